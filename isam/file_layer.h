@@ -1,0 +1,78 @@
+#pragma once
+// The engine's calls on files. Each call sets Engine.EngineOk to false and
+// Engine.EngineError to an engine code on failure and leaves both untouched
+// on success; the caller decides what to undo.
+//
+// Operating-system errors map by meaning:
+//   file not found (its folder exists)              9903
+//   path not found (a folder missing or no folder)  9900
+//   too many open files                             9901
+//   invalid handle                                  9904
+//   invalid access mode on open                     9908
+//   anything else                                   10140
+//   fewer bytes read than asked                     10070
+//   fewer bytes written than asked, failed copy     10075
+//
+// Linux has no share modes: a shared open holds an open-file-description
+// read lock on kShareLockOffset, an exclusive open a write lock there (a read
+// lock when the file is open read-only), so two programs can never open one
+// file exclusively at once. The byte lies far beyond every region the
+// network protocol locks.
+//
+// An existing file is found case-insensitively within its folder by every
+// call that names one; where two files differ only in case, the exact name
+// wins. "\" separates folders as "/" does. A file name longer than
+// kMaxFileName characters is refused with 9900 instead of being cut.
+#include <cstdint>
+#include <string>
+
+namespace didur {
+
+inline constexpr int kMaxFileName = 64;
+inline constexpr int kMaxFileblockName = 192;
+inline constexpr std::int64_t kShareLockOffset = std::int64_t{1} << 40;
+
+// Retry timings of the region locks, in milliseconds.
+inline constexpr int kLockPauseMs = 64;
+inline constexpr int kShortLockTotalMs = 768;
+inline constexpr int kLongLockTotalMs = 4 * kShortLockTotalMs;
+
+struct IsamFile {
+  int handle = -1;
+  std::string name;         // the name as found on disk
+  std::int64_t position = 0;
+
+  bool is_open() const { return handle >= 0; }
+};
+
+enum class FileAccess { ReadWrite, ReadOnly };
+enum class FileShare { Shared, Exclusive };
+
+bool FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileShare share);
+// Creates or overwrites a file, read-write, exclusive.
+bool FileCreate(IsamFile& f, const std::string& name);
+bool FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length);
+bool FileRead(IsamFile& f, void* buf, std::size_t length);
+// A length of 0 truncates the file at the position instead.
+bool FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length);
+bool FileWrite(IsamFile& f, const void* buf, std::size_t length);
+bool FileZeroFill(IsamFile& f, std::int64_t position, std::int64_t length);
+std::int64_t FilePosition(IsamFile& f);
+// The file's size in bytes; -1 on failure.
+std::int64_t FileSize(IsamFile& f);
+bool FileFlush(IsamFile& f);
+bool FileClose(IsamFile& f);
+bool FileDelete(const std::string& name);
+// Never replaces an existing target.
+bool FileRename(const std::string& from, const std::string& to);
+// Fails when the target exists; deletes the source afterwards when asked.
+bool FileCopy(const std::string& from, const std::string& to, bool delete_source);
+bool FileExists(const std::string& name);
+// The pause between two lock tries.
+void LockPause(int ms);
+
+// The file on disk that a name denotes: the exact name when it exists, else
+// a name in the same folder that differs only in letter case, else "".
+std::string FindExistingFile(const std::string& name);
+
+}  // namespace didur

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace didur::testing {
+
+// A fresh folder under /tmp, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Reads a whole file; an empty string when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Writes a whole file, replacing it; aborts the test program on failure.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace didur::testing
