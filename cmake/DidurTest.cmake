@@ -1,14 +1,19 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# didur_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# didur_test(<name> [QT] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest program; each of its tests becomes a CTest test that runs in
 # a temporary working folder of its own (the program and the tests work
-# inside their folder, with short relative names).
+# inside their folder, with short relative names). QT gives the program a
+# QApplication on the offscreen platform, for window tests.
 function(didur_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} didur_test_main GTest::gtest)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} didur_test_main_qt GTest::gtest)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} didur_test_main GTest::gtest)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DIDUR_TEST_BIN_DIR=${CMAKE_BINARY_DIR}"

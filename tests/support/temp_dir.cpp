@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace didur::testing {
 
 TempDir::TempDir() {
@@ -32,6 +34,18 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::abort();
   }
+}
+
+void FolderPerTest::OnTestStart(const ::testing::TestInfo&) {
+  char buf[4096];
+  home_ = getcwd(buf, sizeof buf) ? buf : "/";
+  dir_ = std::make_unique<TempDir>();
+  if (chdir(dir_->path().c_str()) != 0) std::abort();
+}
+
+void FolderPerTest::OnTestEnd(const ::testing::TestInfo&) {
+  if (chdir(home_.c_str()) != 0) std::abort();
+  dir_.reset();
 }
 
 }  // namespace didur::testing
