@@ -1,0 +1,96 @@
+#include "platform/widgets/modal_form.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QShortcut>
+
+#include "platform/widgets/error_report.h"
+
+namespace didur {
+
+ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
+  setObjectName(objectName);
+}
+
+ModalResult ModalForm::ShowModal() {
+  modal_result_ = ModalResult::None;
+  in_modal_loop_ = true;
+  exec();
+  in_modal_loop_ = false;
+  if (modal_result_ == ModalResult::None) modal_result_ = ModalResult::Cancel;
+  return modal_result_;
+}
+
+void ModalForm::SetModalResult(ModalResult r) {
+  modal_result_ = r;
+  if (r != ModalResult::None && !in_button_) QDialog::done(static_cast<int>(r));
+}
+
+void ModalForm::done(int r) {
+  // QDialog's own Accepted/Rejected arrive here from accept(), reject() and
+  // the close button: map them onto the platform's results.
+  if (r == QDialog::Rejected) r = static_cast<int>(ModalResult::Cancel);
+  modal_result_ = static_cast<ModalResult>(r);
+  QDialog::done(r);
+}
+
+void ModalForm::accept() { SetModalResult(ModalResult::Ok); }
+void ModalForm::reject() { SetModalResult(ModalResult::Cancel); }
+
+void ModalForm::RunButton(ModalResult r, const std::function<void()>& handler) {
+  modal_result_ = r;
+  in_button_ = true;
+  const bool ok = !handler || RunGuarded(handler);
+  in_button_ = false;
+  if (!ok) modal_result_ = ModalResult::None;
+  if (modal_result_ != ModalResult::None) QDialog::done(static_cast<int>(modal_result_));
+}
+
+void ModalForm::BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, r, handler = std::move(handler)] { RunButton(r, handler); });
+}
+
+void ModalForm::OnClick(QAbstractButton* button, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
+    RunButton(ModalResult::None, handler);
+  });
+}
+
+void ModalForm::AddFunctionKey(const QKeySequence& key, std::function<void()> handler) {
+  auto* shortcut = new QShortcut(key, this);
+  shortcut->setContext(Qt::WindowShortcut);
+  shortcut->setAutoRepeat(false);
+  connect(shortcut, &QShortcut::activated, this, [this, handler = std::move(handler)] {
+    RunButton(ModalResult::None, handler);
+  });
+}
+
+void ModalForm::keyPressEvent(QKeyEvent* e) {
+  // Only keys the focused control left alone arrive here.
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && enter_moves_focus_) {
+    focusNextChild();
+    e->accept();
+    return;
+  }
+  if (plain && e->key() == Qt::Key_Escape) {
+    reject();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void ModalForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  RunGuarded([this] { FormShow(); });
+}
+
+bool ModalForm::event(QEvent* e) {
+  const bool handled = QDialog::event(e);
+  if (e->type() == QEvent::WindowActivate) RunGuarded([this] { FormActivate(); });
+  return handled;
+}
+
+}  // namespace didur

@@ -1,0 +1,75 @@
+#pragma once
+// The base of the system's windows: a dialog shown modally that returns a
+// ModalResult, with the keyboard of the editors (Enter moves to the next
+// control, Esc cancels) and function keys that act whichever control has
+// focus. Handlers attached through the form run guarded (error_report.h).
+#include <functional>
+
+#include <QDialog>
+#include <QKeySequence>
+
+class QAbstractButton;
+
+namespace didur {
+
+// The values keep the platform's numbering (None 0, Ok 1, Cancel 2, ...).
+enum class ModalResult { None = 0, Ok, Cancel, Abort, Retry, Ignore, Yes, No, All, Close };
+
+class ModalForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // objectName is the form object's name ("ViewForm", "DaneZlecenie").
+  explicit ModalForm(const QString& objectName, QWidget* parent = nullptr);
+
+  // Shows the window modally and returns how it was closed; closing it from
+  // the title bar or with Esc gives Cancel.
+  ModalResult ShowModal();
+  bool IsShowingModal() const { return in_modal_loop_; }
+
+  ModalResult modalResult() const { return modal_result_; }
+  // Anything but None closes the window; inside a button handler the window
+  // closes once the handler has finished, and the handler may set None again
+  // to keep it open.
+  void SetModalResult(ModalResult r);
+
+  // A button that closes the window with r after its handler (if any) ran.
+  // A handler that throws keeps the window open.
+  void BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler = {});
+  // A button with a handler only.
+  void OnClick(QAbstractButton* button, std::function<void()> handler);
+
+  // A key that acts whichever control of the window has focus (F2, F3, ...).
+  // A control that claims the key itself (a field's F1 hook) keeps it.
+  void AddFunctionKey(const QKeySequence& key, std::function<void()> handler);
+
+  // Enter moves to the next control unless the focused control uses Enter
+  // itself (a button, a grid, a multi-line text). Off for the dialogs where
+  // Enter presses the default button.
+  void SetEnterMovesFocus(bool on) { enter_moves_focus_ = on; }
+  bool EnterMovesFocus() const { return enter_moves_focus_; }
+
+  void done(int r) override;
+  void accept() override;
+  void reject() override;
+
+ protected:
+  // Called, guarded, each time the window is shown and each time it becomes
+  // the active window again.
+  virtual void FormShow() {}
+  virtual void FormActivate() {}
+
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void RunButton(ModalResult r, const std::function<void()>& handler);
+
+  ModalResult modal_result_ = ModalResult::None;
+  bool in_modal_loop_ = false;
+  bool in_button_ = false;
+  bool enter_moves_focus_ = true;
+};
+
+}  // namespace didur

@@ -1,0 +1,167 @@
+#include "platform/widgets/modal_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "tests/platform/recording_prompts.h"
+#include "tests/platform/run_modal.h"
+
+namespace didur {
+namespace {
+
+using testing::RecordingPrompts;
+using testing::RunModal;
+
+// A small editor: two fields, a memo, OK and Cancel buttons.
+class SampleEditor : public ModalForm {
+ public:
+  SampleEditor() : ModalForm("SampleEditor") {
+    auto* layout = new QVBoxLayout(this);
+    first = new QLineEdit(this);
+    first->setObjectName("first");
+    second = new QLineEdit(this);
+    second->setObjectName("second");
+    memo = new QPlainTextEdit(this);
+    memo->setObjectName("memo");
+    ok = new QPushButton("OK", this);
+    cancel = new QPushButton("Anuluj", this);
+    for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second),
+                       static_cast<QWidget*>(memo), static_cast<QWidget*>(ok),
+                       static_cast<QWidget*>(cancel)})
+      layout->addWidget(w);
+    BindButton(ok, ModalResult::Ok, [this] { ++ok_clicks; if (ok_throws) throw std::runtime_error("Key violation"); });
+    BindButton(cancel, ModalResult::Cancel);
+  }
+  void FormShow() override { ++shows; }
+
+  QLineEdit* first;
+  QLineEdit* second;
+  QPlainTextEdit* memo;
+  QPushButton* ok;
+  QPushButton* cancel;
+  int shows = 0;
+  int ok_clicks = 0;
+  bool ok_throws = false;
+};
+
+TEST(ModalForm, ButtonsAndEscGiveTheirResults) {
+  SampleEditor form;
+  EXPECT_EQ(RunModal(form, [&] { QTest::mouseClick(form.ok, Qt::LeftButton); }), ModalResult::Ok);
+  EXPECT_EQ(RunModal(form, [&] { QTest::mouseClick(form.cancel, Qt::LeftButton); }),
+            ModalResult::Cancel);
+  EXPECT_EQ(RunModal(form, [&] { QTest::keyClick(form.first, Qt::Key_Escape); }),
+            ModalResult::Cancel);
+  EXPECT_EQ(RunModal(form, [&] { form.close(); }), ModalResult::Cancel);
+  EXPECT_EQ(form.shows, 4);
+}
+
+TEST(ModalForm, EnterMovesToTheNextControlButNotOutOfAMemo) {
+  SampleEditor form;
+  QWidget* after_first = nullptr;
+  QWidget* after_second = nullptr;
+  QString memo_text;
+  RunModal(form, [&] {
+    form.first->setFocus();
+    QTest::keyClick(form.first, Qt::Key_Return);
+    after_first = QApplication::focusWidget();
+    QTest::keyClick(form.second, Qt::Key_Enter, Qt::KeypadModifier);
+    after_second = QApplication::focusWidget();
+    QTest::keyClicks(form.memo, "a");
+    QTest::keyClick(form.memo, Qt::Key_Return);
+    memo_text = form.memo->toPlainText();
+  });
+  EXPECT_EQ(after_first, form.second);
+  EXPECT_EQ(after_second, form.memo);
+  EXPECT_EQ(memo_text, "a\n");
+}
+
+TEST(ModalForm, EnterOnAFocusedButtonPressesIt) {
+  SampleEditor form;
+  EXPECT_EQ(RunModal(form, [&] {
+              form.ok->setFocus();
+              QTest::keyClick(form.ok, Qt::Key_Return);
+            }),
+            ModalResult::Ok);
+}
+
+TEST(ModalForm, ExceptionInAButtonHandlerIsReportedAndTheWindowStaysOpen) {
+  RecordingPrompts prompts;
+  SampleEditor form;
+  form.ok_throws = true;
+  bool still_open = false;
+  QString typed;
+  ModalResult r = RunModal(form, [&] {
+    QTest::mouseClick(form.ok, Qt::LeftButton);
+    still_open = form.isVisible();
+    // The window still takes input and closes normally afterwards.
+    QTest::keyClicks(form.first, "abc");
+    typed = form.first->text();
+    form.ok_throws = false;
+    QTest::mouseClick(form.ok, Qt::LeftButton);
+  });
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(typed, "abc");
+  EXPECT_EQ(r, ModalResult::Ok);
+  EXPECT_EQ(form.ok_clicks, 2);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].kind, PromptKind::Error);
+  EXPECT_EQ(prompts.asked[0].text, "Key violation");
+}
+
+TEST(ModalForm, FunctionKeysActWhicheverControlHasFocusAndMayClose) {
+  RecordingPrompts prompts;
+  SampleEditor form;
+  int f2 = 0;
+  form.AddFunctionKey(Qt::Key_F2, [&] { ++f2; });
+  form.AddFunctionKey(Qt::Key_F3, [&] { throw std::runtime_error("Record locked"); });
+  form.AddFunctionKey(Qt::Key_F8, [&] { form.SetModalResult(ModalResult::Ok); });
+  ModalResult r = RunModal(form, [&] {
+    QTest::keyClick(form.first, Qt::Key_F2);
+    QTest::keyClick(form.memo, Qt::Key_F2);
+    QTest::keyClick(form.ok, Qt::Key_F2);
+    QTest::keyClick(form.second, Qt::Key_F3);
+    QTest::keyClick(form.second, Qt::Key_F8);
+  });
+  EXPECT_EQ(f2, 3);
+  EXPECT_EQ(r, ModalResult::Ok);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Record locked");
+}
+
+TEST(ModalForm, HandlerMayKeepTheWindowOpenBySettingNone) {
+  SampleEditor form;
+  auto* check = new QPushButton("Sprawdź", &form);
+  int tries = 0;
+  form.BindButton(check, ModalResult::Ok, [&] {
+    if (++tries == 1) form.SetModalResult(ModalResult::None);
+  });
+  bool open_after_first = false;
+  ModalResult r = RunModal(form, [&] {
+    check->click();
+    open_after_first = form.isVisible();
+    check->click();
+  });
+  EXPECT_TRUE(open_after_first);
+  EXPECT_EQ(r, ModalResult::Ok);
+}
+
+TEST(ModalForm, EnterPressesTheDefaultButtonWhenEnterDoesNotMoveFocus) {
+  SampleEditor form;
+  form.SetEnterMovesFocus(false);
+  form.ok->setDefault(true);
+  EXPECT_EQ(RunModal(form, [&] {
+              form.first->setFocus();
+              QTest::keyClick(form.first, Qt::Key_Return);
+            }),
+            ModalResult::Ok);
+}
+
+}  // namespace
+}  // namespace didur
