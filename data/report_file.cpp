@@ -1,0 +1,88 @@
+#include "data/report_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "data/report_helpers.h"
+#include "isam/os_env.h"
+
+namespace didur {
+
+namespace {
+constexpr std::size_t kFlushAt = 64 * 1024;
+}
+
+TextFile::~TextFile() { Abandon(); }
+
+bool TextFile::Rewrite() {
+  Abandon();
+  failed_ = false;
+  written_ = 0;
+  temp_name_ = name_ + ".TMP";
+  fd_ = Os().Open(temp_name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    fd_ = -1;
+    failed_ = true;
+    ShowError("Nie można utworzyć pliku \"" + name_ + "\".");
+    return false;
+  }
+  return true;
+}
+
+void TextFile::Write(std::string_view bytes) {
+  if (!IsOpen() || failed_) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kFlushAt) Flush();
+}
+
+void TextFile::WriteLn(std::string_view bytes) {
+  Write(bytes);
+  Write("\r\n");
+}
+
+bool TextFile::Flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const std::int64_t n = Os().PWrite(fd_, buffer_.data() + done, buffer_.size() - done, written_);
+    if (n <= 0) {
+      Fail("Nie można zapisać pliku \"" + name_ + "\".");
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+    written_ += n;
+  }
+  buffer_.clear();
+  return true;
+}
+
+void TextFile::Fail(const std::string& message) {
+  if (!failed_) ShowError(message);
+  failed_ = true;
+  buffer_.clear();
+}
+
+bool TextFile::Close() {
+  if (!IsOpen()) return false;
+  if (!failed_ && Flush() && Os().Sync(fd_) != 0) Fail("Nie można zapisać pliku \"" + name_ + "\".");
+  Os().Close(fd_);
+  fd_ = -1;
+  if (!failed_) {
+    const int gone = Os().Unlink(name_);
+    if ((gone != 0 && gone != -ENOENT) || Os().RenameNoReplace(temp_name_, name_) != 0) {
+      Fail("Nie można zapisać pliku \"" + name_ + "\".");
+    }
+  }
+  if (failed_) Os().Unlink(temp_name_);
+  return !failed_;
+}
+
+void TextFile::Abandon() {
+  if (!IsOpen()) return;
+  Os().Close(fd_);
+  fd_ = -1;
+  Os().Unlink(temp_name_);
+  buffer_.clear();
+}
+
+}  // namespace didur

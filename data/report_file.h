@@ -1,0 +1,48 @@
+#pragma once
+// The text file through which every text printout and export is written.
+//
+// The file is written under a temporary name (the name with ".TMP" added)
+// and renamed into place only when Close succeeds, so a report that fails or
+// is cut short leaves the previous complete file, never half of a new one.
+// Lines end with CR LF. A failure to create or write the file is shown once
+// through Prompts; Close then returns false and the caller shows nothing.
+#include <string>
+#include <string_view>
+
+namespace didur {
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void Assign(std::string name) { name_ = std::move(name); }
+  const std::string& Name() const { return name_; }
+
+  // Starts the assigned file anew. A file of an earlier report still open is
+  // abandoned first (its previous contents stay).
+  bool Rewrite();
+  void Write(std::string_view bytes);
+  void WriteLn(std::string_view bytes = {});
+  // Puts the finished file in place of the old one.
+  bool Close();
+  // Drops the file being written, leaving the old one.
+  void Abandon();
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  bool Flush();
+  void Fail(const std::string& message);
+
+  std::string name_;
+  std::string temp_name_;
+  std::string buffer_;
+  int fd_ = -1;
+  long long written_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace didur

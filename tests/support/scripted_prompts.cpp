@@ -1,0 +1,90 @@
+#include "tests/support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+namespace didur::testing {
+
+namespace {
+
+const char* AnswerName(PromptAnswer a) {
+  switch (a) {
+    case PromptAnswer::Ok: return "Ok";
+    case PromptAnswer::Cancel: return "Cancel";
+    case PromptAnswer::Yes: return "Yes";
+    case PromptAnswer::No: return "No";
+    case PromptAnswer::All: return "All";
+  }
+  return "?";
+}
+
+bool Offers(PromptButtons buttons, PromptAnswer a) {
+  switch (buttons) {
+    case PromptButtons::Ok: return a == PromptAnswer::Ok;
+    case PromptButtons::YesNo: return a == PromptAnswer::Yes || a == PromptAnswer::No;
+    case PromptButtons::OkCancel: return a == PromptAnswer::Ok || a == PromptAnswer::Cancel;
+    case PromptButtons::OkAll: return a == PromptAnswer::Ok || a == PromptAnswer::All;
+  }
+  return false;
+}
+
+PromptAnswer Cautious(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
+    case PromptButtons::Ok:
+    case PromptButtons::OkAll: return PromptAnswer::Ok;
+  }
+  return PromptAnswer::Cancel;
+}
+
+}  // namespace
+
+ScriptedPrompts::ScriptedPrompts() { SetPrompts(this); }
+
+ScriptedPrompts::~ScriptedPrompts() {
+  SetPrompts(nullptr);
+  Verify();
+}
+
+ScriptedPrompts& ScriptedPrompts::Expect(std::string text, PromptAnswer answer) {
+  expected_.push_back({std::move(text), answer});
+  return *this;
+}
+
+PromptAnswer ScriptedPrompts::Ask(PromptKind kind, const std::string& caption,
+                                  const std::string& text, PromptButtons buttons) {
+  if (!expected_.empty() && expected_.front().text == text) {
+    PromptAnswer answer = expected_.front().answer;
+    expected_.pop_front();
+    if (!Offers(buttons, answer)) {
+      ADD_FAILURE() << "Scripted answer " << AnswerName(answer)
+                    << " is not one of the buttons of \"" << text << "\"";
+      answer = Cautious(buttons);
+    }
+    transcript_.push_back({kind, caption, text, buttons, answer, true});
+    return answer;
+  }
+  const PromptAnswer answer = Cautious(buttons);
+  if (expected_.empty()) {
+    ADD_FAILURE() << "Unexpected question \"" << text << "\"";
+  } else {
+    ADD_FAILURE() << "Unexpected question \"" << text << "\"; expected \""
+                  << expected_.front().text << "\"";
+  }
+  transcript_.push_back({kind, caption, text, buttons, answer, false});
+  return answer;
+}
+
+void ScriptedPrompts::Verify() {
+  for (const Expectation& e : expected_) ADD_FAILURE() << "Question never asked: \"" << e.text << "\"";
+  expected_.clear();
+}
+
+std::vector<std::string> ScriptedPrompts::texts() const {
+  std::vector<std::string> out;
+  out.reserve(transcript_.size());
+  for (const Entry& e : transcript_) out.push_back(e.text);
+  return out;
+}
+
+}  // namespace didur::testing

@@ -1,0 +1,65 @@
+#pragma once
+// The test double of Prompts. A test scripts the exact texts it expects, in
+// order, with the answer to give; the prompter installs itself for its
+// lifetime, answers, and keeps a transcript of everything asked.
+//
+//   ScriptedPrompts prompts;
+//   prompts.Expect("Zbior nie istnieje. Czy go utworzyc ?", PromptAnswer::Yes);
+//   ... code under test ...
+//   prompts.Verify();   // or let the destructor check
+//
+// A question that is not the next expected one fails the test and gets the
+// cautious answer (No, Cancel, or Ok where that is the only button), so the
+// code under test never hangs; expectations left unanswered at the end fail
+// the test too.
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace didur::testing {
+
+class ScriptedPrompts : public Prompts {
+ public:
+  struct Entry {
+    PromptKind kind;
+    std::string caption;
+    std::string text;
+    PromptButtons buttons;
+    PromptAnswer answer;
+    bool expected;  // false when the question was not scripted
+  };
+
+  ScriptedPrompts();
+  ~ScriptedPrompts() override;
+  ScriptedPrompts(const ScriptedPrompts&) = delete;
+  ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+  // The next question must have exactly this text; it gets this answer.
+  ScriptedPrompts& Expect(std::string text, PromptAnswer answer = PromptAnswer::Ok);
+  ScriptedPrompts& ExpectYes(std::string text) { return Expect(std::move(text), PromptAnswer::Yes); }
+  ScriptedPrompts& ExpectNo(std::string text) { return Expect(std::move(text), PromptAnswer::No); }
+
+  PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
+                   PromptButtons buttons) override;
+
+  // Fails the test for every expectation not yet met, then forgets them.
+  void Verify();
+
+  const std::vector<Entry>& transcript() const { return transcript_; }
+  // The texts asked so far, in order.
+  std::vector<std::string> texts() const;
+  std::size_t pending() const { return expected_.size(); }
+
+ private:
+  struct Expectation {
+    std::string text;
+    PromptAnswer answer;
+  };
+  std::deque<Expectation> expected_;
+  std::vector<Entry> transcript_;
+};
+
+}  // namespace didur::testing
