@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "data/amounts.h"
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "data/text_utils.h"
+
+namespace didur {
+namespace {
+
+class DatesAmounts : public ::testing::Test {
+ protected:
+  void SetUp() override { Data.reset(); }
+  void TearDown() override { Data.reset(); }
+};
+
+TEST_F(DatesAmounts, DateTextsAtTheCenturyPivot) {
+  struct Case {
+    std::string ymd, dd_mm_yyyy, yyyy_mm_dd, compact;
+  };
+  const Case cases[] = {
+      {"25-12-31", "31-12-2025", "2025-12-31", "31122025"},
+      {"26-01-01", "01-01-1926", "1926-01-01", "01011926"},
+      {"00-02-29", "29-02-2000", "2000-02-29", "29022000"},
+      {"99-12-31", "31-12-1999", "1999-12-31", "31121999"},
+      {"06/03/05", "05-03-2006", "2006/03/05", "05032006"},
+      {"", "--20", "20", "20"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(YmdToDdMmYyyy(c.ymd), c.dd_mm_yyyy) << c.ymd;
+    EXPECT_EQ(YmdToYyyyMmDd(c.ymd), c.yyyy_mm_dd) << c.ymd;
+    EXPECT_EQ(YmdToDdMmYyyyCompact(c.ymd), c.compact) << c.ymd;
+  }
+  EXPECT_EQ(MmYyyyToYyyyMm("032006"), "200603");
+}
+
+TEST_F(DatesAmounts, FiscalYears) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"06", "2006"}, {"00", "2000"}, {"19", "2019"}, {"20", "2020"},
+      {"25", "2025"}, {"79", "2079"}, {"80", "1980"}, {"99", "1999"}};
+  for (auto [yy, full] : cases) {
+    EXPECT_EQ(FullYear(yy), full);
+    Data.YearSuffix = yy;
+    EXPECT_EQ(CurrentFullYear(), full);
+  }
+}
+
+TEST_F(DatesAmounts, NextDay) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"06-12-31", "07.01.01"}, {"06-04-30", "06.05.01"}, {"07-02-28", "07.03.01"},
+      {"08-02-28", "08.02.29"}, {"08-02-29", "08.03.01"}, {"00-02-28", "00.02.29"},
+      {"99-12-31", "00.01.01"}, {"49-12-31", "50.01.01"}, {"06.01.31", "06.02.01"},
+      {"07-02-29", ""},         {"06-13-01", ""},         {"", ""},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(NextDay(in), out) << in;
+}
+
+TEST_F(DatesAmounts, DayNumbers) {
+  EXPECT_EQ(DayNumberToStr("dd.mm.yyyy", 0), "01.01.1900");
+  EXPECT_EQ(DayNumberToStr("dd.mm.yyyy", 59), "01.03.1900");  // 1900 had no 29 February
+  EXPECT_EQ(DayNumberToStr("dd.mm.yyyy", 38716), "01.01.2006");
+  EXPECT_EQ(DayNumberToStr("yy-mm-dd", 38716 + 40), "06-02-10");
+  EXPECT_EQ(DayNumberToStr("d.m.yyyy", 38716 + 40), "10.2.2006");
+}
+
+TEST_F(DatesAmounts, LeadingZeros) {
+  EXPECT_EQ(StripLeadingZeros("000"), "");
+  EXPECT_EQ(StripLeadingZeros("0070"), "70");
+  EXPECT_EQ(StripLeadingZeros("10"), "10");
+  EXPECT_EQ(MonthWithoutZero("07"), "7");
+  EXPECT_EQ(MonthWithoutZero("10"), "10");
+  EXPECT_EQ(MonthWithoutZero("7"), "7");
+}
+
+TEST_F(DatesAmounts, RoundToStep) {
+  struct Case {
+    bool mode;
+    double value, step, result;
+  };
+  const Case cases[] = {
+      {true, 12.345, 0.01, 12.35},
+      {true, -12.345, 0.01, -12.35},
+      {false, 12.345, 0.01, 12.35},
+      {false, -12.345, 0.01, -12.34},
+      // The thresholds around one half.
+      {false, 0.4999995, 1, 1},
+      {true, 0.4999985, 1, 0},
+      {true, 0.4999995, 1, 1},
+      {true, -0.4999995, 1, -1},
+      {true, -0.4999985, 1, 0},
+      {true, 0.5, 1, 1},
+      {true, -0.5, 1, -1},
+      {false, 0.5, 1, 1},
+      {false, -0.5, 1, 0},
+      {false, -0.7, 1, 0},
+      {true, 123.49, 1, 123},
+      {true, 123.5, 1, 124},
+      // Halves that binary cannot hold exactly.
+      {true, 2.675, 0.01, 2.68},
+      {true, 1.005, 0.01, 1.01},
+      {true, 0.285, 0.01, 0.29},
+      {false, 2.675, 0.01, 2.68},
+      {true, -1.005, 0.01, -1.01},
+      {true, 1234567.895, 0.01, 1234567.9},
+      {true, 0.0004, 0.001, 0},
+      {true, 0.0095, 0.001, 0.01},
+      {false, 0.0094, 0.001, 0.009},
+      {true, 7.5, 0, 7.5},
+  };
+  for (const Case& c : cases) {
+    // Step and result are 6-byte reals: exact to about 12 significant digits.
+    EXPECT_NEAR(RoundToStep(c.mode, c.value, c.step), c.result, 1e-9 + std::fabs(c.result) * 1e-11)
+        << c.mode << " " << c.value << " " << c.step;
+  }
+}
+
+TEST_F(DatesAmounts, FormatAmountPictures) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"###.###,##", 1234.567, "  1.234,57"},
+      {"###.###,##", 12.5, "     12,50"},
+      {"###.###,##", 0, "      0,00"},
+      {"###.###,##", 0.125, "      0,13"},
+      {"###.###,##", -12.5, "    -12,50"},
+      {"###.###,##", -1234.5, " -1.234,50"},
+      {"###.###,##", -0.004, "      0,00"},
+      {"###.###,##", 999999.994, "999.999,99"},
+      {"###.###,##", 999999.996, "**********"},
+      {"###.###,##", -123456.78, "**********"},
+      {"###,###.##", 1234.5, "  1,234.50"},
+      {"#.###.###,##", 1234567.891, "1.234.567,89"},
+      {"##.###.###,##", 12.3, "        12,30"},
+      {"###,###", 1234.5, "  1,235"},
+      {"###,###", -1234.4, " -1,234"},
+      {"###", 0, "  0"},
+      {"###", 7.49, "  7"},
+      {"###", 1000, "***"},
+      {"@#", 7, "07"},
+      {"@#", 6.5, "07"},
+      {"@#", -7, "07"},
+      {"@#", 100, "**"},
+      {"@#######", 123456, "00123456"},
+      {"@#######", -123456, "00123456"},
+      {"@#######", 99999999.4, "99999999"},
+      {"@#######", 100000000, "********"},
+      {"@######", 12345.6, "0012346"},
+      {"*###", 12, "**12"},
+      {"-###", -12, "- 12"},
+      {"-###", 12, "  12"},
+      {"+###", 12, "+ 12"},
+      {"+###", -12, "- 12"},
+      {"###-", -12, " 12-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.picture, c.value), c.text) << c.picture << " " << c.value;
+}
+
+TEST_F(DatesAmounts, FormatAmountOrBlank) {
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0.004), "          ");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", -0.004), "          ");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0), "          ");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0.009), "          ");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0.0096), "      0,01");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0.01), "      0,01");
+  EXPECT_EQ(FormatAmountOrBlank("###.###,##", -0.01), "     -0,01");
+  EXPECT_EQ(FormatAmountOrBlank("#.###.###,##", 1234.5), "    1.234,50");
+}
+
+TEST_F(DatesAmounts, AmountInWords) {
+  struct Case {
+    double value;
+    const char* words;  // UTF-8 here, Mazovia in the result
+  };
+  const Case cases[] = {
+      {0, " zero   00/100"},
+      {0.57, " zero   57/100"},
+      {-0.004, " zero   00/100"},
+      {1, " jeden   00/100"},
+      {1.5, " jeden   50/100"},
+      {0.999, " jeden   00/100"},
+      {1.996, "dwa    00/100"},
+      {2, "dwa    00/100"},
+      {12, "dwanaście    00/100"},
+      {19, "dziewiętnaście    00/100"},
+      {20, "dwadzieścia    00/100"},
+      {45.1, "czterdzieścipięć    10/100"},
+      {100, "sto    00/100"},
+      {115, "stopiętnaście    00/100"},
+      {999, "dziewięćsetdziewięćdziesiątdziewięć    00/100"},
+      {1000, "jedentysiąc    00/100"},
+      {1001, "jedentysiącjeden    00/100"},
+      {1234.57, "jedentysiącdwieścietrzydzieścicztery    57/100"},
+      {2000, "dwatysiące    00/100"},
+      {5000, "pięćtysięcy    00/100"},
+      {12000, "dwanaścietysięcy    00/100"},
+      {21000, "dwadzieściajedentysięcy    00/100"},
+      {22000, "dwadzieściadwatysiące    00/100"},
+      {112000, "stodwanaścietysięcy    00/100"},
+      {1000000, "jedenmilion    00/100"},
+      {1000001, "jedenmilionjeden    00/100"},
+      {3000000, "trzymiliony    00/100"},
+      {5000000, "pięćmilionów    00/100"},
+      {2021001, "dwamilionydwadzieściajedentysięcyjeden    00/100"},
+      {14014014, "czternaściemilionówczternaścietysięcyczternaście    00/100"},
+      {999999999.99,
+       "dziewięćsetdziewięćdziesiątdziewięćmilionówdziewięćsetdziewięćdziesiątdziewięćtysięcy"
+       "dziewięćsetdziewięćdziesiątdziewięć    99/100"},
+      {-1, "minus jeden   00/100"},
+      {-1234.57, "minus jedentysiącdwieścietrzydzieścicztery    57/100"},
+      {1e9, ""},
+      {-1e9, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MazoviaToUtf8(AmountInWords(c.value)), c.words) << c.value;
+}
+
+TEST_F(DatesAmounts, AmountInWordsWithACurrencyWord) {
+  Data.CurrencyWord = Utf8ToMazovia("zł");
+  EXPECT_EQ(MazoviaToUtf8(AmountInWords(1234.57)), "jedentysiącdwieścietrzydzieścicztery  zł  57/100");
+  EXPECT_EQ(MazoviaToUtf8(AmountInWords(0)), " zero zł  00/100");
+  Data.CurrencyWord = "PLNX";  // only three characters are written
+  EXPECT_EQ(AmountInWords(1), " jeden PLN  00/100");
+  EXPECT_EQ(AmountInWords(7), "siedem  PLN  00/100");
+}
+
+TEST_F(DatesAmounts, AmountInWordsUpperCasesWholly) {
+  // The contract editor upper-cases the words and shows them in Windows-1250.
+  EXPECT_EQ(Win1250ToUtf8(MazoviaToWin1250(UpperPl(AmountInWords(21000)))),
+            "DWADZIEŚCIAJEDENTYSIĘCY    00/100");
+  EXPECT_EQ(Win1250ToUtf8(MazoviaToWin1250(UpperPl(AmountInWords(5000000)))),
+            "PIĘĆMILIONÓW    00/100");
+}
+
+}  // namespace
+}  // namespace didur
