@@ -1,0 +1,595 @@
+#include "isam/btree.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/engine_status.h"
+
+namespace didur {
+
+namespace {
+
+// The expected fill of a page, for the approximate positions.
+constexpr std::int64_t kExpectedFill = kPageEntries - kPageEntries / 4;
+
+struct SearchKey {
+  const std::uint8_t* key;
+  int len;
+  std::int32_t recno;
+};
+
+SearchKey MakeSearchKey(std::string_view key, std::int32_t recno) {
+  return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), recno};
+}
+
+int Compare(bool duplicates, const SearchKey& s, const PageEntry& e) {
+  const int n = std::min(s.len, static_cast<int>(e.key_len));
+  if (int c = std::memcmp(s.key, e.key, static_cast<std::size_t>(n))) return c < 0 ? -1 : 1;
+  if (s.len != e.key_len) return s.len < e.key_len ? -1 : 1;
+  if (!duplicates) return 0;
+  const std::int64_t d = std::int64_t{s.recno} - e.recno;
+  return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+bool Duplicates(const Fileblock& fb, int k) {
+  return fb.indexes[static_cast<std::size_t>(k - 1)].header.allow_duplicates != 0;
+}
+
+// Binary search in a page: true when found (entry *at), else the search goes
+// on left of entry *at + 1, in child(*at).
+bool SearchPage(bool duplicates, const Page& page, const SearchKey& s, int* at) {
+  int lo = 1, hi = page.count, mid = 0;
+  while (lo <= hi) {
+    mid = (lo + hi) / 2;
+    const int c = Compare(duplicates, s, page.entries[mid]);
+    if (c <= 0) hi = mid - 1;
+    if (c >= 0) lo = mid + 1;
+  }
+  const bool found = lo - hi >= 2;
+  *at = found ? mid : hi;
+  return found;
+}
+
+bool Push(KeyPath* path, std::int32_t page, int index) {
+  if (path->depth == kMaxTreeHeight) {
+    Engine.fail(10010);  // taller than any tree: a child pointer loops
+    return false;
+  }
+  path->page[path->depth] = page;
+  path->index[path->depth] = index;
+  ++path->depth;
+  return true;
+}
+
+// From the root down to the entry or the leaf where it would stand; each
+// level records the entry found or the child slot taken.
+bool Descend(Fileblock& fb, int k, const SearchKey& s, KeyPath* path, bool* found) {
+  path->depth = 0;
+  *found = false;
+  const bool dups = Duplicates(fb, k);
+  std::int32_t p = fb.ix(k).header.root;
+  while (p != 0) {
+    PageBuffer* b = FetchPage(fb, k, p);
+    if (!b) return false;
+    int at = 0;
+    *found = SearchPage(dups, b->page, s, &at);
+    if (!Push(path, p, at)) return false;
+    if (*found) return true;
+    p = b->page.entries[at].child;
+  }
+  return true;
+}
+
+// Sets index k's position at the entry, or when it is absent at the entry
+// just before where it would stand (empty when there is none).
+bool PositionAt(Fileblock& fb, int k, const SearchKey& s, bool* found) {
+  IndexState& ix = fb.ix(k);
+  KeyPath& path = ix.position;
+  ix.position_valid = true;
+  if (!Descend(fb, k, s, &path, found)) {
+    path.depth = 0;
+    return false;
+  }
+  if (!*found) {
+    while (path.depth > 0 && path.index[path.depth - 1] == 0) --path.depth;
+  }
+  return true;
+}
+
+void CopyOut(const PageEntry& e, std::string* key, std::int32_t* recno) {
+  key->assign(reinterpret_cast<const char*>(e.key), e.key_len);
+  *recno = e.recno;
+}
+
+// The entry at the position's top level.
+bool CurrentEntry(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  const KeyPath& path = fb.ix(k).position;
+  PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
+  if (!b) return false;
+  CopyOut(b->page.entries[path.index[path.depth - 1]], key, recno);
+  return true;
+}
+
+bool StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  KeyPath& path = fb.ix(k).position;
+  auto fail = [&path](int code) {
+    path.depth = 0;
+    if (code) Engine.fail(code);
+    return false;
+  };
+  std::int32_t p;
+  if (path.depth == 0) {
+    p = fb.ix(k).header.root;
+  } else {
+    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
+    if (!b) return fail(0);
+    p = b->page.entries[path.index[path.depth - 1]].child;
+  }
+  while (p != 0) {
+    PageBuffer* b = FetchPage(fb, k, p);
+    if (!b || !Push(&path, p, 0)) return fail(0);
+    p = b->page.entries[0].child;
+  }
+  while (path.depth >= 1) {
+    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
+    if (!b) return fail(0);
+    int& at = path.index[path.depth - 1];
+    if (at < b->page.count) {
+      ++at;
+      CopyOut(b->page.entries[at], key, recno);
+      return true;
+    }
+    if (path.depth == 1) break;
+    --path.depth;
+  }
+  return fail(10250);
+}
+
+bool StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  KeyPath& path = fb.ix(k).position;
+  auto fail = [&path](int code) {
+    path.depth = 0;
+    if (code) Engine.fail(code);
+    return false;
+  };
+  std::int32_t p;
+  if (path.depth == 0) {
+    p = fb.ix(k).header.root;
+  } else {
+    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
+    if (!b) return fail(0);
+    int& at = path.index[path.depth - 1];
+    at = std::max(at - 1, 0);
+    p = b->page.entries[at].child;
+  }
+  while (p != 0) {
+    PageBuffer* b = FetchPage(fb, k, p);
+    if (!b || !Push(&path, p, b->page.count)) return fail(0);
+    p = b->page.entries[b->page.count].child;
+  }
+  while (path.depth >= 2 && path.index[path.depth - 1] == 0) --path.depth;
+  if (path.depth >= 1 && path.index[path.depth - 1] > 0) {
+    if (!CurrentEntry(fb, k, key, recno)) return fail(0);
+    return true;
+  }
+  return fail(10260);
+}
+
+// Re-establishes a stale position from the caller's entry. *found tells
+// whether it is still there.
+bool Revalidate(Fileblock& fb, int k, std::string_view key, std::int32_t recno, bool* found) {
+  *found = true;
+  if (fb.ix(k).position_valid) return true;
+  const std::string copy(key);
+  return PositionAt(fb, k, MakeSearchKey(copy, recno), found);
+}
+
+void InsertInto(Page& page, int pos, const PageEntry& e) {
+  for (int i = page.count; i >= pos; --i) page.entries[i + 1] = page.entries[i];
+  page.entries[pos] = e;
+  ++page.count;
+}
+
+void RemoveFrom(Page& page, int pos) {
+  for (int i = pos; i < page.count; ++i) page.entries[i] = page.entries[i + 1];
+  --page.count;
+}
+
+// Lays out seq[0..m) over two pages: the first left_count entries in left,
+// the next one as the separator in the parent (whose child stays the right
+// page), the rest in right. left_leftmost is the left page's leftmost child.
+void Distribute(const PageEntry* seq, int m, std::int32_t left_leftmost, int left_count, Page& left,
+                PageEntry& separator, Page& right) {
+  left.count = left_count;
+  left.entries[0].child = left_leftmost;
+  std::copy(seq, seq + left_count, left.entries + 1);
+  const std::int32_t right_page = separator.child;
+  separator = seq[left_count];
+  right.entries[0].child = separator.child;
+  separator.child = right_page;
+  right.count = m - left_count - 1;
+  std::copy(seq + left_count + 1, seq + m, right.entries + 1);
+}
+
+// Both pages' entries with the separator between them, in order.
+int Concatenate(const Page& left, const PageEntry& separator, const Page& right, PageEntry* seq) {
+  int m = 0;
+  for (int i = 1; i <= left.count; ++i) seq[m++] = left.entries[i];
+  seq[m] = separator;
+  seq[m++].child = right.entries[0].child;
+  for (int i = 1; i <= right.count; ++i) seq[m++] = right.entries[i];
+  return m;
+}
+
+// The sibling a page at child slot `slot` of parent works with: the right one
+// unless the page is the last child. Returns the separator's entry index.
+int SiblingOf(const Page& parent, int slot, std::int32_t* sibling, bool* sibling_is_right) {
+  *sibling_is_right = slot < parent.count;
+  const int sep = *sibling_is_right ? slot + 1 : slot;
+  *sibling = parent.entries[*sibling_is_right ? slot + 1 : slot - 1].child;
+  return sep;
+}
+
+}  // namespace
+
+bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
+  IndexState& ix = fb.ix(k);
+  if (static_cast<int>(key.size()) > ix.key_length) {
+    Engine.fail(10125);
+    return false;
+  }
+  if (!BeginChange(fb)) return false;
+  ix.position_valid = false;
+  PageEntry carry;
+  carry.recno = recno;
+  carry.key_len = static_cast<std::uint8_t>(key.size());
+  std::memcpy(carry.key, key.data(), key.size());
+  KeyPath path;
+  bool found = false;
+  if (!Descend(fb, k, MakeSearchKey(key, recno), &path, &found)) return false;
+  if (found) {
+    Engine.fail(10230);
+    return false;
+  }
+
+  if (path.depth == 0) {
+    PageBuffer* root = NewPage(fb, k);
+    if (!root) return false;
+    InsertInto(root->page, 1, carry);
+    ix.header.root = root->page_no;
+  } else {
+    int level = path.depth - 1;
+    int pos = path.index[level] + 1;
+    for (;;) {
+      const std::int32_t page_no = path.page[level];
+      PageBuffer* b = FetchPage(fb, k, page_no);
+      if (!b) return false;
+      if (b->page.count < kPageEntries) {
+        PageChanging(b);
+        InsertInto(b->page, pos, carry);
+        break;
+      }
+      if (level > 0) {
+        PageBuffer* parent = FetchPage(fb, k, path.page[level - 1]);
+        if (!parent) return false;
+        std::int32_t sib_no;
+        bool sib_right;
+        const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
+        if (sib_no == page_no) {
+          Engine.fail(10010);
+          return false;
+        }
+        PageBuffer* sib = FetchPage(fb, k, sib_no);
+        if (!sib) return false;
+        if (sib->page.count < kPageEntries) {
+          // The three most recent buffers stay in the cache: b is still valid.
+          PageEntry seq[2 * kPageEntries + 2];
+          Page full = b->page;
+          InsertInto(full, pos, carry);
+          Page& left = sib_right ? full : sib->page;
+          Page& right = sib_right ? sib->page : full;
+          const int m = Concatenate(left, parent->page.entries[sep], right, seq);
+          const int t = m - 1;
+          const int left_count = sib_right ? t / 2 + t % 2 : t / 2;
+          PageChanging(b);
+          PageChanging(sib);
+          PageChanging(parent);
+          Distribute(seq, m, left.entries[0].child, left_count, sib_right ? b->page : sib->page,
+                     parent->page.entries[sep], sib_right ? sib->page : b->page);
+          break;
+        }
+      }
+      // Split: 31 entries stay, the 32nd moves up, 31 go to the new page.
+      PageBuffer* nb = NewPage(fb, k);
+      if (!nb) return false;
+      b = FetchPage(fb, k, page_no);
+      if (!b) return false;
+      Page full = b->page;
+      InsertInto(full, pos, carry);
+      PageChanging(b);
+      b->page.count = kMinPageFill;
+      std::copy(full.entries + 1, full.entries + 1 + kMinPageFill, b->page.entries + 1);
+      PageEntry up = full.entries[kMinPageFill + 1];
+      nb->page.entries[0].child = up.child;
+      nb->page.count = full.count - kMinPageFill - 1;
+      std::copy(full.entries + kMinPageFill + 2, full.entries + full.count + 1, nb->page.entries + 1);
+      up.child = nb->page_no;
+      if (level == 0) {
+        PageBuffer* root = NewPage(fb, k);
+        if (!root) return false;
+        root->page.entries[0].child = page_no;
+        InsertInto(root->page, 1, up);
+        ix.header.root = root->page_no;
+        break;
+      }
+      carry = up;
+      --level;
+      pos = path.index[level] + 1;
+    }
+  }
+  IndexHeaderChanging(fb, k);
+  ++ix.header.entries;
+  return true;
+}
+
+bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
+  IndexState& ix = fb.ix(k);
+  ix.position_valid = false;
+  KeyPath path;
+  bool found = false;
+  if (!Descend(fb, k, MakeSearchKey(key, recno), &path, &found)) return false;
+  if (!found) {
+    Engine.fail(10220);
+    return false;
+  }
+  if (!BeginChange(fb)) return false;
+
+  int level = path.depth - 1;
+  const std::int32_t found_page = path.page[level];
+  const int found_at = path.index[level];
+  PageBuffer* b = FetchPage(fb, k, found_page);
+  if (!b) return false;
+  if (b->page.entries[0].child == 0) {
+    PageChanging(b);
+    RemoveFrom(b->page, found_at);
+  } else {
+    // Replace it by the last entry of the subtree on its left.
+    path.index[level] = found_at - 1;
+    std::int32_t p = b->page.entries[found_at - 1].child;
+    PageBuffer* leaf = nullptr;
+    while (p != 0) {
+      leaf = FetchPage(fb, k, p);
+      if (!leaf || !Push(&path, p, leaf->page.count)) return false;
+      p = leaf->page.entries[leaf->page.count].child;
+    }
+    if (leaf->page.count < 1) {
+      Engine.fail(10010);
+      return false;
+    }
+    const PageEntry last = leaf->page.entries[leaf->page.count];
+    PageChanging(leaf);
+    --leaf->page.count;
+    b = FetchPage(fb, k, found_page);
+    if (!b) return false;
+    PageChanging(b);
+    PageEntry& e = b->page.entries[found_at];
+    e.recno = last.recno;
+    e.key_len = last.key_len;
+    std::memcpy(e.key, last.key, last.key_len);
+    level = path.depth - 1;
+  }
+
+  // Underflow, upwards: borrow through the parent, or merge.
+  for (; level > 0; --level) {
+    const std::int32_t page_no = path.page[level];
+    b = FetchPage(fb, k, page_no);
+    if (!b) return false;
+    if (b->page.count >= kMinPageFill) break;
+    PageBuffer* parent = FetchPage(fb, k, path.page[level - 1]);
+    if (!parent) return false;
+    std::int32_t sib_no;
+    bool sib_right;
+    const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
+    if (sib_no == page_no) {
+      Engine.fail(10010);
+      return false;
+    }
+    PageBuffer* sib = FetchPage(fb, k, sib_no);
+    if (!sib) return false;
+    PageBuffer* left = sib_right ? b : sib;
+    PageBuffer* right = sib_right ? sib : b;
+    const int h = sib->page.count;
+    const int move = (h - kMinPageFill + 1) / 2;
+    PageChanging(left);
+    PageChanging(right);
+    PageChanging(parent);
+    PageEntry seq[2 * kPageEntries + 2];
+    const int m = Concatenate(left->page, parent->page.entries[sep], right->page, seq);
+    if (move >= 1) {
+      const int left_count = sib_right ? b->page.count + move : h - move;
+      Distribute(seq, m, left->page.entries[0].child, left_count, left->page, parent->page.entries[sep],
+                 right->page);
+      break;
+    }
+    left->page.count = m;
+    std::copy(seq, seq + m, left->page.entries + 1);
+    RemoveFrom(parent->page, sep);
+    if (!FreePage(fb, k, right)) return false;
+  }
+
+  PageBuffer* root = FetchPage(fb, k, ix.header.root);
+  if (!root) return false;
+  if (root->page.count == 0) {
+    IndexHeaderChanging(fb, k);
+    ix.header.root = root->page.entries[0].child;
+    if (!FreePage(fb, k, root)) return false;
+  }
+  IndexHeaderChanging(fb, k);
+  --ix.header.entries;
+  return true;
+}
+
+std::int32_t IndexEntryCount(const Fileblock& fb, int k) {
+  return fb.indexes[static_cast<std::size_t>(k - 1)].header.entries;
+}
+
+void IndexResetPosition(Fileblock& fb, int k) {
+  fb.ix(k).position.depth = 0;
+  fb.ix(k).position_valid = true;
+}
+
+bool IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  bool found = false;
+  if (!Revalidate(fb, k, *key, *recno, &found)) return false;
+  return StepNext(fb, k, key, recno);
+}
+
+bool IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  bool found = false;
+  if (!Revalidate(fb, k, *key, *recno, &found)) return false;
+  if (found) return StepPrev(fb, k, key, recno);
+  // The position is at the entry before the caller's: that is the answer.
+  if (fb.ix(k).position.depth == 0) {
+    Engine.fail(10260);
+    return false;
+  }
+  return CurrentEntry(fb, k, key, recno);
+}
+
+bool IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno) {
+  bool found = false;
+  if (!PositionAt(fb, k, MakeSearchKey(key, 0), &found)) return false;
+  std::string got;
+  std::int32_t got_recno = 0;
+  if (found) {
+    if (!CurrentEntry(fb, k, &got, &got_recno)) return false;
+  } else {
+    // With duplicates record number 0 stands before every entry of the key:
+    // the next entry is the key's first when it is there at all.
+    if (!Duplicates(fb, k) || !StepNext(fb, k, &got, &got_recno) || got != key) {
+      Engine.fail(10200);
+      return false;
+    }
+  }
+  *recno = got_recno;
+  return true;
+}
+
+bool IndexFindAtOrAfter(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  bool found = false;
+  const std::string sought = *key;
+  if (!PositionAt(fb, k, MakeSearchKey(sought, 0), &found)) return false;
+  const bool ok = found ? CurrentEntry(fb, k, key, recno) : StepNext(fb, k, key, recno);
+  if (!ok && Engine.EngineError == 10250) Engine.fail(10210);
+  return ok;
+}
+
+bool IndexFindWithRecNo(Fileblock& fb, int k, std::string* key, std::int32_t* recno, int direction) {
+  bool found = false;
+  const std::string sought = *key;
+  if (!PositionAt(fb, k, MakeSearchKey(sought, *recno), &found)) return false;
+  if (found) return true;
+  if (direction >= 1) return StepNext(fb, k, key, recno);
+  if (direction == 0) {
+    Engine.fail(10270);
+    return false;
+  }
+  if (fb.ix(k).position.depth == 0) {
+    Engine.fail(10260);
+    return false;
+  }
+  return CurrentEntry(fb, k, key, recno);
+}
+
+bool IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_t recno, std::int32_t scale,
+                         std::int32_t* pos) {
+  if (scale < 1) {
+    Engine.fail(10425);
+    return false;
+  }
+  const std::int32_t root_no = fb.ix(k).header.root;
+  if (root_no == 0) {
+    Engine.fail(10285);
+    return false;
+  }
+  const bool dups = Duplicates(fb, k);
+  const SearchKey s = MakeSearchKey(key, recno);
+  PageBuffer* root = FetchPage(fb, k, root_no);
+  if (!root) return false;
+  const std::int64_t r = root->page.count;
+  int i1 = 0;
+  const bool found = SearchPage(dups, root->page, s, &i1);
+  std::int64_t c2 = kExpectedFill;
+  int i2 = 0;
+  const std::int32_t child_no = root->page.entries[i1].child;
+  if (!found && child_no != 0) {
+    PageBuffer* child = FetchPage(fb, k, child_no);
+    if (!child) return false;
+    c2 = child->page.count;
+    if (c2 < 1) {
+      Engine.fail(10010);
+      return false;
+    }
+    SearchPage(dups, child->page, s, &i2);
+  }
+  const std::int64_t w = (kExpectedFill + 1) * (r + 1);
+  std::int64_t c;
+  if (i2 == 1 && i1 == 0) {
+    c = 1;
+  } else {
+    const std::int64_t t = (2 * i2 * (kExpectedFill + 1)) / c2;
+    c = t - t / 2 + (kExpectedFill + 1) * i1;
+  }
+  *pos = static_cast<std::int32_t>(std::min<std::int64_t>(c * (std::int64_t{scale} + 1) / w, scale));
+  return true;
+}
+
+bool IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t scale, std::string* key,
+                         std::int32_t* recno) {
+  if (scale < 1 || pos < 0 || pos > scale) {
+    Engine.fail(10420);
+    return false;
+  }
+  const std::int32_t root_no = fb.ix(k).header.root;
+  if (root_no == 0) {
+    Engine.fail(10280);
+    return false;
+  }
+  PageBuffer* root = FetchPage(fb, k, root_no);
+  if (!root) return false;
+  const std::int64_t r = root->page.count;
+  const bool leaf = root->page.entries[0].child == 0;
+  const std::int64_t e = leaf ? 0 : kExpectedFill;
+  const std::int64_t w = (e + 1) * (r + 1);
+  const std::int64_t q = w / scale;
+  const std::int64_t n = std::min(std::int64_t{pos} * w / (std::int64_t{scale} + 1) + q - q / 2, w - 1);
+  const int i1 = static_cast<int>(n / (e + 1));
+  const std::int64_t i2 = n % (e + 1);
+  if (leaf || i2 == 0) {
+    if (i1 == 0) {
+      key->clear();
+      *recno = 0;
+    } else {
+      CopyOut(root->page.entries[i1], key, recno);
+    }
+    return true;
+  }
+  PageBuffer* child = FetchPage(fb, k, root->page.entries[i1].child);
+  if (!child) return false;
+  const std::int64_t c2 = child->page.count;
+  if (c2 < 1) {
+    Engine.fail(10010);
+    return false;
+  }
+  std::int64_t at;
+  if (i2 == 2 && i1 == 0) {
+    at = 2;
+  } else {
+    const std::int64_t t = (2 * i2 * c2) / kExpectedFill;
+    at = std::max<std::int64_t>(t - t / 2, 1);
+  }
+  CopyOut(child->page.entries[std::min(at, c2)], key, recno);
+  return true;
+}
+
+}  // namespace didur

@@ -1,0 +1,498 @@
+#include "isam/fileblock.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/engine_status.h"
+#include "isam/file_names.h"
+
+namespace didur {
+
+namespace {
+
+constexpr int kPageHeaderBytes = 6;
+
+void Put32(std::uint8_t* p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+void Put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+std::int32_t Get32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                   std::uint32_t{p[3]} << 24);
+}
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+void EncodeDataHeader(const DataHeader& h, std::uint8_t* p) {
+  Put32(p + 0, h.first_free);
+  Put32(p + 4, h.free_count);
+  Put32(p + 8, h.record_count);
+  Put32(p + 12, h.record_length);
+  Put32(p + 16, h.num_keys);
+  p[20] = h.update_flag;
+}
+
+void EncodeIndexHeader(const IndexHeader& h, std::uint8_t* p) {
+  Put32(p + 0, h.first_free);
+  Put32(p + 4, h.free_count);
+  Put32(p + 8, h.pages);
+  Put32(p + 12, h.page_bytes);
+  Put32(p + 16, h.root);
+  p[20] = h.allow_duplicates;
+  p[21] = 0;
+  Put32(p + 22, h.entries);
+  Put16(p + 26, h.page_entries);
+}
+
+// Reads the data header; false (10010 or 10060) when it cannot be used.
+bool DecodeDataHeader(const std::uint8_t* p, DataHeader* h) {
+  h->first_free = Get32(p + 0);
+  h->free_count = Get32(p + 4);
+  h->record_count = Get32(p + 8);
+  h->record_length = Get32(p + 12);
+  h->num_keys = p[16];
+  h->update_flag = p[20];
+  if (h->num_keys > kMaxKeys) {
+    Engine.fail(10060);
+    return false;
+  }
+  if (h->record_length < kMinRecordLength || h->record_count < 0) {
+    Engine.fail(10010);
+    return false;
+  }
+  return true;
+}
+
+// Reads and checks an index header; its key length goes to *key_length.
+bool DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length) {
+  h->first_free = Get32(p + 0);
+  h->free_count = Get32(p + 4);
+  h->pages = Get32(p + 8);
+  h->page_bytes = Get32(p + 12);
+  h->root = Get32(p + 16);
+  h->allow_duplicates = p[20] ? 1 : 0;
+  h->entries = Get32(p + 22);
+  h->page_entries = Get16(p + 26);
+  if (h->page_entries == 0) h->page_entries = kPageEntries;
+  if (h->page_entries > kPageEntries) {
+    Engine.fail(10122);
+    return false;
+  }
+  // Pages are split and merged at 62 entries: any other size cannot be kept.
+  if (h->page_entries != kPageEntries || h->page_bytes < kPageHeaderBytes ||
+      (h->page_bytes - kPageHeaderBytes) % kPageEntries != 0) {
+    Engine.fail(10120);
+    return false;
+  }
+  const int kl = (h->page_bytes - kPageHeaderBytes) / kPageEntries - 9;
+  if (kl < 1 || kl > kMaxKeyLength) {
+    Engine.fail(10121);
+    return false;
+  }
+  if (h->pages < 0 || h->root < 0 || h->root > h->pages || h->entries < 0) {
+    Engine.fail(10010);
+    return false;
+  }
+  *key_length = kl;
+  return true;
+}
+
+std::int64_t PageOffset(const Fileblock& fb, const IndexState& ix, std::int32_t page_no) {
+  return static_cast<std::int64_t>(page_no) * fb.row_size + ix.section_offset;
+}
+
+std::int64_t EntryBytes(const IndexState& ix) { return ix.key_length + 9; }
+
+// Compresses a page into its on-disk form; returns the used length.
+std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out) {
+  Put16(out, static_cast<std::uint16_t>(page.count));
+  Put32(out + 2, page.entries[0].child);
+  std::uint8_t* p = out + kPageHeaderBytes;
+  for (int i = 1; i <= page.count; ++i) {
+    const PageEntry& e = page.entries[i];
+    Put32(p, e.recno);
+    Put32(p + 4, e.child);
+    p[8] = e.key_len;
+    std::memcpy(p + 9, e.key, e.key_len);
+    std::memset(p + 9 + e.key_len, 0, static_cast<std::size_t>(ix.key_length - e.key_len));
+    p += EntryBytes(ix);
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+// Expands a page read from disk, checking everything it holds.
+bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
+  const int count = Get16(in);
+  const std::int32_t pages = ix.header.pages;
+  if (count > kPageEntries) return false;
+  page->count = count;
+  page->entries[0].child = Get32(in + 2);
+  const bool leaf = page->entries[0].child == 0;
+  const std::uint8_t* p = in + kPageHeaderBytes;
+  for (int i = 0; i <= count; ++i) {
+    PageEntry& e = page->entries[i];
+    if (i > 0) {
+      e.recno = Get32(p);
+      e.child = Get32(p + 4);
+      e.key_len = p[8];
+      if (e.key_len > ix.key_length) return false;
+      std::memcpy(e.key, p + 9, e.key_len);
+      p += EntryBytes(ix);
+    }
+    if (leaf ? e.child != 0 : (e.child < 1 || e.child > pages)) return false;
+  }
+  return true;
+}
+
+bool WritePageBack(Fileblock& fb, PageBuffer* b) {
+  IndexState& ix = fb.ix(b->index);
+  std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
+  const std::size_t n = EncodePage(ix, b->page, raw);
+  if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, n)) return false;
+  b->dirty = false;
+  return true;
+}
+
+// A buffer to load a page into: the least recently used one, written back
+// first when dirty.
+PageBuffer* TakeBuffer(PageCache& cache) {
+  PageBuffer* b = cache.LeastRecent();
+  if (b->owner && b->dirty) {
+    // The owner is one of the open fileblocks; its files are still open.
+    if (!WritePageBack(*const_cast<Fileblock*>(b->owner), b)) return nullptr;
+  }
+  b->owner = nullptr;
+  b->dirty = false;
+  return b;
+}
+
+bool ReadIndexHeaders(Fileblock& fb) {
+  std::int64_t offset = 0;
+  std::vector<std::uint8_t> raw(kIndexHeaderBytes);
+  for (int k = 1; k <= fb.num_keys(); ++k) {
+    IndexState& ix = fb.ix(k);
+    if (!FileReadAt(fb.index, offset, raw.data(), raw.size())) return false;
+    if (!DecodeIndexHeader(raw.data(), &ix.header, &ix.key_length)) return false;
+    ix.section_offset = offset;
+    offset += ix.header.page_bytes;
+  }
+  fb.row_size = offset;
+  fb.index_rows = 0;
+  for (const IndexState& ix : fb.indexes) fb.index_rows = std::max(fb.index_rows, ix.header.pages);
+  return true;
+}
+
+}  // namespace
+
+bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
+                          const IsamIndDescr& iid) {
+  if (record_length < kMinRecordLength) {
+    Engine.fail(10020);
+    return false;
+  }
+  if (num_keys < 0 || num_keys > kMaxKeys) {
+    Engine.fail(10050);
+    return false;
+  }
+  for (int k = 0; k < num_keys; ++k) {
+    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) {
+      Engine.fail(10055);
+      return false;
+    }
+  }
+  FileblockFiles names;
+  if (!FileblockFileNames(name, &names)) return false;
+  // Leftovers of an earlier fileblock of that name go first; a missing file
+  // is no failure.
+  for (const std::string* n : {&names.data, &names.index, &names.dia}) {
+    if (FileExists(*n)) FileDelete(*n);
+  }
+  Engine.reset();
+
+  DataHeader dh;
+  dh.record_length = record_length;
+  dh.num_keys = num_keys;
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(record_length), 0);
+  EncodeDataHeader(dh, header.data());
+  IsamFile data;
+  if (!FileCreate(data, names.data)) return false;
+  bool ok = FileWriteAt(data, 0, header.data(), header.size());
+  ok = FileClose(data) && ok;
+  if (!ok || num_keys == 0) return ok;
+
+  std::vector<std::uint8_t> row;
+  for (int k = 0; k < num_keys; ++k) {
+    IndexHeader ih;
+    ih.page_bytes = static_cast<std::int32_t>(IndexPageBytes(iid.keys[k].length));
+    ih.allow_duplicates = iid.keys[k].allow_duplicates ? 1 : 0;
+    const std::size_t at = row.size();
+    row.resize(at + static_cast<std::size_t>(ih.page_bytes), 0);
+    EncodeIndexHeader(ih, row.data() + at);
+  }
+  IsamFile index;
+  if (!FileCreate(index, names.index)) return false;
+  ok = FileWriteAt(index, 0, row.data(), row.size());
+  ok = FileClose(index) && ok;
+  return ok;
+}
+
+std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options,
+                                              PageCache& cache) {
+  FileblockFiles names;
+  if (!FileblockFileNames(name, &names)) return nullptr;
+  auto fb = std::make_unique<Fileblock>();
+  fb->data_name = names.data;
+  fb->index_name = names.index;
+  fb->dia_name = names.dia;
+  fb->read_only = options.read_only;
+  fb->cache = &cache;
+  const FileAccess access = options.read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite;
+  if (!FileOpen(fb->data, names.data, access, options.share)) return nullptr;
+
+  auto fail = [&fb]() -> std::unique_ptr<Fileblock> {
+    if (fb->index.is_open()) FileClose(fb->index);
+    FileClose(fb->data);
+    return nullptr;
+  };
+  std::uint8_t raw[kDataHeaderBytes];
+  if (!FileReadAt(fb->data, 0, raw, sizeof raw)) return fail();
+  if (!DecodeDataHeader(raw, &fb->header)) return fail();
+  fb->indexes.resize(static_cast<std::size_t>(fb->header.num_keys));
+  if (fb->num_keys() > 0) {
+    if (!FileOpen(fb->index, names.index, access, options.share)) {
+      if (Engine.EngineError != 9901 && Engine.EngineError != 10110) Engine.fail(10010);
+      return fail();
+    }
+    if (!ReadIndexHeaders(*fb)) return fail();
+  }
+  if (fb->header.update_flag != 0) {
+    Engine.fail(10010);
+    return fail();
+  }
+  return fb;
+}
+
+bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag) {
+  fb.header.update_flag = update_flag;
+  std::uint8_t raw[kDataHeaderBytes];
+  EncodeDataHeader(fb.header, raw);
+  if (!FileWriteAt(fb.data, 0, raw, sizeof raw)) return false;
+  fb.header_modified = false;
+  fb.header_changed_since_lock = true;
+  return true;
+}
+
+bool WriteIndexHeader(Fileblock& fb, int k) {
+  IndexState& ix = fb.ix(k);
+  std::uint8_t raw[kIndexHeaderBytes];
+  EncodeIndexHeader(ix.header, raw);
+  if (!FileWriteAt(fb.index, ix.section_offset, raw, sizeof raw)) return false;
+  ix.modified = false;
+  ix.changed_since_lock = true;
+  return true;
+}
+
+bool BeginChange(Fileblock& fb) {
+  if (fb.in_update) return true;
+  const std::uint8_t one = 1;
+  if (!FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1)) return false;
+  fb.header.update_flag = 1;
+  fb.in_update = true;
+  return true;
+}
+
+bool FlushFileblock(Fileblock& fb) {
+  bool ok = true;
+  fb.cache->ForEach([&](PageBuffer* b) {
+    if (ok && b->owner == &fb && b->dirty) ok = WritePageBack(fb, b);
+  });
+  for (int k = 1; ok && k <= fb.num_keys(); ++k) {
+    if (fb.ix(k).modified) ok = WriteIndexHeader(fb, k);
+  }
+  if (ok && (fb.header_modified || fb.in_update)) ok = WriteDataHeader(fb, 0);
+  if (ok) fb.in_update = false;
+  return ok;
+}
+
+bool CloseFileblockFiles(Fileblock& fb, bool discard) {
+  bool ok = true;
+  int code = 0;
+  if (!discard && !fb.read_only) {
+    ok = FlushFileblock(fb);
+    if (!ok) code = Engine.EngineError;
+  }
+  DropPages(fb);
+  if (fb.index.is_open() && !FileClose(fb.index) && ok) {
+    ok = false;
+    code = Engine.EngineError;
+  }
+  if (fb.data.is_open() && !FileClose(fb.data) && ok) {
+    ok = false;
+    code = Engine.EngineError;
+  }
+  if (!ok) Engine.fail(code);
+  return ok;
+}
+
+bool ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
+  return FileReadAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
+                    static_cast<std::size_t>(fb.header.record_length));
+}
+
+bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
+  if (recno == 0) {
+    Engine.fail(10130);
+    return false;
+  }
+  return FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
+                     static_cast<std::size_t>(fb.header.record_length));
+}
+
+bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
+  DataHeader& h = fb.header;
+  if (!BeginChange(fb)) return false;
+  std::int32_t target;
+  if (h.first_free != -1) {
+    if (h.first_free < 1 || h.first_free > h.record_count || h.free_count < 1) {
+      Engine.fail(10170);
+      return false;
+    }
+    std::uint8_t raw[4];
+    if (!FileReadAt(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, raw, 4)) return false;
+    const std::int32_t next = Get32(raw);
+    if (next != -1 && (next < 1 || next > h.record_count || next == h.first_free)) {
+      Engine.fail(10170);
+      return false;
+    }
+    target = h.first_free;
+    if (!WriteRecord(fb, target, rec)) return false;
+    h.first_free = next;
+    --h.free_count;
+  } else {
+    if (h.free_count != 0 || h.record_count == INT32_MAX) {
+      Engine.fail(10170);
+      return false;
+    }
+    target = h.record_count + 1;
+    if (!WriteRecord(fb, target, rec)) return false;
+    h.record_count = target;
+  }
+  fb.header_modified = true;
+  *recno = target;
+  return true;
+}
+
+bool FreeRecord(Fileblock& fb, std::int32_t recno) {
+  DataHeader& h = fb.header;
+  if (recno < 1 || recno > h.record_count) {
+    Engine.fail(10135);
+    return false;
+  }
+  if (!BeginChange(fb)) return false;
+  std::uint8_t raw[4];
+  Put32(raw, h.first_free);
+  if (!FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * h.record_length, raw, 4)) return false;
+  h.first_free = recno;
+  ++h.free_count;
+  fb.header_modified = true;
+  return true;
+}
+
+std::int32_t RecordsInUse(const Fileblock& fb) { return fb.header.record_count - fb.header.free_count; }
+std::int32_t FileRecordCount(const Fileblock& fb) { return fb.header.record_count + 1; }
+
+PageBuffer* FetchPage(Fileblock& fb, int k, std::int32_t page_no) {
+  IndexState& ix = fb.ix(k);
+  if (page_no < 1 || page_no > ix.header.pages) {
+    Engine.fail(10010);
+    return nullptr;
+  }
+  if (PageBuffer* hit = fb.cache->Find(&fb, k, page_no)) return hit;
+  PageBuffer* b = TakeBuffer(*fb.cache);
+  if (!b) return nullptr;
+  std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
+  if (!FileReadAt(fb.index, PageOffset(fb, ix, page_no), raw, static_cast<std::size_t>(ix.header.page_bytes))) {
+    return nullptr;
+  }
+  if (!DecodePage(ix, raw, &b->page)) {
+    Engine.fail(10010);
+    return nullptr;
+  }
+  b->owner = &fb;
+  b->index = k;
+  b->page_no = page_no;
+  b->dirty = false;
+  fb.cache->MakeMostRecent(b);
+  return b;
+}
+
+PageBuffer* NewPage(Fileblock& fb, int k) {
+  IndexState& ix = fb.ix(k);
+  IndexHeader& h = ix.header;
+  PageBuffer* b = TakeBuffer(*fb.cache);
+  if (!b) return nullptr;
+  std::int32_t page_no;
+  IndexHeaderChanging(fb, k);
+  if (h.first_free != -1) {
+    if (h.first_free < 1 || h.first_free > h.pages || h.free_count < 1) {
+      Engine.fail(10170);
+      return nullptr;
+    }
+    std::uint8_t raw[4];
+    if (!FileReadAt(fb.index, PageOffset(fb, ix, h.first_free), raw, 4)) return nullptr;
+    const std::int32_t next = Get32(raw);
+    if (next != -1 && (next < 1 || next > h.pages || next == h.first_free)) {
+      Engine.fail(10170);
+      return nullptr;
+    }
+    page_no = h.first_free;
+    h.first_free = next;
+    --h.free_count;
+  } else {
+    if (h.free_count != 0 || h.pages == INT32_MAX) {
+      Engine.fail(10170);
+      return nullptr;
+    }
+    page_no = h.pages + 1;
+    if (page_no > fb.index_rows) {
+      if (!FileZeroFill(fb.index, static_cast<std::int64_t>(page_no) * fb.row_size, fb.row_size)) return nullptr;
+      fb.index_rows = page_no;
+    }
+    h.pages = page_no;
+  }
+  b->owner = &fb;
+  b->index = k;
+  b->page_no = page_no;
+  b->page.count = 0;
+  b->page.entries[0].child = 0;
+  b->dirty = true;
+  fb.cache->MakeMostRecent(b);
+  return b;
+}
+
+bool FreePage(Fileblock& fb, int k, PageBuffer* b) {
+  IndexState& ix = fb.ix(k);
+  IndexHeaderChanging(fb, k);
+  std::uint8_t raw[4];
+  Put32(raw, ix.header.first_free);
+  if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4)) return false;
+  ix.header.first_free = b->page_no;
+  ++ix.header.free_count;
+  fb.cache->Release(b);
+  return true;
+}
+
+void PageChanging(PageBuffer* b) { b->dirty = true; }
+
+void IndexHeaderChanging(Fileblock& fb, int k) { fb.ix(k).modified = true; }
+
+void DropPages(Fileblock& fb, int k) {
+  fb.cache->ForEach([&](PageBuffer* b) {
+    if (b->owner == &fb && (k == 0 || b->index == k)) fb.cache->Release(b);
+  });
+}
+
+}  // namespace didur

@@ -1,0 +1,191 @@
+#pragma once
+// A fileblock in memory: its files, its headers and the state of its
+// indexes, with the operations on its data records and index pages. The
+// public operations check their entry conditions and locks and then call
+// these; these only check what the files themselves hold.
+//
+// Data file "DAT": record r at r * RL, RL the record length (at least 21).
+// Record 0 is the header:
+//   0  LongInt  first free record, -1 when the free chain is empty
+//   4  LongInt  number of free records
+//   8  LongInt  record count: highest record number ever allocated
+//  12  LongInt  record length RL
+//  16  LongInt  number of keys, 0 to 100 (only the low byte is read)
+//  20  Byte     update flag: 1 while changes were not closed cleanly
+//  21..RL-1     zero
+// A record in use begins with four zero bytes; a free record holds there the
+// next free record (-1 at the end of the chain). Freed records go to the
+// head of the chain, added records take the head.
+//
+// Index file "IX": index k has key length KL(k) (1 to 60) and pages of
+// PB(k) = 6 + 62 * (KL(k) + 9) bytes. The file is made of rows of
+// RS = PB(1) + ... + PB(n) bytes; index k owns the section at
+// SO(k) = PB(1) + ... + PB(k-1) of every row. Row 0 holds the index headers,
+// page p of index k is the section of index k in row p. The file grows by one
+// zeroed row when an index needs a page beyond the last row.
+// Index header (28 bytes at SO(k) in row 0):
+//   0  LongInt  first free page, -1 when none
+//   4  LongInt  number of free pages
+//   8  LongInt  number of pages allocated (the highest page number)
+//  12  LongInt  page size in bytes PB(k)
+//  16  LongInt  root page, 0 when the index is empty
+//  20  Byte     allow duplicates
+//  21  Byte     not used
+//  22  LongInt  number of entries
+//  26  Word     entries per page (62; a stored 0 reads as 62)
+// Index page:
+//   0  Word     n, entries in the page
+//   2  LongInt  leftmost child, 0 in a leaf
+//   6 + (i-1) * (KL+9), entry i = 1..n:
+//      +0 LongInt record number, +4 LongInt right child, +8 key (length byte
+//      and KL bytes)
+// A page is written up to its last entry only. A free page holds the next
+// free page of its index in its first four bytes (-1 at the end).
+//
+// "DIA" file (network slots and save-mode journal):
+//   0  Byte     no meaning
+//   1  Word     2000 when the slot area is valid
+//   3 + s * SS  slot s, SS = (number of keys + 1) / 8 + 1 bytes
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "isam/file_layer.h"
+#include "isam/page_cache.h"
+
+namespace didur {
+
+inline constexpr int kMaxKeys = 100;
+inline constexpr int kMinRecordLength = 21;
+inline constexpr int kDataHeaderBytes = 21;
+inline constexpr int kIndexHeaderBytes = 28;
+inline constexpr int kUpdateFlagOffset = 20;
+
+// Per index: key length 1..60 and whether equal keys are allowed.
+struct IsamIndDescr {
+  struct Key {
+    std::uint8_t length = 0;
+    bool allow_duplicates = false;
+  };
+  Key keys[kMaxKeys];
+};
+
+// Bytes of one index page on disk.
+inline constexpr std::int64_t IndexPageBytes(int key_length) { return 6 + kPageEntries * (key_length + 9); }
+
+struct DataHeader {
+  std::int32_t first_free = -1;
+  std::int32_t free_count = 0;
+  std::int32_t record_count = 0;
+  std::int32_t record_length = 0;
+  std::int32_t num_keys = 0;
+  std::uint8_t update_flag = 0;
+};
+
+struct IndexHeader {
+  std::int32_t first_free = -1;
+  std::int32_t free_count = 0;
+  std::int32_t pages = 0;
+  std::int32_t page_bytes = 0;
+  std::int32_t root = 0;
+  std::uint8_t allow_duplicates = 0;
+  std::int32_t entries = 0;
+  std::uint16_t page_entries = kPageEntries;
+};
+
+// A sequential position: the path from the root to the current entry, each
+// level a page and an entry index. Depth 0 is before the first entry, which
+// is also after the last.
+struct KeyPath {
+  int depth = 0;
+  std::int32_t page[kMaxTreeHeight] = {};
+  int index[kMaxTreeHeight] = {};
+};
+
+struct IndexState {
+  IndexHeader header;
+  int key_length = 0;
+  std::int64_t section_offset = 0;
+  bool modified = false;            // header to be written
+  bool changed_since_lock = false;  // header written since the lock was taken
+  bool position_valid = true;       // false after an insert or removal
+  KeyPath position;
+};
+
+struct Fileblock {
+  std::string data_name, index_name, dia_name;
+  IsamFile data, index;
+  bool read_only = false;
+  DataHeader header;
+  bool header_modified = false;       // data header to be written
+  bool header_changed_since_lock = false;
+  bool in_update = false;             // update flag 1 written since the last clean write
+  std::vector<IndexState> indexes;    // indexes[0] is index 1
+  std::int64_t row_size = 0;
+  std::int32_t index_rows = 0;        // rows after row 0 in the index file
+  PageCache* cache = nullptr;
+
+  int num_keys() const { return static_cast<int>(indexes.size()); }
+  IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
+};
+
+// Creates the files of a new, empty fileblock, deleting any of that name
+// first. Errors: 10020 record length below 21, 10050 more than 100 keys,
+// 10055 a key length 0 or above 60, file errors.
+bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
+                          const IsamIndDescr& iid);
+
+struct FileblockOpenOptions {
+  bool read_only = false;
+  FileShare share = FileShare::Exclusive;
+};
+
+// Opens a fileblock's data and index files and reads and checks their
+// headers; the pages are read through cache. nullptr on failure (the files
+// are closed again). Errors: file errors, 10060 more than 100 keys, 10010 the
+// index file cannot be opened, its update flag is set or a header holds
+// impossible values, 10120/10121/10122 an index header's page size.
+std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options,
+                                              PageCache& cache);
+
+// Writes every dirty page and modified index header, then the data header
+// with the update flag 0; the fileblock leaves its update state.
+bool FlushFileblock(Fileblock& fb);
+// Flushes (unless read-only or discard is set), drops the fileblock's pages
+// and closes its files. Everything is released even when a step fails; the
+// first failure is reported.
+bool CloseFileblockFiles(Fileblock& fb, bool discard = false);
+
+// Before the first change after opening or after a flush: write 1 into the
+// update flag on disk.
+bool BeginChange(Fileblock& fb);
+
+bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
+bool WriteIndexHeader(Fileblock& fb, int k);
+
+// Data records. Reads and writes are not checked against the record count.
+bool ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
+bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
+bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
+bool FreeRecord(Fileblock& fb, std::int32_t recno);                    // 10135 outside 1..count
+std::int32_t RecordsInUse(const Fileblock& fb);
+std::int32_t FileRecordCount(const Fileblock& fb);
+
+// Index pages through the cache. A page read from disk is checked: its
+// entry count, key lengths and children (all 0 in a leaf, all within the
+// index's pages otherwise); a bad page gives 10010.
+PageBuffer* FetchPage(Fileblock& fb, int k, std::int32_t page_no);
+// A new page for index k from its free chain or beyond its last page
+// (10170 when the free chain is damaged); empty, dirty.
+PageBuffer* NewPage(Fileblock& fb, int k);
+// Puts a page on index k's free chain and releases its buffer.
+bool FreePage(Fileblock& fb, int k, PageBuffer* b);
+// A page is about to change: it will be written back.
+void PageChanging(PageBuffer* b);
+// Index k's header is about to change.
+void IndexHeaderChanging(Fileblock& fb, int k);
+// Drops the cached pages of index k (every index when k is 0) unwritten.
+void DropPages(Fileblock& fb, int k = 0);
+
+}  // namespace didur

@@ -1,0 +1,83 @@
+#pragma once
+// The engine's page cache: a fixed number of buffers, each holding one index
+// page in expanded form, kept in a ring ordered from least to most recently
+// used. Buffers are allocated once; no operation allocates memory.
+//
+// Pages are held expanded, with one entry slot size for every key length, so
+// that one buffer fits a page of any index. Entry 0 of a page holds no key:
+// its child is the page's leftmost child, so that child(i) is entries[i].child
+// for i = 0 to count.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace didur {
+
+inline constexpr int kPageEntries = 62;          // PS: entries per page
+inline constexpr int kMinPageFill = kPageEntries / 2;
+inline constexpr int kMaxKeyLength = 60;
+inline constexpr int kMaxTreeHeight = 8;
+inline constexpr int kMinPageCount = 8;  // a search holds one page per level
+
+struct PageEntry {
+  std::int32_t recno = 0;
+  std::int32_t child = 0;  // right child; in entry 0 the leftmost child
+  std::uint8_t key_len = 0;
+  std::uint8_t key[kMaxKeyLength] = {};
+};
+
+struct Page {
+  int count = 0;
+  // entries[1..count]; one slot more for the 63rd entry of a page that splits.
+  PageEntry entries[kPageEntries + 2];
+};
+
+struct Fileblock;
+
+struct PageBuffer {
+  const Fileblock* owner = nullptr;  // nullptr: free
+  int index = 0;                     // index number 1..n
+  std::int32_t page_no = 0;
+  bool dirty = false;
+  Page page;
+  PageBuffer* prev = nullptr;  // towards least recently used
+  PageBuffer* next = nullptr;  // towards most recently used
+};
+
+class PageCache {
+ public:
+  PageCache() = default;
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  // Allocates up to count buffers (fewer when memory runs out) and returns
+  // the number obtained. Any earlier buffers are given up.
+  int Allocate(int count);
+  int size() const { return static_cast<int>(buffers_.size()); }
+
+  // The buffer that holds the page, moved to the most recently used end;
+  // nullptr on a miss.
+  PageBuffer* Find(const Fileblock* owner, int index, std::int32_t page_no);
+  // The least recently used buffer, to be reused (the caller writes it back
+  // first when it is dirty).
+  PageBuffer* LeastRecent() { return lru_; }
+  void MakeMostRecent(PageBuffer* b);
+  // Releases a buffer (owner none, clean); then every owned buffer moves to
+  // the most recently used end so that free buffers are taken first.
+  void Release(PageBuffer* b);
+
+  template <typename F>
+  void ForEach(F f) {
+    for (auto& b : buffers_) f(b.get());
+  }
+
+ private:
+  void Unlink(PageBuffer* b);
+  void Append(PageBuffer* b);
+
+  std::vector<std::unique_ptr<PageBuffer>> buffers_;
+  PageBuffer* lru_ = nullptr;
+  PageBuffer* mru_ = nullptr;
+};
+
+}  // namespace didur

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "isam/file_layer.h"
+#include "isam/fileblock.h"
+#include "tests/isam/fileblock_fixture.h"
+
+namespace didur {
+namespace {
+
+using testing::Code;
+using testing::I32;
+using testing::PutI32;
+using testing::ReadFileBytes;
+using testing::TestFileblock;
+using testing::U16;
+using testing::WriteFileBytes;
+
+std::string Record(int length, char fill) {
+  std::string r(static_cast<std::size_t>(length), fill);
+  r.replace(0, 4, 4, '\0');
+  return r;
+}
+
+TEST(FileblockLayout, NoKeysGivesHeaderRecordAndNoIndexFile) {
+  Engine.reset();
+  ASSERT_TRUE(CreateFileblockFiles("PLAIN", 21, 0, {}));
+  const std::string dat = ReadFileBytes("PLAIN.DAT");
+  ASSERT_EQ(dat.size(), 21u);
+  EXPECT_EQ(I32(dat, 0), -1);
+  EXPECT_EQ(I32(dat, 4), 0);
+  EXPECT_EQ(I32(dat, 8), 0);
+  EXPECT_EQ(I32(dat, 12), 21);
+  EXPECT_EQ(I32(dat, 16), 0);
+  EXPECT_EQ(dat[20], 0);
+  EXPECT_FALSE(FileExists("PLAIN.IX"));
+}
+
+TEST(FileblockLayout, TwoIndexesSectionsRowsAndHeadersAfterCleanClose) {
+  {
+    TestFileblock fb("PAIR", 40, {{14, false}, {10, true}});
+    EXPECT_EQ(fb->ix(1).header.page_bytes, 1432);
+    EXPECT_EQ(fb->ix(2).header.page_bytes, 1184);
+    EXPECT_EQ(fb->row_size, 2616);
+    EXPECT_EQ(fb->ix(2).section_offset, 1432);
+    std::int32_t recno = 0;
+    ASSERT_EQ(Code(AddRecord(*fb, Record(40, 'x').data(), &recno)), 0);
+    fb.Insert(2, "KEY", recno);
+    // A change marks the data file as not closed cleanly until the close.
+    EXPECT_EQ(ReadFileBytes("PAIR.DAT")[20], 1);
+  }
+  const std::string ix = ReadFileBytes("PAIR.IX");
+  ASSERT_EQ(ix.size(), 2u * 2616);
+  // Index 1: empty.
+  EXPECT_EQ(I32(ix, 0), -1);
+  EXPECT_EQ(I32(ix, 4), 0);
+  EXPECT_EQ(I32(ix, 8), 0);
+  EXPECT_EQ(I32(ix, 12), 1432);
+  EXPECT_EQ(I32(ix, 16), 0);
+  EXPECT_EQ(ix[20], 0);
+  EXPECT_EQ(I32(ix, 22), 0);
+  EXPECT_EQ(U16(ix, 26), 62);
+  // Index 2: one page, the root, holding the key.
+  EXPECT_EQ(I32(ix, 1432 + 0), -1);
+  EXPECT_EQ(I32(ix, 1432 + 8), 1);
+  EXPECT_EQ(I32(ix, 1432 + 12), 1184);
+  EXPECT_EQ(I32(ix, 1432 + 16), 1);
+  EXPECT_EQ(ix[1432 + 20], 1);
+  EXPECT_EQ(I32(ix, 1432 + 22), 1);
+  EXPECT_EQ(U16(ix, 1432 + 26), 62);
+  // Its page 1 at 2616 + 1432 = 4048: one entry, a leaf.
+  EXPECT_EQ(U16(ix, 4048), 1);
+  EXPECT_EQ(I32(ix, 4048 + 2), 0);
+  EXPECT_EQ(I32(ix, 4048 + 6), 1);
+  EXPECT_EQ(I32(ix, 4048 + 10), 0);
+  EXPECT_EQ(ix.substr(4048 + 14, 4), std::string("\3KEY"));
+  // Index 1's part of row 1 stays zero.
+  EXPECT_EQ(ix.substr(2616, 1432), std::string(1432, '\0'));
+
+  const std::string dat = ReadFileBytes("PAIR.DAT");
+  ASSERT_EQ(dat.size(), 80u);
+  EXPECT_EQ(I32(dat, 0), -1);
+  EXPECT_EQ(I32(dat, 8), 1);
+  EXPECT_EQ(I32(dat, 12), 40);
+  EXPECT_EQ(I32(dat, 16), 2);
+  EXPECT_EQ(dat[20], 0);
+  EXPECT_EQ(dat.substr(21, 19), std::string(19, '\0'));
+}
+
+TEST(FileblockLayout, CreateRefusesBadArguments) {
+  struct Case {
+    int record_length;
+    int num_keys;
+    int key_length;
+    int code;
+  };
+  for (const Case& c : {Case{20, 1, 10, 10020}, Case{21, 101, 10, 10050}, Case{21, 1, 0, 10055},
+                        Case{21, 1, 61, 10055}, Case{21, 1, 60, 0}}) {
+    IsamIndDescr iid;
+    for (auto& k : iid.keys) k.length = static_cast<std::uint8_t>(c.key_length);
+    Engine.reset();
+    EXPECT_EQ(Code(CreateFileblockFiles("BAD", c.record_length, c.num_keys, iid)), c.code)
+        << c.record_length << " " << c.num_keys << " " << c.key_length;
+  }
+}
+
+TEST(FileblockRecords, FreeChainIsLifoAndRecordCountStays) {
+  TestFileblock fb("RECS", 24, {});
+  for (int i = 1; i <= 6; ++i) {
+    std::int32_t recno = 0;
+    ASSERT_EQ(Code(AddRecord(*fb, Record(24, static_cast<char>('a' + i)).data(), &recno)), 0);
+    EXPECT_EQ(recno, i);
+  }
+  ASSERT_EQ(Code(FreeRecord(*fb, 5)), 0);
+  ASSERT_EQ(Code(FreeRecord(*fb, 3)), 0);
+  EXPECT_EQ(RecordsInUse(*fb), 4);
+  EXPECT_EQ(FileRecordCount(*fb), 7);
+  fb.Flush();
+  std::string dat = ReadFileBytes("RECS.DAT");
+  EXPECT_EQ(I32(dat, 0), 3);
+  EXPECT_EQ(I32(dat, 4), 2);
+  EXPECT_EQ(I32(dat, 8), 6);
+  EXPECT_EQ(I32(dat, 3 * 24), 5);
+  EXPECT_EQ(I32(dat, 5 * 24), -1);
+  EXPECT_EQ(dat.substr(5 * 24 + 4, 20), std::string(20, 'f'));  // the rest stays
+
+  std::int32_t recno = 0;
+  ASSERT_EQ(Code(AddRecord(*fb, Record(24, 'N').data(), &recno)), 0);
+  EXPECT_EQ(recno, 3);
+  ASSERT_EQ(Code(AddRecord(*fb, Record(24, 'M').data(), &recno)), 0);
+  EXPECT_EQ(recno, 5);
+  ASSERT_EQ(Code(AddRecord(*fb, Record(24, 'O').data(), &recno)), 0);
+  EXPECT_EQ(recno, 7);
+  std::string rec(24, '?');
+  ASSERT_EQ(Code(ReadRecord(*fb, 5, rec.data())), 0);
+  EXPECT_EQ(rec, Record(24, 'M'));
+}
+
+TEST(FileblockRecords, RefusedRecordNumbers) {
+  TestFileblock fb("REFUSE", 24, {});
+  std::int32_t recno = 0;
+  ASSERT_EQ(Code(AddRecord(*fb, Record(24, 'a').data(), &recno)), 0);
+  const std::string rec = Record(24, 'b');
+  EXPECT_EQ(Code(WriteRecord(*fb, 0, rec.data())), 10130);
+  EXPECT_EQ(Code(FreeRecord(*fb, 0)), 10135);
+  EXPECT_EQ(Code(FreeRecord(*fb, 2)), 10135);
+  std::string out(24, '\0');
+  EXPECT_EQ(Code(ReadRecord(*fb, 5, out.data())), 10070);
+  ASSERT_EQ(Code(ReadRecord(*fb, 0, out.data())), 0);  // the header's bytes
+  EXPECT_EQ(I32(out, 12), 24);
+}
+
+TEST(FileblockRecords, DamagedFreeChainIsRefused) {
+  struct Case {
+    std::int32_t head, free_count, link;
+  };
+  // Head beyond the record count, a link beyond it, a link to itself, a
+  // chain with more links than its count.
+  for (const Case& c : {Case{9, 1, -1}, Case{2, 1, 77}, Case{2, 1, 2}, Case{2, 0, -1}, Case{-1, 1, -1}}) {
+    {
+      TestFileblock fb("CHAIN", 24, {});
+      for (int i = 0; i < 3; ++i) {
+        std::int32_t recno = 0;
+        ASSERT_EQ(Code(AddRecord(*fb, Record(24, 'r').data(), &recno)), 0);
+      }
+    }
+    std::string dat = ReadFileBytes("CHAIN.DAT");
+    PutI32(dat, 0, c.head);
+    PutI32(dat, 4, c.free_count);
+    PutI32(dat, 2 * 24, c.link);
+    WriteFileBytes("CHAIN.DAT", dat);
+    PageCache cache;
+    cache.Allocate(8);
+    Engine.reset();
+    auto fb = OpenFileblockFiles("CHAIN", {}, cache);
+    ASSERT_TRUE(fb);
+    std::int32_t recno = 0;
+    EXPECT_EQ(Code(AddRecord(*fb, Record(24, 'n').data(), &recno)), 10170) << c.head << " " << c.link;
+    CloseFileblockFiles(*fb, true);
+    Engine.reset();
+  }
+}
+
+TEST(FileblockOpen, BadHeadersAreRefused) {
+  struct Case {
+    const char* what;
+    std::size_t file;  // 0 data, 1 index
+    std::size_t at;
+    std::int32_t value;
+    int code;
+  };
+  const Case cases[] = {
+      {"update flag left set", 0, 20, 1, 10010},
+      {"101 keys", 0, 16, 101, 10060},
+      {"record length below 21", 0, 12, 20, 10010},
+      {"negative record count", 0, 8, -4, 10010},
+      {"63 entries per page", 1, 26, 63, 10122},
+      {"page size not whole", 1, 12, 1433, 10120},
+      {"key length 0", 1, 12, 6 + 62 * 9, 10121},
+      {"key length 61", 1, 12, 6 + 62 * 70, 10121},
+      {"root beyond the pages", 1, 16, 5, 10010},
+  };
+  for (const Case& c : cases) {
+    { TestFileblock fb("HDR", 30, {{14, false}}); }
+    const char* file = c.file == 0 ? "HDR.DAT" : "HDR.IX";
+    std::string bytes = ReadFileBytes(file);
+    if (c.at == 20 || c.at == 26) {
+      bytes[c.at] = static_cast<char>(c.value);
+      if (c.at == 26) bytes[27] = 0;
+    } else {
+      PutI32(bytes, c.at, c.value);
+    }
+    WriteFileBytes(file, bytes);
+    PageCache cache;
+    cache.Allocate(8);
+    Engine.reset();
+    auto fb = OpenFileblockFiles("HDR", {}, cache);
+    EXPECT_FALSE(fb) << c.what;
+    EXPECT_EQ(Engine.EngineError, c.code) << c.what;
+    Engine.reset();
+  }
+}
+
+TEST(FileblockOpen, MissingIndexFileIsADefect) {
+  { TestFileblock fb("NOIX", 30, {{14, false}}); }
+  ASSERT_TRUE(FileDelete("NOIX.IX"));
+  PageCache cache;
+  cache.Allocate(8);
+  Engine.reset();
+  EXPECT_FALSE(OpenFileblockFiles("NOIX", {}, cache));
+  EXPECT_EQ(Engine.EngineError, 10010);
+  Engine.reset();
+}
+
+}  // namespace
+}  // namespace didur
