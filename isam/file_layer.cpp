@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "isam/engine_status.h"
+#include "isam/lock_list.h"
 #include "isam/os_env.h"
 
 namespace didur {
@@ -225,6 +226,9 @@ bool FileFlush(IsamFile& f) {
 
 bool FileClose(IsamFile& f) {
   if (!CheckOpen(f)) return false;
+  // The OS drops the descriptor's locks with it; the list must forget them
+  // too, before the handle number is given to another file.
+  Locks.ReleaseAll(f.handle);
   int r = Os().Close(f.handle);
   f.handle = -1;
   if (r != 0) {

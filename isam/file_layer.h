@@ -61,6 +61,7 @@ std::int64_t FilePosition(IsamFile& f);
 // The file's size in bytes; -1 on failure.
 std::int64_t FileSize(IsamFile& f);
 bool FileFlush(IsamFile& f);
+// Releases every lock this station holds on the file (the lock list) first.
 bool FileClose(IsamFile& f);
 bool FileDelete(const std::string& name);
 // Never replaces an existing target.
