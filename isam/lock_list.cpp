@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <limits>
 #include <new>
@@ -22,11 +23,7 @@ bool TryOsLock(int fd, std::int64_t start, std::int64_t length) {
   return r == 0;
 }
 
-// A region of length 0 locks nothing: the OS would read length 0 as "to the
-// end of the file and beyond". The protocol meets one when a station's own
-// slot is the last, leaving nothing after it to lock.
 bool OsLock(int fd, std::int64_t start, std::int64_t length, int total_ms, int pause_ms) {
-  if (length == 0) return true;
   int sum = 0;
   for (;;) {
     sum += pause_ms;
@@ -38,7 +35,6 @@ bool OsLock(int fd, std::int64_t start, std::int64_t length, int total_ms, int p
 }
 
 bool OsUnlock(int fd, std::int64_t start, std::int64_t length) {
-  if (length == 0) return true;
   return Os().Lock(fd, F_UNLCK, start, length) == 0;
 }
 
@@ -78,6 +74,7 @@ bool LockList::Lock(int handle, std::int64_t start, std::int64_t length, int tot
   if (start < 0 || length < 0 || start > std::numeric_limits<std::int64_t>::max() - length) {
     return false;
   }
+  if (length == 0) return true;
   auto by_start = [](const Region& r, std::int64_t s) { return r.start < s; };
   if (HandleLocks* h = Find(handle)) {
     auto r = std::lower_bound(h->regions.begin(), h->regions.end(), start, by_start);
@@ -89,21 +86,8 @@ bool LockList::Lock(int handle, std::int64_t start, std::int64_t length, int tot
     // One descriptor's OFD locks merge, so unlocking one of two overlapping
     // regions would free part of the other: refuse the overlap, as a
     // platform whose locks never merge refuses it.
-    if (length > 0) {
-      for (auto q = r; q != h->regions.begin();) {
-        --q;
-        if (q->length > 0) {
-          if (q->start + q->length > start) return false;
-          break;
-        }
-      }
-      for (auto q = r; q != h->regions.end(); ++q) {
-        if (q->length > 0) {
-          if (start + length > q->start) return false;
-          break;
-        }
-      }
-    }
+    if (r != h->regions.begin() && std::prev(r)->start + std::prev(r)->length > start) return false;
+    if (r != h->regions.end() && start + length > r->start) return false;
     std::size_t at = static_cast<std::size_t>(r - h->regions.begin());
     if (!Room(h->regions, kRegionStep)) return false;
     if (!strategy_->lock(handle, start, length, total_ms, pause_ms)) return false;
@@ -124,6 +108,7 @@ bool LockList::Lock(int handle, std::int64_t start, std::int64_t length, int tot
 }
 
 bool LockList::Unlock(int handle, std::int64_t start, std::int64_t length) {
+  if (length == 0) return true;
   HandleLocks* h = Find(handle);
   if (!h) return false;
   auto r = std::lower_bound(h->regions.begin(), h->regions.end(), start,

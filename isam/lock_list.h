@@ -44,7 +44,10 @@ class LockList {
 
   // A region held with this start and length only has its count raised; held
   // with another length, or overlapping another held region of the handle,
-  // it is refused. Otherwise the strategy takes it.
+  // it is refused. Otherwise the strategy takes it. A region of length 0
+  // locks nothing and is not recorded: the OS would read length 0 as "to the
+  // end of the file and beyond", and the protocol meets such regions where a
+  // station's slot is the first or the last, leaving nothing beside it.
   bool Lock(int handle, std::int64_t start, std::int64_t length, int total_ms, int pause_ms);
   // The region must be held with this length; the last count releases it.
   bool Unlock(int handle, std::int64_t start, std::int64_t length);

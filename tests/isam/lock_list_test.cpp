@@ -207,16 +207,25 @@ TEST_F(LockListTest, NetworkStrategyTriesUntilTheTotalWaitHasPassed) {
   }
 }
 
-// A station whose slot is the last has nothing after it to lock; a region of
-// length 0 must not reach the OS, which would lock to the end of the file.
+// A station whose slot is the first or the last has nothing on that side of
+// it to lock; a region of length 0 must not reach the OS, which would lock to
+// the end of the file, nor clash with the slot held at its start.
 TEST_F(LockListTest, EmptyRegionLocksNothing) {
-  ASSERT_TRUE(Locks.ChooseStrategy(2));
-  ASSERT_TRUE(Locks.Lock(file.handle, 3 + kSlotArea, 0, 0, 0));
-  EXPECT_EQ(env.locks, 0);
-  EXPECT_TRUE(Locks.Lock(file.handle, 3 + 50 * kSlotBytes, kSlotBytes, 0, 0));
-  EXPECT_TRUE(Locks.Lock(file.handle, Presence(50), 1, 0, 0));
-  ASSERT_TRUE(Locks.Unlock(file.handle, 3 + kSlotArea, 0));
-  EXPECT_EQ(env.unlocks, 0);
+  const int h = file.handle;
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(Locks.ChooseStrategy(mode));
+    ASSERT_TRUE(Locks.Lock(h, 3, kSlotBytes, 0, 0));                   // the own slot 0
+    EXPECT_TRUE(Locks.Lock(h, 3, 0, 0, 0));                            // nothing before it
+    EXPECT_TRUE(Locks.Lock(h, 3 + kSlotBytes, kSlotArea - kSlotBytes, 0, 0));
+    EXPECT_TRUE(Locks.Lock(h, 3 + kSlotArea, 0, 0, 0));                // nothing after slot 50
+    EXPECT_TRUE(Locks.Unlock(h, 3, 0));
+    EXPECT_EQ(Locks.Count(h, 3), 1);
+    EXPECT_EQ(Locks.Count(h, 3 + kSlotArea), 0);
+    ASSERT_TRUE(Locks.ReleaseAll(h));
+  }
+  EXPECT_EQ(env.locks, 2);
+  EXPECT_EQ(env.unlocks, 2);
 }
 
 TEST_F(LockListTest, AtMost4000RegionsAndHandles) {
