@@ -203,7 +203,7 @@ std::string MazoviaToOutputPage(std::string_view s, std::uint8_t output_code_pag
     case kCodePagePlain: return Translate(s, kMazToPlain);
     case kCodePageCp852: return Translate(s, kMazToCp852);
     case kCodePageOverstrike: return MazoviaToOverstrike(s);
-    default: return std::string(s);
+    default: return Translate(s, kMazToWin);
   }
 }
 
@@ -224,6 +224,8 @@ std::string ConvertCodePage(std::string_view s, std::uint8_t source_code_page,
       case kCodePageIsoFromCp852: return Translate(s, kCp852ToIso);
       default: break;
     }
+  } else {
+    return MazoviaToOutputPage(s, output_code_page);
   }
   return std::string(s);
 }

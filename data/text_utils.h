@@ -53,11 +53,14 @@ void WrapInThreeLines(std::string_view text, int width, std::string& line1, std:
 
 std::string MazoviaToWin1250(std::string_view s);
 std::string Win1250ToMazovia(std::string_view s);
-// Mazovia text for a text printout, by Data.OutputCodePage: 0 plain, 2 CP852,
-// 3 overstrike; any other value leaves it unchanged.
+// Stored (Mazovia) text for a text printout, by Data.OutputCodePage: 0 plain,
+// 2 CP852, 3 overstrike; any other value gives Windows-1250, the printouts'
+// own code page, so that no stored text reaches a printout unconverted.
 std::string MazoviaToOutput(std::string_view s);
-// From Data.SourceCodePage to Data.OutputCodePage: Mazovia to 0, 2, 3 or 5,
-// CP852 to 0, 1 or 4; every other pair leaves the text unchanged.
+// From Data.SourceCodePage to Data.OutputCodePage: Mazovia (1) to 0, 2, 3 or
+// 5, CP852 (2) to 0, 1 or 4; other pairs of these two sources leave the text
+// unchanged. With no source page chosen (0, as at start, or any other value)
+// the text is stored Mazovia text and goes out as MazoviaToOutput makes it.
 std::string ConvertCodePage(std::string_view s);
 // Mazovia text by Data.SourceCodePage: 0 plain, 2 CP852, else unchanged.
 std::string MazoviaToPlainOrCp852(std::string_view s);

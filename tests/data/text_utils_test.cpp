@@ -92,10 +92,21 @@ TEST_F(TextUtils, OtherBytesPassUnchanged) {
 TEST_F(TextUtils, PairsWithoutAConversionLeaveTheTextAlone) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  const std::pair<int, int> pairs[] = {{1, 1}, {1, 4}, {2, 2}, {2, 3}, {2, 5},
-                                       {0, 2}, {3, 0}, {4, 1}, {5, 5}, {9, 0}};
+  const std::pair<int, int> pairs[] = {{1, 1}, {1, 4}, {1, 6}, {2, 2}, {2, 3}, {2, 5}};
   for (auto [src, out] : pairs) EXPECT_EQ(ConvertCodePage(all, src, out), all) << src << "->" << out;
-  for (int out : {1, 4, 5, 6}) EXPECT_EQ(MazoviaToOutputPage(all, out), all) << out;
+}
+
+TEST_F(TextUtils, StoredTextNeverReachesAPrintoutUnconverted) {
+  const std::string maz = Utf8ToMazovia("Zażółć gęślą jaźń");
+  // Pages without a conversion of their own give the printouts' Windows-1250.
+  for (int out : {1, 4, 5, 6}) EXPECT_EQ(MazoviaToOutputPage(maz, out), MazoviaToWin1250(maz)) << out;
+  // With no source page chosen the text is stored Mazovia text.
+  for (int src : {0, 3, 4, 5}) {
+    for (int out = 0; out <= 6; ++out) {
+      EXPECT_EQ(ConvertCodePage(maz, src, out), MazoviaToOutputPage(maz, out)) << src << "->" << out;
+    }
+  }
+  EXPECT_EQ(ConvertCodePage(maz, 0, 0), "Zazolc gesla jazn");
 }
 
 TEST_F(TextUtils, EachByteIsConvertedOnce) {
@@ -115,11 +126,11 @@ TEST_F(TextUtils, GlobalCodePagesSelectTheConversion) {
     std::string output_text, convert_text, plain_or_852;
   };
   const Case cases[] = {
-      {0, 0, "Az x", maz, "Az x"},
-      {1, 5, maz, "\xA1\xAF x", maz},
+      {0, 0, "Az x", "Az x", "Az x"},
+      {1, 5, "\xA5\xBF x", "\xA1\xAF x", maz},
       {1, 3, "A\b,z\b- x", "A\b,z\b- x", maz},
       {2, 2, "\xA4\xBE x", maz, "\xA4\xBE x"},
-      {2, 1, maz, "\x95\xA7 x", "\xA4\xBE x"},  // read as CP852, 8F is Ć
+      {2, 1, "\xA5\xBF x", "\x95\xA7 x", "\xA4\xBE x"},  // read as CP852, 8F is Ć
   };
   for (const Case& c : cases) {
     Data.SourceCodePage = static_cast<std::uint8_t>(c.source);
