@@ -55,14 +55,13 @@ std::string FormatAmount(std::string_view picture, double value) {
     if (IsDigitPlace(picture[i])) ++(i < int_end ? int_places : frac_places);
     if (picture[i] == '-' || picture[i] == '+') sign_place = true;
   }
-  if (int_places + frac_places > 18) return overflow;
 
   // The magnitude in units of the last place, rounded half away from zero.
   const long double scaled = std::fabs(static_cast<long double>(value)) * std::pow(10.0L, frac_places);
   const long double units = std::floor(scaled + 0.5L);
   if (units >= std::pow(10.0L, int_places + frac_places)) return overflow;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%0*llu", frac_places + 1, static_cast<unsigned long long>(units));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%0*.0Lf", frac_places + 1, units);
   const std::string all(buf);
   const std::string frac_digits = all.substr(all.size() - static_cast<std::size_t>(frac_places));
   std::string int_digits = StripLeadingZeros(all.substr(0, all.size() - frac_places));

@@ -1,6 +1,7 @@
 #include "data/report_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -19,8 +20,10 @@ bool TextFile::Rewrite() {
   Abandon();
   failed_ = false;
   written_ = 0;
-  temp_name_ = name_ + ".TMP";
-  fd_ = Os().Open(temp_name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // One temporary file per program, so that two stations writing the same
+  // report in one folder never mix their lines.
+  temp_name_ = name_ + "." + std::to_string(::getpid()) + ".TMP";
+  fd_ = name_.empty() ? -1 : Os().Open(temp_name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     fd_ = -1;
     failed_ = true;

@@ -1,8 +1,8 @@
 #pragma once
 // The text file through which every text printout and export is written.
 //
-// The file is written under a temporary name (the name with ".TMP" added)
-// and renamed into place only when Close succeeds, so a report that fails or
+// The file is written under a temporary name (the name, the process id and
+// ".TMP") and renamed into place only when Close succeeds, so a report that fails or
 // is cut short leaves the previous complete file, never half of a new one.
 // Lines end with CR LF. A failure to create or write the file is shown once
 // through Prompts; Close then returns false and the caller shows nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ namespace {
 using testing::ReadFileBytes;
 using testing::ScriptedPrompts;
 using testing::WriteFileBytes;
+
+// The files in the working folder, sorted.
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  Os().ListFolder(".", &names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class Startup : public ::testing::Test {
  protected:
@@ -119,7 +128,7 @@ TEST_F(Startup, ReportFileIsWrittenWithCrLfAndReplacesTheOldOne) {
   EXPECT_EQ(ReadFileBytes("x1.txt"), "old report\r\n");  // until the new one is complete
   ASSERT_TRUE(Data.ReportFile.Close());
   EXPECT_EQ(ReadFileBytes("x1.txt"), "LISTA P\xA3" "AC\r\n=====\r\n---\r\n____\r\n\r\n");
-  EXPECT_NE(Os().Stat("x1.txt.TMP", nullptr), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"x1.txt"}));
 }
 
 TEST_F(Startup, ReportLeftOpenIsAbandonedByTheNextOne) {
@@ -133,7 +142,7 @@ TEST_F(Startup, ReportLeftOpenIsAbandonedByTheNextOne) {
   ASSERT_TRUE(Data.ReportFile.Close());
   EXPECT_EQ(ReadFileBytes("x1.txt"), "complete\r\n");
   EXPECT_EQ(ReadFileBytes("ZUSRCA.KDU"), "<KEDU>\r\n");
-  EXPECT_NE(Os().Stat("x1.txt.TMP", nullptr), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"ZUSRCA.KDU", "x1.txt"}));
 }
 
 TEST_F(Startup, LargeReportsAreWrittenWhole) {
@@ -167,13 +176,16 @@ TEST_F(Startup, ReportFileFailuresAreShownOnceAndKeepTheOldFile) {
   EXPECT_FALSE(Data.ReportFile.Close());
   SetOsEnv(nullptr);
   EXPECT_EQ(ReadFileBytes("x1.txt"), "complete\r\n");
-  EXPECT_NE(Os().Stat("x1.txt.TMP", nullptr), 0);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"x1.txt"}));
 
-  prompts.Expect("Nie można utworzyć pliku \"brak/x1.txt\".");
-  Data.ReportFile.Assign("brak/x1.txt");
-  EXPECT_FALSE(Data.ReportFile.Rewrite());
-  Data.ReportFile.WriteLn("lost");
-  EXPECT_FALSE(Data.ReportFile.Close());
+  prompts.Expect("Nie można utworzyć pliku \"brak/x1.txt\".").Expect("Nie można utworzyć pliku \"\".");
+  for (const char* name : {"brak/x1.txt", ""}) {
+    Data.ReportFile.Assign(name);
+    EXPECT_FALSE(Data.ReportFile.Rewrite());
+    Data.ReportFile.WriteLn("lost");
+    EXPECT_FALSE(Data.ReportFile.Close());
+  }
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"x1.txt"}));
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ PromptAnswer Cautious(PromptButtons buttons) {
 
 }  // namespace
 
-ScriptedPrompts::ScriptedPrompts() { SetPrompts(this); }
+ScriptedPrompts::ScriptedPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
 
 ScriptedPrompts::~ScriptedPrompts() {
-  SetPrompts(nullptr);
+  SetPrompts(previous_);
   Verify();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The test double of Prompts. A test scripts the exact texts it expects, in
 // order, with the answer to give; the prompter installs itself for its
-// lifetime, answers, and keeps a transcript of everything asked.
+// lifetime (restoring the prompter it replaced), answers, and keeps a
+// transcript of everything asked.
 //
 //   ScriptedPrompts prompts;
 //   prompts.Expect("Zbior nie istnieje. Czy go utworzyc ?", PromptAnswer::Yes);
@@ -58,6 +59,7 @@ class ScriptedPrompts : public Prompts {
     std::string text;
     PromptAnswer answer;
   };
+  Prompts* previous_;
   std::deque<Expectation> expected_;
   std::vector<Entry> transcript_;
 };
