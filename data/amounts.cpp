@@ -111,7 +111,7 @@ std::string FormatAmount(std::string_view picture, double value) {
     if (i == 0) return overflow;
     out[i - 1] = '-';
   }
-  return PadLeft(out, static_cast<int>(len));
+  return out;
 }
 
 std::string FormatAmountOrBlank(std::string_view picture, double value) {
