@@ -1,0 +1,24 @@
+#pragma once
+// The program's prompter: every question and message as a Qt message box,
+// with the standard buttons in Polish once InstallPolishTranslations has run.
+#include "platform/prompts.h"
+
+class QWidget;
+
+namespace didur {
+
+class QtPrompts : public Prompts {
+ public:
+  PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
+                   PromptButtons buttons) override;
+};
+
+// Loads Qt's own Polish translations (standard buttons and dialogs) into the
+// running QApplication; call once after creating it. False when the
+// translation files are not installed (the texts then stay English).
+bool InstallPolishTranslations();
+
+// The caption a message box gets when its caller names none.
+const char* DefaultPromptCaption(PromptKind kind);
+
+}  // namespace didur

@@ -1,0 +1,95 @@
+#include "platform/widgets/qt_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace didur {
+namespace {
+
+struct Seen {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+// Asks through QtPrompts while a timer answers the box: click names the
+// button to press by its text, or is empty to close the box with Esc.
+PromptAnswer AskAndAnswer(PromptKind kind, PromptButtons buttons, const QString& click, Seen* seen,
+                          const std::string& caption = {}) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen->title = box->windowTitle();
+    seen->text = box->text();
+    seen->icon = box->icon();
+    for (QAbstractButton* b : box->buttons()) {
+      seen->buttons << b->text().remove('&');
+      if (!click.isEmpty() && b->text().remove('&') == click) {
+        b->click();
+        return;
+      }
+    }
+    if (click.isEmpty()) box->reject();
+  });
+  QtPrompts prompts;
+  return prompts.Ask(kind, caption, "Czy usunąć zlecenie dla JAN", buttons);
+}
+
+TEST(QtPrompts, ButtonsInPolishAndTheirAnswers) {
+  ASSERT_TRUE(InstallPolishTranslations());
+  struct Case {
+    PromptKind kind;
+    PromptButtons buttons;
+    QString click;
+    PromptAnswer answer;
+    QMessageBox::Icon icon;
+    QString title;
+  };
+  const Case cases[] = {
+      {PromptKind::Confirmation, PromptButtons::YesNo, "Tak", PromptAnswer::Yes,
+       QMessageBox::Question, "Potwierdzenie"},
+      {PromptKind::Confirmation, PromptButtons::YesNo, "Nie", PromptAnswer::No,
+       QMessageBox::Question, "Potwierdzenie"},
+      {PromptKind::Information, PromptButtons::YesNo, "", PromptAnswer::No,
+       QMessageBox::Information, "Informacja"},
+      {PromptKind::Confirmation, PromptButtons::OkCancel, "OK", PromptAnswer::Ok,
+       QMessageBox::Question, "Potwierdzenie"},
+      {PromptKind::Confirmation, PromptButtons::OkCancel, "Anuluj", PromptAnswer::Cancel,
+       QMessageBox::Question, "Potwierdzenie"},
+      {PromptKind::Confirmation, PromptButtons::OkCancel, "", PromptAnswer::Cancel,
+       QMessageBox::Question, "Potwierdzenie"},
+      {PromptKind::Information, PromptButtons::OkAll, "Wszystkie", PromptAnswer::All,
+       QMessageBox::Information, "Informacja"},
+      {PromptKind::Information, PromptButtons::OkAll, "OK", PromptAnswer::Ok,
+       QMessageBox::Information, "Informacja"},
+      {PromptKind::Error, PromptButtons::Ok, "", PromptAnswer::Ok, QMessageBox::Critical, "Błąd"},
+      {PromptKind::Warning, PromptButtons::Ok, "OK", PromptAnswer::Ok, QMessageBox::Warning,
+       "Ostrzeżenie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.click.toStdString() + " / " + c.title.toStdString());
+    Seen seen;
+    EXPECT_EQ(AskAndAnswer(c.kind, c.buttons, c.click, &seen), c.answer);
+    EXPECT_EQ(seen.icon, c.icon);
+    EXPECT_EQ(seen.title, c.title);
+    EXPECT_EQ(seen.text, "Czy usunąć zlecenie dla JAN");
+    if (!c.click.isEmpty()) {
+      EXPECT_TRUE(seen.buttons.contains(c.click)) << seen.buttons.join(",").toStdString();
+    }
+  }
+}
+
+TEST(QtPrompts, CallersCaptionWins) {
+  Seen seen;
+  AskAndAnswer(PromptKind::Error, PromptButtons::Ok, "OK", &seen, "Didur");
+  EXPECT_EQ(seen.title, "Didur");
+}
+
+}  // namespace
+}  // namespace didur
