@@ -75,7 +75,7 @@ void ModalForm::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (plain && e->key() == Qt::Key_Escape) {
-    reject();
+    if (esc_cancels_) reject();
     e->accept();
     return;
   }

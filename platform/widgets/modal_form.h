@@ -48,6 +48,9 @@ class ModalForm : public QDialog {
   // Enter presses the default button.
   void SetEnterMovesFocus(bool on) { enter_moves_focus_ = on; }
   bool EnterMovesFocus() const { return enter_moves_focus_; }
+  // Esc cancels the window; off for the browse windows, which close only by
+  // their close box.
+  void SetEscCancels(bool on) { esc_cancels_ = on; }
 
   void done(int r) override;
   void accept() override;
@@ -70,6 +73,7 @@ class ModalForm : public QDialog {
   bool in_modal_loop_ = false;
   bool in_button_ = false;
   bool enter_moves_focus_ = true;
+  bool esc_cancels_ = true;
 };
 
 }  // namespace didur

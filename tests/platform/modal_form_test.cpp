@@ -82,6 +82,19 @@ TEST(ModalForm, EnterMovesToTheNextControlButNotOutOfAMemo) {
   EXPECT_EQ(memo_text, "a\n");
 }
 
+TEST(ModalForm, BrowserIgnoresEscAndClosesByItsCloseBox) {
+  SampleEditor form;
+  form.SetEscCancels(false);
+  bool open_after_esc = false;
+  ModalResult r = RunModal(form, [&] {
+    QTest::keyClick(form.first, Qt::Key_Escape);
+    open_after_esc = form.isVisible();
+    form.close();
+  });
+  EXPECT_TRUE(open_after_esc);
+  EXPECT_EQ(r, ModalResult::Cancel);
+}
+
 TEST(ModalForm, EnterOnAFocusedButtonPressesIt) {
   SampleEditor form;
   EXPECT_EQ(RunModal(form, [&] {

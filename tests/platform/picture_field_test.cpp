@@ -1,0 +1,280 @@
+#include "platform/widgets/picture_field.h"
+
+#include <gtest/gtest.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QTest>
+#include <stdexcept>
+
+#include "platform/widgets/modal_form.h"
+#include "tests/platform/qstring_print.h"
+#include "tests/platform/recording_prompts.h"
+#include "tests/platform/run_modal.h"
+
+namespace didur {
+namespace {
+
+TEST(PictureMask, DatesFollowTheirPictureAndEpoch) {
+  struct Case {
+    QString picture;
+    QString text;
+    int epoch;
+    QDate expected;  // invalid: no date
+  };
+  const int this_year = QDate::currentDate().year();
+  const Case cases[] = {
+      {"yy-mm-dd", "06-01-15", 1950, QDate(2006, 1, 15)},
+      {"yy-mm-dd", "49-12-31", 1950, QDate(2049, 12, 31)},
+      {"yy-mm-dd", "50-01-01", 1950, QDate(1950, 1, 1)},
+      {"yy-mm-dd", "99-06-30", 2000, QDate(2099, 6, 30)},
+      {"yy-mm-dd", "  -  -  ", 1950, QDate()},
+      {"yy-mm-dd", "06-1 -15", 1950, QDate()},   // incomplete
+      {"yy-mm-dd", "06-02-30", 1950, QDate()},   // no such day
+      {"yy/mm/dd", "07-03-05", 1950, QDate(2007, 3, 5)},
+      {"dd-mm-yyyy", "15-01-2007", 1950, QDate(2007, 1, 15)},
+      {"yyyy-mm-dd", "2008-12-31", 1950, QDate(2008, 12, 31)},
+      {"yyyy", "2007", 1950, QDate(2007, 1, 1)},
+      {"mm", "11", 1950, QDate(this_year, 11, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.picture + " " + c.text).toStdString());
+    PictureMask mask(c.picture);
+    EXPECT_EQ(mask.kind(), PictureKind::Template);
+    EXPECT_TRUE(mask.IsDate());
+    auto d = mask.ParseDate(c.text, c.epoch);
+    EXPECT_EQ(d.has_value(), c.expected.isValid());
+    if (d && c.expected.isValid()) {
+      EXPECT_EQ(*d, c.expected);
+      EXPECT_EQ(mask.FormatDate(*d), mask.Normalize(c.text));
+    }
+  }
+  EXPECT_EQ(PictureMask("yy/mm/dd").Blank(), "  -  -  ");
+  EXPECT_EQ(PictureMask("dd-mm-yyyy").Blank(), "  -  -    ");
+  EXPECT_EQ(PictureMask("yy-mm-dd").FormatDate(QDate()), "  -  -  ");
+}
+
+TEST(PictureMask, NumbersFormatAndParse) {
+  struct Case {
+    QString picture;
+    double value;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"###,###.##", 1234.5, "1 234,50"},   {"###,###.##", 0, "0,00"},
+      {"###,###.##", -0.004, "0,00"},       {"###,###.##", -12.3, "-12,30"},
+      {"##,###,###.##", 1234567.891, "1 234 567,89"},
+      {"###,###", 123456, "123 456"},       {"##", 7, "7"},
+      {"###,###.##", 1234567.5, "1 234 567,50"},  // wider than the picture: shown whole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    PictureMask mask(c.picture);
+    EXPECT_EQ(mask.kind(), PictureKind::Number);
+    EXPECT_EQ(mask.FormatNumber(c.value), c.shown);
+  }
+  EXPECT_EQ(PictureMask::ParseNumber("1 234,50"), 1234.5);
+  EXPECT_EQ(PictureMask::ParseNumber("12.5"), 12.5);
+  EXPECT_EQ(PictureMask::ParseNumber(""), 0.0);
+  EXPECT_FALSE(PictureMask::ParseNumber("-").has_value());
+  EXPECT_EQ(PictureMask("XXXX").kind(), PictureKind::FreeText);
+  EXPECT_EQ(PictureMask("999").kind(), PictureKind::FreeText);
+  EXPECT_EQ(PictureMask("99-999").kind(), PictureKind::Template);
+}
+
+// Types any character, Polish letters included (QTest's key clicks take
+// ASCII only).
+void TypeChar(QWidget* w, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(w, &release);
+}
+
+// Typing into every kind of picture. Keys: printable characters are typed;
+// '<' is Backspace, '>' Delete, '^' Home, '*' select all.
+TEST(PictureField, TypingFollowsThePicture) {
+  struct Case {
+    QString picture;
+    QString start;  // null: the field as created
+    QString keys;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"yy-mm-dd", {}, "060115", "06-01-15"},
+      {"yy-mm-dd", "06-01-15", "^07", "07-01-15"},        // overtype
+      {"yy-mm-dd", {}, "6-1-", "6 -1 -  "},               // separator jumps on
+      {"yy-mm-dd", {}, "a1b2", "12-  -  "},               // letters refused
+      {"yy-mm-dd", "06-01-15", "<", "06-01-1 "},
+      {"yy-mm-dd", "06-01-15", "<<<", "06-0 -  "},        // Backspace jumps the literal
+      {"yy-mm-dd", "06-01-15", "^>", " 6-01-15"},
+      {"yy-mm-dd", "06-01-15", "*9", "9 -  -  "},
+      {"yy-mm-dd", {}, "0601159", "06-01-15"},            // nothing past the end
+      {"yy/mm/dd", {}, "070305", "07-03-05"},
+      {"dd-mm-yyyy", {}, "15012007", "15-01-2007"},
+      {"yyyy-mm-dd", {}, "20081231", "2008-12-31"},
+      {"yyyy", {}, "2007", "2007"},
+      {"mm", {}, "1x2", "12"},
+      {"99-999", {}, "00a950", "00-950"},
+      {"9999-99", {}, "200701", "2007-01"},
+      {"XX-XXX", {}, "a b-c", "a -b-c"},
+      {"XXXX", {}, " a ", " a "},                         // blanks kept
+      {"XXXX", {}, "abcdef", "abcd"},
+      {"XXXXXX", {}, "Łódź", "Łódź"},
+      {"999", {}, "1a2b3", "123"},
+      {"99999999999999", {}, "12x34", "1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.picture + " [" + c.keys + "]").toStdString());
+    PictureField f("E", c.picture);
+    // An empty field is typed from its start, a filled one from its end.
+    if (!c.start.isNull()) {
+      f.SetText(c.start);
+      f.setCursorPosition(f.text().size());
+    }
+    for (QChar k : c.keys) {
+      if (k == u'<') QTest::keyClick(&f, Qt::Key_Backspace);
+      else if (k == u'>') QTest::keyClick(&f, Qt::Key_Delete);
+      else if (k == u'^') QTest::keyClick(&f, Qt::Key_Home);
+      else if (k == u'*') f.selectAll();
+      else TypeChar(&f, k);
+    }
+    EXPECT_EQ(f.Text().toStdString(), c.expected.toStdString());
+  }
+}
+
+TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {
+  auto* f = PictureField::Date("EDataUr", "yy-mm-dd");
+  std::unique_ptr<PictureField> owner(f);
+  EXPECT_EQ(f->Text(), "  -  -  ");
+  EXPECT_TRUE(f->IsEmpty());
+  EXPECT_FALSE(f->DateValue().has_value());
+  f->SetDate(QDate(2049, 12, 31));
+  EXPECT_EQ(f->Text(), "49-12-31");
+  EXPECT_EQ(f->DateValue(), QDate(2049, 12, 31));
+  f->SetEpoch(2000);
+  f->SetText("99-01-02");
+  EXPECT_EQ(f->DateValue(), QDate(2099, 1, 2));
+  f->SetText("");
+  EXPECT_EQ(f->Text(), "  -  -  ");
+  // Text set from a stored record that does not fit is fitted, never refused.
+  f->SetText("0601");
+  EXPECT_EQ(f->Text(), QString("06-1 -  "));
+  f->SetText("06-01-15 extra");
+  EXPECT_EQ(f->Text(), "06-01-15");
+}
+
+TEST(PictureField, AmountsTakeDigitsAndShowFormattedOnLeaving) {
+  ModalForm form("Amounts");
+  auto* grid = new QGridLayout(&form);
+  auto* amount = new PictureField("Wynagrodz", "##,###,###.##");
+  auto* count = new PictureField("C19", "###,###");
+  AttachField(grid, 0, "Wyngrodzenie ", amount);
+  AttachField(grid, 1, "Liczba", count);
+  QString shown_amount;
+  QString shown_count;
+  testing::RunModal(form, [&] {
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, "12345678,999");  // eight digits and two decimals fit
+    EXPECT_EQ(amount->text(), "12345678,99");
+    QTest::keyClick(amount, Qt::Key_Return);   // leaves the field
+    shown_amount = amount->text();
+    count->selectAll();
+    QTest::keyClicks(count, "1234,5");         // no decimals in a count
+    QTest::keyClick(count, Qt::Key_Tab);
+    shown_count = count->text();
+  });
+  EXPECT_EQ(shown_amount, "12 345 678,99");
+  EXPECT_DOUBLE_EQ(amount->Value(), 12345678.99);
+  EXPECT_EQ(shown_count, "12 345");
+  amount->SetValue(-1234.5);
+  EXPECT_EQ(amount->Text(), "-1 234,50");
+  EXPECT_DOUBLE_EQ(amount->Value(), -1234.5);
+}
+
+TEST(PictureField, CaretToEndOnEntry) {
+  ModalForm form("Params");
+  auto* grid = new QGridLayout(&form);
+  auto* month = PictureField::Date("Emiesiac", "mm");
+  auto* year = PictureField::Date("EZaRok", "yyyy");
+  month->SetCaretToEnd(true);
+  AttachField(grid, 0, "Lista za miesiąc", month);
+  AttachField(grid, 1, "Rok", year);
+  month->SetText("03");
+  int caret = -1;
+  bool selected = true;
+  testing::RunModal(form, [&] {
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_Backtab, Qt::ShiftModifier);
+    caret = month->cursorPosition();
+    selected = month->hasSelectedText();
+  });
+  EXPECT_EQ(caret, 2);
+  EXPECT_FALSE(selected);
+}
+
+// An editor with F1 hooks on some fields and a window F1 key.
+class PickerForm : public ModalForm {
+ public:
+  PickerForm() : ModalForm("DaneZlecenie") {
+    auto* grid = new QGridLayout(this);
+    index = AttachField(grid, 0, "Indeks osób ", PictureField::Text("EIndeksOsob", 15), "F1",
+                        "ABtnOsoba");
+    date = AttachField(grid, 1, "Data zawarcia", PictureField::Date("EDataZlecenia", "yy-mm-dd"),
+                       "D", "ABtnData");
+    place = AttachField(grid, 2, "Miejsce ", PictureField::Text("EMiejsce", 30));
+    index.field->SetF1Handler([this] { ++person_picks; });
+    date.field->SetF1Handler([this] { throw std::runtime_error("Calendar failed"); });
+    OnClick(index.button, [this] { ++person_picks; });
+    AddFunctionKey(Qt::Key_F1, [this] { ++window_f1; });
+  }
+  AttachedField index, date, place;
+  int person_picks = 0;
+  int window_f1 = 0;
+};
+
+TEST(PictureField, F1HookRunsTheFieldsPickerAndOtherwisePassesOn) {
+  testing::RecordingPrompts prompts;
+  PickerForm form;
+  testing::RunModal(form, [&] {
+    form.index.field->setFocus();
+    QTest::keyClick(form.index.field, Qt::Key_F1);
+    form.place.field->setFocus();
+    QTest::keyClick(form.place.field, Qt::Key_F1);     // no hook: the window's key
+    form.date.field->setFocus();
+    QTest::keyClick(form.date.field, Qt::Key_F1);      // throws: reported
+    QTest::mouseClick(form.index.button, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form.date.field);  // buttons take no focus
+  });
+  EXPECT_EQ(form.person_picks, 2);
+  EXPECT_EQ(form.window_f1, 1);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Calendar failed");
+  EXPECT_EQ(form.index.label->buddy(), form.index.field);
+  EXPECT_EQ(form.findChild<QPushButton*>("ABtnData")->text(), "D");
+}
+
+TEST(PictureField, EnterMovesOnAndEscCancelsFromAnyField) {
+  PickerForm form;
+  QWidget* after_index = nullptr;
+  QWidget* after_date = nullptr;
+  ModalResult r = testing::RunModal(form, [&] {
+    form.index.field->setFocus();
+    QTest::keyClick(form.index.field, Qt::Key_Return);
+    after_index = QApplication::focusWidget();
+    QTest::keyClicks(form.date.field, "0601");
+    QTest::keyClick(form.date.field, Qt::Key_Return);
+    after_date = QApplication::focusWidget();
+    QTest::keyClick(form.place.field, Qt::Key_Escape);
+  });
+  EXPECT_EQ(after_index, form.date.field);
+  EXPECT_EQ(after_date, form.place.field);
+  EXPECT_EQ(r, ModalResult::Cancel);
+}
+
+}  // namespace
+}  // namespace didur
