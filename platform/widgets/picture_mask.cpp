@@ -158,7 +158,7 @@ QString PictureMask::FormatNumber(double value) const {
   QString integer = point < 0 ? digits : digits.left(point);
   const QString fraction = point < 0 ? QString() : digits.mid(point + 1);
   if (grouped_) {
-    for (int i = integer.size() - 3; i > 0; i -= 3) integer.insert(i, u' ');
+    for (int i = integer.size() - 3; i > 0; i -= 3) integer.insert(i, QChar(0xA0));
   }
   QString out = (negative ? QStringLiteral("-") : QString()) + integer;
   if (decimals_ > 0) out += u',' + fraction;

@@ -5,7 +5,9 @@
 //   X       any character            9       a digit
 //   y m d   digits of a date's year, month and day
 //   # @     digits of an amount or count ("," groups thousands, "." marks the
-//           decimals: "###,###.##", "##,###,###", "###,###")
+//           decimals: "###,###.##", "##,###,###", "###,###"); shown as the
+//           display formats show amounts: no-break space between thousands,
+//           decimal comma
 //   /       the date separator of the system ("-")
 //   other   a literal shown in place ("99-999", "9999-99", "yy-mm-dd")
 //

@@ -18,6 +18,9 @@
 namespace didur {
 namespace {
 
+// Amounts group thousands with a no-break space.
+QString Nbsp(const char* text) { return QString(text).replace(u' ', QChar(0xA0)); }
+
 TEST(PictureMask, DatesFollowTheirPictureAndEpoch) {
   struct Case {
     QString picture;
@@ -64,11 +67,11 @@ TEST(PictureMask, NumbersFormatAndParse) {
     QString shown;
   };
   const Case cases[] = {
-      {"###,###.##", 1234.5, "1 234,50"},   {"###,###.##", 0, "0,00"},
+      {"###,###.##", 1234.5, Nbsp("1 234,50")},   {"###,###.##", 0, "0,00"},
       {"###,###.##", -0.004, "0,00"},       {"###,###.##", -12.3, "-12,30"},
-      {"##,###,###.##", 1234567.891, "1 234 567,89"},
-      {"###,###", 123456, "123 456"},       {"##", 7, "7"},
-      {"###,###.##", 1234567.5, "1 234 567,50"},  // wider than the picture: shown whole
+      {"##,###,###.##", 1234567.891, Nbsp("1 234 567,89")},
+      {"###,###", 123456, Nbsp("123 456")},       {"##", 7, "7"},
+      {"###,###.##", 1234567.5, Nbsp("1 234 567,50")},  // wider than the picture: shown whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.toStdString());
@@ -76,6 +79,7 @@ TEST(PictureMask, NumbersFormatAndParse) {
     EXPECT_EQ(mask.kind(), PictureKind::Number);
     EXPECT_EQ(mask.FormatNumber(c.value), c.shown);
   }
+  EXPECT_EQ(PictureMask::ParseNumber(Nbsp("1 234,50")), 1234.5);
   EXPECT_EQ(PictureMask::ParseNumber("1 234,50"), 1234.5);
   EXPECT_EQ(PictureMask::ParseNumber("12.5"), 12.5);
   EXPECT_EQ(PictureMask::ParseNumber(""), 0.0);
@@ -188,11 +192,11 @@ TEST(PictureField, AmountsTakeDigitsAndShowFormattedOnLeaving) {
     QTest::keyClick(count, Qt::Key_Tab);
     shown_count = count->text();
   });
-  EXPECT_EQ(shown_amount, "12 345 678,99");
+  EXPECT_EQ(shown_amount, Nbsp("12 345 678,99"));
   EXPECT_DOUBLE_EQ(amount->Value(), 12345678.99);
-  EXPECT_EQ(shown_count, "12 345");
+  EXPECT_EQ(shown_count, Nbsp("12 345"));
   amount->SetValue(-1234.5);
-  EXPECT_EQ(amount->Text(), "-1 234,50");
+  EXPECT_EQ(amount->Text(), Nbsp("-1 234,50"));
   EXPECT_DOUBLE_EQ(amount->Value(), -1234.5);
 }
 

@@ -1,0 +1,282 @@
+#include "platform/widgets/data_grid.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "platform/codepages.h"
+#include "platform/fields.h"
+#include "platform/grid_roles.h"
+#include "platform/prompts.h"
+#include "platform/widgets/error_report.h"
+
+namespace didur {
+
+// Gives the window's titles and display formats over the caller's model.
+class GridColumnsModel : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  struct Look {
+    QString title;
+    QString format;
+  };
+  void SetLooks(std::vector<Look> looks) {
+    looks_ = std::move(looks);
+    if (sourceModel() && columnCount() > 0)
+      emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+  }
+
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(looks_.size()) && !looks_[section].title.isEmpty())
+      return looks_[section].title;
+    return QIdentityProxyModel::headerData(section, o, role);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() < static_cast<int>(looks_.size()) &&
+        !looks_[index.column()].format.isEmpty()) {
+      const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+      bool ok = false;
+      const double d = v.toDouble(&ok);
+      if (ok && v.isValid()) return ToQString(FormatFloat(looks_[index.column()].format.toStdString(), d));
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  std::vector<Look> looks_;  // by the model's column
+};
+
+// Paints the sort indicators the window sets, any number of them at once.
+class GridHeader : public QHeaderView {
+ public:
+  explicit GridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+  }
+  std::vector<SortIndicator> by_logical;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logical);
+    painter->restore();
+    if (logical < 0 || logical >= static_cast<int>(by_logical.size())) return;
+    const SortIndicator s = by_logical[logical];
+    if (s == SortIndicator::None) return;
+    const int size = 4;
+    const QPoint c(rect.right() - 8, rect.center().y());
+    QPolygon arrow;
+    if (s == SortIndicator::Ascending)
+      arrow << QPoint(c.x() - size, c.y() + size / 2) << QPoint(c.x() + size, c.y() + size / 2)
+            << QPoint(c.x(), c.y() - size / 2 - 1);
+    else
+      arrow << QPoint(c.x() - size, c.y() - size / 2) << QPoint(c.x() + size, c.y() - size / 2)
+            << QPoint(c.x(), c.y() + size / 2 + 1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(arrow);
+    painter->restore();
+  }
+};
+
+DataGrid::DataGrid(const QString& objectName, QWidget* parent)
+    : QTableView(parent), columns_model_(new GridColumnsModel(this)), header_(new GridHeader(this)) {
+  setObjectName(objectName);
+  setHorizontalHeader(header_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  verticalHeader()->setFixedWidth(14);
+  connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
+    const int column = ColumnOfLogical(logical);
+    if (column < 0) return;
+    if (title_sorting_) {
+      SortIndicator& s = indicators_[column];
+      s = s == SortIndicator::None        ? SortIndicator::Ascending
+          : s == SortIndicator::Ascending ? SortIndicator::Descending
+                                          : SortIndicator::None;
+      SetSortIndicator(column, s);
+    }
+    emit titleClicked(column, FieldOf(column));
+    if (title_sorting_) emit orderChanged();
+  });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setModel(QAbstractItemModel* model) {
+  columns_model_->setSourceModel(model);
+  QTableView::setModel(columns_model_);
+  if (model) {
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
+    connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyColumns(); });
+    connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyColumns(); });
+  }
+  ApplyColumns();
+}
+
+QAbstractItemModel* DataGrid::SourceModel() const { return columns_model_->sourceModel(); }
+
+void DataGrid::SetColumns(std::vector<GridColumn> columns) {
+  columns_ = std::move(columns);
+  columns_from_model_ = columns_.empty();
+  indicators_.assign(columns_.size(), SortIndicator::None);
+  ApplyColumns();
+}
+
+void DataGrid::ApplyColumns() {
+  QAbstractItemModel* source = SourceModel();
+  const int model_columns = source ? source->columnCount() : 0;
+  if (columns_.empty()) columns_from_model_ = true;
+  if (columns_from_model_) {
+    // Every column of the model, titled as the model titles it.
+    columns_.clear();
+    for (int i = 0; i < model_columns; ++i) {
+      QString field = source->headerData(i, Qt::Horizontal, kFieldNameRole).toString();
+      if (field.isEmpty()) field = source->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+      columns_.push_back({field, {}, {}, 0});
+    }
+    indicators_.assign(columns_.size(), SortIndicator::None);
+  }
+  logical_.assign(columns_.size(), -1);
+  std::vector<GridColumnsModel::Look> looks(model_columns);
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    for (int i = 0; i < model_columns; ++i) {
+      QString field = source->headerData(i, Qt::Horizontal, kFieldNameRole).toString();
+      if (field.isEmpty()) field = source->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+      if (field.compare(columns_[c].field, Qt::CaseInsensitive) == 0) {
+        logical_[c] = i;
+        looks[i] = {columns_[c].title, columns_[c].format};
+        break;
+      }
+    }
+  }
+  columns_model_->SetLooks(std::move(looks));
+  // Show the listed columns in their order, hide the rest.
+  QHeaderView* h = horizontalHeader();
+  std::vector<bool> shown(model_columns, false);
+  int visual = 0;
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    const int logical = logical_[c];
+    if (logical < 0) continue;
+    shown[logical] = true;
+    h->moveSection(h->visualIndex(logical), visual++);
+    if (columns_[c].width > 0)
+      h->resizeSection(logical, fontMetrics().averageCharWidth() * columns_[c].width + 12);
+  }
+  for (int i = 0; i < model_columns; ++i) setColumnHidden(i, !shown[i]);
+  header_->by_logical.assign(model_columns, SortIndicator::None);
+  for (size_t c = 0; c < columns_.size(); ++c)
+    if (logical_[c] >= 0) header_->by_logical[logical_[c]] = indicators_[c];
+  header_->viewport()->update();
+}
+
+int DataGrid::ColumnCount() const { return static_cast<int>(columns_.size()); }
+
+QString DataGrid::FieldOf(int column) const {
+  return column >= 0 && column < ColumnCount() ? columns_[column].field : QString();
+}
+
+QString DataGrid::TitleOf(int column) const {
+  const int logical = LogicalOf(column);
+  return logical < 0 ? QString() : model()->headerData(logical, Qt::Horizontal).toString();
+}
+
+int DataGrid::ColumnOf(const QString& field) const {
+  for (int c = 0; c < ColumnCount(); ++c)
+    if (columns_[c].field.compare(field, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+
+int DataGrid::LogicalOf(int column) const {
+  return column >= 0 && column < static_cast<int>(logical_.size()) ? logical_[column] : -1;
+}
+
+int DataGrid::ColumnOfLogical(int logical) const {
+  for (size_t c = 0; c < logical_.size(); ++c)
+    if (logical_[c] == logical) return static_cast<int>(c);
+  return -1;
+}
+
+void DataGrid::SetSortIndicator(int column, SortIndicator indicator) {
+  if (column < 0 || column >= ColumnCount()) return;
+  indicators_[column] = indicator;
+  const int logical = LogicalOf(column);
+  if (logical >= 0 && logical < static_cast<int>(header_->by_logical.size()))
+    header_->by_logical[logical] = indicator;
+  header_->viewport()->update();
+}
+
+void DataGrid::ClearSortIndicators() {
+  for (int c = 0; c < ColumnCount(); ++c) SetSortIndicator(c, SortIndicator::None);
+}
+
+SortIndicator DataGrid::SortIndicatorOf(int column) const {
+  return column >= 0 && column < ColumnCount() ? indicators_[column] : SortIndicator::None;
+}
+
+QStringList DataGrid::OrderFields() const {
+  QStringList fields;
+  for (int c = 0; c < ColumnCount(); ++c) {
+    if (indicators_[c] == SortIndicator::Ascending) fields << columns_[c].field;
+    if (indicators_[c] == SortIndicator::Descending) fields << columns_[c].field + " DESC";
+  }
+  return fields;
+}
+
+int DataGrid::CurrentRow() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void DataGrid::SetCurrentRow(int row) {
+  if (!model() || row < 0 || row >= model()->rowCount()) return;
+  int column = 0;
+  for (int l : logical_)
+    if (l >= 0) {
+      column = l;
+      break;
+    }
+  setCurrentIndex(model()->index(row, column));
+}
+
+void DataGrid::DeleteCurrentRow() {
+  const int row = CurrentRow();
+  if (row < 0 || !SourceModel()) return;
+  if (!CurrentPrompts().OkCancel("Delete record?")) return;
+  RunGuarded([&] { SourceModel()->removeRows(row, 1); });
+  SetCurrentRow(std::min(row, model()->rowCount() - 1));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* e) {
+  const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+  if (e->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+    if (delete_allowed_) DeleteCurrentRow();
+    e->accept();
+    return;
+  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    const int row = CurrentRow();
+    if (row >= 0) emit rowEntered(row);
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTableView::mouseDoubleClickEvent(e);
+  const int row = CurrentRow();
+  if (row >= 0) emit rowDoubleClicked(row);
+}
+
+}  // namespace didur

@@ -1,0 +1,92 @@
+#pragma once
+// The data grid of the browse windows: a table view over a grid model (any
+// QAbstractItemModel; the model names each column's field through
+// kFieldNameRole). The window lists its columns by field with their titles
+// ("\n" splits a two-line title) and display formats; rows are selected
+// whole; titles report their clicks and show the sort indicators the window
+// sets. Ctrl+Delete asks "Delete record?" (OK/Cancel) and on OK has the model
+// remove the current row; Enter and double click are reported.
+#include <QStringList>
+#include <QTableView>
+#include <vector>
+
+class QIdentityProxyModel;
+
+namespace didur {
+
+struct GridColumn {
+  QString field;
+  QString title;   // empty: the model's title (the field name)
+  QString format;  // display format of numbers ("###,##0.00"); empty: as the model shows
+  int width = 0;   // characters; 0: as wide as the title and contents need
+};
+
+enum class SortIndicator { None, Ascending, Descending };
+
+class GridColumnsModel;
+class GridHeader;
+
+class DataGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit DataGrid(const QString& objectName, QWidget* parent = nullptr);
+  ~DataGrid() override;
+
+  // The grid shows the model through its own column layer; the model stays
+  // the caller's.
+  void setModel(QAbstractItemModel* model) override;
+  QAbstractItemModel* SourceModel() const;
+
+  // The columns shown, in this order; the model's other columns are hidden.
+  // Without columns the grid shows every column of the model.
+  void SetColumns(std::vector<GridColumn> columns);
+  int ColumnCount() const;
+  QString FieldOf(int column) const;
+  QString TitleOf(int column) const;
+  int ColumnOf(const QString& field) const;  // -1 when not shown
+
+  void SetSortIndicator(int column, SortIndicator indicator);
+  void ClearSortIndicators();
+  SortIndicator SortIndicatorOf(int column) const;
+
+  // Title sorting: each title click turns its column's order none ->
+  // ascending -> descending -> none and reports orderChanged. OrderFields
+  // lists the ordered fields in the grid's column order, descending ones
+  // followed by " DESC".
+  void SetTitleSorting(bool on) { title_sorting_ = on; }
+  QStringList OrderFields() const;
+
+  // Ctrl+Delete deletes after the question (on by default).
+  void SetDeleteAllowed(bool on) { delete_allowed_ = on; }
+
+  int CurrentRow() const;
+  void SetCurrentRow(int row);
+
+ signals:
+  void titleClicked(int column, const QString& field);
+  void orderChanged();
+  void rowEntered(int row);
+  void rowDoubleClicked(int row);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  void ApplyColumns();
+  void DeleteCurrentRow();
+  int LogicalOf(int column) const;
+  int ColumnOfLogical(int logical) const;
+
+  GridColumnsModel* columns_model_;
+  GridHeader* header_;
+  std::vector<GridColumn> columns_;
+  std::vector<int> logical_;  // per column: the model's column, -1 when missing
+  std::vector<SortIndicator> indicators_;
+  bool columns_from_model_ = false;
+  bool title_sorting_ = false;
+  bool delete_allowed_ = true;
+};
+
+}  // namespace didur

@@ -1,0 +1,241 @@
+#include "platform/widgets/data_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "platform/grid_roles.h"
+#include "platform/widgets/header_bar.h"
+#include "platform/widgets/modal_form.h"
+#include "tests/platform/recording_prompts.h"
+#include "tests/platform/run_modal.h"
+
+namespace didur {
+namespace {
+
+using testing::RecordingPrompts;
+
+// A small contract table: fields IndeksOsob, NazwaOsob, Wynagrodz, Miejsce.
+class ContractModel : public QStandardItemModel {
+ public:
+  ContractModel() {
+    const QStringList fields{"IndeksOsob", "NazwaOsob", "Wynagrodz", "Miejsce"};
+    setColumnCount(fields.size());
+    for (int c = 0; c < fields.size(); ++c) {
+      setHeaderData(c, Qt::Horizontal, fields[c], Qt::DisplayRole);
+      setHeaderData(c, Qt::Horizontal, fields[c], kFieldNameRole);
+    }
+    AddRow("KOW001", "Kowalski", 1234.5, "Łódź");
+    AddRow("NOW002", "Nowak", 800, "Radom");
+    AddRow("ZIE003", "Zieliński", 0.5, "Kraków");
+  }
+  void AddRow(const QString& index, const QString& name, double amount, const QString& place) {
+    QList<QStandardItem*> row{new QStandardItem(index), new QStandardItem(name),
+                              new QStandardItem(), new QStandardItem(place)};
+    row[2]->setData(amount, Qt::EditRole);
+    appendRow(row);
+  }
+  bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
+    ++remove_calls;
+    if (fail_remove) throw std::runtime_error("Record locked by another user");
+    return QStandardItemModel::removeRows(row, count, parent);
+  }
+  int remove_calls = 0;
+  bool fail_remove = false;
+};
+
+// A browse window: grid and header bar, F2/F3 bound to their sections.
+class Browser : public ModalForm {
+ public:
+  Browser() : ModalForm("BrowZlecenia") {
+    SetEscCancels(false);
+    auto* layout = new QVBoxLayout(this);
+    grid = new DataGrid("XDBGrid1", this);
+    grid->setModel(&model);
+    grid->SetColumns({{"IndeksOsob", "Indeks Osob", {}, 0},
+                      {"Wynagrodz", "Wynagro-\ndzenie", "###,##0.00", 0},
+                      {"NazwaOsob", "Zleceniobiorca", {}, 0}});
+    bar = new HeaderBar("OvcButtonHeader1", this);
+    for (const char* caption : {"- Dodaj", "- Kasuj", "- szukaj", "", ""}) bar->AddSection(caption);
+    bar->SetHandler(0, [this] { ++adds; });
+    bar->SetHandler(1, [this] { throw std::runtime_error("Cannot delete"); });
+    bar->BindKey(*this, Qt::Key_F2, 0);
+    bar->BindKey(*this, Qt::Key_F3, 1);
+    layout->addWidget(grid);
+    layout->addWidget(bar);
+    resize(600, 300);
+  }
+  ContractModel model;
+  DataGrid* grid;
+  HeaderBar* bar;
+  int adds = 0;
+};
+
+TEST(DataGrid, ColumnsByFieldWithTitlesAndFormats) {
+  Browser b;
+  DataGrid* g = b.grid;
+  ASSERT_EQ(g->ColumnCount(), 3);
+  EXPECT_EQ(g->TitleOf(0), "Indeks Osob");
+  EXPECT_EQ(g->TitleOf(1), "Wynagro-\ndzenie");
+  EXPECT_EQ(g->FieldOf(2), "NazwaOsob");
+  EXPECT_EQ(g->ColumnOf("nazwaosob"), 2);
+  EXPECT_EQ(g->ColumnOf("Miejsce"), -1);
+  // Shown in the window's order; the unlisted column is hidden.
+  QHeaderView* h = g->horizontalHeader();
+  EXPECT_EQ(h->logicalIndex(0), 0);
+  EXPECT_EQ(h->logicalIndex(1), 2);
+  EXPECT_EQ(h->logicalIndex(2), 1);
+  EXPECT_TRUE(g->isColumnHidden(3));
+  // The display format applies to the shown text only.
+  const QModelIndex amount = g->model()->index(0, 2);
+  EXPECT_EQ(g->model()->data(amount).toString(), QString("1\u00A0234,50"));
+  EXPECT_EQ(g->model()->data(g->model()->index(2, 2)).toString(), QString("0,50"));
+  EXPECT_EQ(g->model()->data(amount, Qt::EditRole).toDouble(), 1234.5);
+  EXPECT_EQ(g->model()->data(g->model()->index(0, 3)).toString(), QString("Łódź"));
+  // A two-line title makes the title row taller than a one-line one.
+  DataGrid plain("plain");
+  ContractModel m2;
+  plain.setModel(&m2);
+  EXPECT_EQ(plain.ColumnCount(), 4);  // no columns given: the model's
+  EXPECT_GT(h->sizeHint().height(), plain.horizontalHeader()->sizeHint().height());
+}
+
+TEST(DataGrid, CtrlDeleteAsksAndDeletesOnlyOnOk) {
+  struct Case {
+    PromptAnswer answer;
+    bool fail;
+    int rows_after;
+    size_t messages;
+  };
+  const Case cases[] = {
+      {PromptAnswer::Ok, false, 2, 1},
+      {PromptAnswer::Cancel, false, 3, 1},
+      {PromptAnswer::Ok, true, 3, 2},  // the model's error is reported, the grid goes on
+  };
+  for (const Case& c : cases) {
+    RecordingPrompts prompts;
+    prompts.answers.push_back(c.answer);
+    Browser b;
+    b.model.fail_remove = c.fail;
+    testing::RunModal(b, [&] {
+      b.grid->setFocus();
+      b.grid->SetCurrentRow(1);
+      QTest::keyClick(b.grid, Qt::Key_Delete, Qt::ControlModifier);
+      b.close();
+    });
+    EXPECT_EQ(b.model.rowCount(), c.rows_after);
+    ASSERT_EQ(prompts.asked.size(), c.messages);
+    EXPECT_EQ(prompts.asked[0].text, "Delete record?");
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::OkCancel);
+    if (c.rows_after == 2) {
+      EXPECT_EQ(b.model.item(1, 0)->text(), "ZIE003");
+    }
+    if (c.fail) {
+      EXPECT_EQ(prompts.asked[1].text, "Record locked by another user");
+    }
+  }
+  // Plain Delete deletes nothing.
+  RecordingPrompts prompts;
+  Browser b;
+  b.grid->SetCurrentRow(0);
+  QTest::keyClick(b.grid, Qt::Key_Delete);
+  EXPECT_EQ(b.model.rowCount(), 3);
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST(DataGrid, TitleClicksAndSortIndicators) {
+  Browser b;
+  b.show();
+  std::vector<std::pair<int, QString>> clicks;
+  QObject::connect(b.grid, &DataGrid::titleClicked,
+                   [&](int column, const QString& field) { clicks.emplace_back(column, field); });
+  QHeaderView* h = b.grid->horizontalHeader();
+  auto click_title = [&](int column) {
+    const int logical = h->logicalIndex(column);
+    const QPoint at(h->sectionViewportPosition(logical) + 5, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+  };
+  click_title(2);
+  click_title(0);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0], std::make_pair(2, QString("NazwaOsob")));
+  EXPECT_EQ(clicks[1], std::make_pair(0, QString("IndeksOsob")));
+  // Indicators are the window's: clicks alone change none.
+  EXPECT_EQ(b.grid->SortIndicatorOf(0), SortIndicator::None);
+  b.grid->SetSortIndicator(2, SortIndicator::Ascending);
+  b.grid->SetSortIndicator(0, SortIndicator::Descending);
+  EXPECT_EQ(b.grid->SortIndicatorOf(2), SortIndicator::Ascending);
+  b.grid->ClearSortIndicators();
+  EXPECT_EQ(b.grid->SortIndicatorOf(2), SortIndicator::None);
+
+  // Title sorting: the grid keeps the order fields.
+  b.grid->SetTitleSorting(true);
+  int changes = 0;
+  QObject::connect(b.grid, &DataGrid::orderChanged, [&] { ++changes; });
+  click_title(2);  // NazwaOsob ascending
+  click_title(0);  // IndeksOsob ascending
+  EXPECT_EQ(b.grid->OrderFields(), (QStringList{"IndeksOsob", "NazwaOsob"}));
+  click_title(2);  // descending
+  EXPECT_EQ(b.grid->OrderFields(), (QStringList{"IndeksOsob", "NazwaOsob DESC"}));
+  click_title(2);  // off
+  EXPECT_EQ(b.grid->OrderFields(), (QStringList{"IndeksOsob"}));
+  EXPECT_EQ(changes, 4);
+}
+
+TEST(DataGrid, EnterAndDoubleClickAreReportedAndEnterStaysInTheGrid) {
+  Browser b;
+  std::vector<int> entered;
+  std::vector<int> double_clicked;
+  QObject::connect(b.grid, &DataGrid::rowEntered, [&](int row) { entered.push_back(row); });
+  QObject::connect(b.grid, &DataGrid::rowDoubleClicked,
+                   [&](int row) { double_clicked.push_back(row); });
+  QWidget* focus_after_enter = nullptr;
+  testing::RunModal(b, [&] {
+    b.grid->setFocus();
+    b.grid->SetCurrentRow(0);
+    QTest::keyClick(b.grid, Qt::Key_Down);
+    QTest::keyClick(b.grid, Qt::Key_Return);
+    focus_after_enter = QApplication::focusWidget();
+    const QRect cell = b.grid->visualRect(b.grid->model()->index(2, 0));
+    QTest::mouseDClick(b.grid->viewport(), Qt::LeftButton, {}, cell.center());
+    b.close();
+  });
+  EXPECT_EQ(entered, std::vector<int>{1});
+  EXPECT_EQ(double_clicked, std::vector<int>{2});
+  EXPECT_EQ(focus_after_enter, b.grid);
+  EXPECT_EQ(b.grid->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
+  RecordingPrompts prompts;
+  Browser b;
+  std::vector<int> clicked;
+  QObject::connect(b.bar, &HeaderBar::sectionClicked, [&](int s) { clicked.push_back(s); });
+  testing::RunModal(b, [&] {
+    b.grid->setFocus();
+    QTest::keyClick(b.grid, Qt::Key_F2);        // focus in the grid
+    QTest::mouseClick(b.bar->Section(0), Qt::LeftButton);
+    QTest::mouseClick(b.bar->Section(1), Qt::LeftButton);  // throws: reported
+    QTest::keyClick(b.grid, Qt::Key_F3);                    // throws again
+    QTest::mouseClick(b.bar->Section(3), Qt::LeftButton);   // empty section: nothing
+    QTest::keyClick(b.grid, Qt::Key_Escape);                // a browser ignores Esc
+    EXPECT_TRUE(b.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), b.grid);         // sections take no focus
+    b.close();
+  });
+  EXPECT_EQ(b.adds, 2);
+  EXPECT_EQ(clicked, (std::vector<int>{0, 1, 3}));
+  ASSERT_EQ(prompts.asked.size(), 2u);
+  EXPECT_EQ(prompts.asked[0].text, "Cannot delete");
+  EXPECT_EQ(b.bar->SectionCount(), 5);
+  EXPECT_EQ(b.bar->Section(0)->text(), "- Dodaj");
+  EXPECT_TRUE(b.bar->Section(4)->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace didur
