@@ -1,0 +1,55 @@
+#pragma once
+// The system's one date picker: a borderless month calendar shown modally
+// under a date field's button ("D" in the editors, "F1" in the parameter
+// windows). A double click on a day confirms it.
+#include <functional>
+#include <optional>
+
+#include <QDate>
+
+#include "platform/widgets/modal_form.h"
+
+class QCalendarWidget;
+class QLineEdit;
+class QPushButton;
+
+namespace didur {
+
+class TfrmCalendarPopup : public ModalForm {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 232;
+  static constexpr int kHeight = 182;
+
+  explicit TfrmCalendarPopup(QWidget* parent = nullptr);
+
+  QDate Date() const;
+  void SetDate(const QDate& date);
+
+  QCalendarWidget* Calendar;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+
+ private:
+  void CalendarDblClick(const QDate& date);
+};
+
+// The calling protocol of every date field with a calendar: the popup's top
+// right corner goes to the bottom right corner of button; an empty field
+// (current is nullopt) first gets today's date through write; the calendar
+// starts at the field's date; on OK the chosen day is written back. A field
+// reads its own text (with its own century rule) into current. Returns true
+// when a date was confirmed.
+bool PickDateUnder(QWidget* button, std::optional<QDate> current,
+                   const std::function<void(const QDate&)>& write);
+
+// The same for a plain date field holding "yy-mm-dd" (or "yyyy-mm-dd") text;
+// a two-digit year falls in the hundred years from epoch on. A field showing
+// only the picture's blanks and dashes counts as empty.
+bool PickDateForField(QLineEdit* field, QWidget* button, int epoch, bool four_digit_year = false);
+
+// Reads "yy-mm-dd" or "yyyy-mm-dd" text; nullopt when it holds no valid date.
+std::optional<QDate> ParseFieldDate(const QString& text, int epoch);
+
+}  // namespace didur

@@ -1,0 +1,105 @@
+#pragma once
+// The text viewer window: every text printout and every KEDU file of the
+// system is shown here, to be read, searched, copied and printed. It never
+// changes the file it shows.
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "platform/widgets/modal_form.h"
+#include "shell/text_file_viewer.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPrinter;
+class QStatusBar;
+
+namespace didur {
+
+class TFindDlg;
+
+class TViewForm : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TViewForm(QWidget* parent = nullptr);
+  ~TViewForm() override;
+
+  // Opens the file and shows it modally until the clerk closes the window.
+  // A file that cannot be read throws TextFileError before anything is shown.
+  void ShowFile(const QString& file_name);
+
+  // The text of status panel 0..4.
+  QString StatusPanelText(int panel) const;
+
+  // Prints the whole text, or the selection, on printer; throws
+  // TextFileError when the printer cannot be opened.
+  void PrintTo(QPrinter& printer, bool selection_only);
+
+  // Menu handlers.
+  void File1Click();
+  void Open1Click();
+  void Print1Click();
+  void PrintSetup1Click();
+  void Exit1Click();
+  void Clipboard1Click();
+  void CopyClick();
+  void SelectAll1Click();
+  void Search1Click();
+  void Find1Click();
+  void FindNext1Click();
+  void GotoLine1Click();
+  void TabExpansion1Click();
+  void WordStarCommands1Click();
+  void TabSize1Click();
+  void Font1Click();
+
+  // A drop of files: the first one is shown.
+  void OpenDroppedFile(const QString& path);
+
+  TextFileViewer* Viewer1;
+  QStatusBar* StatusBar1;
+  QMenuBar* MainMenu1;
+  QMenu* File1;
+  QAction* Open1;
+  QAction* Print1;
+  QAction* PrintSetup1;
+  QAction* Exit1;
+  QMenu* Clipboard1;
+  QAction* Copy1;
+  QAction* Copy2;
+  QAction* SelectAll1;
+  QMenu* Search1;
+  QAction* Find1;
+  QAction* FindNext1;
+  QAction* GotoLine1;
+  QMenu* Options1;
+  QAction* TabExpansion1;
+  QAction* WordStarCommands1;
+  QAction* TabSize1;
+  QAction* Font1;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void Viewer1ShowStatus();
+  void OpenAndCaption(const QString& file_name);
+  TFindDlg& FindDialog() const;
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
+                   const QKeySequence& shortcut, void (TViewForm::*handler)());
+
+  QLabel* panels_[5];
+  std::unique_ptr<QPrinter> printer_;
+};
+
+// Shows the named text file in the program's viewer window; the report
+// writers pass the name as they wrote the file (UTF-8).
+void ShowFile(const QString& file_name);
+void ShowFile(const std::string& file_name);
+
+}  // namespace didur

@@ -1,0 +1,114 @@
+#include "shell/text_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace didur {
+namespace {
+
+using testing::WriteFileBytes;
+using Pages = std::vector<std::vector<std::string>>;
+
+Pages ToStd(const std::vector<TextPage>& pages) {
+  Pages out;
+  for (const TextPage& page : pages) {
+    out.emplace_back();
+    for (const QString& line : page) out.back().push_back(line.toStdString());
+  }
+  return out;
+}
+
+QStringList Lines(std::initializer_list<const char*> lines) {
+  QStringList out;
+  for (const char* l : lines) out.append(QString::fromUtf8(l));
+  return out;
+}
+
+TEST(TextFileLoad, SplitsLinesAndCountsBytes) {
+  WriteFileBytes("r.txt", "first\r\nsecond\n\r\nlast");
+  const TextFileContents c = LoadTextFile("r.txt");
+  EXPECT_EQ(c.lines, Lines({"first", "second", "", "last"}));
+  EXPECT_EQ(c.byte_count, 20);
+
+  WriteFileBytes("end.txt", "one\r\ntwo\r\n");
+  EXPECT_EQ(LoadTextFile("end.txt").lines, Lines({"one", "two"}));
+  WriteFileBytes("empty.txt", "");
+  EXPECT_TRUE(LoadTextFile("empty.txt").lines.isEmpty());
+}
+
+TEST(TextFileLoad, PrintoutsAreWindows1250AndKeduFilesIso8859_2) {
+  // "Łódź" and "Ą" in each code page.
+  WriteFileBytes("lista.txt", "\xA3\xF3\x64\x9F\r\n\xA5\r\n");
+  WriteFileBytes("ZUSRCA.KDU", "\xA3\xF3\x64\xBC\r\n\xA1\r\n");
+  WriteFileBytes("small.kdu", "\xA1\r\n");
+  EXPECT_EQ(LoadTextFile("lista.txt").lines, Lines({"Łódź", "Ą"}));
+  EXPECT_EQ(LoadTextFile("ZUSRCA.KDU").lines, Lines({"Łódź", "Ą"}));
+  EXPECT_EQ(LoadTextFile("small.kdu").lines, Lines({"Ą"}));
+}
+
+TEST(TextFileLoad, KeepsAtMost1023CharactersOfALine) {
+  WriteFileBytes("wide.txt", std::string(1500, 'x') + "\r\nnext\r\n");
+  const TextFileContents c = LoadTextFile("wide.txt");
+  ASSERT_EQ(c.lines.size(), 2);
+  EXPECT_EQ(c.lines[0].size(), kMaxViewerLineLength);
+  EXPECT_EQ(c.lines[1], "next");
+}
+
+TEST(TextFileLoad, MissingFileThrows) {
+  EXPECT_THROW(LoadTextFile("brak.txt"), TextFileError);
+}
+
+TEST(SelectionLines, BlanksTheStartAndCutsTheEnd) {
+  const QStringList text = Lines({"line zero", "line one", "", "0123456789ABCDEF", "abcdefghij", "tail"});
+  struct Case {
+    TextPos first, last;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // From column 10 of line 3 to column 5 of line 4.
+      {{3, 10}, {4, 5}, {"          ABCDEF", "abcde"}},
+      // Within one line: both treatments.
+      {{3, 2}, {3, 6}, {"  2345"}},
+      // Through an empty line.
+      {{1, 5}, {3, 3}, {"     one", "", "012"}},
+      // A start beyond the end of its line blanks the whole line.
+      {{2, 4}, {4, 1}, {"", "0123456789ABCDEF", "a"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const QString& l : SelectionLines(text, c.first, c.last)) got.push_back(l.toStdString());
+    EXPECT_EQ(got, c.expected) << "from " << c.first.line << ":" << c.first.col;
+  }
+}
+
+TEST(Paginate, LaysOutLinesAsTheTextDevice) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    PageGeometry geometry;
+    Pages expected;
+  } cases[] = {
+      {"full pages continue", Lines({"a", "b", "c", "d", "e"}), {80, 2}, {{"a", "b"}, {"c", "d"}, {"e"}}},
+      {"form feed line", Lines({"a", "\f", "b"}), {80, 60}, {{"a"}, {"", "b"}}},
+      {"form feed within a line", Lines({"ab\fcd", "e"}), {80, 60}, {{"ab"}, {"cd", "e"}}},
+      {"two form feeds leave a blank page", Lines({"a", "\f\f", "b"}), {80, 60}, {{"a"}, {}, {"", "b"}}},
+      {"no blank sheet after the last form feed", Lines({"a", "", "\f", ""}), {80, 60}, {{"a", ""}}},
+      {"no blank sheet before the first text", Lines({"\f", "a"}), {80, 60}, {{"", "a"}}},
+      {"tabs to multiples of eight", Lines({"a\tb", "12345678\tx", "\t\ty"}), {80, 60},
+       {{"a       b", "12345678        x", "                y"}}},
+      {"long lines wrap", Lines({"abcdefghij"}), {4, 60}, {{"abcd", "efgh", "ij"}}},
+      {"a wrapped line continues on the next page", Lines({"abcdefghij"}), {4, 2}, {{"abcd", "efgh"}, {"ij"}}},
+      {"a tab past the edge wraps the next character", Lines({"123456789\tx"}), {10, 60},
+       {{"123456789 ", "x"}}},
+      {"blank text prints nothing", Lines({"", "  ", "\f"}), {80, 60}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToStd(Paginate(c.lines, c.geometry)), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace didur

@@ -1,0 +1,332 @@
+#include "shell/view_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+#include "platform/widgets/window_registry.h"
+#include "shell/find_dialog.h"
+#include "shell/input_query.h"
+#include "tests/shell/modal_driver.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
+
+namespace didur {
+namespace {
+
+using testing::OnNextModal;
+using testing::ScriptedPrompts;
+using testing::WriteFileBytes;
+
+// A payroll list of two pages as the printout writes it: Windows-1250 text,
+// CR LF, a line holding only a form feed between the pages.
+const char kPayrollList[] =
+    " LISTA P\xA3" "AC AB   - za miesi\xB9" "c Styczen\r\n"
+    "Kowalski Jan\t1200,00\r\n"
+    "Nowak Anna\t1500,00\r\n"
+    "\f\r\n"
+    " LISTA P\xA3" "AC AB   - strona 2\r\n"
+    "razem lista\t2700,00\r\n"
+    "\f\r\n";
+
+class ViewFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Windows().Register<TViewForm>("ViewForm");
+    Windows().Register<TFindDlg>("FindDlg");
+    Windows().CreateAll();
+    form = Windows().Get<TViewForm>("ViewForm");
+    find = Windows().Get<TFindDlg>("FindDlg");
+    WriteFileBytes("xlista1.txt", kPayrollList);
+  }
+  void TearDown() override { Windows().reset(); }
+
+  // Shows the file as a printout does and runs body inside the window.
+  void Show(const QString& name, const std::function<void()>& body) {
+    OnNextModal<TViewForm>([&](TViewForm&) { body(); });
+    form->ShowFile(name);
+  }
+
+  // Runs the search dialog with the given text and options, answering OK.
+  void Search(const QString& text, bool backward = false, bool match_case = false, bool global = false) {
+    OnNextModal<TFindDlg>([&](TFindDlg& dlg) {
+      dlg.Edit1->setText(text);
+      (backward ? dlg.RadioButton2 : dlg.RadioButton1)->setChecked(true);
+      dlg.CheckBox1->setChecked(match_case);
+      dlg.CheckBox2->setChecked(global);
+      dlg.BitBtn1->click();
+    });
+    form->Find1->trigger();
+  }
+
+  // Answers the next input box, checking its caption and prompt.
+  void Answer(const QString& caption, const QString& prompt, const QString& answer, bool ok = true) {
+    OnNextModal<InputQueryForm>([=](InputQueryForm& box) {
+      EXPECT_EQ(box.windowTitle(), caption);
+      EXPECT_EQ(box.Prompt->text(), prompt);
+      box.Answer->setText(answer);
+      (ok ? box.OkButton : box.CancelButton)->click();
+    });
+  }
+
+  // A key pressed in the viewer while the window is active, as the clerk
+  // presses it after a dialog has closed.
+  void Activate() {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  }
+  void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Activate();
+    QTest::keyClick(form->Viewer1, key, mods);
+  }
+
+  ScriptedPrompts prompts;
+  TViewForm* form = nullptr;
+  TFindDlg* find = nullptr;
+};
+
+TEST_F(ViewFormTest, ShowsTheFileWithItsCaptionStatusAndMenus) {
+  EXPECT_EQ(form->windowTitle(), "Text View");
+  EXPECT_FALSE(form->Print1->isEnabled());
+  EXPECT_FALSE(form->Find1->isEnabled());
+  EXPECT_TRUE(form->TabExpansion1->isChecked());
+  EXPECT_FALSE(form->WordStarCommands1->isChecked());
+  EXPECT_FALSE(form->Copy2->isVisible());
+
+  bool shown = false;
+  Show("xlista1.txt", [&] {
+    shown = true;
+    EXPECT_EQ(form->windowTitle(), "Przeglądany plik - xlista1.txt");
+    EXPECT_EQ(form->StatusPanelText(0), "");
+    EXPECT_EQ(form->StatusPanelText(1), "1:1");
+    EXPECT_EQ(form->StatusPanelText(2), "Wszystkich lini : 7");
+    EXPECT_EQ(form->StatusPanelText(3), "Linia górna : 1");
+    EXPECT_EQ(form->StatusPanelText(4), "Bajtów : " + QString::number(sizeof kPayrollList - 1));
+    EXPECT_EQ(form->Viewer1->LineText(0), " LISTA PŁAC AB   - za miesiąc Styczen");
+    EXPECT_TRUE(form->Find1->isEnabled());
+    EXPECT_TRUE(form->GotoLine1->isEnabled());
+    EXPECT_FALSE(form->FindNext1->isEnabled());  // nothing searched yet
+    EXPECT_TRUE(form->SelectAll1->isEnabled());
+    EXPECT_FALSE(form->Copy1->isEnabled());
+    form->File1Click();
+    EXPECT_TRUE(form->Print1->isEnabled());
+
+    form->Viewer1->SetCaret(2, 4);
+    EXPECT_EQ(form->StatusPanelText(1), "3:5");
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ViewFormTest, AFileThatCannotBeOpenedIsNeverShown) {
+  EXPECT_THROW(form->ShowFile("brak.txt"), TextFileError);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Text View");
+}
+
+TEST_F(ViewFormTest, SearchFindsReportsMissesAndSearchesAgain) {
+  Show("xlista1.txt", [&] {
+    Search("lista");
+    EXPECT_EQ(form->Viewer1->SelectionStart(), (TextPos{0, 1}));
+    EXPECT_TRUE(form->FindNext1->isEnabled());
+    EXPECT_TRUE(form->Copy1->isEnabled());
+
+    // F3 continues from the caret, never globally.
+    Press(Qt::Key_F3);
+    EXPECT_EQ(form->Viewer1->SelectionStart(), (TextPos{4, 1}));
+    Press(Qt::Key_F3);
+    EXPECT_EQ(form->Viewer1->SelectionStart(), (TextPos{5, 6}));
+    prompts.Expect("Poszukiwany ciąg znaków 'lista' nie znaleziony");
+    Press(Qt::Key_F3);
+    prompts.Verify();
+
+    // Global with backward finds the last occurrence wherever the caret is.
+    form->Viewer1->SetCaret(0, 0);
+    Search("lista", /*backward=*/true, false, /*global=*/true);
+    EXPECT_EQ(form->Viewer1->SelectionStart(), (TextPos{5, 6}));
+
+    // Match case: "LISTA" only in the headings; backward from line 5.
+    Search("LISTA", true, true);
+    EXPECT_EQ(form->Viewer1->SelectionStart(), (TextPos{4, 1}));
+    prompts.Expect("Poszukiwany ciąg znaków 'Razem' nie znaleziony");
+    Search("Razem", false, true, true);
+    prompts.Expect("Poszukiwany ciąg znaków '' nie znaleziony");
+    Search("");
+    prompts.Verify();
+    EXPECT_FALSE(form->FindNext1->isEnabled());  // refreshed with an empty text
+  });
+}
+
+TEST_F(ViewFormTest, TheSearchDialogKeepsItsTextAndOptionsAndCancelDoesNothing) {
+  Show("xlista1.txt", [&] {
+    Search("Nowak", false, true, false);
+    const TextPos found = form->Viewer1->SelectionStart();
+    OnNextModal<TFindDlg>([&](TFindDlg& dlg) {
+      EXPECT_EQ(dlg.Edit1->text(), "Nowak");
+      EXPECT_TRUE(dlg.CheckBox1->isChecked());
+      dlg.Edit1->setText("Kowalski");
+      dlg.BitBtn2->click();
+    });
+    form->Find1->trigger();
+    EXPECT_EQ(form->Viewer1->SelectionStart(), found);
+  });
+}
+
+TEST_F(ViewFormTest, GoToLineTakesAWholeNumberAndIgnoresTheRest) {
+  Show("xlista1.txt", [&] {
+    const QString caption = "Przejdź do linii ", prompt = "Wprowadź numer linii (1 to 7)";
+    struct Case {
+      const char* answer;
+      bool ok;
+      int line;  // the caret's line afterwards
+    } cases[] = {
+        {"3", true, 2}, {"abc", true, 2}, {"", true, 2}, {"5", false, 2},
+        {"99", true, 6}, {"0", true, 0}, {" 2 ", true, 1},
+    };
+    for (const Case& c : cases) {
+      // The window is made active first: waiting for that runs the event
+      // loop, which must not answer the box before F4 opens it.
+      Activate();
+      Answer(caption, prompt, c.answer, c.ok);
+      QTest::keyClick(form->Viewer1, Qt::Key_F4);
+      EXPECT_EQ(form->Viewer1->Caret(), (TextPos{c.line, 0})) << c.answer;
+    }
+  });
+  EXPECT_TRUE(prompts.transcript().empty());  // never a message
+}
+
+TEST_F(ViewFormTest, TabSizeTakesAUsableWholeNumber) {
+  const QString caption = "Wielkośc TAB", prompt = "Wprowadź ilość znaków dla klawisza TAB";
+  Answer(caption, prompt, "4");
+  form->TabSize1->trigger();
+  EXPECT_EQ(form->Viewer1->TabSize(), 4);
+  for (const char* bad : {"x", "0", "-3"}) {
+    Answer(caption, prompt, bad);
+    form->TabSize1->trigger();
+    EXPECT_EQ(form->Viewer1->TabSize(), 4) << bad;
+  }
+  OnNextModal<InputQueryForm>([](InputQueryForm& box) { EXPECT_EQ(box.Answer->text(), "4"); });
+  form->TabSize1->trigger();
+}
+
+TEST_F(ViewFormTest, OptionsFollowTheirTicks) {
+  form->TabExpansion1->trigger();
+  EXPECT_FALSE(form->TabExpansion1->isChecked());
+  EXPECT_FALSE(form->Viewer1->TabExpansion());
+  form->WordStarCommands1->trigger();
+  EXPECT_TRUE(form->Viewer1->WordStarCommands());
+}
+
+TEST_F(ViewFormTest, CopyPutsTheSelectionOnTheClipboard) {
+  Show("xlista1.txt", [&] {
+    QApplication::clipboard()->clear();
+    form->Viewer1->Search("Kowalski Jan", {});
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Kowalski Jan");
+    form->SelectAll1->trigger();
+    form->Copy1->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(" LISTA PŁAC AB"));
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith("\f"));
+  });
+}
+
+TEST_F(ViewFormTest, ADropOfThreeFilesShowsTheFirst) {
+  WriteFileBytes("a.txt", "first file\r\n");
+  WriteFileBytes("b.txt", "second file\r\n");
+  WriteFileBytes("c.txt", "third file\r\n");
+  Show("xlista1.txt", [&] {
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath("a.txt")),
+                   QUrl::fromLocalFile(QDir::current().absoluteFilePath("b.txt")),
+                   QUrl::fromLocalFile(QDir::current().absoluteFilePath("c.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &drop);
+    EXPECT_EQ(form->Viewer1->LineCount(), 1);
+    EXPECT_EQ(form->Viewer1->LineText(0), "first file");
+    // The caption names the file now shown.
+    EXPECT_EQ(form->windowTitle(), "Przeglądany plik - " + QDir::current().absoluteFilePath("a.txt"));
+    delete mime;
+  });
+}
+
+// The text of a PDF file, pages split at form feeds.
+QStringList PdfPages(const QString& pdf) {
+  const QString txt = pdf + ".txt";
+  const std::string cmd = "pdftotext -layout " + pdf.toStdString() + " " + txt.toStdString();
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  QFile f(txt);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  QStringList pages = QString::fromUtf8(f.readAll()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+void PdfPrinter(QPrinter& printer, const QString& name) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(name);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+TEST_F(ViewFormTest, PrintsTheWholeTextPageByPageAtFormFeeds) {
+  std::string wide(200, '#');
+  wide.replace(150, 6, "KONIEC");
+  WriteFileBytes("wide.txt", std::string(kPayrollList) + wide + "\r\n");
+  Show("wide.txt", [&] {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "whole.pdf");
+    form->PrintTo(printer, false);
+  });
+  const QStringList pages = PdfPages("whole.pdf");
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_TRUE(pages[0].contains(QRegularExpression("LISTA PŁAC AB +- za miesiąc Styczen")))
+      << pages[0].toStdString();
+  EXPECT_TRUE(pages[0].contains(QRegularExpression("Kowalski Jan +1200,00")));
+  EXPECT_FALSE(pages[0].contains("strona 2"));
+  EXPECT_TRUE(pages[1].contains("strona 2"));
+  EXPECT_TRUE(pages[1].contains(QRegularExpression("razem lista +2700,00")));
+  // The wide line wraps: its end is printed on a line of its own.
+  EXPECT_TRUE(pages[2].contains("KONIEC"));
+  EXPECT_FALSE(pages[2].contains(QString(200, '#')));
+}
+
+TEST_F(ViewFormTest, PrintsTheSelectionKeepingItsColumns) {
+  Show("xlista1.txt", [&] {
+    form->Viewer1->SetCaret(1, 9);
+    for (int i = 0; i < 15; ++i) QTest::keyClick(form->Viewer1, Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(form->Viewer1->SelectionEnd(), (TextPos{2, 3}));
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "sel.pdf");
+    form->PrintTo(printer, true);
+  });
+  const QStringList pages = PdfPages("sel.pdf");
+  ASSERT_EQ(pages.size(), 1);
+  const QStringList lines = pages[0].split('\n');
+  ASSERT_GE(lines.size(), 2);
+  // Blanks stand for the nine characters before the selection.
+  EXPECT_TRUE(lines[0].startsWith("      ")) << lines[0].toStdString();
+  EXPECT_TRUE(QRegularExpression("^ +Jan +1200,00$").match(lines[0]).hasMatch()) << lines[0].toStdString();
+  EXPECT_EQ(lines[1].trimmed(), "Now");
+  EXPECT_FALSE(pages[0].contains("Kowalski"));
+}
+
+}  // namespace
+}  // namespace didur
