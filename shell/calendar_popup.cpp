@@ -2,15 +2,17 @@
 
 #include <stdexcept>
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 
 namespace didur {
@@ -103,29 +105,15 @@ bool PickDateUnder(QWidget* button, std::optional<QDate> current,
   return true;
 }
 
-std::optional<QDate> ParseFieldDate(const QString& text, int epoch) {
-  const QStringList parts = text.trimmed().split(QLatin1Char('-'));
-  if (parts.size() != 3) return std::nullopt;
-  bool ok_y = false, ok_m = false, ok_d = false;
-  int year = parts[0].trimmed().toInt(&ok_y);
-  const int month = parts[1].trimmed().toInt(&ok_m);
-  const int day = parts[2].trimmed().toInt(&ok_d);
-  if (!ok_y || !ok_m || !ok_d) return std::nullopt;
-  if (parts[0].trimmed().size() <= 2) {
-    year += epoch / 100 * 100;
-    if (year < epoch) year += 100;
-  }
-  const QDate date(year, month, day);
-  if (!date.isValid()) return std::nullopt;
-  return date;
+bool PickDateForField(PictureField* field, QWidget* button) {
+  return PickDateUnder(button, field->IsEmpty() ? std::nullopt : field->DateValue(),
+                       [field](const QDate& d) { field->SetDate(d); });
 }
 
-bool PickDateForField(QLineEdit* field, QWidget* button, int epoch, bool four_digit_year) {
-  const QString text = field->text();
-  const QString format = four_digit_year ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yy-MM-dd");
-  const bool empty = QString(text).remove(QLatin1Char('-')).trimmed().isEmpty();
-  return PickDateUnder(button, empty ? std::nullopt : ParseFieldDate(text, epoch),
-                       [&](const QDate& d) { field->setText(d.toString(format)); });
+void AttachCalendar(PictureField* field, QAbstractButton* button, bool f1_opens_too) {
+  QObject::connect(button, &QAbstractButton::clicked, field,
+                   Guarded([field, button] { PickDateForField(field, button); }));
+  if (f1_opens_too) field->SetF1Handler([field, button] { PickDateForField(field, button); });
 }
 
 }  // namespace didur

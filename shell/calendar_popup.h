@@ -10,10 +10,12 @@
 #include "platform/widgets/modal_form.h"
 
 class QCalendarWidget;
-class QLineEdit;
+class QAbstractButton;
 class QPushButton;
 
 namespace didur {
+
+class PictureField;
 
 class TfrmCalendarPopup : public ModalForm {
   Q_OBJECT
@@ -44,12 +46,13 @@ class TfrmCalendarPopup : public ModalForm {
 bool PickDateUnder(QWidget* button, std::optional<QDate> current,
                    const std::function<void(const QDate&)>& write);
 
-// The same for a plain date field holding "yy-mm-dd" (or "yyyy-mm-dd") text;
-// a two-digit year falls in the hundred years from epoch on. A field showing
-// only the picture's blanks and dashes counts as empty.
-bool PickDateForField(QLineEdit* field, QWidget* button, int epoch, bool four_digit_year = false);
+// The protocol for a date field of the form kit: an empty field is the
+// picture's blanks and literals ("  -  -  "), and the field reads its date
+// with its own century rule (epoch).
+bool PickDateForField(PictureField* field, QWidget* button);
 
-// Reads "yy-mm-dd" or "yyyy-mm-dd" text; nullopt when it holds no valid date.
-std::optional<QDate> ParseFieldDate(const QString& text, int epoch);
+// Wires a date field's button to the calendar and, in the windows where F1
+// in the field does the same, the field's F1 key.
+void AttachCalendar(PictureField* field, QAbstractButton* button, bool f1_opens_too);
 
 }  // namespace didur

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QLineEdit>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QVBoxLayout>
 
+#include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "tests/shell/modal_driver.h"
 
@@ -24,12 +24,12 @@ class CalendarPopupTest : public ::testing::Test {
     Windows().Register<TfrmCalendarPopup>("frmCalendarPopup");
     Windows().CreateAll();
     popup = Windows().Get<TfrmCalendarPopup>("frmCalendarPopup");
-    auto* layout = new QVBoxLayout(&editor);
-    field = new QLineEdit(&editor);
-    button = new QPushButton("D", &editor);
-    button->setFixedSize(24, 20);
-    layout->addWidget(field);
-    layout->addWidget(button);
+    auto* grid = new QGridLayout(&editor);
+    const AttachedField attached = AttachField(
+        grid, 0, "Data urodzenia :", PictureField::Date("EData", "yy/mm/dd", 1950), "D", "ABtnDataUr");
+    field = attached.field;
+    button = attached.button;
+    AttachCalendar(field, button, /*f1_opens_too=*/true);
     editor.move(300, 200);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
@@ -44,7 +44,8 @@ class CalendarPopupTest : public ::testing::Test {
     for (int r = 1; r < model->rowCount(); ++r) {
       for (int c = 0; c < model->columnCount(); ++c) {
         const QModelIndex index = model->index(r, c);
-        // Days of the month shown: the first row holds no day above 14 of it.
+        // Days of the month shown: the first rows hold no day above 14 of
+        // it, the last rows none below 15.
         if (model->data(index).toInt() == day && (r > 2 || day < 15) && (r < 5 || day > 14)) {
           // A double click as the mouse makes it: press, release, double click.
           const QPoint at = view->visualRect(index).center();
@@ -58,7 +59,7 @@ class CalendarPopupTest : public ::testing::Test {
   }
 
   QWidget editor;
-  QLineEdit* field = nullptr;
+  PictureField* field = nullptr;
   QPushButton* button = nullptr;
   TfrmCalendarPopup* popup = nullptr;
 };
@@ -68,47 +69,44 @@ TEST_F(CalendarPopupTest, OpensUnderItsButtonWithTheRightEdgesLinedUp) {
   OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& p) {
     at = p.pos();
     EXPECT_EQ(p.size(), QSize(232, 182));
+    EXPECT_EQ(p.BitBtn2->text(), "Anuluj");
     p.BitBtn2->click();
   });
-  PickDateForField(field, button, 1950);
+  button->click();
   const QPoint bottom_right = button->mapToGlobal(QPoint(button->width(), button->height()));
   EXPECT_EQ(at, QPoint(bottom_right.x() - 232, bottom_right.y()));
-  EXPECT_EQ(popup->BitBtn2->text(), "Anuluj");
 }
 
 TEST_F(CalendarPopupTest, CancelOnAnEmptyFieldLeavesTodaysDate) {
-  field->setText("  -  -  ");
+  ASSERT_EQ(field->Text(), "  -  -  ");
   OnNextModal<TfrmCalendarPopup>([](TfrmCalendarPopup& p) {
     EXPECT_EQ(p.Date(), QDate::currentDate());
     p.BitBtn2->click();
   });
-  EXPECT_FALSE(PickDateForField(field, button, 1950));
-  EXPECT_EQ(field->text(), QDate::currentDate().toString("yy-MM-dd"));
+  button->click();
+  EXPECT_EQ(field->Text(), QDate::currentDate().toString("yy-MM-dd"));
 }
 
 TEST_F(CalendarPopupTest, StartsAtTheFieldsDateAndADoubleClickConfirmsTheDayClicked) {
-  field->setText("06-03-05");
+  field->SetText("06-03-05");
   OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& p) {
     EXPECT_EQ(p.Date(), QDate(2006, 3, 5));
     DoubleClickDay(17);
   });
-  EXPECT_TRUE(PickDateForField(field, button, 1950));
-  EXPECT_EQ(field->text(), "06-03-17");
+  button->click();
+  EXPECT_EQ(field->Text(), "06-03-17");
 }
 
-TEST_F(CalendarPopupTest, OkWritesTheChosenDateAndTheFieldReadsItsOwnCentury) {
-  field->setText("49-12-31");
+TEST_F(CalendarPopupTest, F1InTheFieldOpensItAndOkWritesTheDateByTheFieldsCentury) {
+  field->SetText("49-12-31");
+  field->setFocus();
   OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& p) {
     EXPECT_EQ(p.Date(), QDate(2049, 12, 31));  // epoch 1950: 49 is 2049
-    p.SetDate(QDate(2050, 1, 2));
+    p.SetDate(QDate(1950, 1, 2));
     p.BitBtn1->click();
   });
-  EXPECT_TRUE(PickDateForField(field, button, 1950));
-  EXPECT_EQ(field->text(), "50-01-02");
-
-  EXPECT_EQ(ParseFieldDate("49-12-31", 1900), QDate(1949, 12, 31));
-  EXPECT_EQ(ParseFieldDate("2006-03-05", 1950), QDate(2006, 3, 5));
-  EXPECT_EQ(ParseFieldDate("06-02-30", 1950), std::nullopt);
+  QTest::keyClick(field, Qt::Key_F1);
+  EXPECT_EQ(field->Text(), "50-01-02");
 }
 
 }  // namespace

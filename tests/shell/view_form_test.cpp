@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -326,6 +328,40 @@ TEST_F(ViewFormTest, PrintsTheSelectionKeepingItsColumns) {
   EXPECT_TRUE(QRegularExpression("^ +Jan +1200,00$").match(lines[0]).hasMatch()) << lines[0].toStdString();
   EXPECT_EQ(lines[1].trimmed(), "Now");
   EXPECT_FALSE(pages[0].contains("Kowalski"));
+}
+
+TEST_F(ViewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenTextIsSelected) {
+  Show("xlista1.txt", [&] {
+    for (bool selected : {false, true}) {
+      if (selected) form->Viewer1->Search("Nowak", {});
+      form->File1Click();
+      OnNextModal<QPrintDialog>([&](QPrintDialog& dlg) {
+        EXPECT_EQ(dlg.testOption(QAbstractPrintDialog::PrintSelection), selected);
+        EXPECT_FALSE(dlg.testOption(QAbstractPrintDialog::PrintPageRange));
+        dlg.reject();
+      });
+      form->Print1->trigger();
+    }
+    // Printing from the dialog to a file: the whole text, a page per form feed.
+    const QString pdf = QDir::current().absoluteFilePath("dlg.pdf");
+    form->Viewer1->SetCaret(0, 0);
+    OnNextModal<QPrintDialog>([&](QPrintDialog& dlg) {
+      // The PDF entry, whatever printers the machine has.
+      for (QComboBox* box : dlg.findChildren<QComboBox*>()) {
+        const int pdf_entry = box->findText("Print to File (PDF)");
+        if (pdf_entry >= 0) box->setCurrentIndex(pdf_entry);
+      }
+      QLineEdit* output = nullptr;
+      for (QLineEdit* edit : dlg.findChildren<QLineEdit*>()) {
+        if (edit->isVisible() && edit->text().startsWith('/')) output = edit;
+      }
+      ASSERT_NE(output, nullptr);
+      output->setText(pdf);
+      dlg.accept();
+    });
+    form->Print1->trigger();
+  });
+  EXPECT_EQ(PdfPages("dlg.pdf").size(), 2);
 }
 
 }  // namespace
