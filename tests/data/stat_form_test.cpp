@@ -1,0 +1,88 @@
+#include "data/ui/stat_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/rebuild_progress.h"
+#include "isam/engine_status.h"
+
+namespace didur {
+namespace {
+
+class StatFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine.reset();
+    SetStatForm(&form);
+  }
+  void TearDown() override {
+    SetStatForm(nullptr);
+    Engine.reset();
+  }
+  QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
+  QPushButton* Button() { return form.findChild<QPushButton*>("BitBtn1"); }
+
+  TStatForm form;
+};
+
+TEST_F(StatFormTest, Layout) {
+  EXPECT_EQ(form.objectName(), "StatForm");
+  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Postęp reindeksacji "));
+  EXPECT_EQ(form.size(), QSize(256, 177));
+  EXPECT_EQ(form.findChild<QLabel*>("Label1")->geometry(), QRect(26, 24, 203, 16));
+  EXPECT_EQ(form.findChild<QLabel*>("Label2")->geometry(), QRect(26, 52, 203, 16));
+  EXPECT_EQ(form.findChild<QLabel*>("Label3")->geometry(), QRect(26, 80, 203, 16));
+  ASSERT_NE(Button(), nullptr);
+  EXPECT_EQ(Button()->text(), "Anuluj");
+  EXPECT_EQ(Button()->geometry(), QRect(84, 128, 89, 33));
+}
+
+TEST_F(StatFormTest, LabelsFollowTheRecordsRead) {
+  StatForm().Show();
+  EXPECT_TRUE(form.isVisible());
+  for (int read = 0; read <= 49; ++read) RebuildStatus(0, read, read);
+  EXPECT_EQ(Label("Label1"), "Key number: 0");
+  EXPECT_EQ(Label("Label2"), "Records read: 0");
+  EXPECT_EQ(Label("Label3"), "Records written: 0");
+  for (int read = 50; read <= 99; ++read) RebuildStatus(1, read, read - 1);
+  EXPECT_EQ(Label("Label1"), "Key number: 1");
+  EXPECT_EQ(Label("Label2"), "Records read: 50");
+  EXPECT_EQ(Label("Label3"), "Records written: 49");
+  for (int read = 100; read <= 120; ++read) RebuildStatus(1, read, read);
+  EXPECT_EQ(Label("Label2"), "Records read: 100");
+  EXPECT_TRUE(Engine.EngineOk);
+  StatForm().Close();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(StatFormTest, AnulujStopsOneRebuildOnly) {
+  StatForm().Show();
+  RebuildStatus(0, 0, 0);
+  QTest::mouseClick(Button(), Qt::LeftButton);
+  EXPECT_TRUE(StatForm().AbortRequested());
+  RebuildStatus(0, 1, 1);
+  EXPECT_FALSE(Engine.EngineOk);
+  StatForm().Close();
+
+  // The next rebuild starts afresh and runs to its end.
+  Engine.reset();
+  StatForm().Show();
+  EXPECT_FALSE(StatForm().AbortRequested());
+  for (int read = 0; read <= 60; ++read) RebuildStatus(0, read, read);
+  EXPECT_TRUE(Engine.EngineOk);
+  StatForm().Close();
+}
+
+TEST_F(StatFormTest, EscDoesNotCloseIt) {
+  StatForm().Show();
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(StatForm().AbortRequested());
+  StatForm().Close();
+}
+
+}  // namespace
+}  // namespace didur
