@@ -1,0 +1,246 @@
+// The layout table against the stored record lengths and key offsets of the
+// data files, and the record accessors against the exact stored bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "platform/fields.h"
+
+namespace didur {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes At(const Record& rec, int offset, int n) {
+  return Bytes(rec.Buffer().begin() + offset, rec.Buffer().begin() + offset + n);
+}
+
+// Stored record length of each file.
+TEST(LayoutTable, LengthsEqualStoredRecordLengths) {
+  const std::vector<std::pair<const RecordLayout*, int>> cases = {
+      {&layouts::Osoby, 1119},        {&layouts::KarZus, 614},        {&layouts::KarPod, 262},
+      {&layouts::SkKaPo, 247},        {&layouts::SkKZus, 384},        {&layouts::PlacOsob, 330},
+      {&layouts::ListPlacOs, 73},     {&layouts::SkladPlacOsob, 40},  {&layouts::SkladListPlacOs, 90},
+      {&layouts::Pit4R, 1255},        {&layouts::Pit40, 623},
+  };
+  for (const auto& [layout, length] : cases) {
+    SCOPED_TRACE(std::string(layout->Name()));
+    EXPECT_EQ(layout->RecordLength(), length);
+    EXPECT_EQ(layout->DataLength(), length);
+  }
+}
+
+// The fields the keys are built from lie where the keys take them.
+TEST(LayoutTable, KeyFieldsLieAtTheKeyOffsets) {
+  struct Case {
+    const RecordLayout* layout;
+    const char* field;
+    int offset;
+    int chars;
+  };
+  const std::vector<Case> cases = {
+      {&layouts::Osoby, "Indeksosob", 4, 6},         {&layouts::Osoby, "Nazwaosob", 11, 20},
+      {&layouts::KarPod, "Indeksosob", 4, 6},        {&layouts::KarPod, "Nazwaosob", 11, 20},
+      {&layouts::SkKaPo, "Indeksosob", 4, 6},        {&layouts::SkKaPo, "Miesiac", 32, 2},
+      {&layouts::KarZus, "Indeksosob", 4, 14},       {&layouts::KarZus, "Nazwaosob", 19, 31},
+      {&layouts::SkKZus, "Indeksosob", 4, 14},       {&layouts::SkKZus, "Miesiac", 19, 2},
+      {&layouts::PlacOsob, "Indeksosob", 4, 6},      {&layouts::PlacOsob, "Nazwaosob", 11, 20},
+      {&layouts::PlacOsob, "SymbolListy", 32, 4},    {&layouts::PlacOsob, "Miesiac", 37, 2},
+      {&layouts::PlacOsob, "DataWyplaty", 140, 8},   {&layouts::PlacOsob, "KomOrg", 173, 4},
+      {&layouts::SkladPlacOsob, "Indeksosob", 4, 6}, {&layouts::SkladPlacOsob, "SymbolListy", 11, 4},
+      {&layouts::SkladPlacOsob, "Miesiac", 16, 2},   {&layouts::SkladPlacOsob, "Indeksskladnika", 19, 4},
+      {&layouts::SkladPlacOsob, "IndeksDoPit", 33, 4},
+      {&layouts::ListPlacOs, "Miesiac", 4, 2},       {&layouts::ListPlacOs, "SymbolListy", 16, 4},
+      {&layouts::SkladListPlacOs, "Miesiac", 4, 2},  {&layouts::SkladListPlacOs, "SymbolListy", 7, 4},
+      {&layouts::SkladListPlacOs, "KomOrg", 79, 4},  {&layouts::SkladListPlacOs, "Indeksosob", 38, 14},
+      {&layouts::Pit4R, "Rok", 4, 4},                {&layouts::Pit40, "IndeksOsob", 4, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout->Name()) + "." + c.field);
+    const FieldRef f = c.layout->Field(c.field);
+    EXPECT_EQ(f.offset, c.offset);
+    EXPECT_EQ(f.type, SchemaType::String);
+    EXPECT_EQ(f.size, c.chars);
+  }
+}
+
+TEST(LayoutTable, NamesAreUniqueInAnyLetterCase) {
+  std::set<std::string> layout_names;
+  for (const RecordLayout* layout : AllLayouts()) {
+    EXPECT_TRUE(layout_names.insert(UpperPl(layout->Name())).second) << layout->Name();
+    EXPECT_EQ(FindLayout(UpperPl(layout->Name())), layout);
+    std::set<std::string> names;
+    for (const LayoutField& f : layout->Fields())
+      EXPECT_TRUE(names.insert(UpperPl(f.name)).second) << layout->Name() << "." << f.name;
+  }
+  EXPECT_EQ(FindLayout("NoSuchTable"), nullptr);
+}
+
+TEST(LayoutTable, FieldsResolveAtCompileTimeAndRunTimeAlike) {
+  constexpr FieldRef flag = layouts::Osoby["zatrodpowmat"];
+  static_assert(flag.offset == 694 && flag.type == SchemaType::Boolean);
+  static_assert(layouts::SkKZus["KwotaDodRodz"].offset == 378);
+  const FieldRef same = layouts::Osoby.Field("ZATRODPOWMAT");
+  EXPECT_EQ(same.offset, flag.offset);
+  EXPECT_EQ(same.name, "ZatrOdpowMat");
+  EXPECT_THROW(layouts::Osoby.Field("NoSuchField"), std::out_of_range);
+}
+
+// A record of each shared table written through the accessors: the bytes
+// at the layout's offsets are the stored forms (length byte and Mazovia
+// characters, 6-byte reals, flag bytes).
+TEST(RecordAccess, TextAndAmountsAreStoredBytes) {
+  // "Żółć" in Mazovia.
+  const std::string name = Utf8ToMazovia("Żółć");
+  ASSERT_EQ(name, "\xA1\xA2\x92\x8D");
+  const Bytes name_bytes = {4, 0xA1, 0xA2, 0x92, 0x8D};
+  const Bytes r2000 = {0x8B, 0, 0, 0, 0, 0x7A};   // 2000.00
+  const Bytes rm05 = {0x80, 0, 0, 0, 0, 0x80};    // -0.5
+
+  struct Case {
+    const RecordLayout* layout;
+    const char* text;
+    int text_offset;
+    const char* amount;
+    int amount_offset;
+  };
+  const std::vector<Case> cases = {
+      {&layouts::Osoby, "Nazwaosob", 11, "PlacStZasadn", 822},
+      {&layouts::KarZus, "NazwaKasyChor", 306, "SumPOdstSkZdrow", 565},
+      {&layouts::KarPod, "Imie", 231, "RazemZaliczka", 150},
+      {&layouts::SkKaPo, "Nazwaosob", 11, "InneSk", 238},
+      {&layouts::SkKZus, "WychKod", 239, "KwotaDodRodz", 378},
+      {&layouts::PlacOsob, "Nazwaosob", 11, "SZdrowOs03Konc", 316},
+      {&layouts::ListPlacOs, "NazwaListy", 21, nullptr, 0},
+      {&layouts::SkladPlacOsob, "Indeksskladnika", 19, "Wartosc", 24},
+      {&layouts::SkladListPlacOs, "NazwaOsob", 53, nullptr, 0},
+      {&layouts::Pit4R, "Nazwisko", 1234, "C13_176", 963},
+      {&layouts::Pit40, "NazwaW", 436, "H2_UlgaNaDzieci", 463},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.layout->Name()));
+    Record rec(*c.layout);
+    EXPECT_EQ(rec.Size(), static_cast<std::size_t>(c.layout->RecordLength()));
+    rec.SetStr(c.text, name);
+    EXPECT_EQ(At(rec, c.text_offset, 5), name_bytes);
+    EXPECT_EQ(rec.Str(c.text), name);
+    if (c.amount) {
+      rec.SetReal(c.amount, 2000.0);
+      EXPECT_EQ(At(rec, c.amount_offset, 6), r2000);
+      EXPECT_EQ(rec.Real(c.amount), 2000.0);
+      rec.SetReal(c.amount, -0.5);
+      EXPECT_EQ(At(rec, c.amount_offset, 6), rm05);
+    }
+    EXPECT_EQ(At(rec, 0, 4), Bytes(4, 0));
+  }
+}
+
+TEST(RecordAccess, FlagsAndSmallNumbers) {
+  Record osoba(layouts::Osoby);
+  const FieldRef flag = layouts::Osoby["ZatrOdpowMat"];
+  osoba.SetBool(flag, true);
+  EXPECT_EQ(osoba.Buffer()[694], 1);
+  osoba.Data()[694] = 2;
+  EXPECT_TRUE(osoba.Bool(flag));
+  osoba.SetInt("IloscDzieci", 3);
+  EXPECT_EQ(osoba.Buffer()[1025], 3);
+  EXPECT_EQ(osoba.Int("IloscDzieci"), 3);
+  // A one-character flag is a STRING[1]: "1" for yes, empty for no.
+  osoba.SetStr("Plec", "K");
+  EXPECT_EQ(At(osoba, 85, 2), (Bytes{1, 'K'}));
+
+  Record skladnik(layouts::SkladPlacOsob);
+  skladnik.SetInt("Ext1", 0x1FF);  // the low byte
+  EXPECT_EQ(skladnik.Buffer()[30], 0xFF);
+}
+
+TEST(RecordAccess, TextKeepsAtMostItsDeclaredLength) {
+  Record osoba(layouts::Osoby);
+  const std::string name21 = "Abcdefghijklmnopqrstu";
+  osoba.SetStr("Nazwaosob", name21);
+  EXPECT_EQ(osoba.Str("Nazwaosob"), name21.substr(0, 20));
+  EXPECT_EQ(osoba.Buffer()[11], 20);
+  EXPECT_EQ(osoba.Buffer()[32], 0) << "the next field is untouched";
+
+  Record karta(layouts::KarZus);
+  const std::string name31(31, 'x');
+  karta.SetStr("Nazwaosob", name31);
+  EXPECT_EQ(karta.Str("Nazwaosob"), name31);
+
+  // A shorter text clears what a longer one left behind.
+  karta.SetStr("Nazwaosob", "ab");
+  EXPECT_EQ(At(karta, 19, 4), (Bytes{2, 'a', 'b', 0}));
+
+  // A damaged length byte is read up to the declared length only.
+  osoba.Data()[11] = 200;
+  EXPECT_EQ(osoba.Str("Nazwaosob").size(), 20u);
+}
+
+// The PIT-40 record is 623 bytes: its last text keeps 72 characters.
+TEST(RecordAccess, Pit40LastTextEndsWithTheRecord) {
+  Record pit(layouts::Pit40);
+  ASSERT_EQ(pit.Size(), 623u);
+  const FieldRef last = layouts::Pit40["H_RodzInneOdlOdPOd"];
+  EXPECT_EQ(last.offset + last.bytes, 623);
+  const std::string text72(72, 'q');
+  pit.SetStr(last, text72);
+  EXPECT_EQ(pit.Str(last), text72);
+  pit.SetStr(last, text72 + "rstuvwxy");
+  EXPECT_EQ(pit.Str(last), text72);
+  EXPECT_EQ(pit.Buffer()[550], 72);
+}
+
+TEST(RecordAccess, MisuseIsRefused) {
+  Record karta(layouts::KarPod);
+  EXPECT_THROW(karta.Str(layouts::SkKaPo["Miesiac"]), std::logic_error);
+  EXPECT_THROW(karta.Real("Nazwaosob"), std::logic_error);
+  EXPECT_THROW(karta.SetStr("Zus", "1"), std::logic_error);
+  EXPECT_THROW(karta.Bool("ZusZlec"), std::logic_error);
+
+  karta.SetReal("Zus", 12.5);
+  const Bytes before = At(karta, 72, 6);
+  EXPECT_THROW(karta.SetReal("Zus", 1e40), EOverflow);
+  EXPECT_EQ(At(karta, 72, 6), before);
+
+  std::uint8_t shorter[100] = {};
+  EXPECT_THROW(RecordView(layouts::KarPod, shorter, sizeof shorter), std::invalid_argument);
+}
+
+TEST(RecordAccess, RecordCopiesOwnTheirBytes) {
+  Record a(layouts::SkKZus);
+  a.SetStr("Miesiac", "03");
+  Record b = a;
+  b.SetStr("Miesiac", "04");
+  EXPECT_EQ(a.Str("Miesiac"), "03");
+  EXPECT_EQ(b.Str("Miesiac"), "04");
+  a = b;
+  b.Clear();
+  EXPECT_EQ(a.Str("Miesiac"), "04");
+  a.Assign(b.Buffer());
+  EXPECT_EQ(a.Str("Miesiac"), "");
+}
+
+// The dataset gets the fields in record order with their type codes.
+TEST(LayoutTable, DatasetSchemaFollowsTheLayout) {
+  struct Recorder {
+    std::vector<std::tuple<std::string, int, int>> calls;
+    void AddField(const std::string& name, std::uint8_t code, std::uint16_t size) {
+      calls.emplace_back(name, code, size);
+    }
+  } table;
+  AddLayoutFields(table, layouts::Osoby);
+  ASSERT_EQ(table.calls.size(), static_cast<std::size_t>(layouts::Osoby.FieldCount()));
+  EXPECT_EQ(table.calls[0], std::make_tuple(std::string("Indeksosob"), 1, 6));
+  EXPECT_EQ(table.calls[57], std::make_tuple(std::string("ZatrOdpowMat"), 10, 0));
+  EXPECT_EQ(table.calls[63], std::make_tuple(std::string("ZatrUrlopPop"), 2, 0));
+  EXPECT_EQ(table.calls[70], std::make_tuple(std::string("PlacStZasadn"), 6, 0));
+}
+
+}  // namespace
+}  // namespace didur
