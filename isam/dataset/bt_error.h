@@ -1,0 +1,25 @@
+#pragma once
+// The exception the fileblock dataset raises: an engine failure carries the
+// dataset's file name and the engine's error code, its message being the
+// code's English text; the dataset's own errors carry only their message.
+#include <stdexcept>
+#include <string>
+
+namespace didur {
+
+class EBTreeError : public std::runtime_error {
+ public:
+  // An engine failure; a code without a text gives an empty message.
+  EBTreeError(const std::string& file_name, int error_code);
+  // One of the dataset's own messages: no file name, code 0.
+  explicit EBTreeError(const std::string& message);
+
+  const std::string& FileName() const { return file_name_; }
+  int ErrorCode() const { return error_code_; }
+
+ private:
+  std::string file_name_;
+  int error_code_ = 0;
+};
+
+}  // namespace didur
