@@ -4,6 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "data/layouts_config.h"
+#include "data/layouts_contracts.h"
+#include "data/layouts_dictionaries.h"
 #include "data/layouts_payroll.h"
 #include "data/layouts_personnel.h"
 #include "data/layouts_pit.h"

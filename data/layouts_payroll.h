@@ -103,6 +103,55 @@ inline constexpr LayoutField kSkladListPlacOsFields[] = {
     {"Ext10", S::String, 5},
 };
 
+// Payroll-list definitions; bytes whose use is not known are reserve fields.
+inline constexpr LayoutField kListPlacDefFields[] = {
+    {"SymbolListy", S::String, 4},
+    {"Rezerwa1", S::Blob, 155},
+};
+
+// Components that make up a list's net pay.
+inline constexpr LayoutField kSkladListPlacDefFields[] = {
+    {"SymbolListy", S::String, 4},
+    {"IndeksSkladnika", S::String, 4},
+    {"Rezerwa1", S::Blob, 38},
+};
+
+// Printed columns of a list: order number, and "T" or "t" for a totalled one.
+inline constexpr LayoutField kDefDrukListPFields[] = {
+    {"SymbolListy", S::String, 4},
+    {"IndeksSkladnika", S::String, 4},
+    {"Rezerwa1", S::Blob, 26},
+    {"NrKolejny", S::Byte},
+    {"Sumowac", S::String, 1},
+    {"Rezerwa2", S::Blob, 9},
+};
+
+// Component definition. ZnakNetto: "1" adds the component to the net pay,
+// "2" subtracts it. PodatekKod, ZdrowKod, SpolKod: "1" when the component
+// bears income tax, the health and the social contributions; InnaWyplata 1
+// for an other payment.
+inline constexpr LayoutField kDefSklFields[] = {
+    {"IndeksSkladnika", S::String, 4},
+    {"Rezerwa1", S::Blob, 26},
+    {"NazwaSkr", S::String, 10},
+    {"Rezerwa2", S::Blob, 77},
+    {"ZnakNetto", S::String, 1},
+    {"Rezerwa3", S::Blob, 9},
+    {"PodatekKod", S::String, 4},
+    {"ZdrowKod", S::String, 4},
+    {"SpolKod", S::String, 4},
+    {"Rezerwa4", S::Blob, 60},
+    {"InnaWyplata", S::Byte},
+    {"Rezerwa5", S::Blob, 25},
+};
+
+inline constexpr LayoutField kLiczListPlacFields[] = {
+    {"Numer", S::LongInt},
+    {"Kod1", S::String, 4},
+    {"Kod2", S::String, 4},
+    {"Rezerwa1", S::Blob, 111},
+};
+
 }  // namespace detail
 
 // Payroll card: one payment of one person on one list (PLACPR + yy).
@@ -113,5 +162,16 @@ inline constexpr RecordLayout ListPlacOs{"ListPlacOs", 73, detail::kListPlacOsFi
 inline constexpr RecordLayout SkladPlacOsob{"SkladPlacOsob", 40, detail::kSkladPlacOsobFields};
 // One person of a payroll list in a month (SLIPLO + yy).
 inline constexpr RecordLayout SkladListPlacOs{"SkladListPlacOs", 90, detail::kSkladListPlacOsFields};
+
+// LISDEF.
+inline constexpr RecordLayout ListPlacDef{"ListPlacDef", 164, detail::kListPlacDefFields};
+// SKLLIS.
+inline constexpr RecordLayout SkladListPlacDef{"SkladListPlacDef", 52, detail::kSkladListPlacDefFields};
+// DEFDRL.
+inline constexpr RecordLayout DefDrukListP{"DefDrukListP", 52, detail::kDefDrukListPFields};
+// DEFSKL.
+inline constexpr RecordLayout DefSkl{"DefSkl", 235, detail::kDefSklFields};
+// LICZLIST.
+inline constexpr RecordLayout LiczListPlac{"LiczListPlac", 129, detail::kLiczListPlacFields};
 
 }  // namespace didur::layouts

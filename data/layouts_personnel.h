@@ -1,5 +1,6 @@
 #pragma once
-// Layouts of the personnel record, the yearly ZUS and tax cards and their
+// Layouts of the personnel record with its children, previous employment,
+// contract and certificate, and of the yearly ZUS and tax cards with their
 // monthly entries. Person indexes are 6 characters in OSOBY, KarPod and
 // SKKaPo and 14 in KarZus and SKKZus. Dates are text: "yy-mm-dd" in the
 // personnel record, "dd-mm-yyyy" in the ZUS card; one-character flags hold
@@ -337,6 +338,97 @@ inline constexpr LayoutField kSkKZusFields[] = {
     {"KwotaDodRodz", S::Real},
 };
 
+// Children and previous employment share the file DaneDod: the frame holds
+// the person index (as the editor holds it, not upper-cased), the date
+// "yy-mm-dd" (birth or start of the employment), the child's PESEL and the
+// kind, TypDanej: 1 child, 2 previous employment.
+inline constexpr LayoutField kDaneDodFrame[] = {
+    {"IndeksOsob", S::String, 6},
+    {"Data", S::String, 8},
+    {"Inne", S::String, 11},
+    {"TypDanej", S::Word},
+};
+
+inline constexpr LayoutField kDzieciOwn[] = {
+    {"Imie", S::String, 13},
+    {"WGospD", S::String, 1},
+    {"StopPokr", S::String, 4},
+    {"XXX", S::String, 31},
+};
+
+inline constexpr LayoutField kPopPracaOwn[] = {
+    {"NazwaZak", S::String, 20},
+    {"DataZwoln", S::String, 20},
+    {"SposobZwoln", S::String, 4},
+    {"XXX", S::String, 5},
+};
+
+inline constexpr auto kDzieciFields = JoinFields(kDaneDodFrame, kDzieciOwn);
+inline constexpr auto kPopPracaFields = JoinFields(kDaneDodFrame, kPopPracaOwn);
+
+// Employment contract document of a person (UMOWYP).
+inline constexpr LayoutField kUmowyPFields[] = {
+    {"IndeksOsob", S::String, 6},
+    {"DataU", S::String, 20},
+    {"WarunkiZatr1", S::String, 50},
+    {"WarunkiZatr2", S::String, 50},
+    {"Wynagrodz3", S::String, 30},
+    {"ImieNazwisko", S::String, 40},
+    {"PracAdres", S::String, 50},
+    {"MiejsceZ1", S::String, 30},
+    {"WarunkiZ", S::String, 30},
+    {"RodzajZ", S::String, 30},
+    {"WymiarZ", S::String, 30},
+    {"Obowiazki", S::String, 30},
+    {"DataZglDoPracy", S::String, 20},
+    {"WarunkiUmowy", S::String, 30},
+    {"Wynagrodz1", S::String, 50},
+    {"Wynagrodz2", S::String, 50},
+    {"Wynagrodz4", S::String, 30},
+    {"Miejscowosc", S::String, 20},
+    {"ZnakU", S::String, 9},
+};
+
+// Work certificate of a person (SWPRAC03).
+inline constexpr LayoutField kSwPracFields[] = {
+    {"IndeksOsob", S::String, 6},
+    {"ZnakS", S::String, 9},
+    {"DataS", S::String, 20},
+    {"Miejscowosc", S::String, 30},
+    {"ImieNazwisko", S::String, 50},
+    {"Rezerwa1", S::Blob, 154},
+    {"ZatrudOd", S::String, 20},
+    {"ZatrudDo", S::String, 20},
+    {"WymiarCzasu", S::String, 30},
+    {"Stanowiska1", S::String, 50},
+    {"Stanowiska2", S::String, 50},
+    {"DniUWypocz", S::String, 30},
+    {"DniUWypNaZadanie", S::String, 30},
+    {"DniUBezplat", S::String, 30},
+    {"DniUWychow", S::String, 30},
+    {"DniNiezdoln", S::String, 30},
+    {"DniZwolnienLek", S::String, 30},
+    {"SkrocOkresWyp", S::String, 30},
+    {"SluzbaWojskowa", S::String, 30},
+    {"SzczegWarPracy", S::String, 50},
+    {"DodatkUrlInne1", S::String, 50},
+    {"DodatkUrlInne2", S::String, 50},
+    {"OkresNiesklad1", S::String, 50},
+    {"OkresNiesklad2", S::String, 50},
+    {"OkresNiesklad3", S::String, 50},
+    {"OkresNiesklad4", S::String, 50},
+    {"DniBezWynagrodz", S::String, 30},
+    {"TrybRozwUmA1", S::String, 50},
+    {"TrybRozwUmA2", S::String, 50},
+    {"TrybRozwUmB1", S::String, 50},
+    {"TrybWygUmC1", S::String, 50},
+    {"OznaczKom1", S::String, 50},
+    {"OznaczKom2", S::String, 50},
+    {"InfUzup1", S::String, 50},
+    {"InfUzup2", S::String, 50},
+    {"Odwolanie", S::String, 30},
+};
+
 }  // namespace detail
 
 // Personnel record (OSOBY, one file for all years).
@@ -349,5 +441,14 @@ inline constexpr RecordLayout KarPod{"KarPod", 262, detail::kKarPodFields};
 inline constexpr RecordLayout SkKaPo{"SKKaPo", 247, detail::kSkKaPoFields};
 // One month of a ZUS card (SKKZUS + yy).
 inline constexpr RecordLayout SkKZus{"SKKZus", 384, detail::kSkKZusFields};
+
+// A child (DaneDod, TypDanej 1).
+inline constexpr RecordLayout Dzieci{"Dzieci", 87, detail::kDzieciFields};
+// A previous employment (DaneDod, TypDanej 2).
+inline constexpr RecordLayout PopPraca{"PopPraca", 87, detail::kPopPracaFields};
+// UMOWYP, one file for all years.
+inline constexpr RecordLayout UmowyP{"UmowyP", 628, detail::kUmowyPFields};
+// SWPRAC03, one file for all years.
+inline constexpr RecordLayout SwPrac03{"SwPrac03", 1528, detail::kSwPracFields};
 
 }  // namespace didur::layouts

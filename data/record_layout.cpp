@@ -161,12 +161,14 @@ void RecordView::SetInt(FieldRef f, std::int64_t value) const {
 }
 
 bool RecordView::Bool(FieldRef f) const {
-  if (f.type != SchemaType::Boolean) throw std::logic_error("Field " + std::string(f.name) + " is not a flag");
+  if (f.type != SchemaType::Boolean)
+    throw std::logic_error("Field " + std::string(f.name) + " is not a flag");
   return Check(f)[0] != 0;
 }
 
 void RecordView::SetBool(FieldRef f, bool value) const {
-  if (f.type != SchemaType::Boolean) throw std::logic_error("Field " + std::string(f.name) + " is not a flag");
+  if (f.type != SchemaType::Boolean)
+    throw std::logic_error("Field " + std::string(f.name) + " is not a flag");
   Check(f)[0] = value ? 1 : 0;
 }
 
@@ -175,7 +177,9 @@ Record::Record(const RecordLayout& layout)
   Rebind(layout, bytes_.data());
 }
 
-Record::Record(const Record& other) : RecordView(), bytes_(other.bytes_) { Rebind(other.Layout(), bytes_.data()); }
+Record::Record(const Record& other) : RecordView(), bytes_(other.bytes_) {
+  Rebind(other.Layout(), bytes_.data());
+}
 
 Record& Record::operator=(const Record& other) {
   if (this != &other) {

@@ -17,6 +17,7 @@
 // A field reference is resolved at compile time with layout["Name"] (an
 // unknown name does not compile) or at run time with layout.Field(name);
 // names match in any letter case, as the dataset matches field names.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -116,6 +117,9 @@ class RecordLayout {
   template <std::size_t N>
   constexpr RecordLayout(std::string_view name, int record_length, const LayoutField (&fields)[N])
       : name_(name), record_length_(record_length), fields_(fields, N) {}
+  template <std::size_t N>
+  constexpr RecordLayout(std::string_view name, int record_length, const std::array<LayoutField, N>& fields)
+      : name_(name), record_length_(record_length), fields_(fields) {}
 
   constexpr std::string_view Name() const { return name_; }
   constexpr int RecordLength() const { return record_length_; }
@@ -134,7 +138,11 @@ class RecordLayout {
     int offset = kRecordHeaderBytes;
     for (int i = 0; i < index; ++i) offset += fields_[static_cast<std::size_t>(i)].Bytes();
     const LayoutField& f = fields_[static_cast<std::size_t>(index)];
-    return FieldRef{this, f.name, f.type, f.size, static_cast<std::uint16_t>(offset),
+    return FieldRef{this,
+                    f.name,
+                    f.type,
+                    f.size,
+                    static_cast<std::uint16_t>(offset),
                     static_cast<std::uint16_t>(f.Bytes())};
   }
 
@@ -160,6 +168,29 @@ class RecordLayout {
   int record_length_;
   std::span<const LayoutField> fields_;
 };
+
+// A shared frame followed by the fields of one record kind (files that hold
+// several kinds of record of one length).
+template <std::size_t A, std::size_t B>
+constexpr std::array<LayoutField, A + B> JoinFields(const LayoutField (&frame)[A],
+                                                    const LayoutField (&own)[B]) {
+  std::array<LayoutField, A + B> out{};
+  for (std::size_t i = 0; i < A; ++i) out[i] = frame[i];
+  for (std::size_t i = 0; i < B; ++i) out[A + i] = own[i];
+  return out;
+}
+
+// The same fields with one of them named otherwise (twin files).
+template <std::size_t N>
+constexpr std::array<LayoutField, N> RenameField(const LayoutField (&fields)[N], std::string_view from,
+                                                 std::string_view to) {
+  std::array<LayoutField, N> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = fields[i];
+    if (fields[i].name == from) out[i].name = to;
+  }
+  return out;
+}
 
 // Declares a layout's fields on a dataset (anything with
 // AddField(name, type code, size)), in record order.

@@ -21,14 +21,24 @@ Bytes At(const Record& rec, int offset, int n) {
   return Bytes(rec.Buffer().begin() + offset, rec.Buffer().begin() + offset + n);
 }
 
-// Stored record length of each file.
+// Stored record length of each file; every record kind of a file has the
+// file's length.
 TEST(LayoutTable, LengthsEqualStoredRecordLengths) {
   const std::vector<std::pair<const RecordLayout*, int>> cases = {
-      {&layouts::Osoby, 1119},        {&layouts::KarZus, 614},        {&layouts::KarPod, 262},
-      {&layouts::SkKaPo, 247},        {&layouts::SkKZus, 384},        {&layouts::PlacOsob, 330},
-      {&layouts::ListPlacOs, 73},     {&layouts::SkladPlacOsob, 40},  {&layouts::SkladListPlacOs, 90},
-      {&layouts::Pit4R, 1255},        {&layouts::Pit40, 623},
+      {&layouts::Osoby, 1119},         {&layouts::KarZus, 614},         {&layouts::KarPod, 262},
+      {&layouts::SkKaPo, 247},         {&layouts::SkKZus, 384},         {&layouts::Dzieci, 87},
+      {&layouts::PopPraca, 87},        {&layouts::UmowyP, 628},         {&layouts::SwPrac03, 1528},
+      {&layouts::PlacOsob, 330},       {&layouts::ListPlacOs, 73},      {&layouts::SkladPlacOsob, 40},
+      {&layouts::SkladListPlacOs, 90}, {&layouts::ListPlacDef, 164},    {&layouts::SkladListPlacDef, 52},
+      {&layouts::DefDrukListP, 52},    {&layouts::DefSkl, 235},         {&layouts::LiczListPlac, 129},
+      {&layouts::Zlecenia, 808},       {&layouts::UDzielo, 808},        {&layouts::Pit4R, 1255},
+      {&layouts::Pit40, 623},          {&layouts::DaneCfg, 508},        {&layouts::DaneCfgPro, 508},
+      {&layouts::DaneCfgPla, 508},     {&layouts::DaneCfgPlk, 508},     {&layouts::DaneCfgZus, 508},
+      {&layouts::DaneCfgPlz, 508},     {&layouts::DaneCfgStr, 508},     {&layouts::ZmianZus, 91},
+      {&layouts::Kalend, 101},         {&layouts::KalObe, 326},         {&layouts::Kody, 159},
+      {&layouts::KodSklad, 82},        {&layouts::UrzadSka, 198},       {&layouts::KasaChor, 119},
   };
+  EXPECT_EQ(cases.size(), AllLayouts().size());
   for (const auto& [layout, length] : cases) {
     SCOPED_TRACE(std::string(layout->Name()));
     EXPECT_EQ(layout->RecordLength(), length);
@@ -36,37 +46,148 @@ TEST(LayoutTable, LengthsEqualStoredRecordLengths) {
   }
 }
 
-// The fields the keys are built from lie where the keys take them.
-TEST(LayoutTable, KeyFieldsLieAtTheKeyOffsets) {
+// The fields that keys are built from, and the fields other code reads by
+// offset, lie where they are read.
+TEST(LayoutTable, FieldsLieWhereTheyAreRead) {
+  using S = SchemaType;
   struct Case {
     const RecordLayout* layout;
     const char* field;
     int offset;
-    int chars;
+    SchemaType type;
+    int size;
   };
   const std::vector<Case> cases = {
-      {&layouts::Osoby, "Indeksosob", 4, 6},         {&layouts::Osoby, "Nazwaosob", 11, 20},
-      {&layouts::KarPod, "Indeksosob", 4, 6},        {&layouts::KarPod, "Nazwaosob", 11, 20},
-      {&layouts::SkKaPo, "Indeksosob", 4, 6},        {&layouts::SkKaPo, "Miesiac", 32, 2},
-      {&layouts::KarZus, "Indeksosob", 4, 14},       {&layouts::KarZus, "Nazwaosob", 19, 31},
-      {&layouts::SkKZus, "Indeksosob", 4, 14},       {&layouts::SkKZus, "Miesiac", 19, 2},
-      {&layouts::PlacOsob, "Indeksosob", 4, 6},      {&layouts::PlacOsob, "Nazwaosob", 11, 20},
-      {&layouts::PlacOsob, "SymbolListy", 32, 4},    {&layouts::PlacOsob, "Miesiac", 37, 2},
-      {&layouts::PlacOsob, "DataWyplaty", 140, 8},   {&layouts::PlacOsob, "KomOrg", 173, 4},
-      {&layouts::SkladPlacOsob, "Indeksosob", 4, 6}, {&layouts::SkladPlacOsob, "SymbolListy", 11, 4},
-      {&layouts::SkladPlacOsob, "Miesiac", 16, 2},   {&layouts::SkladPlacOsob, "Indeksskladnika", 19, 4},
-      {&layouts::SkladPlacOsob, "IndeksDoPit", 33, 4},
-      {&layouts::ListPlacOs, "Miesiac", 4, 2},       {&layouts::ListPlacOs, "SymbolListy", 16, 4},
-      {&layouts::SkladListPlacOs, "Miesiac", 4, 2},  {&layouts::SkladListPlacOs, "SymbolListy", 7, 4},
-      {&layouts::SkladListPlacOs, "KomOrg", 79, 4},  {&layouts::SkladListPlacOs, "Indeksosob", 38, 14},
-      {&layouts::Pit4R, "Rok", 4, 4},                {&layouts::Pit40, "IndeksOsob", 4, 14},
+      // Keys of the data files.
+      {&layouts::Osoby, "Indeksosob", 4, S::String, 6},
+      {&layouts::Osoby, "Nazwaosob", 11, S::String, 20},
+      {&layouts::KarPod, "Indeksosob", 4, S::String, 6},
+      {&layouts::KarPod, "Nazwaosob", 11, S::String, 20},
+      {&layouts::SkKaPo, "Indeksosob", 4, S::String, 6},
+      {&layouts::SkKaPo, "Miesiac", 32, S::String, 2},
+      {&layouts::KarZus, "Indeksosob", 4, S::String, 14},
+      {&layouts::KarZus, "Nazwaosob", 19, S::String, 31},
+      {&layouts::SkKZus, "Indeksosob", 4, S::String, 14},
+      {&layouts::SkKZus, "Miesiac", 19, S::String, 2},
+      {&layouts::PlacOsob, "Indeksosob", 4, S::String, 6},
+      {&layouts::PlacOsob, "Nazwaosob", 11, S::String, 20},
+      {&layouts::PlacOsob, "SymbolListy", 32, S::String, 4},
+      {&layouts::PlacOsob, "Miesiac", 37, S::String, 2},
+      {&layouts::PlacOsob, "DataWyplaty", 140, S::String, 8},
+      {&layouts::PlacOsob, "KomOrg", 173, S::String, 4},
+      {&layouts::SkladPlacOsob, "Indeksosob", 4, S::String, 6},
+      {&layouts::SkladPlacOsob, "SymbolListy", 11, S::String, 4},
+      {&layouts::SkladPlacOsob, "Miesiac", 16, S::String, 2},
+      {&layouts::SkladPlacOsob, "Indeksskladnika", 19, S::String, 4},
+      {&layouts::SkladPlacOsob, "IndeksDoPit", 33, S::String, 4},
+      {&layouts::ListPlacOs, "Miesiac", 4, S::String, 2},
+      {&layouts::ListPlacOs, "SymbolListy", 16, S::String, 4},
+      {&layouts::SkladListPlacOs, "Miesiac", 4, S::String, 2},
+      {&layouts::SkladListPlacOs, "SymbolListy", 7, S::String, 4},
+      {&layouts::SkladListPlacOs, "KomOrg", 79, S::String, 4},
+      {&layouts::SkladListPlacOs, "Indeksosob", 38, S::String, 14},
+      {&layouts::Pit4R, "Rok", 4, S::String, 4},
+      {&layouts::Pit40, "IndeksOsob", 4, S::String, 14},
+      {&layouts::Dzieci, "IndeksOsob", 4, S::String, 6},
+      {&layouts::Dzieci, "Data", 11, S::String, 8},
+      {&layouts::Dzieci, "TypDanej", 32, S::Word, 0},
+      {&layouts::PopPraca, "TypDanej", 32, S::Word, 0},
+      {&layouts::UmowyP, "IndeksOsob", 4, S::String, 6},
+      {&layouts::SwPrac03, "IndeksOsob", 4, S::String, 6},
+      {&layouts::Zlecenia, "NumerUmowy", 4, S::String, 4},
+      {&layouts::Zlecenia, "IndeksOsob", 9, S::String, 6},
+      {&layouts::Zlecenia, "DataZlecenia", 16, S::String, 8},
+      {&layouts::UDzielo, "DataUDzielo", 16, S::String, 8},
+      {&layouts::ListPlacDef, "SymbolListy", 4, S::String, 4},
+      {&layouts::SkladListPlacDef, "SymbolListy", 4, S::String, 4},
+      {&layouts::DefDrukListP, "SymbolListy", 4, S::String, 4},
+      {&layouts::DefDrukListP, "NrKolejny", 40, S::Byte, 0},
+      {&layouts::DefSkl, "IndeksSkladnika", 4, S::String, 4},
+      {&layouts::LiczListPlac, "Numer", 4, S::LongInt, 0},
+      {&layouts::LiczListPlac, "Kod1", 8, S::String, 4},
+      {&layouts::LiczListPlac, "Kod2", 13, S::String, 4},
+      {&layouts::UrzadSka, "IndeksUrzad", 4, S::String, 14},
+      {&layouts::UrzadSka, "MiastUrzad", 57, S::String, 30},
+      {&layouts::Kody, "IndeksKodu", 4, S::String, 8},
+      {&layouts::KodSklad, "IndeksKodu", 4, S::String, 8},
+      {&layouts::KasaChor, "IndeksKasy", 4, S::String, 14},
+      {&layouts::ZmianZus, "IndeksOsob", 4, S::String, 14},
+      {&layouts::ZmianZus, "DataZmiany", 19, S::String, 10},
+      {&layouts::Kalend, "Miesiac", 4, S::SmallInt, 0},
+      {&layouts::KalObe, "IndeksOsob", 4, S::String, 6},
+      {&layouts::KalObe, "Miesiac", 11, S::SmallInt, 0},
+      // The frame of every configuration record.
+      {&layouts::DaneCfg, "Indeks", 4, S::String, 14},
+      {&layouts::DaneCfgPro, "Rok", 19, S::String, 4},
+      {&layouts::DaneCfgPla, "X", 24, S::Byte, 0},
+      {&layouts::DaneCfgPlk, "X", 24, S::Byte, 0},
+      {&layouts::DaneCfgZus, "X", 24, S::Byte, 0},
+      {&layouts::DaneCfgPlz, "Rok", 19, S::String, 4},
+      {&layouts::DaneCfgStr, "Indeks", 4, S::String, 14},
+      // Fields read by offset.
+      {&layouts::DaneCfgPro, "TaxScaleLimit1", 49, S::Real, 0},
+      {&layouts::DaneCfgPro, "MonthlyTaxRelief", 67, S::Real, 0},
+      {&layouts::DaneCfgPro, "StPodZlec", 79, S::Real, 0},
+      {&layouts::DaneCfgPro, "StKosztZlec", 85, S::Real, 0},
+      {&layouts::DaneCfgPro, "ProgZlec", 97, S::Real, 0},
+      {&layouts::DaneCfgPro, "StKosztZlec2", 115, S::Real, 0},
+      {&layouts::DaneCfgPro, "ZaokrPodZlec", 139, S::Real, 0},
+      {&layouts::DaneCfgPla, "PayerPostCode", 87, S::String, 6},
+      {&layouts::DaneCfgPla, "PayerCounty", 257, S::String, 58},
+      {&layouts::DaneCfgPla, "PayerTaxOfficeCode", 316, S::String, 14},
+      {&layouts::DaneCfgPla, "PayerNIP", 331, S::String, 35},
+      {&layouts::DaneCfgPla, "PayerKind", 367, S::String, 1},
+      {&layouts::DaneCfgPlk, "KNazwa2", 76, S::String, 50},
+      {&layouts::DaneCfgPlk, "KPrzedstawic", 127, S::String, 50},
+      {&layouts::DaneCfgPlk, "KMiasto", 178, S::String, 25},
+      {&layouts::DaneCfgPlk, "KUlica", 204, S::String, 24},
+      {&layouts::DaneCfgPlk, "KNIP", 292, S::String, 13},
+      {&layouts::DaneCfgPlk, "KRegon", 306, S::String, 9},
+      {&layouts::DaneCfgPlk, "KEKD", 337, S::String, 10},
+      {&layouts::DaneCfgZus, "StEmerytOs", 25, S::Real, 0},
+      {&layouts::DaneCfgZus, "StWypadP", 55, S::Real, 0},
+      {&layouts::DaneCfgZus, "UbZdrow", 61, S::Real, 0},
+      {&layouts::DaneCfgZus, "ProgEmRentR", 79, S::Real, 0},
+      {&layouts::DaneCfgZus, "ZusNazwaSt", 106, S::String, 25},
+      {&layouts::DaneCfgZus, "UbZdrow03", 132, S::Real, 0},
+      {&layouts::DaneCfgPlz, "Nip", 25, S::String, 10},
+      {&layouts::DaneCfgPlz, "SeriaNrDok", 65, S::String, 9},
+      {&layouts::DaneCfgPlz, "DataUr", 162, S::String, 10},
+      {&layouts::DaneCfgStr, "Data", 30, S::String, 10},
+      {&layouts::DaneCfgStr, "FamilyAmount1", 41, S::Real, 0},
+      {&layouts::DaneCfgStr, "FamilyAmount3", 53, S::Real, 0},
+      {&layouts::ZmianZus, "KodTUbezpPrzed", 30, S::String, 6},
+      {&layouts::ZmianZus, "KodTUbezp", 40, S::String, 6},
+      {&layouts::ZmianZus, "KodNiezdDoPrac", 47, S::String, 2},
+      {&layouts::DefSkl, "NazwaSkr", 35, S::String, 10},
+      {&layouts::DefSkl, "ZnakNetto", 123, S::String, 1},
+      {&layouts::DefSkl, "PodatekKod", 134, S::String, 4},
+      {&layouts::DefSkl, "ZdrowKod", 139, S::String, 4},
+      {&layouts::DefSkl, "SpolKod", 144, S::String, 4},
+      {&layouts::DefSkl, "InnaWyplata", 209, S::Byte, 0},
+      {&layouts::DefDrukListP, "IndeksSkladnika", 9, S::String, 4},
+      {&layouts::DefDrukListP, "Sumowac", 41, S::String, 1},
+      {&layouts::SkladListPlacDef, "IndeksSkladnika", 9, S::String, 4},
+      {&layouts::Kalend, "OstatniDzien", 6, S::SmallInt, 0},
+      {&layouts::Kalend, "Dzien1", 8, S::SmallInt, 0},
+      {&layouts::Kalend, "RodzajDnia31", 100, S::Byte, 0},
+      {&layouts::KalObe, "Dzien1", 13, S::Word, 0},
+      {&layouts::KalObe, "KodNieob1", 15, S::String, 4},
+      {&layouts::KalObe, "Dzien31", 253, S::Word, 0},
+      {&layouts::KalObe, "Znak31", 260, S::Byte, 0},
+      {&layouts::KodSklad, "Real1", 44, S::Real, 0},
+      {&layouts::UrzadSka, "UlicUrzad", 88, S::String, 30},
+      {&layouts::UrzadSka, "NrDomUrzad", 119, S::String, 4},
+      {&layouts::Dzieci, "StopPokr", 50, S::String, 4},
+      {&layouts::PopPraca, "SposobZwoln", 76, S::String, 4},
+      {&layouts::SwPrac03, "ZatrudOd", 278, S::String, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout->Name()) + "." + c.field);
     const FieldRef f = c.layout->Field(c.field);
     EXPECT_EQ(f.offset, c.offset);
-    EXPECT_EQ(f.type, SchemaType::String);
-    EXPECT_EQ(f.size, c.chars);
+    EXPECT_EQ(f.type, c.type);
+    EXPECT_EQ(f.size, c.size);
   }
 }
 
@@ -90,6 +211,9 @@ TEST(LayoutTable, FieldsResolveAtCompileTimeAndRunTimeAlike) {
   EXPECT_EQ(same.offset, flag.offset);
   EXPECT_EQ(same.name, "ZatrOdpowMat");
   EXPECT_THROW(layouts::Osoby.Field("NoSuchField"), std::out_of_range);
+  // The twin contract file names its date otherwise, and only there.
+  EXPECT_TRUE(layouts::Zlecenia.Has("DataZlecenia"));
+  EXPECT_FALSE(layouts::UDzielo.Has("DataZlecenia"));
 }
 
 // A record of each shared table written through the accessors: the bytes
@@ -100,8 +224,8 @@ TEST(RecordAccess, TextAndAmountsAreStoredBytes) {
   const std::string name = Utf8ToMazovia("Żółć");
   ASSERT_EQ(name, "\xA1\xA2\x92\x8D");
   const Bytes name_bytes = {4, 0xA1, 0xA2, 0x92, 0x8D};
-  const Bytes r2000 = {0x8B, 0, 0, 0, 0, 0x7A};   // 2000.00
-  const Bytes rm05 = {0x80, 0, 0, 0, 0, 0x80};    // -0.5
+  const Bytes r2000 = {0x8B, 0, 0, 0, 0, 0x7A};  // 2000.00
+  const Bytes rm05 = {0x80, 0, 0, 0, 0, 0x80};   // -0.5
 
   struct Case {
     const RecordLayout* layout;
@@ -122,6 +246,11 @@ TEST(RecordAccess, TextAndAmountsAreStoredBytes) {
       {&layouts::SkladListPlacOs, "NazwaOsob", 53, nullptr, 0},
       {&layouts::Pit4R, "Nazwisko", 1234, "C13_176", 963},
       {&layouts::Pit40, "NazwaW", 436, "H2_UlgaNaDzieci", 463},
+      {&layouts::Dzieci, "Imie", 34, nullptr, 0},
+      {&layouts::Zlecenia, "Miejsce", 25, "DoWyplaty", 515},
+      {&layouts::Kody, "OpisKodu", 13, "Real2", 50},
+      {&layouts::DaneCfgZus, "ZusNazwaSt", 106, "UbZdrow03", 132},
+      {&layouts::DaneCfgStr, "Data", 30, "FamilyAmount2", 47},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout->Name()));
