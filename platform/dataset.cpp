@@ -621,6 +621,11 @@ int TDataSet::CompareBookmarks(const TBookmark&, const TBookmark&) { return 0; }
 
 bool TDataSet::Locate(const std::string&, const std::string&, LocateOptions) { return false; }
 
+std::optional<std::vector<std::string>> TDataSet::Lookup(const std::string&, const std::optional<std::string>&,
+                                                         const std::string&) {
+  return std::nullopt;
+}
+
 void TDataSet::GetDetailLinkFields(std::vector<TField*>& master, std::vector<TField*>& detail) {
   master.clear();
   detail.clear();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,16 @@ class TDataSet {
   int RecNo() { CheckActive(); return GetRecNo(); }
   virtual void SetRecNo(int) {}
 
-  // Searching; the descendant decides what a key means.
+  // Searching; the descendant decides what a key means. Lookup gives the
+  // values (as text) of result_fields, separated by ";", of the record found
+  // without moving the cursor; nothing when none is found or key_values is
+  // absent. The defaults find nothing.
   virtual bool Locate(const std::string& key_fields, const std::string& key_values, LocateOptions options);
+  virtual std::optional<std::vector<std::string>> Lookup(const std::string& key_fields,
+                                                         const std::optional<std::string>& key_values,
+                                                         const std::string& result_fields);
+  // Reads the active record afresh into buffer; false when there is none.
+  virtual bool GetCurrentRecord(std::uint8_t*) { return false; }
 
   // Fields: persistent fields are added before the first open; without any,
   // every open creates one field per field definition (default fields).
