@@ -24,6 +24,7 @@ TDataSet::~TDataSet() {
   // The descendant has closed the dataset in its own destructor: its
   // record operations are gone by now.
   state_ = DataSetState::Inactive;
+  cursor_open_ = false;
   const auto sources = data_sources_;
   for (TDataSource* s : sources) s->SetDataSet(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -162,6 +163,7 @@ int StrToInt(const std::string& text) {
 }
 
 std::string FormatFloat(const std::string& format, double value) {
+  if (!std::isfinite(value)) return FloatToStr(value);
   const std::string picture = format.substr(0, format.find(';'));
   const auto point = picture.find('.');
   const std::string int_part = picture.substr(0, point);
@@ -178,6 +180,8 @@ std::string FormatFloat(const std::string& format, double value) {
     if (c == '0' || c == '#') ++decimals;
     if (c == '0') min_decimals = decimals;
   }
+  decimals = std::min(decimals, 30);
+  min_decimals = std::min(min_decimals, decimals);
   char buf[400];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(value));
   std::string digits(buf);
