@@ -467,6 +467,9 @@ bool IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* re
     // With duplicates record number 0 stands before every entry of the key:
     // the next entry is the key's first when it is there at all.
     if (!Duplicates(fb, k) || !StepNext(fb, k, &got, &got_recno) || got != key) {
+      // Back to the entry before the key's place, so that the next step
+      // returns the first greater key, not the one after it.
+      if (Duplicates(fb, k) && !PositionAt(fb, k, MakeSearchKey(key, 0), &found)) return false;
       Engine.fail(10200);
       return false;
     }

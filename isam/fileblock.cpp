@@ -295,6 +295,41 @@ bool WriteIndexHeader(Fileblock& fb, int k) {
   return true;
 }
 
+bool ReloadDataHeader(Fileblock& fb) {
+  std::uint8_t raw[kDataHeaderBytes];
+  if (!FileReadAt(fb.data, 0, raw, sizeof raw)) return false;
+  DataHeader h;
+  if (!DecodeDataHeader(raw, &h)) return false;
+  if (h.record_length != fb.header.record_length || h.num_keys != fb.header.num_keys) {
+    Engine.fail(10010);
+    return false;
+  }
+  fb.header = h;
+  fb.header_modified = false;
+  return true;
+}
+
+bool ReloadIndexHeader(Fileblock& fb, int k) {
+  IndexState& ix = fb.ix(k);
+  DropPages(fb, k);
+  ix.position_valid = false;
+  std::uint8_t raw[kIndexHeaderBytes];
+  if (!FileReadAt(fb.index, ix.section_offset, raw, sizeof raw)) return false;
+  IndexHeader h;
+  int key_length = 0;
+  if (!DecodeIndexHeader(raw, &h, &key_length)) return false;
+  if (key_length != ix.key_length) {
+    Engine.fail(10010);
+    return false;
+  }
+  ix.header = h;
+  ix.modified = false;
+  // Rows are shared by every index: the file has grown by the rows that
+  // another station's pages took, and none of them may be zeroed again.
+  fb.index_rows = std::max(fb.index_rows, h.pages);
+  return true;
+}
+
 bool BeginChange(Fileblock& fb) {
   if (fb.in_update) return true;
   const std::uint8_t one = 1;
@@ -304,7 +339,7 @@ bool BeginChange(Fileblock& fb) {
   return true;
 }
 
-bool FlushFileblock(Fileblock& fb) {
+bool WriteBackChanges(Fileblock& fb) {
   bool ok = true;
   fb.cache->ForEach([&](PageBuffer* b) {
     if (ok && b->owner == &fb && b->dirty) ok = WritePageBack(fb, b);
@@ -312,6 +347,11 @@ bool FlushFileblock(Fileblock& fb) {
   for (int k = 1; ok && k <= fb.num_keys(); ++k) {
     if (fb.ix(k).modified) ok = WriteIndexHeader(fb, k);
   }
+  return ok;
+}
+
+bool FlushFileblock(Fileblock& fb) {
+  bool ok = WriteBackChanges(fb);
   if (ok && (fb.header_modified || fb.in_update)) ok = WriteDataHeader(fb, 0);
   if (ok) fb.in_update = false;
   return ok;

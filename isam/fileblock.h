@@ -149,9 +149,16 @@ struct FileblockOpenOptions {
 std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options,
                                               PageCache& cache);
 
+// Writes every dirty page and modified index header.
+bool WriteBackChanges(Fileblock& fb);
 // Writes every dirty page and modified index header, then the data header
 // with the update flag 0; the fileblock leaves its update state.
 bool FlushFileblock(Fileblock& fb);
+// Another station changed them: the data header, or index k's header, is
+// read again from disk; index k's cached pages are dropped unwritten and its
+// position goes stale.
+bool ReloadDataHeader(Fileblock& fb);
+bool ReloadIndexHeader(Fileblock& fb, int k);
 // Flushes (unless read-only or discard is set), drops the fileblock's pages
 // and closes its files. Everything is released even when a step fails; the
 // first failure is reported.

@@ -1,0 +1,507 @@
+#include "isam/engine.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/btree.h"
+#include "isam/engine_internal.h"
+#include "isam/file_names.h"
+#include "isam/lock_list.h"
+#include "isam/network.h"
+#include "isam/os_env.h"
+
+namespace didur {
+
+EngineState Isam;
+
+namespace {
+
+std::string_view Cut(const IsamKeyStr& key) {
+  return std::string_view(key).substr(0, std::min(key.size(), kMaxKeyStr));
+}
+void CutInPlace(IsamKeyStr& key) {
+  if (key.size() > kMaxKeyStr) key.resize(kMaxKeyStr);
+}
+
+// True when another open of the data file (another station, or another
+// handle here) holds it: the share lock an open takes cannot be had.
+bool DataFileInUse(const std::string& data_name) {
+  const std::string path = FindExistingFile(data_name);
+  if (path.empty()) return false;
+  const int fd = Os().Open(path, O_RDWR, 0);
+  if (fd < 0) return false;
+  const bool in_use = Os().Lock(fd, F_WRLCK, kShareLockOffset, 1) != 0;
+  Os().Close(fd);
+  return in_use;
+}
+
+// The "DIA" file is opened for reading and writing even by a read-only
+// station: a write lock needs a descriptor open for writing, and read locks
+// would not keep two stations' presence apart.
+bool OpenDia(IsamFile& dia, const std::string& name, bool read_only, FileShare share) {
+  if (FileOpen(dia, name, FileAccess::ReadWrite, share)) return true;
+  if (!read_only || Engine.EngineError != 10140) return false;
+  Engine.reset();
+  return FileOpen(dia, name, FileAccess::ReadOnly, share);
+}
+
+bool DetachSlot(std::uint32_t slot) {
+  OpenFileblock& of = *Isam.slots[slot - 1].of;
+  int code = 0;
+  auto note = [&code](int c) {
+    if (code == 0) code = c;
+  };
+  if (of.net && of.net->locked && !UnlockWhole(of)) note(10322);
+  if (!of.network && !of.save_mode && !of.read_only && !FlushFileblock(*of.fb)) note(Engine.EngineError);
+  bool released = true;
+  if (of.network && of.net && !of.net->all_read_only && of.dia.is_open()) {
+    released = ReleasePresence(of.dia, *of.net);
+  }
+  if (of.dia.is_open()) released = FileClose(of.dia) && released;
+  released = CloseFileblockFiles(*of.fb, true) && released;
+  if (!released) note(10160);
+  Isam.slots[slot - 1].of.reset();
+  Isam.open_order.erase(std::find(Isam.open_order.begin(), Isam.open_order.end(), slot));
+  if (code != 0) {
+    Engine.fail(code);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OpenFileblock* EngineState::Find(FileblockHandle h) {
+  if (h.slot == 0 || h.slot > slots.size()) return nullptr;
+  Slot& s = slots[h.slot - 1];
+  return s.of && s.generation == h.generation ? s.of.get() : nullptr;
+}
+
+void EngineState::reset() {
+  for (Slot& s : slots) {
+    if (!s.of) continue;
+    if (s.of->dia.is_open()) FileClose(s.of->dia);
+    CloseFileblockFiles(*s.of->fb, true);
+  }
+  slots.clear();
+  open_order.clear();
+  cache.Allocate(0);
+  Locks.reset();
+  initialised = false;
+  net_mode = 0;
+  single_user = true;
+  busy = false;
+  Engine.reset();
+}
+
+// --- The entry check and the exit step ------------------------------------
+
+EngineCall::EngineCall() {
+  if (!Begin()) return;
+  Isam.busy = set_busy_ = ok_ = true;
+}
+
+EngineCall::EngineCall(FileblockHandle handle, unsigned checks, int key_nr) {
+  if (!Begin()) return;
+  of_ = Isam.Find(handle);
+  if (!of_) {
+    Engine.fail(10445);
+    return;
+  }
+  NetState* ns = of_->net.get();
+  if ((checks & kCheckWrite) && of_->read_only) {
+    Engine.fail(10065);
+  } else if ((checks & kCheckLock) && ns && !ns->locked) {
+    Engine.fail(10398);
+  } else if ((checks & kCheckKey) && (key_nr < 1 || key_nr > of_->fb->num_keys())) {
+    Engine.fail(10164);
+  } else if (ns && (checks & kCheckRead) && !ns->locked && !ns->all_read_only && !TakeReadLock(*of_)) {
+    if (Engine.EngineError == 10140) Engine.fail(10399);
+  } else {
+    Isam.busy = set_busy_ = ok_ = true;
+  }
+}
+
+bool EngineCall::Begin() {
+  Engine.reset();
+  if (!Isam.initialised) {
+    Engine.fail(10455);
+    return false;
+  }
+  // The busy flag stays with the call that set it: a call refused here must
+  // not clear it under the call still running.
+  if (Isam.busy) {
+    Engine.fail(10446);
+    return false;
+  }
+  return true;
+}
+
+EngineCall::~EngineCall() {
+  if (set_busy_) Isam.busy = false;
+  if (!of_ || !ok_) return;
+  if (!Engine.EngineOk && Engine.EngineError == 10140 && (of_->read_only || of_->net)) Engine.fail(10397);
+  if (of_->net && of_->net->read_locked && !ReleaseReadLock(*of_)) Engine.fail(10341);
+}
+
+void EngineCall::ForgetFileblock() { of_ = nullptr; }
+
+void SetRecordHook(FileblockHandle handle, RecordHook hook, std::intptr_t user) {
+  if (OpenFileblock* of = Isam.Find(handle)) {
+    of->hook = hook;
+    of->hook_user = user;
+  }
+}
+
+// --- Engine operations ----------------------------------------------------
+
+int InitEngine(int net_mode, int page_count) {
+  if (Isam.initialised) {
+    Engine.fail(10450);
+    return 0;
+  }
+  if (page_count < kMinPageCount) {
+    Engine.fail(10451);
+    return 0;
+  }
+  Isam.reset();
+  if (!Locks.ChooseStrategy(net_mode)) {
+    Engine.fail(10310);
+    return 0;
+  }
+  Isam.net_mode = net_mode;
+  Isam.single_user = net_mode == 0;
+  const int got = Isam.cache.Allocate(page_count);
+  if (got < kMinPageCount) {
+    Isam.cache.Allocate(0);
+    Locks.Exit();
+    Engine.fail(10000);
+    return 0;
+  }
+  Isam.initialised = true;
+  return got;
+}
+
+bool EngineInitialized() { return Isam.initialised; }
+
+void ExitEngine() {
+  if (!Isam.initialised) return;
+  const std::vector<std::uint32_t> open = Isam.open_order;
+  for (std::uint32_t slot : open) DetachSlot(slot);
+  Engine.reset();
+}
+
+// --- Fileblock operations -------------------------------------------------
+
+void NewFileblock(const std::string& name, std::int32_t record_length, int num_keys, const IsamIndDescr& iid) {
+  EngineCall call;
+  if (!call.ok()) return;
+  FileblockFiles names;
+  if (!FileblockFileNames(name, &names)) return;
+  if (DataFileInUse(names.data)) {
+    Engine.fail(10355);
+    return;
+  }
+  CreateFileblockFiles(name, record_length, num_keys, iid);
+}
+
+void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
+                     bool save_mode, bool net) {
+  EngineCall call;
+  if (!call.ok()) return;
+  if (all_read_only) read_only = true;
+  if (read_only) save_mode = false;
+  const bool network = net && Isam.net_mode == 2;
+  const bool dia_needed = net ? !all_read_only : save_mode;
+  const FileShare share = network ? FileShare::Shared : FileShare::Exclusive;
+  FileblockFiles names;
+  if (!FileblockFileNames(name, &names)) return;
+
+  auto of = std::make_unique<OpenFileblock>();
+  of->read_only = read_only;
+  of->save_mode = save_mode;
+  of->network = network;
+  bool dia_existed = false, dia_created = false;
+  // Undoes every step done; a file error of a shared attach means that
+  // another station's lock stood in the way.
+  auto fail = [&](int code) {
+    if (code == 0) code = Engine.EngineError;
+    if (of->fb) CloseFileblockFiles(*of->fb, true);
+    if (of->dia.is_open()) FileClose(of->dia);
+    if (dia_created) FileDelete(names.dia);
+    Engine.fail(code == 10140 && net ? 10355 : code);
+  };
+
+  // The "DIA" file, created when it is needed and missing.
+  if (OpenDia(of->dia, names.dia, read_only, share)) {
+    dia_existed = true;
+  } else if (Engine.EngineError != 9903) {
+    return fail(0);
+  } else if (dia_needed) {
+    Engine.reset();
+    if (read_only) return fail(10440);
+    IsamFile made;
+    if (!FileCreate(made, names.dia)) return fail(0);
+    dia_created = true;
+    const std::uint8_t first = 0;
+    bool ok = FileWriteAt(made, 0, &first, 1);
+    ok = FileClose(made) && ok;
+    if (!ok || !OpenDia(of->dia, names.dia, read_only, share)) return fail(0);
+  } else {
+    Engine.reset();
+  }
+
+  // No writer may change the headers while they are read.
+  const bool shared = network && !all_read_only;
+  if (shared && !TakeOpenLock(of->dia)) return fail(0);
+
+  FileblockOpenOptions options;
+  options.read_only = read_only;
+  options.share = share;
+  of->fb = OpenFileblockFiles(name, options, Isam.cache);
+  if (!of->fb) return fail(0);
+  const int num_keys = of->fb->num_keys();
+
+  DiaState state = DiaState::Fresh;
+  int slots = 0;
+  bool initialise = dia_created;
+  if (dia_existed) {
+    if (!ExamineDia(of->dia, num_keys, network, &state, &slots)) return fail(0);
+    const bool repair = state == DiaState::Damaged;
+    const bool fresh = state == DiaState::Fresh && dia_needed;
+    if (read_only && (repair || fresh)) return fail(10440);
+    if ((repair || fresh) && shared && !NoOtherStation(of->dia)) return fail(10360);
+    initialise = repair || fresh;
+    if (initialise && !net && save_mode) {
+      // What a replayed journal leaves: the file cut back to its first byte.
+      if (!FileWriteAt(of->dia, 1, nullptr, 0)) return fail(0);
+    }
+  }
+
+  if (net) {
+    try {
+      of->net = std::make_unique<NetState>();
+    } catch (const std::bad_alloc&) {
+      return fail(10356);
+    }
+    NetState& ns = *of->net;
+    ns.all_read_only = all_read_only;
+    ns.slot_bytes = SlotBytes(num_keys);
+    ns.highest_slot = state == DiaState::Valid ? slots - 1 : Locks.strategy().slots;
+    if (!network) ns.highest_slot = 0;
+    if (shared && !ChooseSlot(of->dia, ns)) return fail(0);
+    if (initialise && !read_only && !InitialiseSlotArea(of->dia, ns, num_keys)) return fail(0);
+  }
+
+  if (shared && !ReleaseOpenLock(of->dia)) return fail(0);
+  if (!dia_needed && of->dia.is_open()) {
+    if (!FileClose(of->dia)) return fail(0);
+    if (dia_existed && !read_only && !FileDelete(names.dia)) return fail(0);
+  }
+
+  std::uint32_t slot = 0;
+  for (std::size_t i = 0; i < Isam.slots.size() && slot == 0; ++i) {
+    if (!Isam.slots[i].of) slot = static_cast<std::uint32_t>(i + 1);
+  }
+  if (slot == 0) {
+    Isam.slots.emplace_back();
+    slot = static_cast<std::uint32_t>(Isam.slots.size());
+  }
+  EngineState::Slot& s = Isam.slots[slot - 1];
+  s.generation = ++Isam.last_generation;
+  s.of = std::move(of);
+  Isam.open_order.push_back(slot);
+  handle = FileblockHandle{slot, s.generation};
+}
+
+void DetachFileblock(FileblockHandle& handle) {
+  EngineCall call(handle, kCheckNone);
+  if (!call.ok()) return;
+  call.ForgetFileblock();
+  DetachSlot(handle.slot);
+  handle = FileblockHandle{};
+}
+
+void DeleteFileblock(const std::string& name) {
+  EngineCall call;
+  if (!call.ok()) return;
+  FileblockFiles names;
+  if (!FileblockFileNames(name, &names)) return;
+  if (DataFileInUse(names.data)) {
+    Engine.fail(10355);
+    return;
+  }
+  FileDelete(names.index);
+  Engine.reset();
+  FileDelete(names.dia);
+  Engine.reset();
+  FileDelete(names.data);
+}
+
+bool FileblockIsOpen(FileblockHandle handle) {
+  EngineCall call;
+  return call.ok() && Isam.Find(handle) != nullptr;
+}
+
+void LockWholeFileblock(FileblockHandle handle) {
+  EngineCall call(handle, kCheckNone);
+  if (call.ok() && call.of().net) LockWhole(call.of());
+}
+
+void UnlockWholeFileblock(FileblockHandle handle) {
+  EngineCall call(handle, kCheckNone);
+  if (call.ok() && call.of().net) UnlockWhole(call.of());
+}
+
+// --- Records --------------------------------------------------------------
+
+void ReadDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
+  EngineCall call(handle, no_lock ? kCheckNone : kCheckRead);
+  if (!call.ok()) return;
+  if (ReadRecord(call.fb(), recno, rec)) call.of().CallHook(rec, call.fb().header.record_length, 1);
+}
+
+void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
+  EngineCall call(handle, kCheckWrite | (no_lock ? kCheckNone : kCheckLock));
+  if (!call.ok()) return;
+  Fileblock& fb = call.fb();
+  if (recno == 0) {
+    Engine.fail(10130);
+    return;
+  }
+  if (recno < 1 || recno > fb.header.record_count) {
+    Engine.fail(10135);
+    return;
+  }
+  call.of().CallHook(rec, fb.header.record_length, 0);
+  std::memset(rec, 0, 4);
+  if (!WriteRecord(fb, recno, rec)) return;
+  if (call.of().save_mode && !call.of().network) FileFlush(fb.data);
+}
+
+void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec) {
+  EngineCall call(handle, kCheckWrite | kCheckLock);
+  if (!call.ok()) return;
+  call.of().CallHook(rec, call.fb().header.record_length, 0);
+  std::memset(rec, 0, 4);
+  std::int32_t got = 0;
+  if (AddRecord(call.fb(), rec, &got)) recno = got;
+}
+
+void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
+  EngineCall call(handle, kCheckWrite | kCheckLock);
+  if (!call.ok()) return;
+  Fileblock& fb = call.fb();
+  if (recno < 1 || recno > fb.header.record_count) {
+    Engine.fail(10135);
+    return;
+  }
+  // A free record's link is not zero: freeing it again would loop the chain.
+  std::uint8_t mark[4];
+  if (!FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4)) return;
+  if (mark[0] | mark[1] | mark[2] | mark[3]) {
+    Engine.fail(10135);
+    return;
+  }
+  FreeRecord(fb, recno);
+}
+
+std::int32_t RecordsInUse(FileblockHandle handle) {
+  EngineCall call(handle, kCheckRead);
+  return call.ok() ? RecordsInUse(call.fb()) : 0;
+}
+
+std::int32_t FileRecordCount(FileblockHandle handle) {
+  EngineCall call(handle, kCheckRead);
+  return call.ok() ? FileRecordCount(call.fb()) : 0;
+}
+
+std::int32_t DataRecordLength(FileblockHandle handle) {
+  EngineCall call(handle, kCheckNone);
+  return call.ok() ? call.fb().header.record_length : 0;
+}
+
+std::int32_t* RecordCountField(FileblockHandle handle) {
+  EngineCall call(handle, kCheckNone);
+  return call.ok() ? &call.fb().header.record_count : nullptr;
+}
+
+bool RecordIsLocked(FileblockHandle handle, std::int32_t) {
+  EngineCall call(handle, kCheckNone);
+  return false;
+}
+
+// --- Keys -----------------------------------------------------------------
+
+std::int32_t KeyCount(FileblockHandle handle, int key_nr) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  return call.ok() ? IndexEntryCount(call.fb(), key_nr) : 0;
+}
+
+void ResetKeyPosition(FileblockHandle handle, int key_nr) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (call.ok()) IndexResetPosition(call.fb(), key_nr);
+}
+
+void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  CutInPlace(key);
+  IndexNext(call.fb(), key_nr, &key, &recno);
+}
+
+void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  CutInPlace(key);
+  IndexPrev(call.fb(), key_nr, &key, &recno);
+}
+
+void FindExactKey(FileblockHandle handle, int key_nr, std::int32_t& recno, const IsamKeyStr& key) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  const std::string sought(Cut(key));
+  IndexFindExact(call.fb(), key_nr, sought, &recno);
+}
+
+void FindKeyAtOrAfter(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  CutInPlace(key);
+  IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno);
+}
+
+void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key, int direction) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  CutInPlace(key);
+  IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction);
+}
+
+void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
+  EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
+  if (call.ok()) IndexInsert(call.fb(), key_nr, Cut(key), recno);
+}
+
+void RemoveKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
+  EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
+  if (call.ok()) IndexRemove(call.fb(), key_nr, Cut(key), recno);
+}
+
+void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::int32_t scale,
+                    const IsamKeyStr& key, std::int32_t recno) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  std::int32_t got = 0;
+  if (IndexGetKeyPosition(call.fb(), key_nr, Cut(key), recno, scale, &got)) pos = got;
+}
+
+void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::int32_t scale, IsamKeyStr& key,
+                    std::int32_t& recno) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (call.ok()) IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno);
+}
+
+}  // namespace didur

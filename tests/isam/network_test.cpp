@@ -1,0 +1,268 @@
+// Several stations on one folder: the test program and engine_station
+// programs in processes of their own, sharing fileblocks through the region
+// locks and change bits of the "DIA" file.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "isam/network.h"
+#include "tests/isam/engine_fixture.h"
+#include "tests/isam/format_checker.h"
+#include "tests/isam/station.h"
+
+namespace didur::testing {
+namespace {
+
+// The real OS, but the pause between lock tries does not sleep.
+class NoWaitEnv : public OsEnv {
+ public:
+  void SleepMs(int) override {}
+};
+
+// How many stations hold a presence byte of the fileblock, seen from an
+// open of its own.
+int PresenceHeld(const std::string& dia) {
+  const int fd = open(dia.c_str(), O_RDWR | O_CLOEXEC);
+  int n = 0;
+  for (int s = 0; s <= 50; ++s) {
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kPresenceTop - s;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK) ++n;
+  }
+  close(fd);
+  return n;
+}
+
+class NetworkTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Init(2);
+    Create();
+  }
+  std::unique_ptr<Station> Attached(const std::string& attach = "attach T 0 0 1") {
+    auto s = std::make_unique<Station>();
+    EXPECT_EQ(s->Ask("init 2 30"), "0");
+    EXPECT_EQ(s->Ask(attach), "0");
+    return s;
+  }
+};
+
+TEST_F(NetworkTest, AWriteLockMakesOthersWaitUntilItsHolderIsGone) {
+  FileblockHandle h = Attach("T", true);
+  LockWholeFileblock(h);
+  Add(h, "K1", "D1");
+  UnlockWholeFileblock(h);
+  ASSERT_EQ(LastCode(), 0);
+
+  auto waiter = Attached();
+  auto holder = Attached();
+  ASSERT_EQ(holder->Ask("lock"), "0");
+  ASSERT_EQ(waiter->Ask("countlocks"), "ok");
+  EXPECT_EQ(waiter->Ask("read 1"), "10399 ");
+  EXPECT_EQ(waiter->Ask("tries"), "12") << "the short wait";
+  EXPECT_EQ(waiter->Ask("lock"), "10330");
+  EXPECT_EQ(waiter->Ask("tries"), "48") << "the long wait";
+  EXPECT_EQ(waiter->Ask("count"), "10399 0");
+  waiter->Ask("tries");
+
+  holder->Kill();
+  EXPECT_EQ(waiter->Ask("lock"), "0");
+  EXPECT_EQ(waiter->Ask("tries"), "1") << "had at the first try";
+  EXPECT_EQ(waiter->Ask("read 1"), "0 K1");
+  EXPECT_EQ(waiter->Ask("unlock"), "0");
+
+  // This station reads freely again: readers do not block each other.
+  Rec r;
+  ReadDataRecord(h, 1, r.bytes, false);
+  EXPECT_EQ(LastCode(), 0);
+  DetachFileblock(h);
+}
+
+TEST_F(NetworkTest, PublishedChangesReachAStationWithThePagesCached) {
+  FileblockHandle h = Attach("T", true);
+  LockWholeFileblock(h);
+  for (int i = 0; i < 300; ++i) {
+    char k[16];
+    std::snprintf(k, sizeof k, "K%04d", i);
+    Add(h, k, "D");
+  }
+  UnlockWholeFileblock(h);
+
+  auto reader = Attached();
+  EXPECT_EQ(reader->Ask("find 1 K0150"), "0 151");
+  EXPECT_EQ(reader->Ask("find 2 D"), "0 1");
+  EXPECT_EQ(reader->Ask("count"), "0 300");
+
+  // Changes to the pages and headers the reader holds: the leaf of K0150
+  // gets a neighbour, the root of index 2 a new first entry.
+  LockWholeFileblock(h);
+  const std::int32_t added = Add(h, "K0150A", "A");
+  RemoveKey(h, 1, 11, "K0010");
+  RemoveKey(h, 2, 11, "D");
+  FreeDataRecord(h, 11);
+  UnlockWholeFileblock(h);
+  ASSERT_EQ(LastCode(), 0);
+
+  EXPECT_EQ(reader->Ask("find 1 K0150A"), "0 " + std::to_string(added));
+  EXPECT_EQ(reader->Ask("find 1 K0010"), "10200 0");
+  EXPECT_EQ(reader->Ask("find 2 A"), "0 " + std::to_string(added));
+  EXPECT_EQ(reader->Ask("count"), "0 300");
+
+  // And the other way round: this station sees what the other published.
+  EXPECT_EQ(reader->Ask("lock"), "0");
+  EXPECT_EQ(reader->Ask("add K0151B"), "0 11") << "the freed record is taken again";
+  EXPECT_EQ(reader->Ask("insert 1 K0151B 11"), "0");
+  EXPECT_EQ(reader->Ask("unlock"), "0");
+  std::int32_t recno = 0;
+  FindExactKey(h, 1, recno, "K0151B");
+  EXPECT_EQ(LastCode(), 0);
+  EXPECT_EQ(recno, 11);
+  EXPECT_EQ(RecordsInUse(h), 301);
+  reader.reset();
+  DetachFileblock(h);
+  EXPECT_TRUE(CheckFileblockFiles("T").ok());
+}
+
+TEST_F(NetworkTest, FiftyStationsAtMostAndReadOnlyForAllBeyond) {
+  std::vector<FileblockHandle> here(25);
+  for (FileblockHandle& h : here) h = Attach("T", true);
+  auto others = std::make_unique<Station>();
+  ASSERT_EQ(others->Ask("init 2 30"), "0");
+  EXPECT_EQ(others->Ask("attachmany 25 T"), "0 25");
+  EXPECT_EQ(PresenceHeld("T.DIA"), 50);
+
+  auto late = std::make_unique<Station>();
+  ASSERT_EQ(late->Ask("init 2 30"), "0");
+  EXPECT_EQ(late->Ask("attach T 0 0 1"), "10306");
+  EXPECT_EQ(late->Ask("attach T 1 1 1"), "0") << "read-only for all takes no slot";
+  EXPECT_EQ(late->Ask("count"), "0 0");
+
+  DetachFileblock(here.back());
+  here.pop_back();
+  auto next = std::make_unique<Station>();
+  ASSERT_EQ(next->Ask("init 2 30"), "0");
+  EXPECT_EQ(next->Ask("attach T 0 0 1"), "0") << "a slot freed by a detach is free again";
+  for (FileblockHandle& h : here) DetachFileblock(h);
+}
+
+// Two handles of one fileblock in one process are two stations: each keeps
+// its own presence and locks when the other goes.
+TEST_F(NetworkTest, TwoHandlesInOneProcessAreTwoStations) {
+  NoWaitEnv no_wait;
+  SetOsEnv(&no_wait);
+  FileblockHandle a = Attach("T", true);
+  FileblockHandle b = Attach("T", true);
+  auto other = Attached();
+  EXPECT_EQ(other->Ask("countlocks"), "ok");
+  EXPECT_EQ(PresenceHeld("T.DIA"), 3);
+  LockWholeFileblock(a);
+  ASSERT_EQ(LastCode(), 0);
+  Add(a, "K1", "D1");
+  EXPECT_EQ(RecordsInUse(b), 0);
+  EXPECT_EQ(LastCode(), 10399) << "the other handle waits for the lock";
+  LockWholeFileblock(b);
+  EXPECT_EQ(LastCode(), 10330);
+
+  DetachFileblock(b);
+  ASSERT_EQ(LastCode(), 0);
+  EXPECT_EQ(PresenceHeld("T.DIA"), 2);
+  EXPECT_EQ(other->Ask("count"), "10399 0") << "the write lock outlives the other handle";
+
+  UnlockWholeFileblock(a);
+  EXPECT_EQ(other->Ask("count"), "0 1");
+  EXPECT_EQ(other->Ask("find 1 K1"), "0 1");
+  DetachFileblock(a);
+}
+
+TEST_F(NetworkTest, AWriterKilledInTheMiddleOfAChangeLeavesTheUpdateFlag) {
+  auto reader = Attached();
+  auto writer = Attached();
+  ASSERT_EQ(writer->Ask("change"), "changing");
+  writer->Kill();
+  EXPECT_EQ(ReadFileBytes("T.DAT").at(20), 1);
+  EXPECT_EQ(reader->Ask("lock"), "10010") << "no change on a half-changed fileblock";
+  FileblockHandle h;
+  AttachFileblock(h, "T", false, false, false, true);
+  EXPECT_EQ(LastCode(), 10010);
+  EXPECT_EQ(reader->Ask("detach"), "0");
+  AttachFileblock(h, "T", false, false, false, false);
+  EXPECT_EQ(LastCode(), 10010) << "alone on the fileblock";
+}
+
+// Eight stations add, change and delete records with keys under the lock
+// protocol for a while; every change a station saw published is there, once.
+TEST_F(NetworkTest, EightStationsChangingOneFileblock) {
+  constexpr int kStations = 8;
+  NewFileblock("S", 64, 2, Descr({{14, false}, {10, true}}));
+  ASSERT_EQ(LastCode(), 0);
+  std::vector<std::unique_ptr<Station>> stations;
+  for (int i = 0; i < kStations; ++i) stations.push_back(Attached("attach S 0 0 1"));
+  for (int i = 0; i < kStations; ++i) {
+    stations[static_cast<std::size_t>(i)]->Send("stress " + std::to_string(i) + " 2 S" + std::to_string(i) + ".log");
+  }
+  for (auto& s : stations) {
+    EXPECT_EQ(s->Answer().substr(0, 5), "done ");
+    EXPECT_EQ(s->Wait(), 0);
+  }
+
+  struct Live {
+    std::int32_t recno;
+    std::string value;
+  };
+  std::map<std::string, Live> live;
+  int changes = 0;
+  for (int i = 0; i < kStations; ++i) {
+    std::ifstream log("S" + std::to_string(i) + ".log");
+    std::string op, key, value;
+    std::int32_t recno = 0;
+    for (std::string line; std::getline(log, line); ++changes) {
+      std::istringstream in(line);
+      in >> op >> key >> recno >> value;
+      if (op == "D") {
+        ASSERT_EQ(live.erase(key), 1u) << line;
+      } else {
+        live[key] = {recno, value};
+      }
+    }
+  }
+  EXPECT_GT(changes, 100);
+
+  const FormatCheck check = CheckFileblockFiles("S");
+  ASSERT_TRUE(check.ok()) << check.faults.front();
+  EXPECT_EQ(check.records_in_use, static_cast<long>(live.size()));
+  EXPECT_EQ(check.index_entries, (std::vector<long>{static_cast<long>(live.size()), static_cast<long>(live.size())}));
+
+  FileblockHandle h = Attach("S", true);
+  std::map<std::string, std::int32_t> in_index;
+  for (const auto& [key, recno] : Forward(h, 1)) in_index[key] = recno;
+  EXPECT_EQ(in_index.size(), live.size());
+  for (const auto& [key, l] : live) {
+    ASSERT_EQ(in_index.count(key), 1u) << key;
+    EXPECT_EQ(in_index[key], l.recno) << key;
+    char rec[64];
+    ReadDataRecord(h, l.recno, rec, false);
+    EXPECT_EQ(std::string(rec + 4), key + " " + l.value);
+    std::string k2 = l.value;
+    std::int32_t r2 = l.recno;
+    FindKeyWithRecNo(h, 2, r2, k2, 0);
+    EXPECT_EQ(LastCode(), 0) << key << " " << l.value;
+  }
+  DetachFileblock(h);
+}
+
+}  // namespace
+}  // namespace didur::testing
