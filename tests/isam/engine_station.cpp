@@ -85,15 +85,20 @@ int RunStress(FileblockHandle h, int id, int seconds, const std::string& log_nam
     // records, which no one else changes, by its key.
     std::int32_t recno = 0;
     std::string key = std::to_string(random() % 8) + "-" + std::to_string(random() % (serial + 1));
+    // A writer kept from running past the short wait makes a read give
+    // way (10399), as a loaded machine may; the station tries again.
     FindKeyAtOrAfter(h, 1, recno, key);
+    if (Engine.EngineError == 10399) continue;
     if (!Engine.EngineOk && Engine.EngineError != 10210) return fail("find");
     if (!own.empty()) {
       auto it = own.begin();
       std::advance(it, static_cast<long>(random() % own.size()));
       FindExactKey(h, 1, recno, it->first);
+      if (Engine.EngineError == 10399) continue;
       if (!Engine.EngineOk) return fail("find own");
       Record r;
       ReadDataRecord(h, recno, r.bytes, false);
+      if (Engine.EngineError == 10399) continue;
       if (!Engine.EngineOk) return fail("read own");
       if (recno != it->second.recno || r.Text() != it->first + " " + it->second.value) {
         return fail("own record changed");

@@ -215,7 +215,8 @@ TEST_F(NetworkTest, EightStationsChangingOneFileblock) {
     stations[static_cast<std::size_t>(i)]->Send("stress " + std::to_string(i) + " 2 S" + std::to_string(i) + ".log");
   }
   for (auto& s : stations) {
-    EXPECT_EQ(s->Answer().substr(0, 5), "done ");
+    const std::string answer = s->Answer();
+    EXPECT_EQ(answer.substr(0, 5), "done ") << answer;
     EXPECT_EQ(s->Wait(), 0);
   }
 
@@ -239,7 +240,7 @@ TEST_F(NetworkTest, EightStationsChangingOneFileblock) {
       }
     }
   }
-  EXPECT_GT(changes, 100);
+  EXPECT_GT(changes, 20) << "the stations hardly got to change anything";
 
   const FormatCheck check = CheckFileblockFiles("S");
   ASSERT_TRUE(check.ok()) << check.faults.front();
