@@ -106,8 +106,12 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
                                           : SortIndicator::None;
       SetSortIndicator(column, s);
     }
-    emit titleClicked(column, FieldOf(column));
-    if (title_sorting_) emit orderChanged();
+    // The window's handlers run on the grid's signals: keep their errors out
+    // of the event loop.
+    RunGuarded([&] {
+      emit titleClicked(column, FieldOf(column));
+      if (title_sorting_) emit orderChanged();
+    });
   });
 }
 
@@ -266,7 +270,7 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
   }
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
     const int row = CurrentRow();
-    if (row >= 0) emit rowEntered(row);
+    if (row >= 0) RunGuarded([&] { emit rowEntered(row); });
     e->accept();
     return;
   }
@@ -276,7 +280,7 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   QTableView::mouseDoubleClickEvent(e);
   const int row = CurrentRow();
-  if (row >= 0) emit rowDoubleClicked(row);
+  if (row >= 0) RunGuarded([&] { emit rowDoubleClicked(row); });
 }
 
 }  // namespace didur

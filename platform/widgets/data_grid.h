@@ -5,7 +5,8 @@
 // ("\n" splits a two-line title) and display formats; rows are selected
 // whole; titles report their clicks and show the sort indicators the window
 // sets. Ctrl+Delete asks "Delete record?" (OK/Cancel) and on OK has the model
-// remove the current row; Enter and double click are reported.
+// remove the current row; Enter and double click are reported. Handlers
+// connected to the grid's signals run guarded (error_report.h).
 #include <QStringList>
 #include <QTableView>
 #include <vector>

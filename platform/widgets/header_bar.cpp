@@ -43,8 +43,10 @@ void HeaderBar::BindKey(ModalForm& form, const QKeySequence& key, int section) {
 }
 
 void HeaderBar::Trigger(int section) {
-  emit sectionClicked(section);
-  if (const auto& h = sections_.at(section).handler) RunGuarded(h);
+  RunGuarded([&] {
+    emit sectionClicked(section);
+    if (const auto& h = sections_.at(section).handler) h();
+  });
 }
 
 }  // namespace didur

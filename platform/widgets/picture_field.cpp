@@ -254,6 +254,10 @@ void PictureField::focusOutEvent(QFocusEvent* e) {
   if (mask_.kind() == PictureKind::Number) {
     if (auto v = PictureMask::ParseNumber(text())) SetValue(*v);
   }
+  // Not when the whole window loses focus: the field has not been left.
+  if (exit_handler_ && e->reason() != Qt::ActiveWindowFocusReason &&
+      e->reason() != Qt::PopupFocusReason)
+    RunGuarded(exit_handler_);
 }
 
 AttachedField AttachField(QGridLayout* grid, int row, const QString& caption, PictureField* field,

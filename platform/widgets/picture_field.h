@@ -53,6 +53,10 @@ class PictureField : public QLineEdit {
   // Puts the caret at the end of the text when the field is entered.
   void SetCaretToEnd(bool on) { caret_to_end_ = on; }
 
+  // Runs, guarded, each time the focus leaves the field (the windows'
+  // "leaving a field" actions).
+  void SetOnExit(std::function<void()> handler) { exit_handler_ = std::move(handler); }
+
   void SetF1Handler(std::function<void()> handler) { f1_handler_ = std::move(handler); }
   bool HasF1Handler() const { return static_cast<bool>(f1_handler_); }
 
@@ -75,6 +79,7 @@ class PictureField : public QLineEdit {
   int epoch_ = 1950;
   bool caret_to_end_ = false;
   std::function<void()> f1_handler_;
+  std::function<void()> exit_handler_;
 };
 
 // A field with its attached label and, when buttonCaption is given, its

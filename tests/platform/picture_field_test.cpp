@@ -280,5 +280,24 @@ TEST(PictureField, EnterMovesOnAndEscCancelsFromAnyField) {
   EXPECT_EQ(r, ModalResult::Cancel);
 }
 
+TEST(PictureField, LeavingAFieldRunsItsExitActionGuarded) {
+  testing::RecordingPrompts prompts;
+  PickerForm form;
+  int left_index = 0;
+  form.index.field->SetOnExit([&] { ++left_index; });
+  form.date.field->SetOnExit([&] { throw std::runtime_error("Bad date"); });
+  bool open = false;
+  testing::RunModal(form, [&] {
+    form.index.field->setFocus();
+    QTest::keyClick(form.index.field, Qt::Key_Return);  // leaves the index field
+    QTest::keyClick(form.date.field, Qt::Key_Tab);      // leaves the date field: throws
+    open = form.isVisible();
+  });
+  EXPECT_EQ(left_index, 1);
+  EXPECT_TRUE(open);
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0].text, "Bad date");
+}
+
 }  // namespace
 }  // namespace didur
