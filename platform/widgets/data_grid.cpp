@@ -43,6 +43,9 @@ class GridColumnsModel : public QIdentityProxyModel {
       const double d = v.toDouble(&ok);
       if (ok && v.isValid()) return ToQString(FormatFloat(looks_[index.column()].format.toStdString(), d));
     }
+    if (role == Qt::TextAlignmentRole && index.column() < static_cast<int>(looks_.size()) &&
+        !looks_[index.column()].format.isEmpty())
+      return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return QIdentityProxyModel::data(index, role);
   }
 
@@ -95,7 +98,7 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-  verticalHeader()->setFixedWidth(14);
+  verticalHeader()->hide();
   connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
     const int column = ColumnOfLogical(logical);
     if (column < 0) return;
@@ -174,8 +177,11 @@ void DataGrid::ApplyColumns() {
     if (logical < 0) continue;
     shown[logical] = true;
     h->moveSection(h->visualIndex(logical), visual++);
-    if (columns_[c].width > 0)
-      h->resizeSection(logical, fontMetrics().averageCharWidth() * columns_[c].width + 12);
+    if (columns_[c].width > 0) {
+      // Room for the title (and its sort indicator) as well as the contents.
+      const int contents = fontMetrics().horizontalAdvance(QString(columns_[c].width, u'0')) + 12;
+      h->resizeSection(logical, std::max(contents, h->sectionSizeHint(logical) + 14));
+    }
   }
   for (int i = 0; i < model_columns; ++i) setColumnHidden(i, !shown[i]);
   header_->by_logical.assign(model_columns, SortIndicator::None);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -268,16 +269,21 @@ AttachedField AttachField(QGridLayout* grid, int row, const QString& caption, Pi
   a.label->setObjectName(field->objectName() + QStringLiteral("Label"));
   a.label->setBuddy(field);
   grid->addWidget(a.label, row, 0);
-  grid->addWidget(field, row, 1, Qt::AlignLeft);
+  // Field and button side by side, as an attached button sits at its field.
+  auto* cell = new QHBoxLayout;
+  cell->setSpacing(2);
+  cell->addWidget(field);
   if (!buttonCaption.isNull()) {
     a.button = new QPushButton(buttonCaption);
     a.button->setObjectName(buttonName);
     a.button->setFocusPolicy(Qt::NoFocus);
     a.button->setAutoDefault(false);
     const int w = a.button->fontMetrics().horizontalAdvance(buttonCaption) + 16;
-    a.button->setFixedWidth(std::max(w, 28));
-    grid->addWidget(a.button, row, 2, Qt::AlignLeft);
+    a.button->setFixedSize(std::max(w, 28), field->sizeHint().height());
+    cell->addWidget(a.button);
   }
+  cell->addStretch(1);
+  grid->addLayout(cell, row, 1);
   return a;
 }
 
