@@ -1,0 +1,70 @@
+#include "app/program_start.h"
+
+#include <memory>
+
+#include <QApplication>
+
+#include "data/globals.h"
+#include "platform/prompts.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/fiscal_year_form.h"
+#include "shell/login_form.h"
+#include "shell/main_menu.h"
+
+namespace didur {
+namespace {
+
+template <class T>
+void Add(WindowRegistry& registry, const char* object_name,
+         const std::function<void(const char*)>& created) {
+  registry.Register<T>(object_name, [object_name, created] {
+    auto window = std::make_unique<T>();
+    if (created) created(object_name);
+    return window;
+  });
+}
+
+}  // namespace
+
+bool StartUnits(const std::vector<std::string>& parameters, std::string* error) {
+  return InitDataLayer(parameters, error);
+}
+
+void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
+  Add<TFMenu>(registry, "FMenu", created);
+  Add<TForm2>(registry, "Form2", created);
+  Add<TForm3>(registry, "Form3", created);
+}
+
+int RunProgram(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Only closing the main window ends the program (see TFMenu::closeEvent).
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  // Qt has taken its own options out of argv; the rest is the system's.
+  std::vector<std::string> parameters;
+  for (int i = 1; i < argc; ++i) parameters.emplace_back(argv[i]);
+  std::string error;
+  if (!StartUnits(parameters, &error)) {
+    CurrentPrompts().Error(error);
+    return 1;
+  }
+
+  int exit_code = 1;
+  const bool created = RunGuarded([] {
+    RegisterSystemWindows(Windows());
+    Windows().CreateAll();
+  });
+  if (created) {
+    if (TFMenu* menu = Windows().Get<TFMenu>("FMenu")) {
+      menu->showMaximized();
+      exit_code = QApplication::exec();
+    }
+  }
+  // The windows go before the application object they live in.
+  Windows().reset();
+  return exit_code;
+}
+
+}  // namespace didur

@@ -1,0 +1,170 @@
+#include "shell/main_menu.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "data/globals.h"
+#include "platform/prompts.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/modal_form.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/jpeg_picture.h"
+
+namespace didur {
+namespace {
+
+constexpr int kPanelWidths[3] = {200, 200, 50};
+
+QImage MenuPicture() {
+  QFile file(QStringLiteral(":/shell/menu_picture.jpg"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  std::string error;
+  QImage image = DecodeJpeg(file.readAll(), &error);
+  if (image.isNull()) CurrentPrompts().Error("Cannot show the main window's picture: " + error);
+  return image;
+}
+
+}  // namespace
+
+bool ShowModalWindow(const char* object_name) {
+  auto* form = qobject_cast<ModalForm*>(Windows().Object(object_name));
+  if (!form) return false;
+  form->ShowModal();
+  return true;
+}
+
+TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FMenu"));
+  setWindowTitle(QStringLiteral("FMenu"));
+  resize(1032, 776);
+
+  auto* tool_bar = new QToolBar(this);
+  tool_bar->setObjectName(QStringLiteral("ToolBar1"));
+  tool_bar->setFixedHeight(49);
+  tool_bar->setMovable(false);
+  tool_bar->setFloatable(false);
+  tool_bar->toggleViewAction()->setEnabled(false);
+  addToolBar(Qt::TopToolBarArea, tool_bar);
+
+  auto* image = new QLabel(this);
+  image->setObjectName(QStringLiteral("Image1"));
+  image->setScaledContents(true);
+  image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  const QImage picture = MenuPicture();
+  if (!picture.isNull()) image->setPixmap(QPixmap::fromImage(picture));
+  setCentralWidget(image);
+
+  BuildMenu();
+  BuildStatusBar();
+  setContextMenuPolicy(Qt::NoContextMenu);
+
+  // The window fills the screen's work area.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+}
+
+QMenu* TFMenu::AddSubMenu(const char* name, const QString& caption) {
+  auto* menu = new QMenu(caption, menuBar());
+  menu->setObjectName(QString::fromLatin1(name));
+  menu->menuAction()->setObjectName(QString::fromLatin1(name));
+  menuBar()->addMenu(menu);
+  return menu;
+}
+
+QAction* TFMenu::AddItem(QWidget* owner, const char* name, const QString& caption,
+                         void (TFMenu::*handler)()) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setMenuRole(QAction::NoRole);
+  owner->addAction(action);
+  if (handler) connect(action, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
+  return action;
+}
+
+void TFMenu::BuildMenu() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  bar->setNativeMenuBar(false);
+
+  QMenu* didur = AddSubMenu("Didur1", QStringLiteral("    Didur   "));
+  AddItem(didur, "Kartoteka1", QStringLiteral("Kartoteka"), &TFMenu::Kartoteka1Click);
+  AddItem(didur, "dokementykadrowe1", QStringLiteral("Dokumenty kadrowe"));
+  AddItem(didur, "Czaspracy1", QStringLiteral("Czas pracy"));
+  AddItem(didur, "Zestawienia1", QStringLiteral("Zestawienia"));
+
+  QMenu* place = AddSubMenu("Pace1", QStringLiteral("   Płace   "));
+  AddItem(place, "Kartotekapac1", QStringLiteral("Kartoteka płac."), &TFMenu::Kartotekapac1Click);
+  AddItem(place, "Listy1", QStringLiteral("Listy"));
+  AddItem(place, "Zestawlist1", QStringLiteral("Zestaw.list"));
+  AddItem(place, "Definicjelist1", QStringLiteral("Definicje list"));
+  AddItem(place, "Definicjeskadnikw1", QStringLiteral("Definicje składników"));
+  AddItem(place, "Zlecenia1", QStringLiteral("Zlecenia"));
+  AddItem(place, "Umowyodzieo1", QStringLiteral("Umowy o dzieło"));
+  AddItem(place, "Przelewy1", QStringLiteral("Przelewy"));
+  AddItem(place, "ZestawieniaEmra1", QStringLiteral("Zestawienia Emra"));
+  AddItem(place, "Zestskadnikwpac1", QStringLiteral("Zest.składników płac"));
+  AddItem(place, "Kartotekapracownikamiesic1", QStringLiteral("Kartoteka pracownika/miesiąc."));
+
+  AddItem(bar, "Zlecenia2", QStringLiteral("Zlecenia"), &TFMenu::Zlecenia2Click);
+  AddItem(bar, "Dzielo", QStringLiteral("Dzieło"), &TFMenu::DzieloClick);
+  AddItem(bar, "Podatki1", QStringLiteral("   Podatki   "), &TFMenu::Podatki1Click);
+  AddItem(bar, "Zus1", QStringLiteral("   Zus   "), &TFMenu::Zus1Click);
+
+  QMenu* system = AddSubMenu("Operacjesystemowe1", QStringLiteral("   Operacje systemowe   "));
+  AddItem(system, "Konfikuracja1", QStringLiteral("Konfiguracja"));
+  AddItem(system, "Zmianaroku1", QStringLiteral("Zmiana roku"));
+  AddItem(system, "Definicjekodwkadr1", QStringLiteral("Definicje kodów kadrowych"));
+  AddItem(system, "Kalendarzzakadowy1", QStringLiteral("Kalendarz zakładowy"));
+  AddItem(system, "Definicjanagwka1", QStringLiteral("Definicja nagłówka"));
+}
+
+void TFMenu::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(false);
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(bar);
+    panels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+    panels_[i]->setFixedWidth(kPanelWidths[i]);
+    panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addWidget(panels_[i]);
+  }
+  panels_[0]->setText(QStringLiteral("System DIDUR"));
+}
+
+QString TFMenu::PanelText(int panel) const {
+  return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+}
+
+void TFMenu::FormShow() {
+  panels_[1]->clear();
+  panels_[2]->setText(QString::fromStdString(Data.YearSuffix));
+}
+
+void TFMenu::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!e->spontaneous()) RunGuarded([this] { FormShow(); });
+}
+
+void TFMenu::closeEvent(QCloseEvent* e) {
+  // Closing the main window is the only way to end the program, whatever
+  // other window is still about.
+  QMainWindow::closeEvent(e);
+  if (e->isAccepted()) QCoreApplication::quit();
+}
+
+void TFMenu::Kartoteka1Click() { ShowModalWindow("BrowKartOsob"); }
+void TFMenu::Kartotekapac1Click() { ShowModalWindow("BrowKartPlac1"); }
+void TFMenu::Zlecenia2Click() { ShowModalWindow("BrowZlecenia"); }
+void TFMenu::DzieloClick() { ShowModalWindow("BrowUdzielo"); }
+void TFMenu::Podatki1Click() { ShowModalWindow("BrowKartPod"); }
+void TFMenu::Zus1Click() { ShowModalWindow("BrowZusOsob"); }
+
+}  // namespace didur

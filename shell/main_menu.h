@@ -1,0 +1,50 @@
+#pragma once
+// The main window: a launcher. Its menu opens the browse windows of the
+// personnel, payroll, tax and ZUS records modally; the picture fills the
+// client area and the status bar shows the system's name and fiscal year.
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace didur {
+
+class TFMenu : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TFMenu(QWidget* parent = nullptr);
+
+  // Text of status-bar panel 0..2.
+  QString PanelText(int panel) const;
+
+  // The six commands; each shows its browse window modally when that
+  // window exists and does nothing otherwise.
+  void Kartoteka1Click();
+  void Kartotekapac1Click();
+  void Zlecenia2Click();
+  void DzieloClick();
+  void Podatki1Click();
+  void Zus1Click();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildMenu();
+  void BuildStatusBar();
+  void FormShow();
+  QMenu* AddSubMenu(const char* name, const QString& caption);
+  QAction* AddItem(QWidget* owner, const char* name, const QString& caption,
+                   void (TFMenu::*handler)() = nullptr);
+
+  QLabel* panels_[3] = {};
+};
+
+// Shows the window named object_name modally when it exists and is a modal
+// form; false when it does not (yet) exist.
+bool ShowModalWindow(const char* object_name);
+
+}  // namespace didur
