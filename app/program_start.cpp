@@ -5,12 +5,17 @@
 #include <QApplication>
 
 #include "data/globals.h"
+#include "isam/engine.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
+#include "platform/widgets/qt_prompts.h"
 #include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "shell/find_dialog.h"
 #include "shell/fiscal_year_form.h"
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
+#include "shell/view_form.h"
 
 namespace didur {
 namespace {
@@ -33,14 +38,20 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error) 
 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
   Add<TFMenu>(registry, "FMenu", created);
+  Add<TfrmCalendarPopup>(registry, "frmCalendarPopup", created);
   Add<TForm2>(registry, "Form2", created);
   Add<TForm3>(registry, "Form3", created);
+  Add<TViewForm>(registry, "ViewForm", created);
+  Add<TFindDlg>(registry, "FindDlg", created);
 }
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
+  QtPrompts prompts;
+  SetPrompts(&prompts);
+  InstallPolishTranslations();
 
   // Qt has taken its own options out of argv; the rest is the system's.
   std::vector<std::string> parameters;
@@ -48,6 +59,7 @@ int RunProgram(int argc, char** argv) {
   std::string error;
   if (!StartUnits(parameters, &error)) {
     CurrentPrompts().Error(error);
+    SetPrompts(nullptr);
     return 1;
   }
 
@@ -62,8 +74,11 @@ int RunProgram(int argc, char** argv) {
       exit_code = QApplication::exec();
     }
   }
-  // The windows go before the application object they live in.
+  // The windows go before the application object they live in; the engine
+  // then lets go of every fileblock still attached.
   Windows().reset();
+  ExitEngine();
+  SetPrompts(nullptr);
   return exit_code;
 }
 

@@ -2,17 +2,16 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
+
+#include "platform/widgets/picture_field.h"
 
 namespace didur {
 
 TForm3::TForm3(QWidget* parent) : ModalForm(QStringLiteral("Form3"), parent) {
   setWindowTitle(QStringLiteral("Zmiana roku obrotowego"));
 
-  auto* year = new QLineEdit(this);
-  year->setObjectName(QStringLiteral("ERok"));
-  year->setMaxLength(2);
+  auto* year = PictureField::Text(QStringLiteral("ERok"), 2, this);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKBtn"));

@@ -1,7 +1,8 @@
 #include "shell/login_form.h"
 
-#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "platform/widgets/picture_field.h"
 
 namespace didur {
 
@@ -9,12 +10,8 @@ TForm2::TForm2(QWidget* parent) : ModalForm(QStringLiteral("Form2"), parent) {
   setWindowTitle(QStringLiteral("Logowanie -  Weryfikacja użytkownika"));
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
-  auto* user = new QLineEdit(this);
-  user->setObjectName(QStringLiteral("EKodUzyt"));
-  user->setMaxLength(14);
-  auto* password = new QLineEdit(this);
-  password->setObjectName(QStringLiteral("EHasloUzyt"));
-  password->setMaxLength(15);
+  auto* user = PictureField::Text(QStringLiteral("EKodUzyt"), 14, this);
+  auto* password = PictureField::Text(QStringLiteral("EHasloUzyt"), 15, this);
   password->setEchoMode(QLineEdit::Password);
 
   auto* layout = new QVBoxLayout(this);

@@ -3,8 +3,6 @@
 // it: the program has no log-in.
 #include "platform/widgets/modal_form.h"
 
-class QLineEdit;
-
 namespace didur {
 
 class TForm2 : public ModalForm {

@@ -11,9 +11,12 @@
 #include "data/globals.h"
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "shell/find_dialog.h"
 #include "shell/fiscal_year_form.h"
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
+#include "shell/view_form.h"
 
 namespace didur {
 namespace {
@@ -50,6 +53,9 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_NE(Windows().Get<TFMenu>("FMenu"), nullptr);
   EXPECT_NE(Windows().Get<TForm2>("Form2"), nullptr);
   EXPECT_NE(Windows().Get<TForm3>("Form3"), nullptr);
+  EXPECT_NE(Windows().Get<TfrmCalendarPopup>("frmCalendarPopup"), nullptr);
+  EXPECT_NE(Windows().Get<TViewForm>("ViewForm"), nullptr);
+  EXPECT_NE(Windows().Get<TFindDlg>("FindDlg"), nullptr);
   for (const char* browser : {"BrowKartOsob", "BrowKartPlac1", "BrowZlecenia", "BrowUdzielo",
                               "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
@@ -75,22 +81,26 @@ TEST_F(ProgramStart, MainWindowShowsTheYearOfTheCommandLine) {
   }
 }
 
-TEST_F(ProgramStart, LogInAndFiscalYearWindowsAreMadeButNeverShown) {
+TEST_F(ProgramStart, OnlyTheMainWindowShowsLogInAndFiscalYearNever) {
   Start({"-R07"});
   TFMenu* menu = Windows().Get<TFMenu>("FMenu");
   ASSERT_NE(menu, nullptr);
   menu->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::qWait(20);
+  for (const WindowSlot& slot : SystemWindowOrder()) {
+    auto* window = qobject_cast<QWidget*>(Windows().Object(slot.object_name));
+    if (window && window != menu) {
+      EXPECT_FALSE(window->isVisible()) << slot.object_name;
+    }
+  }
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   auto* login = Windows().Get<TForm2>("Form2");
   auto* year = Windows().Get<TForm3>("Form3");
   ASSERT_NE(login, nullptr);
   ASSERT_NE(year, nullptr);
-  EXPECT_FALSE(login->isVisible());
-  EXPECT_FALSE(year->isVisible());
   EXPECT_EQ(login->windowTitle(), "Logowanie -  Weryfikacja użytkownika");
   EXPECT_EQ(year->windowTitle(), "Zmiana roku obrotowego");
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ProgramStart, ARefusedYearStopsTheStartBeforeAnyWindow) {
