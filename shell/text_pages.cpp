@@ -94,8 +94,11 @@ std::vector<TextPage> Paginate(const QStringList& lines, PageGeometry geometry) 
     for (const QChar ch : line) {
       switch (ch.unicode()) {
         case '\f':
+          // A page nothing has been written on yet (the last one just
+          // filled up) is not ejected blank.
+          if (page.isEmpty() && col == 0) break;
           // What stands before the form feed on this line stays on this page.
-          if (!current.isEmpty()) page.append(current);
+          if (col > 0) page.append(current);
           current.clear();
           col = 0;
           new_page();

@@ -57,9 +57,10 @@ using TextPage = QStringList;
 // Lays lines out on pages: each line ends with a line feed; a form feed
 // starts a new page; a tab advances to the next multiple of eight columns; a
 // line wider than the page continues on the next printed line; a page that
-// is full continues on the next. Blank pages before the first and after the
-// last printed character are left out, so a report that ends with a form
-// feed does not waste a sheet.
+// is full continues on the next. No sheet is wasted: a form feed on a page
+// that nothing has been written on yet does nothing, and blank pages before
+// the first and after the last printed character are left out (a report
+// ends with a form feed).
 std::vector<TextPage> Paginate(const QStringList& lines, PageGeometry geometry);
 
 }  // namespace didur

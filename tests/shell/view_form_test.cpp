@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -235,6 +237,47 @@ TEST_F(ViewFormTest, OptionsFollowTheirTicks) {
   EXPECT_TRUE(form->Viewer1->WordStarCommands());
 }
 
+TEST_F(ViewFormTest, OpenFromTheMenuShowsTheChosenFileAndCancelChangesNothing) {
+  WriteFileBytes("ZUSRCA.KDU", "<KEDU>\r\n\xA3\xD3" "D\xAC\r\n");
+  Show("xlista1.txt", [&] {
+    OnNextModal<QFileDialog>([](QFileDialog& dlg) { dlg.reject(); });
+    form->Open1->trigger();
+    EXPECT_EQ(form->windowTitle(), "Przeglądany plik - xlista1.txt");
+
+    const QString kdu = QDir::current().absoluteFilePath("ZUSRCA.KDU");
+    OnNextModal<QFileDialog>([&](QFileDialog& dlg) {
+      EXPECT_EQ(dlg.nameFilters(), QStringList({"Text Files (*.txt)", "Batch Files (*.bat)",
+                                                "Ini Files (*.ini)", "All Files (*)"}));
+      // The name typed into the dialog's name field.
+      auto* name = dlg.findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(kdu);
+      static_cast<QDialog&>(dlg).accept();
+    });
+    form->Open1->trigger();
+    EXPECT_EQ(form->windowTitle(), "Przeglądany plik - " + kdu);
+    EXPECT_EQ(form->Viewer1->LineText(1), "ŁÓDŹ");  // ISO 8859-2
+    EXPECT_EQ(form->StatusPanelText(2), "Wszystkich lini : 2");
+  });
+}
+
+TEST_F(ViewFormTest, TheFontChosenBecomesTheViewersFont) {
+  QFont chosen("Liberation Mono", 14);
+  OnNextModal<QFontDialog>([&](QFontDialog& dlg) {
+    EXPECT_EQ(dlg.currentFont().family(), form->Viewer1->FixedFont().family());
+    dlg.setCurrentFont(chosen);
+    dlg.accept();
+  });
+  form->Font1->trigger();
+  EXPECT_EQ(form->Viewer1->FixedFont().pointSize(), 14);
+  OnNextModal<QFontDialog>([&](QFontDialog& dlg) {
+    dlg.setCurrentFont(QFont("Liberation Mono", 8));
+    dlg.reject();
+  });
+  form->Font1->trigger();
+  EXPECT_EQ(form->Viewer1->FixedFont().pointSize(), 14);
+}
+
 TEST_F(ViewFormTest, CopyPutsTheSelectionOnTheClipboard) {
   Show("xlista1.txt", [&] {
     QApplication::clipboard()->clear();
@@ -248,25 +291,42 @@ TEST_F(ViewFormTest, CopyPutsTheSelectionOnTheClipboard) {
   });
 }
 
+// Drops the named files onto the window as a file manager does.
+void DropFiles(QWidget* target, const QStringList& names) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& name : names) urls.append(QUrl::fromLocalFile(QDir::current().absoluteFilePath(name)));
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+}
+
 TEST_F(ViewFormTest, ADropOfThreeFilesShowsTheFirst) {
   WriteFileBytes("a.txt", "first file\r\n");
   WriteFileBytes("b.txt", "second file\r\n");
   WriteFileBytes("c.txt", "third file\r\n");
   Show("xlista1.txt", [&] {
-    auto* mime = new QMimeData;
-    mime->setUrls({QUrl::fromLocalFile(QDir::current().absoluteFilePath("a.txt")),
-                   QUrl::fromLocalFile(QDir::current().absoluteFilePath("b.txt")),
-                   QUrl::fromLocalFile(QDir::current().absoluteFilePath("c.txt"))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form, &drop);
+    form->showMinimized();
+    DropFiles(form, {"a.txt", "b.txt", "c.txt"});
     EXPECT_EQ(form->Viewer1->LineCount(), 1);
     EXPECT_EQ(form->Viewer1->LineText(0), "first file");
+    EXPECT_FALSE(form->isMinimized());
     // The caption names the file now shown.
     EXPECT_EQ(form->windowTitle(), "Przeglądany plik - " + QDir::current().absoluteFilePath("a.txt"));
-    delete mime;
+  });
+}
+
+TEST_F(ViewFormTest, ADroppedFileThatCannotBeReadIsReportedAndTheTextStays) {
+  Show("xlista1.txt", [&] {
+    const QString path = QDir::current().absoluteFilePath("brak.txt");
+    prompts.Expect("Nie można otworzyć pliku \"" + path.toStdString() + "\": No such file or directory");
+    DropFiles(form, {"brak.txt", "xlista1.txt"});
+    prompts.Verify();
+    EXPECT_EQ(form->Viewer1->LineCount(), 7);
+    EXPECT_EQ(form->windowTitle(), "Przeglądany plik - xlista1.txt");
   });
 }
 
