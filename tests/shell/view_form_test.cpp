@@ -235,6 +235,14 @@ TEST_F(ViewFormTest, OptionsFollowTheirTicks) {
   EXPECT_FALSE(form->Viewer1->TabExpansion());
   form->WordStarCommands1->trigger();
   EXPECT_TRUE(form->Viewer1->WordStarCommands());
+  WriteFileBytes("long.txt", std::string(2000, '\n'));
+  Show("long.txt", [&] {
+    // With nothing selected Ctrl+C is WordStar's page down, not a copy.
+    Press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_GT(form->Viewer1->Caret().line, 10);
+    EXPECT_GT(form->Viewer1->TopLine(), 0);
+    EXPECT_EQ(form->StatusPanelText(3), QString("Linia górna : %1").arg(form->Viewer1->TopLine() + 1));
+  });
 }
 
 TEST_F(ViewFormTest, OpenFromTheMenuShowsTheChosenFileAndCancelChangesNothing) {
