@@ -378,6 +378,14 @@ TEST_F(ViewFormTest, PrintsTheWholeTextPageByPageAtFormFeeds) {
   EXPECT_FALSE(pages[2].contains(QString(200, '#')));
 }
 
+TEST_F(ViewFormTest, APrinterThatCannotBeOpenedIsAnError) {
+  Show("xlista1.txt", [&] {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "missing-folder/out.pdf");
+    EXPECT_THROW(form->PrintTo(printer, false), TextFileError);
+  });
+}
+
 TEST_F(ViewFormTest, PrintsTheSelectionKeepingItsColumns) {
   Show("xlista1.txt", [&] {
     form->Viewer1->SetCaret(1, 9);
