@@ -428,6 +428,18 @@ TEST_F(MasterDetail, DetailFollowsTheMastersMoves) {
   EXPECT_EQ(Rows(), "A01 A02");
 }
 
+TEST_F(MasterDetail, AMasterWithoutDetailsShowsAnEmptyDetail) {
+  master.AddRow({"D", "", "1", "1"});  // posted: the master stands on D
+  EXPECT_EQ(Rows(), "");
+  EXPECT_TRUE(detail.IsEmpty());
+  EXPECT_TRUE(detail.Bof());
+  EXPECT_TRUE(detail.Eof());
+  detail.AddRow({"D01", "", "1", "1"});
+  EXPECT_EQ(Rows(), "D01");
+  master.First();
+  EXPECT_EQ(Rows(), "A01 A02");
+}
+
 TEST_F(MasterDetail, DetailFollowsAnEditOfTheLinkField) {
   master.Edit();
   master.FieldByName("Indeks").SetAsString("C");
