@@ -1,0 +1,110 @@
+#include "data/open_files.h"
+
+#include <array>
+
+#include "isam/file_layer.h"
+#include "platform/prompts.h"
+
+namespace didur {
+
+OpenFiles Files;
+
+namespace {
+
+// Engine codes the open routine answers.
+constexpr int kDataFileMissing = 9903;
+constexpr int kLockedAtOpen = 10355;
+constexpr int kLockErrorClass = 2;
+
+using F = OpenFiles;
+constexpr std::array<FileblockHandle F::*, kFileSetCount> kHandles = {
+    &F::BazaOsobHandle,        &F::DaneCfgHandle,       &F::KartPodHandle,
+    &F::SkladKartPodHandle,    &F::ZusOsobHandle,       &F::ZleceniaHandle,
+    &F::SkladZusOsobHandle,    &F::ZmianZusOsobHandle,  &F::UDzieloHandle,
+    &F::PlacOsobHandle,        &F::SkladPlacOsobHandle, &F::ListPlacOsHandle,
+    &F::SkladListPlacOsHandle, &F::ListPlacDefHandle,   &F::SkladListPlacDefHandle,
+    &F::DefDrukListPHandle,    &F::DefSklHandle,        &F::LiczListPlacHandle,
+    &F::UrzadSkarbHandle,      &F::BazaUmowyHandle,     &F::BazaSwiadPracyHandle,
+    &F::BazaKodyHandle,        &F::BazaKalendarzHandle, &F::BazaKalObecHandle,
+    &F::BazaKodyskladHandle,
+};
+
+}  // namespace
+
+FileblockHandle& HandleOf(FileSet set) { return Files.*kHandles[static_cast<std::size_t>(set)]; }
+
+bool AskYesNo(const std::string& text) {
+  return CurrentPrompts().Ask(PromptKind::Information, {}, text, PromptButtons::YesNo) ==
+         PromptAnswer::Yes;
+}
+
+bool CreateFileSet(FileSet set) {
+  const FileSetInfo& info = FileSetOf(set);
+  NewFileblock(FileNameOf(set), info.record_length, info.num_keys, IndexDescriptorOf(set));
+  return Engine.EngineOk;
+}
+
+bool OpenFileSet(FileSet set, bool* created) {
+  if (created) *created = false;
+  FileblockHandle& handle = HandleOf(set);
+  if (FileblockIsOpen(handle)) return true;
+  const std::string& name = FileNameOf(set);
+  int tries = 0;
+  for (;;) {
+    AttachFileblock(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
+                    Data.OpenNet);
+    if (Engine.EngineOk) return true;
+    const int code = Engine.EngineError;
+    if (code == kDataFileMissing) {
+      // A save copy holds the data of an interrupted rebuild: a new empty
+      // file must never be offered over it.
+      if (FileNameExists(NameWithExtension(name, "SAV"))) return false;
+      if (!AskYesNo(CreateQuestion(set)) || !CreateFileSet(set)) return false;
+      if (created) *created = true;
+      DetachFileblock(handle);
+      continue;
+    }
+    if (code == kLockedAtOpen) {
+      if (++tries < kOpenTriesPerQuestion) {
+        LockPause(kLockPauseMs);
+        continue;
+      }
+      tries = 0;
+      if (!AskYesNo(LockedQuestion(set))) return false;
+      continue;
+    }
+    return false;
+  }
+}
+
+bool CountLockError() {
+  if (ErrorClass() != kLockErrorClass) {
+    Files.LockErrorCount = 0;
+    return false;
+  }
+  if (++Files.LockErrorCount <= kLockErrorsBeforeQuestion) return true;
+  Files.LockErrorCount = 0;
+  return !AskYesNo("Zbior tymczasowo zablokowany  - Czy przerwac ?");
+}
+
+LockOutcome LockAborted() {
+  if (!CountLockError()) {
+    // A lock error here means Yes to the question of the 501st.
+    return ErrorClass() == kLockErrorClass ? LockOutcome::Abort : LockOutcome::Proceed;
+  }
+  return AskYesNo("Cannot get a lock.  Abort?") ? LockOutcome::Abort : LockOutcome::Retry;
+}
+
+bool LockWithRetry(FileblockHandle handle) {
+  for (;;) {
+    for (int i = 0; i < kLockTriesPerQuestion; ++i) {
+      if (i > 0) LockPause(kLockPauseMs);
+      LockWholeFileblock(handle);
+      if (Engine.EngineOk) return true;
+      if (ErrorClass() != kLockErrorClass) return false;
+    }
+    if (AskYesNo("Zbior jest zablokowany. Czy przerwac ?")) return false;
+  }
+}
+
+}  // namespace didur

@@ -1,0 +1,152 @@
+#pragma once
+// Creating and opening the data files, with the clerk's consent to every
+// repair, and the questions of a locked file or record.
+//
+// Each file has its handle here and its name in Data (data/globals.h); the
+// open routine attaches the file into its handle and, when that fails, talks
+// the clerk through the remedy: create a missing file, wait for a file that
+// another station holds (asking every 100th try whether to go on), and so
+// on. No answer loses data: No ends the routine with false and leaves the
+// files as they are.
+#include <cstdint>
+#include <string>
+
+#include "data/file_set.h"
+#include "isam/engine.h"
+
+namespace didur {
+
+struct OpenFiles {
+  FileblockHandle BazaOsobHandle;
+  FileblockHandle DaneCfgHandle;
+  FileblockHandle KartPodHandle;
+  FileblockHandle SkladKartPodHandle;
+  FileblockHandle ZusOsobHandle;
+  FileblockHandle ZleceniaHandle;
+  FileblockHandle SkladZusOsobHandle;
+  FileblockHandle ZmianZusOsobHandle;
+  FileblockHandle UDzieloHandle;
+  FileblockHandle PlacOsobHandle;
+  FileblockHandle SkladPlacOsobHandle;
+  FileblockHandle ListPlacOsHandle;
+  FileblockHandle SkladListPlacOsHandle;
+  FileblockHandle ListPlacDefHandle;
+  FileblockHandle SkladListPlacDefHandle;
+  FileblockHandle DefDrukListPHandle;
+  FileblockHandle DefSklHandle;
+  FileblockHandle LiczListPlacHandle;
+  FileblockHandle UrzadSkarbHandle;
+  FileblockHandle BazaUmowyHandle;
+  FileblockHandle BazaSwiadPracyHandle;
+  FileblockHandle BazaKodyHandle;
+  FileblockHandle BazaKalendarzHandle;
+  FileblockHandle BazaKalObecHandle;
+  FileblockHandle BazaKodyskladHandle;
+
+  // Lock errors in a row, for CountLockError; lives for the whole run.
+  std::int32_t LockErrorCount = 0;
+
+  // Forgets the handles (the engine's own reset detaches the files).
+  void reset() { *this = OpenFiles{}; }
+};
+
+extern OpenFiles Files;
+
+FileblockHandle& HandleOf(FileSet set);
+
+// Tries of an open routine before the locked-file question, and of
+// LockWithRetry before its question; lock errors in a row before
+// CountLockError's question.
+inline constexpr int kOpenTriesPerQuestion = 100;
+inline constexpr int kLockTriesPerQuestion = 1001;
+inline constexpr int kLockErrorsBeforeQuestion = 500;
+
+// An information box with Yes and No; true on Yes.
+bool AskYesNo(const std::string& text);
+
+// Creates the set's file empty (replacing what is there); the result is
+// Engine.EngineOk. Shows nothing.
+bool CreateFileSet(FileSet set);
+
+// Opens the set's file into its handle, with the recovery questions; true
+// when the file is open. A handle that already holds an attached fileblock
+// is kept as it is (a window that opens its files each time it is shown
+// would otherwise take a new station slot every time). *created, when
+// given, tells whether the file was created during this call.
+bool OpenFileSet(FileSet set, bool* created = nullptr);
+
+// After an engine call: the call's own outcome stands (Proceed), the clerk
+// wants the call made again (Retry), or the operation ends as failed
+// (Abort). Only a lock error asks: from the 501st in a row
+// "Zbior tymczasowo zablokowany  - Czy przerwac ?" first, then
+// "Cannot get a lock.  Abort?".
+enum class LockOutcome { Proceed, Retry, Abort };
+LockOutcome LockAborted();
+// Counts lock errors in a row: false (and the count cleared) after any
+// other outcome; true for a lock error; at the 501st in a row it asks
+// whether to abort and, on Yes, gives false.
+bool CountLockError();
+
+// Takes the whole-fileblock lock, trying 1001 times with the engine's pause
+// between tries, then asks "Zbior jest zablokowany. Czy przerwac ?": No
+// tries again, Yes gives false. An error other than a lock error gives
+// false at once (the code stays in Engine.EngineError): waiting would not
+// mend it.
+bool LockWithRetry(FileblockHandle handle);
+
+// The routines of the sets by their own names.
+inline bool CreateBazaOsob() { return CreateFileSet(FileSet::BazaOsob); }
+inline bool CreateDaneCfg() { return CreateFileSet(FileSet::DaneCfg); }
+inline bool CreateKartPod() { return CreateFileSet(FileSet::KartPod); }
+inline bool CreateSkladKartPod() { return CreateFileSet(FileSet::SkladKartPod); }
+inline bool CreateZusOsob() { return CreateFileSet(FileSet::ZusOsob); }
+inline bool CreateZlecenia() { return CreateFileSet(FileSet::Zlecenia); }
+inline bool CreateSkladZusOsob() { return CreateFileSet(FileSet::SkladZusOsob); }
+inline bool CreateZmianZusOsob() { return CreateFileSet(FileSet::ZmianZusOsob); }
+inline bool CreateUDzielo() { return CreateFileSet(FileSet::UDzielo); }
+inline bool CreatePlacOsob() { return CreateFileSet(FileSet::PlacOsob); }
+inline bool CreateSkladPlacOsob() { return CreateFileSet(FileSet::SkladPlacOsob); }
+inline bool CreateListPlacOs() { return CreateFileSet(FileSet::ListPlacOs); }
+inline bool CreateSkladListPlacOs() { return CreateFileSet(FileSet::SkladListPlacOs); }
+inline bool CreateListPlacDef() { return CreateFileSet(FileSet::ListPlacDef); }
+inline bool CreateSkladListPlacDef() { return CreateFileSet(FileSet::SkladListPlacDef); }
+inline bool CreateDefDrukListP() { return CreateFileSet(FileSet::DefDrukListP); }
+inline bool CreateDefSkl() { return CreateFileSet(FileSet::DefSkl); }
+inline bool CreateLiczListPlac() { return CreateFileSet(FileSet::LiczListPlac); }
+inline bool CreateUrzadSkarb() { return CreateFileSet(FileSet::UrzadSkarb); }
+inline bool CreateBazaUmowy() { return CreateFileSet(FileSet::BazaUmowy); }
+inline bool CreateBazaSwiadPracy() { return CreateFileSet(FileSet::BazaSwiadPracy); }
+inline bool CreateBazaKody() { return CreateFileSet(FileSet::BazaKody); }
+inline bool CreateBazaKalendarz() { return CreateFileSet(FileSet::BazaKalendarz); }
+inline bool CreateBazaKalObec() { return CreateFileSet(FileSet::BazaKalObec); }
+inline bool CreateBazaKodysklad() { return CreateFileSet(FileSet::BazaKodysklad); }
+
+inline bool OpenBazaOsob() { return OpenFileSet(FileSet::BazaOsob); }
+inline bool OpenDaneCfg() { return OpenFileSet(FileSet::DaneCfg); }
+inline bool OpenKartPod() { return OpenFileSet(FileSet::KartPod); }
+inline bool OpenSkladKartPod() { return OpenFileSet(FileSet::SkladKartPod); }
+inline bool OpenZusOsob() { return OpenFileSet(FileSet::ZusOsob); }
+inline bool OpenZlecenia() { return OpenFileSet(FileSet::Zlecenia); }
+inline bool OpenSkladZusOsob() { return OpenFileSet(FileSet::SkladZusOsob); }
+inline bool OpenZmianZusOsob() { return OpenFileSet(FileSet::ZmianZusOsob); }
+inline bool OpenUDzielo() { return OpenFileSet(FileSet::UDzielo); }
+inline bool OpenPlacOsob() { return OpenFileSet(FileSet::PlacOsob); }
+inline bool OpenSkladPlacOsob() { return OpenFileSet(FileSet::SkladPlacOsob); }
+inline bool OpenListPlacOs() { return OpenFileSet(FileSet::ListPlacOs); }
+inline bool OpenSkladListPlacOs() { return OpenFileSet(FileSet::SkladListPlacOs); }
+inline bool OpenListPlacDef() { return OpenFileSet(FileSet::ListPlacDef); }
+inline bool OpenSkladListPlacDef() { return OpenFileSet(FileSet::SkladListPlacDef); }
+inline bool OpenDefDrukListP() { return OpenFileSet(FileSet::DefDrukListP); }
+inline bool OpenDefSkl() { return OpenFileSet(FileSet::DefSkl); }
+inline bool OpenLiczListPlac() { return OpenFileSet(FileSet::LiczListPlac); }
+inline bool OpenUrzadSkarb() { return OpenFileSet(FileSet::UrzadSkarb); }
+inline bool OpenBazaUmowy() { return OpenFileSet(FileSet::BazaUmowy); }
+inline bool OpenBazaSwiadPracy() { return OpenFileSet(FileSet::BazaSwiadPracy); }
+inline bool OpenBazaKody() { return OpenFileSet(FileSet::BazaKody); }
+inline bool OpenBazaKalendarz(bool& created) {
+  return OpenFileSet(FileSet::BazaKalendarz, &created);
+}
+inline bool OpenBazaKalObec() { return OpenFileSet(FileSet::BazaKalObec); }
+inline bool OpenBazaKodysklad() { return OpenFileSet(FileSet::BazaKodysklad); }
+
+}  // namespace didur

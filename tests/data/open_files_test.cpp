@@ -1,0 +1,440 @@
+#include "data/open_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "isam/file_layer.h"
+#include "isam/os_env.h"
+#include "tests/data/record_bytes.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
+
+namespace didur {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RecordBytes;
+using testing::ScriptedPrompts;
+using testing::WriteFileBytes;
+
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  Os().ListFolder(".", &names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::int32_t LongAt(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return static_cast<std::int32_t>(v);
+}
+
+// Another station holding the file, seen through the lock calls: share locks
+// (the file opened exclusively elsewhere) or region locks (its write lock)
+// are refused until the given number of refusals. The pause only advances
+// the clock, so no test waits.
+class BlockingEnv : public OsEnv {
+ public:
+  enum class Block { None, Share, Regions };
+
+  int Lock(int fd, short type, std::int64_t start, std::int64_t length) override {
+    const bool share = start == kShareLockOffset;
+    if (type != F_UNLCK && block != Block::None && share == (block == Block::Share)) {
+      ++refused;
+      if (refused == release_after) block = Block::None;
+      return -EAGAIN;
+    }
+    return OsEnv::Lock(fd, type, start, length);
+  }
+  void SleepMs(int ms) override {
+    ++pauses;
+    now += ms;
+  }
+  std::int64_t NowMs() override { return now; }
+
+  Block block = Block::None;
+  long release_after = -1;
+  long refused = 0;
+  long pauses = 0;
+  std::int64_t now = 1'000'000;
+};
+
+class OpenFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Isam.reset();
+    Files.reset();
+    Data.reset();
+    Data.BazaKalendarzFileName = "KALEND06";
+    Data.BazaKalObecFileName = "KALOBE06";
+    ASSERT_GT(InitEngine(2, 30), 0);
+  }
+  void TearDown() override {
+    SetOsEnv(nullptr);
+    Isam.reset();
+    Files.reset();
+    Data.reset();
+  }
+};
+
+// The files the engine wrote, read byte by byte: the data header's record
+// length and key count, and per index its key length and duplicates flag.
+TEST_F(OpenFilesTest, EverySetIsCreatedWithItsRecordLengthAndKeys) {
+  struct Expected {
+    const char* file;
+    int record_length;
+    std::vector<std::pair<int, bool>> keys;
+  };
+  const std::vector<Expected> table = {
+      {"OSOBY", 1119, {{14, false}, {10, true}}},
+      {"DANECFG", 508, {{22, false}}},
+      {"KARPOD06", 262, {{14, false}, {10, true}}},
+      {"SKKAPO06", 247, {{16, false}}},
+      {"KARZUS06", 614, {{14, false}, {10, true}}},
+      {"ZLECEN06", 808, {{14, true}, {4, true}, {8, true}}},
+      {"SKKZUS06", 384, {{16, false}}},
+      {"ZMIANZUS", 91, {{24, true}}},
+      {"UDZIEL06", 808, {{14, true}, {4, true}, {8, true}}},
+      {"PLACPR06", 330, {{20, false}, {22, true}, {20, true}, {10, true}}},
+      {"SKPLAC06", 40, {{24, false}, {24, false}, {20, true}}},
+      {"LIPLOS06", 73, {{6, true}}},
+      {"SLIPLO06", 90, {{24, false}}},
+      {"LISDEF", 164, {{4, false}}},
+      {"SKLLIS", 52, {{4, true}}},
+      {"DEFDRL", 52, {{6, false}}},
+      {"DEFSKL", 235, {{4, false}}},
+      {"LICZLIST", 129, {{8, false}, {20, false}}},
+      {"URZADSKA", 198, {{14, false}, {10, true}}},
+      {"UMOWYP", 628, {{14, false}}},
+      {"SWPRAC03", 1528, {{14, false}}},
+      {"KODY", 159, {{8, false}}},
+      {"KALEND06", 101, {{2, false}}},
+      {"KALOBE06", 326, {{16, false}}},
+      {"KODSKLAD", 82, {{8, false}}},
+  };
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kFileSetCount));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Expected& e = table[i];
+    const FileSet set = AllFileSets()[i].set;
+    ASSERT_TRUE(CreateFileSet(set)) << e.file << " " << Engine.EngineError;
+    const std::string dat = ReadFileBytes(std::string(e.file) + ".DAT");
+    ASSERT_EQ(dat.size(), static_cast<std::size_t>(e.record_length)) << e.file;
+    EXPECT_EQ(LongAt(dat, 12), e.record_length) << e.file;
+    EXPECT_EQ(LongAt(dat, 16), static_cast<int>(e.keys.size())) << e.file;
+    const std::string ix = ReadFileBytes(std::string(e.file) + ".IX");
+    std::size_t section = 0;
+    for (std::size_t k = 0; k < e.keys.size(); ++k) {
+      ASSERT_GE(ix.size(), section + 28) << e.file;
+      const std::int32_t page_bytes = LongAt(ix, section + 12);
+      EXPECT_EQ((page_bytes - 6) / 62 - 9, e.keys[k].first) << e.file << " key " << k + 1;
+      EXPECT_EQ(ix[section + 20] != 0, e.keys[k].second) << e.file << " key " << k + 1;
+      section += static_cast<std::size_t>(page_bytes);
+    }
+  }
+}
+
+// Two records with the same key 1: refused where key 1 is unique, both kept
+// where it allows duplicates.
+TEST_F(OpenFilesTest, DuplicateKeyOne) {
+  for (const FileSetInfo& info : AllFileSets()) {
+    ASSERT_TRUE(OpenFileSet(info.set) || (CreateFileSet(info.set) && OpenFileSet(info.set)))
+        << info.set_name;
+    const FileblockHandle h = HandleOf(info.set);
+    ASSERT_TRUE(LockWithRetry(h));
+    RecordBytes rec(info.record_length);
+    rec.Str(4, "ab").Str(19, "3");
+    std::string key;
+    info.key_builder(rec.data(), 1, key);
+    for (int copy = 1; copy <= 2; ++copy) {
+      std::int32_t recno = 0;
+      AddDataRecord(h, recno, rec.data());
+      ASSERT_TRUE(Engine.EngineOk) << info.set_name;
+      InsertKey(h, 1, recno, key);
+      if (copy == 2 && !info.keys[0].allow_duplicates) {
+        EXPECT_EQ(Engine.EngineError, 10230) << info.set_name;
+      } else {
+        EXPECT_TRUE(Engine.EngineOk) << info.set_name << " " << Engine.EngineError;
+      }
+    }
+    EXPECT_EQ(KeyCount(h, 1), info.keys[0].allow_duplicates ? 2 : 1) << info.set_name;
+    UnlockWholeFileblock(h);
+  }
+}
+
+TEST_F(OpenFilesTest, MissingFile) {
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+    EXPECT_FALSE(OpenBazaOsob());
+  }
+  EXPECT_TRUE(FolderNames().empty());
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+    EXPECT_TRUE(OpenBazaOsob());
+  }
+  EXPECT_TRUE(FileblockIsOpen(Files.BazaOsobHandle));
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"OSOBY.DAT", "OSOBY.DIA", "OSOBY.IX"}));
+
+  // Opened again while open: the same handle, no second attachment.
+  const FileblockHandle first = Files.BazaOsobHandle;
+  EXPECT_TRUE(OpenBazaOsob());
+  EXPECT_EQ(Files.BazaOsobHandle, first);
+}
+
+TEST_F(OpenFilesTest, DaneCfgAsksInPlainLetters) {
+  ScriptedPrompts prompts;
+  prompts.ExpectYes("Zbior Dane Cfg nie istnieje. Czy utworzyc nowy");
+  EXPECT_TRUE(OpenDaneCfg());
+}
+
+TEST_F(OpenFilesTest, CalendarTellsWhetherItWasCreated) {
+  bool created = false;
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes("Zbior danych Baza Kalendarz nie istnieje. Czy utworzyc nowy");
+    EXPECT_TRUE(OpenBazaKalendarz(created));
+    EXPECT_TRUE(created);
+  }
+  DetachFileblock(Files.BazaKalendarzHandle);
+  EXPECT_TRUE(OpenBazaKalendarz(created));
+  EXPECT_FALSE(created);
+}
+
+// A save copy left by an interrupted rebuild holds the data: no empty file
+// is ever offered over it.
+TEST_F(OpenFilesTest, SaveCopyIsNeverReplacedByANewFile) {
+  WriteFileBytes("OSOBY.SAV", std::string(1119 * 3, 'x'));
+  ScriptedPrompts prompts;
+  EXPECT_FALSE(OpenBazaOsob());
+  EXPECT_EQ(Engine.EngineError, 9903);
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"OSOBY.SAV"}));
+  EXPECT_EQ(ReadFileBytes("OSOBY.SAV").size(), 1119u * 3);
+}
+
+TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {
+  ASSERT_TRUE(CreateBazaOsob());
+  const std::string question = "Zbior Bazaosob zablokowany. Czy ponowic probe otwarcia zbioru";
+  struct Case {
+    long release_after;  // refusals until the other station lets go; -1 never
+    std::vector<bool> answers;
+    bool opened;
+    long tries;  // refused attaches
+  };
+  const std::vector<Case> cases = {
+      {99, {}, true, 99},               // 99 silent retries, then open
+      {-1, {false}, false, 100},        // the question at the 100th failure
+      {-1, {true, false}, false, 200},  // Yes gives another 100 tries
+      {150, {true}, true, 150},
+  };
+  for (const Case& c : cases) {
+    BlockingEnv env;
+    env.block = BlockingEnv::Block::Share;
+    env.release_after = c.release_after;
+    SetOsEnv(&env);
+    {
+      ScriptedPrompts prompts;
+      for (bool yes : c.answers)
+        prompts.Expect(question, yes ? PromptAnswer::Yes : PromptAnswer::No);
+      EXPECT_EQ(OpenBazaOsob(), c.opened) << c.tries;
+    }
+    // Each failed attach stops at its first share lock.
+    EXPECT_EQ(env.refused, c.tries);
+    EXPECT_GE(env.pauses, c.tries - static_cast<long>(c.answers.size()));
+    SetOsEnv(nullptr);
+    if (c.opened) DetachFileblock(Files.BazaOsobHandle);
+  }
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"OSOBY.DAT", "OSOBY.DIA", "OSOBY.IX"}));
+}
+
+TEST_F(OpenFilesTest, LockWithRetryAsksAfter1001Tries) {
+  ScriptedPrompts create;
+  create.ExpectYes("Zbior danych SkladKartPod nie istnieje. Czy utworzyc nowy");
+  ASSERT_TRUE(OpenSkladKartPod());
+  create.Verify();
+  const FileblockHandle h = Files.SkladKartPodHandle;
+  const std::string question = "Zbior jest zablokowany. Czy przerwac ?";
+
+  // The lock calls one refused LockWholeFileblock makes.
+  BlockingEnv probe;
+  probe.block = BlockingEnv::Block::Regions;
+  SetOsEnv(&probe);
+  LockWholeFileblock(h);
+  ASSERT_EQ(Engine.EngineError, 10330);
+  const long per_try = probe.refused;
+  ASSERT_GT(per_try, 0);
+  SetOsEnv(nullptr);
+
+  struct Case {
+    long release_after;
+    std::vector<bool> answers;  // Yes = abort
+    bool locked;
+    long tries;  // calls that met the other station's lock
+  };
+  const std::vector<Case> cases = {
+      {1000 * per_try + 1, {}, true, 1001},
+      {1001 * per_try + 1, {false}, true, 1002},
+      {-1, {false, true}, false, 2002},
+  };
+  for (const Case& c : cases) {
+    BlockingEnv env;
+    env.block = BlockingEnv::Block::Regions;
+    env.release_after = c.release_after;
+    SetOsEnv(&env);
+    {
+      ScriptedPrompts prompts;
+      for (bool yes : c.answers)
+        prompts.Expect(question, yes ? PromptAnswer::Yes : PromptAnswer::No);
+      EXPECT_EQ(LockWithRetry(h), c.locked);
+    }
+    EXPECT_EQ((env.refused + per_try - 1) / per_try, c.tries);
+    SetOsEnv(nullptr);
+    if (c.locked) UnlockWholeFileblock(h);
+  }
+
+  // An error that waiting cannot mend ends at once.
+  FileblockHandle stale = h;
+  DetachFileblock(stale);
+  ScriptedPrompts none;
+  EXPECT_FALSE(LockWithRetry(h));
+  EXPECT_EQ(Engine.EngineError, 10445);
+}
+
+TEST_F(OpenFilesTest, LockQuestionsAfterEngineCalls) {
+  const std::string english = "Cannot get a lock.  Abort?";
+  const std::string polish = "Zbior tymczasowo zablokowany  - Czy przerwac ?";
+  ScriptedPrompts prompts;
+
+  // Three lock errors in a row each ask; a successful call in between and
+  // any other error ask nothing and start the count again.
+  for (int i = 0; i < 3; ++i) {
+    prompts.ExpectNo(english);
+    Engine.fail(10330);
+    EXPECT_EQ(LockAborted(), LockOutcome::Retry);
+  }
+  prompts.ExpectYes(english);
+  Engine.fail(10399);
+  EXPECT_EQ(LockAborted(), LockOutcome::Abort);
+  Engine.reset();
+  EXPECT_EQ(LockAborted(), LockOutcome::Proceed);
+  Engine.fail(10200);
+  EXPECT_EQ(LockAborted(), LockOutcome::Proceed);
+  EXPECT_EQ(Files.LockErrorCount, 0);
+
+  // The 501st lock error in a row asks the Polish question first: Yes ends
+  // the operation without the English one.
+  for (int i = 0; i < 500; ++i) prompts.ExpectNo(english);
+  prompts.ExpectYes(polish);
+  for (int i = 0; i < 501; ++i) {
+    Engine.fail(10330);
+    EXPECT_EQ(LockAborted(), i < 500 ? LockOutcome::Retry : LockOutcome::Abort);
+  }
+  // The count starts again; No to the Polish question goes on to the English.
+  for (int i = 0; i < 500; ++i) prompts.ExpectNo(english);
+  prompts.ExpectNo(polish).ExpectNo(english);
+  for (int i = 0; i < 501; ++i) {
+    Engine.fail(10330);
+    EXPECT_EQ(LockAborted(), LockOutcome::Retry);
+  }
+  prompts.Verify();
+}
+
+// A real second process holds OSOBY.DAT exclusively; the pause is cut to a
+// millisecond. At the question the other station lets go, Yes opens.
+class ShortPauseEnv : public OsEnv {
+ public:
+  void SleepMs(int) override {
+    ++pauses;
+    OsEnv::SleepMs(1);
+  }
+  long pauses = 0;
+};
+
+class Station {
+ public:
+  explicit Station(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      std::vector<char*> argv{const_cast<char*>(LOCK_HOLDER)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(LOCK_HOLDER, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to_ = in[1];
+    from_ = out[0];
+    char buf[16] = {};
+    const ssize_t n = read(from_, buf, sizeof buf - 1);
+    answer_ = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
+  }
+  ~Station() { Stop(); }
+  const std::string& answer() const { return answer_; }
+  void Stop() {
+    if (pid_ <= 0) return;
+    close(to_);
+    close(from_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+  std::string answer_;
+};
+
+class ReleasingPrompts : public Prompts {
+ public:
+  explicit ReleasingPrompts(Station& station) : station_(station) { SetPrompts(this); }
+  ~ReleasingPrompts() override { SetPrompts(nullptr); }
+  PromptAnswer Ask(PromptKind, const std::string&, const std::string& text,
+                   PromptButtons) override {
+    texts.push_back(text);
+    station_.Stop();
+    return PromptAnswer::Yes;
+  }
+  std::vector<std::string> texts;
+
+ private:
+  Station& station_;
+};
+
+TEST_F(OpenFilesTest, FileHeldByAnotherProcess) {
+  ASSERT_TRUE(CreateBazaOsob());
+  Station other({"OSOBY.DAT", std::to_string(kShareLockOffset), "1"});
+  ASSERT_EQ(other.answer(), "held\n");
+  ShortPauseEnv env;
+  SetOsEnv(&env);
+  ReleasingPrompts prompts(other);
+  EXPECT_TRUE(OpenBazaOsob());
+  EXPECT_EQ(prompts.texts, std::vector<std::string>{
+                               "Zbior Bazaosob zablokowany. Czy ponowic probe otwarcia zbioru"});
+  EXPECT_GE(env.pauses, 99);
+}
+
+}  // namespace
+}  // namespace didur
