@@ -289,6 +289,32 @@ TEST(RecordAccess, FlagsAndSmallNumbers) {
   EXPECT_EQ(skladnik.Buffer()[30], 0xFF);
 }
 
+// Whole numbers are little-endian in their width; SMALLINT and LONGINT
+// are signed, WORD is not; a CHAR is one byte; a DOUBLE its eight bytes.
+constexpr LayoutField kNumberFields[] = {
+    {"S", SchemaType::SmallInt}, {"L", SchemaType::LongInt}, {"W", SchemaType::Word},
+    {"C", SchemaType::Char},     {"D", SchemaType::Double},
+};
+constexpr RecordLayout kNumbers{"Numbers", 21, kNumberFields};
+
+TEST(RecordAccess, NumbersInTheirWidths) {
+  static_assert(kNumbers.DataLength() == 21);
+  Record rec(kNumbers);
+  rec.SetInt("S", -2);
+  rec.SetInt("L", 0x01020304);
+  rec.SetInt("W", 0xFFFE);
+  rec.SetStr("C", "xyz");
+  rec.SetReal("D", 1.0);
+  EXPECT_EQ(At(rec, 4, 11), (Bytes{0xFE, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xFF, 'x', 0, 0}));
+  EXPECT_EQ(At(rec, 13, 8), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+  EXPECT_EQ(rec.Int("S"), -2);
+  EXPECT_EQ(rec.Int("W"), 0xFFFE);
+  rec.SetInt("L", -1);
+  EXPECT_EQ(rec.Int("L"), -1);
+  EXPECT_EQ(rec.Str("C"), "x");
+  EXPECT_EQ(rec.Real("D"), 1.0);
+}
+
 TEST(RecordAccess, TextKeepsAtMostItsDeclaredLength) {
   Record osoba(layouts::Osoby);
   const std::string name21 = "Abcdefghijklmnopqrstu";
