@@ -29,6 +29,11 @@ TStatForm::TStatForm(QWidget* parent) : ModalForm(QStringLiteral("StatForm"), pa
   button_->setObjectName(QStringLiteral("BitBtn1"));
   button_->setGeometry(84, 128, 89, 33);
   BindButton(button_, ModalResult::Abort);
+  SetStatForm(this);
+}
+
+TStatForm::~TStatForm() {
+  if (&StatForm() == this) SetStatForm(nullptr);
 }
 
 void TStatForm::Show() {

@@ -1,7 +1,8 @@
 #pragma once
 // TStatForm: the small window that shows a rebuild's progress, with
 // "Anuluj" to stop it. It lives for the whole run and is shown without
-// waiting while a rebuild runs.
+// waiting while a rebuild runs; while it exists it is the data layer's
+// StatForm().
 #include "data/rebuild_progress.h"
 #include "platform/widgets/modal_form.h"
 
@@ -15,6 +16,7 @@ class TStatForm : public ModalForm, public RebuildProgressView {
 
  public:
   explicit TStatForm(QWidget* parent = nullptr);
+  ~TStatForm() override;
 
   void Show() override;
   void Close() override;

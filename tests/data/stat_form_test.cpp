@@ -14,19 +14,22 @@ namespace {
 
 class StatFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Engine.reset();
-    SetStatForm(&form);
-  }
-  void TearDown() override {
-    SetStatForm(nullptr);
-    Engine.reset();
-  }
+  void SetUp() override { Engine.reset(); }
+  void TearDown() override { Engine.reset(); }
   QString Label(const char* name) { return form.findChild<QLabel*>(name)->text(); }
   QPushButton* Button() { return form.findChild<QPushButton*>("BitBtn1"); }
 
   TStatForm form;
 };
+
+TEST(StatFormLife, IsTheProgressWindowWhileItExists) {
+  {
+    TStatForm form;
+    EXPECT_EQ(&StatForm(), &form);
+  }
+  EXPECT_FALSE(StatForm().AbortRequested());
+  StatForm().Show();
+}
 
 TEST_F(StatFormTest, Layout) {
   EXPECT_EQ(form.objectName(), "StatForm");
