@@ -179,7 +179,12 @@ bool StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
 // whether it is still there.
 bool Revalidate(Fileblock& fb, int k, std::string_view key, std::int32_t recno, bool* found) {
   *found = true;
-  if (fb.ix(k).position_valid) return true;
+  IndexState& ix = fb.ix(k);
+  // Without a position the step starts from either end, changed or not.
+  if (ix.position_valid || ix.position.depth == 0) {
+    ix.position_valid = true;
+    return true;
+  }
   const std::string copy(key);
   return PositionAt(fb, k, MakeSearchKey(copy, recno), found);
 }
