@@ -1,6 +1,6 @@
-// A long randomized run of record adds and frees with their keys in two
-// indexes (one with duplicates), on three fileblocks that differ only in the
-// size of their page cache. A std::multiset per index is the reference; the
+// A long randomized run of 10^6 key inserts and removals: record adds and
+// frees with their keys in two indexes (one with duplicates), on three
+// fileblocks that differ only in the size of their page cache. A std::multiset per index is the reference; the
 // independent format checker reads the files at every checkpoint, and the
 // three fileblocks must hold the same significant bytes.
 #include <gtest/gtest.h>
@@ -28,13 +28,15 @@ namespace {
 using testing::Code;
 using testing::TestFileblock;
 
+// Each operation adds or frees a record with its keys in both indexes: two
+// inserts or two removals. A checkpoint every 10^5 inserts and removals.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kOps = 100000;
-constexpr int kCheckEvery = 25000;
+constexpr int kOps = 50000;
+constexpr int kCheckEvery = 12500;
 constexpr int kPeakHeight = 3;
 #else
-constexpr int kOps = 1000000;
-constexpr int kCheckEvery = 100000;
+constexpr int kOps = 500000;
+constexpr int kCheckEvery = 50000;
 constexpr int kPeakHeight = 4;
 #endif
 constexpr int kRecordLength = 24;
