@@ -12,13 +12,13 @@
 #include "platform/grid_roles.h"
 #include "platform/widgets/header_bar.h"
 #include "platform/widgets/modal_form.h"
-#include "tests/platform/recording_prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/platform/run_modal.h"
 
 namespace didur {
 namespace {
 
-using testing::RecordingPrompts;
+using testing::ScriptedPrompts;
 
 // A small contract table: fields IndeksOsob, NazwaOsob, Wynagrodz, Miejsce.
 class ContractModel : public QStandardItemModel {
@@ -110,16 +110,16 @@ TEST(DataGrid, CtrlDeleteAsksAndDeletesOnlyOnOk) {
     PromptAnswer answer;
     bool fail;
     int rows_after;
-    size_t messages;
   };
   const Case cases[] = {
-      {PromptAnswer::Ok, false, 2, 1},
-      {PromptAnswer::Cancel, false, 3, 1},
-      {PromptAnswer::Ok, true, 3, 2},  // the model's error is reported, the grid goes on
+      {PromptAnswer::Ok, false, 2},
+      {PromptAnswer::Cancel, false, 3},
+      {PromptAnswer::Ok, true, 3},  // the model's error is reported, the grid goes on
   };
   for (const Case& c : cases) {
-    RecordingPrompts prompts;
-    prompts.answers.push_back(c.answer);
+    ScriptedPrompts prompts;
+    prompts.Expect("Delete record?", c.answer);
+    if (c.fail) prompts.Expect("Record locked by another user");
     Browser b;
     b.model.fail_remove = c.fail;
     testing::RunModal(b, [&] {
@@ -129,23 +129,19 @@ TEST(DataGrid, CtrlDeleteAsksAndDeletesOnlyOnOk) {
       b.close();
     });
     EXPECT_EQ(b.model.rowCount(), c.rows_after);
-    ASSERT_EQ(prompts.asked.size(), c.messages);
-    EXPECT_EQ(prompts.asked[0].text, "Delete record?");
-    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::OkCancel);
+    prompts.Verify();
+    EXPECT_EQ(prompts.transcript()[0].buttons, PromptButtons::OkCancel);
     if (c.rows_after == 2) {
       EXPECT_EQ(b.model.item(1, 0)->text(), "ZIE003");
     }
-    if (c.fail) {
-      EXPECT_EQ(prompts.asked[1].text, "Record locked by another user");
-    }
   }
   // Plain Delete deletes nothing.
-  RecordingPrompts prompts;
+  ScriptedPrompts prompts;
   Browser b;
   b.grid->SetCurrentRow(0);
   QTest::keyClick(b.grid, Qt::Key_Delete);
   EXPECT_EQ(b.model.rowCount(), 3);
-  EXPECT_TRUE(prompts.asked.empty());
+  EXPECT_TRUE(prompts.transcript().empty());
 }
 
 TEST(DataGrid, TitleClicksAndSortIndicators) {
@@ -212,7 +208,8 @@ TEST(DataGrid, EnterAndDoubleClickAreReportedAndEnterStaysInTheGrid) {
 }
 
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
-  RecordingPrompts prompts;
+  ScriptedPrompts prompts;
+  prompts.Expect("Cannot delete").Expect("Cannot delete");
   Browser b;
   std::vector<int> clicked;
   QObject::connect(b.bar, &HeaderBar::sectionClicked, [&](int s) { clicked.push_back(s); });
@@ -230,8 +227,6 @@ TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
   });
   EXPECT_EQ(b.adds, 2);
   EXPECT_EQ(clicked, (std::vector<int>{0, 1, 3}));
-  ASSERT_EQ(prompts.asked.size(), 2u);
-  EXPECT_EQ(prompts.asked[0].text, "Cannot delete");
   EXPECT_EQ(b.bar->SectionCount(), 5);
   EXPECT_EQ(b.bar->Section(0)->text(), "- Dodaj");
   EXPECT_TRUE(b.bar->Section(4)->text().isEmpty());

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "tests/platform/recording_prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/platform/run_modal.h"
 
 namespace didur {
 namespace {
 
-using testing::RecordingPrompts;
+using testing::ScriptedPrompts;
 using testing::RunModal;
 
 // A small editor: two fields, a memo, OK and Cancel buttons.
@@ -105,7 +105,8 @@ TEST(ModalForm, EnterOnAFocusedButtonPressesIt) {
 }
 
 TEST(ModalForm, ExceptionInAButtonHandlerIsReportedAndTheWindowStaysOpen) {
-  RecordingPrompts prompts;
+  ScriptedPrompts prompts;
+  prompts.Expect("Key violation");
   SampleEditor form;
   form.ok_throws = true;
   bool still_open = false;
@@ -123,13 +124,13 @@ TEST(ModalForm, ExceptionInAButtonHandlerIsReportedAndTheWindowStaysOpen) {
   EXPECT_EQ(typed, "abc");
   EXPECT_EQ(r, ModalResult::Ok);
   EXPECT_EQ(form.ok_clicks, 2);
-  ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].kind, PromptKind::Error);
-  EXPECT_EQ(prompts.asked[0].text, "Key violation");
+  ASSERT_EQ(prompts.transcript().size(), 1u);
+  EXPECT_EQ(prompts.transcript()[0].kind, PromptKind::Error);
 }
 
 TEST(ModalForm, FunctionKeysActWhicheverControlHasFocusAndMayClose) {
-  RecordingPrompts prompts;
+  ScriptedPrompts prompts;
+  prompts.Expect("Record locked");
   SampleEditor form;
   int f2 = 0;
   form.AddFunctionKey(Qt::Key_F2, [&] { ++f2; });
@@ -144,8 +145,6 @@ TEST(ModalForm, FunctionKeysActWhicheverControlHasFocusAndMayClose) {
   });
   EXPECT_EQ(f2, 3);
   EXPECT_EQ(r, ModalResult::Ok);
-  ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "Record locked");
 }
 
 TEST(ModalForm, HandlerMayKeepTheWindowOpenBySettingNone) {

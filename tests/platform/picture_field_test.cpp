@@ -12,7 +12,7 @@
 
 #include "platform/widgets/modal_form.h"
 #include "tests/platform/qstring_print.h"
-#include "tests/platform/recording_prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/platform/run_modal.h"
 
 namespace didur {
@@ -242,7 +242,8 @@ class PickerForm : public ModalForm {
 };
 
 TEST(PictureField, F1HookRunsTheFieldsPickerAndOtherwisePassesOn) {
-  testing::RecordingPrompts prompts;
+  testing::ScriptedPrompts prompts;
+  prompts.Expect("Calendar failed");
   PickerForm form;
   testing::RunModal(form, [&] {
     form.index.field->setFocus();
@@ -256,8 +257,6 @@ TEST(PictureField, F1HookRunsTheFieldsPickerAndOtherwisePassesOn) {
   });
   EXPECT_EQ(form.person_picks, 2);
   EXPECT_EQ(form.window_f1, 1);
-  ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "Calendar failed");
   EXPECT_EQ(form.index.label->buddy(), form.index.field);
   EXPECT_EQ(form.findChild<QPushButton*>("ABtnData")->text(), "D");
 }
@@ -281,7 +280,8 @@ TEST(PictureField, EnterMovesOnAndEscCancelsFromAnyField) {
 }
 
 TEST(PictureField, LeavingAFieldRunsItsExitActionGuarded) {
-  testing::RecordingPrompts prompts;
+  testing::ScriptedPrompts prompts;
+  prompts.Expect("Bad date");
   PickerForm form;
   int left_index = 0;
   form.index.field->SetOnExit([&] { ++left_index; });
@@ -295,8 +295,6 @@ TEST(PictureField, LeavingAFieldRunsItsExitActionGuarded) {
   });
   EXPECT_EQ(left_index, 1);
   EXPECT_TRUE(open);
-  ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0].text, "Bad date");
 }
 
 }  // namespace
