@@ -84,7 +84,8 @@ void ModalForm::keyPressEvent(QKeyEvent* e) {
 
 void ModalForm::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  RunGuarded([this] { FormShow(); });
+  // Only when the program shows the window, not when the desktop restores it.
+  if (!e->spontaneous()) RunGuarded([this] { FormShow(); });
 }
 
 bool ModalForm::event(QEvent* e) {
