@@ -235,6 +235,24 @@ int SiblingOf(const Page& parent, int slot, std::int32_t* sibling, bool* sibling
   return sep;
 }
 
+// Marks the fileblock damaged when a change stops after it began to alter
+// pages or headers.
+class ChangeGuard {
+ public:
+  explicit ChangeGuard(Fileblock& fb) : fb_(fb) {}
+  ~ChangeGuard() {
+    if (!done_) fb_.damaged = true;
+  }
+  bool Done() {
+    done_ = true;
+    return true;
+  }
+
+ private:
+  Fileblock& fb_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
@@ -256,6 +274,7 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
     Engine.fail(10230);
     return false;
   }
+  ChangeGuard guard(fb);
 
   if (path.depth == 0) {
     PageBuffer* root = NewPage(fb, k);
@@ -334,7 +353,7 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   }
   IndexHeaderChanging(fb, k);
   ++ix.header.entries;
-  return true;
+  return guard.Done();
 }
 
 bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
@@ -348,6 +367,7 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
     return false;
   }
   if (!BeginChange(fb)) return false;
+  ChangeGuard guard(fb);
 
   int level = path.depth - 1;
   const std::int32_t found_page = path.page[level];
@@ -431,7 +451,7 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   }
   IndexHeaderChanging(fb, k);
   --ix.header.entries;
-  return true;
+  return guard.Done();
 }
 
 std::int32_t IndexEntryCount(const Fileblock& fb, int k) {

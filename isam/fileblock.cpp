@@ -352,8 +352,8 @@ bool WriteBackChanges(Fileblock& fb) {
 
 bool FlushFileblock(Fileblock& fb) {
   bool ok = WriteBackChanges(fb);
-  if (ok && (fb.header_modified || fb.in_update)) ok = WriteDataHeader(fb, 0);
-  if (ok) fb.in_update = false;
+  if (ok && (fb.header_modified || fb.in_update)) ok = WriteDataHeader(fb, fb.damaged ? 1 : 0);
+  if (ok && !fb.damaged) fb.in_update = false;
   return ok;
 }
 

@@ -121,6 +121,9 @@ struct Fileblock {
   bool header_modified = false;       // data header to be written
   bool header_changed_since_lock = false;
   bool in_update = false;             // update flag 1 written since the last clean write
+  // A change failed half-way: the update flag stays set on disk, so that the
+  // next open asks for a re-index instead of trusting the indexes.
+  bool damaged = false;
   std::vector<IndexState> indexes;    // indexes[0] is index 1
   std::int64_t row_size = 0;
   std::int32_t index_rows = 0;        // rows after row 0 in the index file
@@ -152,7 +155,8 @@ std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const Fil
 // Writes every dirty page and modified index header.
 bool WriteBackChanges(Fileblock& fb);
 // Writes every dirty page and modified index header, then the data header
-// with the update flag 0; the fileblock leaves its update state.
+// with the update flag 0 (1 when damaged); the fileblock leaves its update
+// state unless damaged.
 bool FlushFileblock(Fileblock& fb);
 // Another station changed them: the data header, or index k's header, is
 // read again from disk; index k's cached pages are dropped unwritten and its

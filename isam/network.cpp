@@ -272,8 +272,8 @@ bool UnlockWhole(OpenFileblock& of) {
     }
     if (ok) {
       const std::uint8_t zero = 0;
-      ok = FileWriteAt(fb.data, kUpdateFlagOffset, &zero, 1);
-      if (ok) {
+      ok = fb.damaged || FileWriteAt(fb.data, kUpdateFlagOffset, &zero, 1);
+      if (ok && !fb.damaged) {
         fb.header.update_flag = 0;
         fb.in_update = false;
       }

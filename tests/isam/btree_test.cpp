@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "isam/btree.h"
 #include "isam/fileblock.h"
+#include "isam/os_env.h"
 #include "tests/isam/fileblock_fixture.h"
 
 namespace didur {
@@ -360,6 +362,38 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
     CloseFileblockFiles(*fb, true);
     Engine.reset();
   }
+}
+
+// The disk refuses the writes that would grow the index file by a row.
+class NoGrowthEnv : public OsEnv {
+ public:
+  std::int64_t PWrite(int fd, const void* buf, std::size_t n, std::int64_t off) override {
+    if (n == static_cast<std::size_t>(kPage14)) return -ENOSPC;
+    return OsEnv::PWrite(fd, buf, n, off);
+  }
+};
+
+// A change that fails half-way keeps the update flag set on disk: the next
+// open asks for a re-index rather than trusting the index.
+TEST(BTreeFailure, FailedGrowthIsReportedAndLeavesTheFileblockMarked) {
+  {
+    TestFileblock fb("GROW", 30, {{14, false}});
+    for (int i = 1; i <= 62; ++i) fb.Insert(1, Key(i), i);
+    fb.Flush();
+    NoGrowthEnv env;
+    SetOsEnv(&env);
+    EXPECT_EQ(Code(IndexInsert(*fb, 1, Key(63), 63)), 10140);
+    SetOsEnv(nullptr);
+    EXPECT_EQ(fb->ix(1).header.pages, 1) << "the page count is restored";
+    EXPECT_EQ(fb.Forward(1).size(), 62u);
+  }
+  EXPECT_EQ(ReadFileBytes("GROW.DAT")[20], 1);
+  PageCache cache;
+  cache.Allocate(8);
+  Engine.reset();
+  EXPECT_FALSE(OpenFileblockFiles("GROW", {}, cache));
+  EXPECT_EQ(Engine.EngineError, 10010);
+  Engine.reset();
 }
 
 TEST(PageCacheRing, LeastRecentlyUsedBufferIsReusedAndFreedOnesFirst) {
