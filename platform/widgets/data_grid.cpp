@@ -190,6 +190,12 @@ void DataGrid::ApplyColumns() {
   header_->viewport()->update();
 }
 
+void DataGrid::SetEditing(bool on) {
+  setEditTriggers(on ? QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::SelectedClicked
+                     : QAbstractItemView::NoEditTriggers);
+}
+
 int DataGrid::ColumnCount() const { return static_cast<int>(columns_.size()); }
 
 QString DataGrid::FieldOf(int column) const {
@@ -275,6 +281,12 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    // Enter that ends an edit in a cell comes on from the cell's editor: it
+    // stores the cell and is not the row's Enter.
+    if (state() == QAbstractItemView::EditingState && !hasFocus()) {
+      e->accept();
+      return;
+    }
     const int row = CurrentRow();
     if (row >= 0) RunGuarded([&] { emit rowEntered(row); });
     e->accept();

@@ -58,6 +58,10 @@ class DataGrid : public QTableView {
   void SetTitleSorting(bool on) { title_sorting_ = on; }
   QStringList OrderFields() const;
 
+  // Cells edited in place (off by default): typing or F2 starts an edit,
+  // Enter stores it into the model.
+  void SetEditing(bool on);
+
   // Ctrl+Delete deletes after the question (on by default).
   void SetDeleteAllowed(bool on) { delete_allowed_ = on; }
 

@@ -207,6 +207,33 @@ TEST(DataGrid, EnterAndDoubleClickAreReportedAndEnterStaysInTheGrid) {
   EXPECT_EQ(b.grid->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
+TEST(DataGrid, EditingInPlaceOnlyWhenSwitchedOn) {
+  for (bool editing : {false, true}) {
+    // A dictionary window: its grid binds no function keys.
+    ModalForm form("FrmDaneCfg");
+    ContractModel model;
+    auto* grid = new DataGrid("XDBGrid1", &form);
+    (new QVBoxLayout(&form))->addWidget(grid);
+    grid->setModel(&model);
+    grid->SetEditing(editing);
+    std::vector<int> entered;
+    QObject::connect(grid, &DataGrid::rowEntered, [&](int row) { entered.push_back(row); });
+    testing::RunModal(form, [&] {
+      grid->setFocus();
+      grid->setCurrentIndex(grid->model()->index(1, 1));  // NazwaOsob of row 1
+      QTest::keyClick(grid, Qt::Key_F2);
+      QWidget* editor = QApplication::focusWidget();
+      QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(editor, "Nowakowska");
+      QTest::keyClick(editor, Qt::Key_Return);
+      form.close();
+    });
+    EXPECT_EQ(model.item(1, 1)->text(), editing ? "Nowakowska" : "Nowak");
+    // Without editing Enter reports the row; while editing it stores the cell.
+    EXPECT_EQ(entered.size(), editing ? 0u : 1u);
+  }
+}
+
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
   ScriptedPrompts prompts;
   prompts.Expect("Cannot delete").Expect("Cannot delete");
