@@ -164,8 +164,7 @@ PageBuffer* TakeBuffer(PageCache& cache) {
     // The owner is one of the open fileblocks; its files are still open.
     if (!WritePageBack(*const_cast<Fileblock*>(b->owner), b)) return nullptr;
   }
-  b->owner = nullptr;
-  b->dirty = false;
+  cache.Forget(b);
   return b;
 }
 
@@ -461,9 +460,7 @@ PageBuffer* FetchPage(Fileblock& fb, int k, std::int32_t page_no) {
     Engine.fail(10010);
     return nullptr;
   }
-  b->owner = &fb;
-  b->index = k;
-  b->page_no = page_no;
+  fb.cache->Assign(b, &fb, k, page_no);
   b->dirty = false;
   fb.cache->MakeMostRecent(b);
   return b;
@@ -503,9 +500,7 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
     }
     h.pages = page_no;
   }
-  b->owner = &fb;
-  b->index = k;
-  b->page_no = page_no;
+  fb.cache->Assign(b, &fb, k, page_no);
   b->page.count = 0;
   b->page.entries[0].child = 0;
   b->dirty = true;

@@ -6,6 +6,7 @@ namespace didur {
 
 int PageCache::Allocate(int count) {
   buffers_.clear();
+  table_.clear();
   lru_ = mru_ = nullptr;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<PageBuffer> b(new (std::nothrow) PageBuffer);
@@ -13,7 +14,54 @@ int PageCache::Allocate(int count) {
     Append(b.get());
     buffers_.push_back(std::move(b));
   }
+  std::size_t slots = 4;
+  while (slots < 2 * buffers_.size()) slots *= 2;
+  table_.assign(buffers_.empty() ? 0 : slots, nullptr);
   return size();
+}
+
+std::size_t PageCache::Slot(const Fileblock* owner, int index, std::int32_t page_no) const {
+  std::uint64_t h = reinterpret_cast<std::uintptr_t>(owner);
+  h ^= (std::uint64_t{static_cast<std::uint32_t>(page_no)} << 8) ^ static_cast<std::uint64_t>(index);
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 20) & (table_.size() - 1);
+}
+
+void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no) {
+  if (b->owner) Unhash(b);
+  b->owner = owner;
+  b->index = index;
+  b->page_no = page_no;
+  std::size_t i = Slot(owner, index, page_no);
+  while (table_[i]) i = (i + 1) & (table_.size() - 1);
+  table_[i] = b;
+}
+
+void PageCache::Forget(PageBuffer* b) {
+  if (b->owner) Unhash(b);
+  b->owner = nullptr;
+  b->dirty = false;
+  b->index = 0;
+  b->page_no = 0;
+}
+
+// Removes the buffer from the table, moving later entries of its run back
+// so that every lookup still finds its entry before an empty slot.
+void PageCache::Unhash(PageBuffer* b) {
+  const std::size_t mask = table_.size() - 1;
+  std::size_t i = Slot(b->owner, b->index, b->page_no);
+  while (table_[i] != b) i = (i + 1) & mask;
+  std::size_t hole = i;
+  for (std::size_t j = (hole + 1) & mask; table_[j]; j = (j + 1) & mask) {
+    const std::size_t home = Slot(table_[j]->owner, table_[j]->index, table_[j]->page_no);
+    // Entry j may fill the hole unless its home lies after the hole,
+    // cyclically, up to j.
+    if (((j - home) & mask) >= ((j - hole) & mask)) {
+      table_[hole] = table_[j];
+      hole = j;
+    }
+  }
+  table_[hole] = nullptr;
 }
 
 void PageCache::Unlink(PageBuffer* b) {
@@ -30,7 +78,9 @@ void PageCache::Append(PageBuffer* b) {
 }
 
 PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page_no) {
-  for (PageBuffer* b = mru_; b; b = b->prev) {
+  if (table_.empty()) return nullptr;
+  for (std::size_t i = Slot(owner, index, page_no); table_[i]; i = (i + 1) & (table_.size() - 1)) {
+    PageBuffer* b = table_[i];
     if (b->owner == owner && b->page_no == page_no && b->index == index) {
       MakeMostRecent(b);
       return b;
@@ -46,21 +96,12 @@ void PageCache::MakeMostRecent(PageBuffer* b) {
 }
 
 void PageCache::Release(PageBuffer* b) {
-  b->owner = nullptr;
-  b->dirty = false;
-  b->index = 0;
-  b->page_no = 0;
-  // Owned buffers to the most recent end, in their order: free ones stay
-  // at the least recent end and are taken first.
-  PageBuffer* first_owned_moved = nullptr;
-  for (PageBuffer* cur = lru_; cur && cur != first_owned_moved;) {
-    PageBuffer* next = cur->next;
-    if (cur->owner) {
-      MakeMostRecent(cur);
-      if (!first_owned_moved) first_owned_moved = cur;
-    }
-    cur = next;
-  }
+  Forget(b);
+  if (b == lru_) return;
+  Unlink(b);
+  b->next = lru_;
+  lru_->prev = b;
+  lru_ = b;
 }
 
 }  // namespace didur

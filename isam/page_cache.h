@@ -58,12 +58,17 @@ class PageCache {
   // The buffer that holds the page, moved to the most recently used end;
   // nullptr on a miss.
   PageBuffer* Find(const Fileblock* owner, int index, std::int32_t page_no);
+  // Gives a buffer to a page (and takes it from the page it held).
+  void Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no);
+  // Takes a buffer from its page (owner none, clean) where it stands.
+  void Forget(PageBuffer* b);
   // The least recently used buffer, to be reused (the caller writes it back
   // first when it is dirty).
   PageBuffer* LeastRecent() { return lru_; }
   void MakeMostRecent(PageBuffer* b);
-  // Releases a buffer (owner none, clean); then every owned buffer moves to
-  // the most recently used end so that free buffers are taken first.
+  // Releases a buffer (owner none, clean) to the least recently used end,
+  // so that free buffers are taken first and the owned ones keep their
+  // order.
   void Release(PageBuffer* b);
 
   template <typename F>
@@ -75,7 +80,13 @@ class PageCache {
   void Unlink(PageBuffer* b);
   void Append(PageBuffer* b);
 
+  // Open addressing over the owned buffers, twice as many slots as buffers,
+  // so that a lookup does not walk the ring of a large cache.
+  std::size_t Slot(const Fileblock* owner, int index, std::int32_t page_no) const;
+  void Unhash(PageBuffer* b);
+
   std::vector<std::unique_ptr<PageBuffer>> buffers_;
+  std::vector<PageBuffer*> table_;
   PageBuffer* lru_ = nullptr;
   PageBuffer* mru_ = nullptr;
 };

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <random>
+#include <tuple>
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -403,9 +407,7 @@ TEST(PageCacheRing, LeastRecentlyUsedBufferIsReusedAndFreedOnesFirst) {
   std::vector<PageBuffer*> bufs;
   for (int i = 1; i <= 3; ++i) {
     PageBuffer* b = cache.LeastRecent();
-    b->owner = &owner;
-    b->index = 1;
-    b->page_no = i;
+    cache.Assign(b, &owner, 1, i);
     cache.MakeMostRecent(b);
     bufs.push_back(b);
   }
@@ -416,6 +418,34 @@ TEST(PageCacheRing, LeastRecentlyUsedBufferIsReusedAndFreedOnesFirst) {
   cache.Release(bufs[2]);
   EXPECT_EQ(cache.LeastRecent(), bufs[2]);
   EXPECT_EQ(cache.Find(&owner, 1, 3), nullptr);
+}
+
+// Pages come and go in every order; each lookup finds exactly the buffer
+// that holds the page, however the pages collide in the cache's table.
+TEST(PageCacheRing, LookupsFollowEveryAssignmentAndRelease) {
+  PageCache cache;
+  ASSERT_EQ(cache.Allocate(50), 50);
+  Fileblock owners[2];
+  std::map<std::tuple<const Fileblock*, int, std::int32_t>, PageBuffer*> held;
+  std::mt19937 random(4);
+  for (int step = 0; step < 20000; ++step) {
+    const Fileblock* owner = &owners[random() % 2];
+    const int index = 1 + static_cast<int>(random() % 3);
+    const std::int32_t page = 1 + static_cast<std::int32_t>(random() % 40);
+    const auto key = std::make_tuple(owner, index, page);
+    PageBuffer* found = cache.Find(owner, index, page);
+    ASSERT_EQ(found, held.count(key) ? held[key] : nullptr) << step;
+    if (found && random() % 2) {
+      cache.Release(found);
+      held.erase(key);
+    } else if (!found) {
+      PageBuffer* b = cache.LeastRecent();
+      if (b->owner) held.erase(std::make_tuple(b->owner, b->index, b->page_no));
+      cache.Assign(b, owner, index, page);
+      cache.MakeMostRecent(b);
+      held[key] = b;
+    }
+  }
 }
 
 }  // namespace
