@@ -4,7 +4,6 @@
 #include <map>
 #include <random>
 #include <tuple>
-
 #include <cstdio>
 #include <string>
 #include <utility>
