@@ -60,6 +60,8 @@ TEST(ProgramUnderX, MainWindowAppearsAndTheProgramEndsWhenItIsClosed) {
   // The tests run offscreen; the program must use the X server.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // Under the sanitizers, leaks of system libraries are not the program's.
+  env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=" LSAN_SUPPRESSIONS));
   xvfb.setProcessEnvironment(env);
   xvfb.start(QStringLiteral("xvfb-run"),
              {QStringLiteral("-a"), QStringLiteral("-s"),

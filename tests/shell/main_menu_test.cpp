@@ -153,6 +153,8 @@ class MenuCommands : public ::testing::Test {
     QObject::connect(&closer, &QTimer::timeout, [&] {
       if (auto* form = qobject_cast<ModalForm*>(QApplication::activeModalWidget())) {
         if (form->IsShowingModal()) {
+          // While a browser is open the main menu cannot be used.
+          EXPECT_EQ(form->windowModality(), Qt::ApplicationModal);
           opened.push_back(form->objectName().toStdString());
           shown_.insert(form);
           form->reject();
