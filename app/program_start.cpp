@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "data/globals.h"
+#include "data/ui/stat_form.h"
 #include "isam/engine.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
@@ -39,6 +40,7 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error) 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
   Add<TFMenu>(registry, "FMenu", created);
   Add<TfrmCalendarPopup>(registry, "frmCalendarPopup", created);
+  Add<TStatForm>(registry, "StatForm", created);
   Add<TForm2>(registry, "Form2", created);
   Add<TForm3>(registry, "Form3", created);
   Add<TViewForm>(registry, "ViewForm", created);

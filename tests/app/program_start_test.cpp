@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "data/globals.h"
+#include "data/ui/stat_form.h"
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
@@ -56,6 +57,7 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_NE(Windows().Get<TfrmCalendarPopup>("frmCalendarPopup"), nullptr);
   EXPECT_NE(Windows().Get<TViewForm>("ViewForm"), nullptr);
   EXPECT_NE(Windows().Get<TFindDlg>("FindDlg"), nullptr);
+  EXPECT_NE(Windows().Get<TStatForm>("StatForm"), nullptr);
   for (const char* browser : {"BrowKartOsob", "BrowKartPlac1", "BrowZlecenia", "BrowUdzielo",
                               "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
