@@ -28,7 +28,7 @@ QImage MenuPicture() {
   if (!file.open(QIODevice::ReadOnly)) return {};
   std::string error;
   QImage image = DecodeJpeg(file.readAll(), &error);
-  if (image.isNull()) CurrentPrompts().Error("Cannot show the main window's picture: " + error);
+  if (image.isNull()) CurrentPrompts().Error("Nie można wyświetlić obrazu okna głównego: " + error);
   return image;
 }
 
