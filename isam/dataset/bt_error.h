@@ -7,10 +7,15 @@
 
 namespace didur {
 
+// The code of a change whose undo failed too.
+inline constexpr int kUndoFailed = 8103;
+
 class EBTreeError : public std::runtime_error {
  public:
   // An engine failure; a code without a text gives an empty message.
   EBTreeError(const std::string& file_name, int error_code);
+  // A failure of the dataset over a file, with its own message.
+  EBTreeError(const std::string& file_name, int error_code, const std::string& message);
   // One of the dataset's own messages: no file name, code 0.
   explicit EBTreeError(const std::string& message);
 

@@ -1,0 +1,420 @@
+// The fileblock dataset over a real fileblock: opening, navigation within key
+// ranges, searching, counting, bookmarks, master and detail, and changes with
+// their undo.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "isam/dataset/bt_table.h"
+#include "isam/engine_internal.h"
+#include "tests/isam/bt_table_fixture.h"
+
+namespace didur::testing {
+namespace {
+
+std::vector<char> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Code() { return Engine.EngineOk ? 0 : Engine.EngineError; }
+
+class BtTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Isam.reset();
+    Engine.reset();
+    table = PeopleTable();
+    table->CreateDataFiles();
+    table->Open();
+  }
+  void TearDown() override {
+    table.reset();
+    Isam.reset();
+  }
+
+  // People 1, 10, 11, 2, 3 with names and codes.
+  void AddFive() {
+    AddPerson(*table, "1", "NOWAK", "A1", 100);
+    AddPerson(*table, "10", "KOWALSKI", "A2", 200);
+    AddPerson(*table, "11", "NOWAK", "A3", 300);
+    AddPerson(*table, "2", "ZIELINSKI", "B1", 400);
+    AddPerson(*table, "3", "ADAMSKI", "B2", 500);
+  }
+  std::string Indeks() { return table->FieldByName("Indeks").AsString(); }
+  // Indeks of every record forward from First, and backward from Last.
+  std::string Forward() {
+    std::string out;
+    for (table->First(); !table->Eof(); table->Next()) out += (out.empty() ? "" : ",") + Indeks();
+    return out;
+  }
+  std::string Backward() {
+    std::string out;
+    for (table->Last(); !table->Bof(); table->Prior()) out += (out.empty() ? "" : ",") + Indeks();
+    return out;
+  }
+  // Entries of key k as stored, in order.
+  std::vector<std::pair<std::string, std::int32_t>> Entries(int k) {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    FileblockHandle h = table->Fileblock;
+    ResetKeyPosition(h, k);
+    std::string key;
+    std::int32_t recno = 0;
+    for (;;) {
+      StepToNextKey(h, k, recno, key);
+      if (!Engine.EngineOk) break;
+      out.emplace_back(key, recno);
+    }
+    return out;
+  }
+
+  std::unique_ptr<TBtTable> table;
+};
+
+TEST_F(BtTableTest, WalksInKeyOrderOfTheCurrentIndex) {
+  AddFive();
+  EXPECT_EQ(Forward(), "1,10,11,2,3");
+  EXPECT_EQ(Backward(), "3,2,11,10,1");
+  table->SetCurIndex(2);
+  EXPECT_EQ(Forward(), "3,10,1,11,2");  // by name, equal names by record number
+  table->SetCurIndex(5);                // above IndexCount: ignored
+  EXPECT_EQ(table->CurIndex(), 2);
+}
+
+TEST_F(BtTableTest, KeyRangesLimitNavigation) {
+  AddFive();
+  struct Case {
+    const char* low;
+    const char* high;
+    const char* forward;
+    const char* backward;
+  } cases[] = {
+      {"1", "1", "1,10,11", "11,10,1"},             // every key that begins with "1"
+      {"1     ", "1     ", "1", "1"},               // the full key: that record alone
+      {"10", "2", "10,11,2", "2,11,10"},            // unequal bounds, both inclusive
+      {"", "10", "1,10", "10,1"},                   // no lower bound
+      {"2", "", "2,3", "3,2"},                      // no upper bound
+      {"4", "9", "", ""},                           // a lower bound above every key
+      {"0", "0", "", ""},                           // between no keys
+  };
+  for (const Case& c : cases) {
+    table->LimitToKeyRange(c.low, c.high);
+    EXPECT_EQ(Forward(), c.forward) << c.low << ".." << c.high;
+    EXPECT_EQ(Backward(), c.backward) << c.low << ".." << c.high;
+    EXPECT_EQ(table->RecordCount(), 5) << "the count is the whole index's";
+  }
+  table->ClearKeyRange();
+  EXPECT_EQ(Forward(), "1,10,11,2,3");
+}
+
+TEST_F(BtTableTest, SwitchingTheIndexClearsTheRangeAndKeepsTheRecord) {
+  AddFive();
+  table->LimitToKeyRange("1", "1");
+  table->First();
+  table->Next();  // 10
+  table->SetCurIndex(2);
+  EXPECT_EQ(Indeks(), "10");
+  EXPECT_TRUE(table->LowKey().empty());
+  table->Next();
+  EXPECT_EQ(Indeks(), "1");
+}
+
+TEST_F(BtTableTest, LocateMovesOnAHitAndStaysOnAMiss) {
+  AddFive();
+  int scrolls = 0;
+  table->AfterScroll = [&](TDataSet&) { ++scrolls; };
+  table->LimitToKeyRange("1", "1");
+  table->First();
+  table->Next();  // 10
+  scrolls = 0;
+
+  EXPECT_FALSE(table->Locate("Indeks", "4     ", {}));
+  EXPECT_EQ(Indeks(), "10");
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(table->LowKey(), "1");
+  table->Next();  // the cursor's place survived the search
+  EXPECT_EQ(Indeks(), "11");
+
+  scrolls = 0;
+  EXPECT_TRUE(table->Locate("Indeks", "2     ", {}));
+  EXPECT_EQ(Indeks(), "2");
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_TRUE(Engine.EngineOk);
+
+  // Partial: the first key at or after the text, whatever it begins with.
+  table->ClearKeyRange();
+  EXPECT_TRUE(table->Locate("", "25", {.partial_key = true}));
+  EXPECT_EQ(Indeks(), "3");
+  table->Prior();
+  EXPECT_EQ(Indeks(), "2");
+}
+
+TEST_F(BtTableTest, LookupAndKeyExistsLeaveTheCursorAlone) {
+  AddFive();
+  table->First();
+  table->Next();  // 10
+
+  auto got = table->Lookup("Indeks", std::string("2"), "Nazwa;Kod");
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, (std::vector<std::string>{"ZIELINSKI", "B1"}));
+  // A key past the text that does not begin with it is no match.
+  EXPECT_FALSE(table->Lookup("Indeks", std::string("12"), "Nazwa").has_value());
+  EXPECT_FALSE(table->Lookup("Indeks", std::nullopt, "Nazwa").has_value());
+
+  EXPECT_TRUE(table->KeyExists("3     "));
+  EXPECT_TRUE(Engine.EngineOk);
+  EXPECT_FALSE(table->KeyExists("4     "));
+  EXPECT_EQ(Engine.EngineError, 10200);
+
+  EXPECT_EQ(Indeks(), "10");
+  table->Next();
+  EXPECT_EQ(Indeks(), "11");
+}
+
+TEST_F(BtTableTest, CountsPositionsAndBookmarks) {
+  AddFive();
+  EXPECT_EQ(table->RecordCount(), 5);
+  table->First();
+  EXPECT_LE(table->RecNo(), 1);
+  table->Last();
+  EXPECT_GE(table->RecNo(), 4);
+
+  table->First();
+  table->Next();
+  const TBookmark ten = table->GetBookmark();  // record 2
+  table->Last();
+  const TBookmark three = table->GetBookmark();  // record 5
+  table->GotoBookmark(ten);
+  EXPECT_EQ(Indeks(), "10");
+  table->Next();
+  EXPECT_EQ(Indeks(), "11");
+  // Bookmarks order by record number, not by key.
+  EXPECT_EQ(table->CompareBookmarks(three, ten), 1);
+  EXPECT_EQ(table->CompareBookmarks(ten, three), -1);
+  EXPECT_EQ(table->CompareBookmarks(ten, ten), 0);
+  EXPECT_EQ(table->CompareBookmarks({}, ten), -1);
+}
+
+TEST_F(BtTableTest, AWithBrowserTableLeavesTheCallersHandleOpen) {
+  AddFive();
+  table->Close();
+  FileblockHandle h;
+  AttachFileblock(h, "PEOPLE", false, false, false, true);
+  ASSERT_EQ(Code(), 0);
+
+  auto browser = PeopleTable("NOT-USED");
+  browser->WithBrowser = true;
+  browser->SetCurIndex(3);
+  browser->Fileblock = h;
+  // The caller's attached handle counts as open for the guarded properties.
+  EXPECT_THROW(browser->SetNet(false), EBTreeError);
+  browser->Open();
+  std::string codes;
+  for (browser->First(); !browser->Eof(); browser->Next()) codes += browser->FieldByName("Kod").AsString() + " ";
+  EXPECT_EQ(codes, "A1 A2 A3 B1 B2 ");
+  AddPerson(*browser, "4", "NOWY", "C1");
+  browser->Close();
+  EXPECT_TRUE(FileblockIsOpen(h));
+  EXPECT_EQ(RecordsInUse(h), 6);
+  DetachFileblock(h);
+}
+
+TEST_F(BtTableTest, ADuplicateInTheThirdIndexLeavesNoTrace) {
+  AddFive();
+  const std::int32_t in_use = RecordsInUse(table->Fileblock);
+  const auto k1 = Entries(1), k2 = Entries(2), k3 = Entries(3);
+  try {
+    AddPerson(*table, "7", "NOWY", "B1");
+    FAIL() << "a duplicate key was stored";
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(e.ErrorCode(), 10230);
+    EXPECT_EQ(e.FileName(), "PEOPLE");
+  }
+  table->Cancel();
+  EXPECT_EQ(RecordsInUse(table->Fileblock), in_use);
+  EXPECT_EQ(Entries(1), k1);
+  EXPECT_EQ(Entries(2), k2);
+  EXPECT_EQ(Entries(3), k3);
+  // The freed record is taken again by the next insert.
+  AddPerson(*table, "7", "NOWY", "C7");
+  EXPECT_EQ(table->CurRecNo(), 6);
+}
+
+TEST_F(BtTableTest, APostThatChangesNoKeyLeavesTheIndexFileUntouched) {
+  AddFive();
+  table->Locate("", "2     ", {});
+  const auto ix = FileBytes("PEOPLE.IX");
+  table->Edit();
+  table->FieldByName("Kwota").SetAsFloat(123.45);
+  table->Post();
+  EXPECT_EQ(FileBytes("PEOPLE.IX"), ix);
+  table->Close();
+  table->Open();
+  table->Locate("", "2     ", {});
+  EXPECT_NEAR(table->FieldByName("Kwota").AsFloat(), 123.45, 1e-9);
+}
+
+TEST_F(BtTableTest, APostThatChangesKeysMovesTheEntriesOrUndoesThem) {
+  AddFive();
+  table->Locate("", "2     ", {});
+  table->Edit();
+  table->FieldByName("Nazwa").SetAsString("BANAS");
+  table->Post();
+  table->SetCurIndex(2);
+  EXPECT_EQ(Forward(), "3,2,10,1,11");
+
+  // Key 3 into a code that exists: key 2 gets its old entry back.
+  const auto k2 = Entries(2), k3 = Entries(3);
+  table->Locate("", "BANAS", {});
+  table->Edit();
+  table->FieldByName("Nazwa").SetAsString("CEGLA");
+  table->FieldByName("Kod").SetAsString("A1");
+  try {
+    table->Post();
+    FAIL();
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(e.ErrorCode(), 10230);
+  }
+  table->Cancel();
+  EXPECT_EQ(Entries(2), k2);
+  EXPECT_EQ(Entries(3), k3);
+  EXPECT_EQ(table->FieldByName("Nazwa").AsString(), "BANAS");
+  EXPECT_EQ(table->FieldByName("Kod").AsString(), "B1");
+}
+
+TEST_F(BtTableTest, DeletingTheLastRecordOfARangeStaysInTheRange) {
+  AddFive();
+  table->LimitToKeyRange("1", "1");
+  table->Last();
+  EXPECT_EQ(Indeks(), "11");
+  table->Delete();
+  EXPECT_EQ(Indeks(), "10");
+  EXPECT_EQ(Forward(), "1,10");
+  table->First();
+  table->Delete();  // the next record of the range becomes current
+  EXPECT_EQ(Indeks(), "10");
+  EXPECT_EQ(Entries(1).size(), 3u);
+  EXPECT_EQ(RecordsInUse(table->Fileblock), 3);
+}
+
+TEST_F(BtTableTest, AnEmptyKeyIsNotStoredWithoutAddNullKey) {
+  table->AddNullKey = false;
+  AddPerson(*table, "1", "", "A1");
+  EXPECT_TRUE(Entries(2).empty());
+  EXPECT_EQ(Entries(1).size(), 1u);
+  table->Delete();
+  EXPECT_TRUE(Entries(1).empty());
+  EXPECT_EQ(RecordsInUse(table->Fileblock), 0);
+}
+
+TEST_F(BtTableTest, ADetailFollowsItsMasterWithoutReachingLongerIndexes) {
+  AddFive();
+  auto detail = PeopleTable("PEOPLE");
+  // A detail over the same fileblock through a handle of its own.
+  TDataSource master_source(table.get());
+  detail->SetMasterSource(&master_source);
+  detail->SetMasterFields("Indeks");
+  table->Locate("", "1     ", {});
+  detail->Open();
+  auto shown = [&] {
+    std::string out;
+    for (detail->First(); !detail->Eof(); detail->Next())
+      out += (out.empty() ? "" : ",") + detail->FieldByName("Indeks").AsString();
+    return out;
+  };
+  EXPECT_EQ(shown(), "1");  // not 10 and 11
+  table->Next();
+  EXPECT_EQ(shown(), "10");
+  table->Close();
+  EXPECT_EQ(shown(), "1,10,11,2,3");
+}
+
+TEST_F(BtTableTest, GuardedPropertiesRefuseChangesWhileOpen) {
+  struct Case {
+    const char* message;
+    std::function<void(TBtTable&, bool)> set;
+    bool present;
+  } cases[] = {
+      {"You cannot set ReadOnly when the database is open", [](TBtTable& t, bool v) { t.SetReadOnly(v); }, false},
+      {"You cannot set AllReadOnly when the database is open", [](TBtTable& t, bool v) { t.SetAllReadOnly(v); },
+       false},
+      {"You cannot set SaveMode when the database is open", [](TBtTable& t, bool v) { t.SetSaveMode(v); }, false},
+      {"You cannot set Net when the database is open", [](TBtTable& t, bool v) { t.SetNet(v); }, true},
+      {"You cannot set VariableRec when the database is open", [](TBtTable& t, bool v) { t.SetVariableRec(v); },
+       false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(c.set(*table, c.present)) << c.message;
+    try {
+      c.set(*table, !c.present);
+      ADD_FAILURE() << c.message;
+    } catch (const EBTreeError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  try {
+    table->SetIsamPages(50);
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_STREQ(e.what(), "You cannot set the number of ISAM pages after the ISAM engine has been initialized.");
+  }
+  table->SetFiltered(true);  // ignored while open
+  EXPECT_FALSE(table->Filtered());
+}
+
+TEST_F(BtTableTest, CreateDataFilesChecksItsSettings) {
+  auto other = PeopleTable("OTHER");
+  other->RecordLength = 0;
+  try {
+    other->CreateDataFiles();
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_STREQ(e.what(), "Record length is not set");
+  }
+  EXPECT_FALSE(FileNameExists("OTHER.DAT"));
+  try {
+    table->CreateDataFiles();
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_STREQ(e.what(), "You cannot create the database when it is open");
+  }
+}
+
+TEST_F(BtTableTest, OpenRefusesRecordsLongerThanTheRecordBuffer) {
+  table->Close();
+  auto narrow = PeopleTable();
+  narrow->OnGetSchema = [](TBtTable& s) { s.AddField("Indeks", 1, 6); };  // 11 + 5 bytes of buffer
+  EXPECT_THROW(narrow->Open(), EBTreeError);
+  EXPECT_FALSE(narrow->Active());
+  EXPECT_TRUE(narrow->Fileblock.IsNil()) << "the failed open detaches again";
+}
+
+TEST_F(BtTableTest, AFilterSkipsRecords) {
+  AddFive();
+  table->Close();
+  table->SetFiltered(true);
+  table->SetOnFilterRecord([](TDataSet& ds, bool& accept) {
+    accept = ds.FieldByName("Nazwa").AsString() == "NOWAK";
+  });
+  table->Open();
+  EXPECT_EQ(Forward(), "1,11");
+  EXPECT_EQ(Backward(), "11,1");
+}
+
+TEST_F(BtTableTest, KeyExistsWithoutAHandleIsFalse) {
+  auto closed = PeopleTable();
+  EXPECT_FALSE(closed->KeyExists("1     "));
+  EXPECT_EQ(Engine.EngineError, 10445);
+}
+
+TEST(BtErrorTest, AFailedUndoHasAMessageOfItsOwn) {
+  const EBTreeError e("PEOPLE", kUndoFailed);
+  EXPECT_EQ(e.ErrorCode(), 8103);
+  EXPECT_NE(std::string(e.what()), "");
+}
+
+}  // namespace
+}  // namespace didur::testing
