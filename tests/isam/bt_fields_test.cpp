@@ -344,7 +344,7 @@ TEST(BTreeError, CarriesTheFileAndTheEngineText) {
   EXPECT_EQ(e.FileName(), "KarZus08.dat");
   EXPECT_EQ(e.ErrorCode(), 10230);
   EXPECT_STREQ(e.what(), "Cannot add duplicate key");
-  EXPECT_STREQ(EBTreeError("x", 8103).what(), "");  // a code without a text
+  EXPECT_STREQ(EBTreeError("x", 1).what(), "");  // a code without a text
   const EBTreeError own("No records");
   EXPECT_EQ(own.ErrorCode(), 0);
   EXPECT_EQ(own.FileName(), "");
