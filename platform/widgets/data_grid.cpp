@@ -7,7 +7,7 @@
 
 #include "platform/codepages.h"
 #include "platform/fields.h"
-#include "platform/grid_roles.h"
+#include "platform/grid_contract.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
 
@@ -118,11 +118,21 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
   });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+  if (cursor_) cursor_->SetCursorListener({});
+}
 
 void DataGrid::setModel(QAbstractItemModel* model) {
+  if (cursor_) cursor_->SetCursorListener({});
+  cursor_ = dynamic_cast<GridCursor*>(model);
   columns_model_->setSourceModel(model);
   QTableView::setModel(columns_model_);
+  if (cursor_) {
+    // A model that goes first must not be called back.
+    connect(model, &QObject::destroyed, this, [this] { cursor_ = nullptr; });
+    cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
+    FollowCursor(cursor_->CursorRow());
+  }
   if (model) {
     connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
     connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyColumns(); });
@@ -247,6 +257,20 @@ QStringList DataGrid::OrderFields() const {
     if (indicators_[c] == SortIndicator::Descending) fields << columns_[c].field + " DESC";
   }
   return fields;
+}
+
+void DataGrid::FollowCursor(int row) {
+  following_cursor_ = true;
+  if (row < 0) setCurrentIndex(QModelIndex());
+  else SetCurrentRow(row);
+  following_cursor_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (!cursor_ || following_cursor_ || !current.isValid()) return;
+  if (previous.isValid() && previous.row() == current.row()) return;
+  RunGuarded([&] { cursor_->MoveCursorTo(current.row()); });
 }
 
 int DataGrid::CurrentRow() const {

@@ -5,13 +5,14 @@
 // ("\n" splits a two-line title) and display formats; rows are selected
 // whole; titles report their clicks and show the sort indicators the window
 // sets. Ctrl+Delete asks "Delete record?" (OK/Cancel) and on OK has the model
-// remove the current row; Enter and double click are reported. Handlers
+// remove the current row; Enter and double click are reported. Over a model
+// with a cursor (GridCursor) the current row and the cursor move together. Handlers
 // connected to the grid's signals run guarded (error_report.h).
 #include <QStringList>
 #include <QTableView>
 #include <vector>
 
-class QIdentityProxyModel;
+#include "platform/grid_contract.h"
 
 namespace didur {
 
@@ -75,11 +76,14 @@ class DataGrid : public QTableView {
   void rowDoubleClicked(int row);
 
  protected:
+  // The grid's current row changed (by the user or by the model's cursor).
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
   void ApplyColumns();
+  void FollowCursor(int row);
   void DeleteCurrentRow();
   int LogicalOf(int column) const;
   int ColumnOfLogical(int logical) const;
@@ -92,6 +96,8 @@ class DataGrid : public QTableView {
   bool columns_from_model_ = false;
   bool title_sorting_ = false;
   bool delete_allowed_ = true;
+  bool following_cursor_ = false;
+  GridCursor* cursor_ = nullptr;
 };
 
 }  // namespace didur

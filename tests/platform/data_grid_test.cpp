@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "platform/grid_roles.h"
+#include "platform/grid_contract.h"
 #include "platform/widgets/header_bar.h"
 #include "platform/widgets/modal_form.h"
 #include "tests/support/scripted_prompts.h"
@@ -232,6 +232,53 @@ TEST(DataGrid, EditingInPlaceOnlyWhenSwitchedOn) {
     // Without editing Enter reports the row; while editing it stores the cell.
     EXPECT_EQ(entered.size(), editing ? 0u : 1u);
   }
+}
+
+// A model over a dataset with a cursor of its own.
+class CursorModel : public ContractModel, public GridCursor {
+ public:
+  int CursorRow() const override { return cursor; }
+  void MoveCursorTo(int row) override {
+    moves.push_back(row);
+    if (row == fail_at) throw std::runtime_error("Record locked by another user");
+    cursor = row;
+  }
+  void SetCursorListener(std::function<void(int)> l) override { listener = std::move(l); }
+  void Locate(int row) {
+    cursor = row;
+    if (listener) listener(row);
+  }
+  int cursor = 1;
+  int fail_at = -1;
+  std::vector<int> moves;
+  std::function<void(int)> listener;
+};
+
+TEST(DataGrid, CurrentRowAndDatasetCursorFollowEachOther) {
+  ScriptedPrompts prompts;
+  prompts.Expect("Record locked by another user");
+  CursorModel model;
+  {
+    ModalForm form("BrowKartPlac1");
+    auto* grid = new DataGrid("XDBGrid1", &form);
+    (new QVBoxLayout(&form))->addWidget(grid);
+    grid->setModel(&model);
+    EXPECT_EQ(grid->CurrentRow(), 1);  // opens on the dataset's record
+    model.fail_at = 0;
+    testing::RunModal(form, [&] {
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_Down);  // the dataset follows the grid
+      EXPECT_EQ(model.cursor, 2);
+      model.Locate(0);                      // the grid follows the dataset
+      EXPECT_EQ(grid->CurrentRow(), 0);
+      QTest::keyClick(grid, Qt::Key_Down);
+      QTest::keyClick(grid, Qt::Key_Up);    // the dataset refuses: reported
+      form.close();
+    });
+    EXPECT_EQ(model.moves, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(model.cursor, 1);
+  }
+  EXPECT_FALSE(model.listener);  // a grid that goes stops listening
 }
 
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "platform/grid_roles.h"
+#include "platform/grid_contract.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/header_bar.h"
 #include "platform/widgets/modal_form.h"
