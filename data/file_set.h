@@ -18,7 +18,7 @@ namespace didur {
 
 // Writes key key_nr of the record into key; any other key number leaves key
 // untouched. The same builder serves inserts, searches and the re-index.
-using KeyBuilder = void (*)(const void* rec, int key_nr, std::string& key);
+using SetKeyBuilder = void (*)(const void* rec, int key_nr, std::string& key);
 
 enum class FileSet {
   BazaOsob,
@@ -80,7 +80,7 @@ struct FileSetInfo {
   int record_length;
   int num_keys;
   std::array<FileSetKey, 4> keys;
-  KeyBuilder key_builder;
+  SetKeyBuilder key_builder;
   OpenQuestions questions;
 };
 
