@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <string>
@@ -184,6 +185,32 @@ TEST_F(EntryCheckTest, CallsFromInsideACallAreRefused) {
   ReadDataRecord(inside.h, 1, r.bytes, false);
   EXPECT_EQ(LastCode(), 0) << "the engine stays busy after the call";
   EXPECT_EQ(r.Text(), "K1");
+}
+
+// An undefined file error on a fileblock shared with others is reported as
+// a lock that prevents the operation.
+TEST_F(EngineTest, FileErrorOfASharedFileblockIsALock) {
+  class FailingReads : public OsEnv {
+   public:
+    std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+      return n == kRecLen ? -EIO : OsEnv::PRead(fd, buf, n, offset);
+    }
+  } failing;
+  Init(2);
+  struct Case {
+    bool net, read_only;
+    int code;
+  };
+  for (const Case& c : {Case{false, false, 10140}, Case{true, false, 10397}, Case{false, true, 10397}}) {
+    Create();
+    FileblockHandle h = Attach("T", c.net, c.read_only);
+    SetOsEnv(&failing);
+    Rec r;
+    ReadDataRecord(h, 1, r.bytes, false);
+    EXPECT_EQ(LastCode(), c.code) << c.net << c.read_only;
+    SetOsEnv(nullptr);
+    DetachFileblock(h);
+  }
 }
 
 TEST_F(EngineTest, InitialisationErrors) {

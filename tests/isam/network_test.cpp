@@ -188,6 +188,72 @@ TEST_F(NetworkTest, TwoHandlesInOneProcessAreTwoStations) {
   DetachFileblock(a);
 }
 
+// The slot bytes of the "DIA" file ("T" has two keys: one byte per slot).
+int SlotBits(int slot) { return static_cast<unsigned char>(ReadFileBytes("T.DIA").at(3 + static_cast<std::size_t>(slot))); }
+
+TEST_F(NetworkTest, AnUnlockSetsTheChangedPartsInEveryOtherSlot) {
+  FileblockHandle a = Attach("T", true);
+  FileblockHandle b = Attach("T", true);
+  const int slot_a = Isam.Find(a)->net->slot, slot_b = Isam.Find(b)->net->slot;
+  RecordsInUse(b);  // takes in the fresh area: its slot is clear
+  ASSERT_EQ(SlotBits(slot_b), 0);
+
+  struct Case {
+    const char* change;
+    void (*run)(FileblockHandle);
+    int bits;  // bit 0 data header, bit k index k, bit 3 "changed"
+  };
+  const Case cases[] = {
+      {"a key into index 2", [](FileblockHandle h) { InsertKey(h, 2, 1, "D"); }, 0x0C},
+      {"a record", [](FileblockHandle h) {
+         Rec r;
+         std::int32_t recno = 0;
+         AddDataRecord(h, recno, r.bytes);
+       }, 0x09},
+      {"a record's contents only", [](FileblockHandle h) { WriteDataRecord(h, 1, Rec("X").bytes, false); }, 0},
+      {"nothing", [](FileblockHandle) {}, 0},
+  };
+  for (const Case& c : cases) {
+    LockWholeFileblock(a);
+    c.run(a);
+    UnlockWholeFileblock(a);
+    ASSERT_EQ(LastCode(), 0) << c.change;
+    EXPECT_EQ(SlotBits(slot_b), c.bits) << c.change;
+    EXPECT_EQ(SlotBits(slot_a), 0) << c.change;
+    EXPECT_EQ(ReadFileBytes("T.DAT").at(20), 0) << c.change;
+    RecordsInUse(b);
+    EXPECT_EQ(SlotBits(slot_b), 0) << c.change << ": taken in at the next read";
+  }
+  std::int32_t recno = 0;
+  FindExactKey(b, 2, recno, "D");
+  EXPECT_EQ(recno, 1);
+  DetachFileblock(a);
+  DetachFileblock(b);
+}
+
+// A slot area found damaged while stations work is rebuilt by the next
+// reader, which then takes in everything.
+TEST_F(NetworkTest, ADamagedSlotAreaIsRebuiltByTheNextRead) {
+  FileblockHandle a = Attach("T", true);
+  FileblockHandle b = Attach("T", true);
+  LockWholeFileblock(a);
+  Add(a, "K1", "D1");
+  UnlockWholeFileblock(a);
+  std::string dia = ReadFileBytes("T.DIA");
+  dia[1] = 0;
+  WriteFileBytes("T.DIA", dia);
+  EXPECT_EQ(RecordsInUse(b), 1);
+  EXPECT_EQ(LastCode(), 0);
+  dia = ReadFileBytes("T.DIA");
+  EXPECT_EQ(U16(dia, 1), 2000);
+  EXPECT_EQ(SlotBits(Isam.Find(a)->net->slot), 0x0F) << "every part, for everyone else";
+  LockWholeFileblock(a);
+  EXPECT_EQ(LastCode(), 0);
+  UnlockWholeFileblock(a);
+  DetachFileblock(a);
+  DetachFileblock(b);
+}
+
 TEST_F(NetworkTest, AWriterKilledInTheMiddleOfAChangeLeavesTheUpdateFlag) {
   auto reader = Attached();
   auto writer = Attached();
