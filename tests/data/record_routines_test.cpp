@@ -474,5 +474,24 @@ TEST_F(RecordRoutinesLockTest, ALockedReadIsMadeAgainWhenTheClerkWaits) {
   }
 }
 
+// An abort at the lock question of the configuration search is written to
+// the standard output, as the program always did.
+TEST_F(RecordRoutinesLockTest, AnAbortedConfigurationSearchWritesLock1) {
+  Open(FileSet::DaneCfg);
+  DaneCfgRec employer;
+  employer.SetX(layouts::kDaneCfgEmployer);
+  Put(FileSet::DaneCfg, employer);
+  StationHoldingLocks env;
+  SetOsEnv(&env);
+  env.blocking = true;
+  ScriptedPrompts prompts;
+  prompts.ExpectYes("Cannot get a lock.  Abort?");
+  std::int32_t recno = -1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_FALSE(FindDaneCfg(employer, recno));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Lock1\n");
+  EXPECT_EQ(recno, -1);
+}
+
 }  // namespace
 }  // namespace didur
