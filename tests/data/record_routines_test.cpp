@@ -244,6 +244,15 @@ TEST_F(RecordRoutinesTest, MonthlyEntries) {
   }
 }
 
+// A file that is not open: the engine's error, once, and nothing else.
+TEST_F(RecordRoutinesTest, AddToAFileNotOpen) {
+  Record entry(layouts::SkKaPo);
+  prompts.Expect("Blad nr : 10445");
+  EXPECT_FALSE(AddSkladKartPod(entry));
+  prompts.Verify();
+  EXPECT_EQ(Records.LastSkladKartPodRecNo, 0);
+}
+
 TEST_F(RecordRoutinesTest, ContractAndCertificateAdds) {
   Open(FileSet::BazaUmowy);
   Open(FileSet::BazaSwiadPracy);
