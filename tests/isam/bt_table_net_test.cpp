@@ -1,0 +1,113 @@
+// Two stations on one fileblock: this test program's table and a bt_station
+// process changing the same records.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "isam/engine_internal.h"
+#include "isam/os_env.h"
+#include "tests/isam/bt_table_fixture.h"
+#include "tests/isam/format_checker.h"
+#include "tests/isam/station.h"
+
+namespace didur::testing {
+namespace {
+
+// The real OS, but the pause between lock tries does not sleep.
+class NoWaitEnv : public OsEnv {
+ public:
+  void SleepMs(int) override {}
+};
+
+class BtTableNetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Isam.reset();
+    Engine.reset();
+    table = PeopleTable();
+    table->CreateDataFiles();
+    table->Open();
+    AddPerson(*table, "1", "NOWAK", "A1", 100);
+    AddPerson(*table, "2", "KOWALSKI", "A2", 200);
+    AddPerson(*table, "3", "ZIELINSKI", "A3", 300);
+  }
+  void TearDown() override {
+    SetOsEnv(nullptr);
+    table.reset();
+    Isam.reset();
+  }
+  std::string Kwoty() {
+    std::string out;
+    for (table->First(); !table->Eof(); table->Next())
+      out += table->FieldByName("Indeks").AsString() + "=" + table->FieldByName("Kwota").AsString() + " ";
+    return out;
+  }
+
+  std::unique_ptr<TBtTable> table;
+};
+
+TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNothing) {
+  struct Case {
+    const char* other;  // what the other station does to record "2" meanwhile
+    bool edit;          // post an edit, else delete
+    const char* after;
+  } cases[] = {
+      {"delete 2", true, "1=100 3=300 "},
+      {"replace 2 9", true, "1=100 3=300 9=0 "},
+      {"delete 2", false, "1=100 3=300 "},
+      {"replace 2 9", false, "1=100 3=300 9=0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.other) + (c.edit ? " / post" : " / delete"));
+    TearDown();
+    SetUp();
+    Station other;
+    ASSERT_EQ(other.Ask("open"), "0");
+    ASSERT_TRUE(table->Locate("", "2     ", {}));
+    if (c.edit) {
+      table->Edit();
+      table->FieldByName("Kwota").SetAsFloat(999);
+    }
+    const std::string answer = other.Ask(c.other);
+    ASSERT_TRUE(answer == "0" || answer == "2") << answer;
+    try {
+      if (c.edit)
+        table->Post();
+      else
+        table->Delete();
+      ADD_FAILURE() << "the change went through";
+    } catch (const EBTreeError& e) {
+      EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
+    }
+    table->Cancel();
+    EXPECT_EQ(Kwoty(), c.after);
+    other.Wait();
+    table->Close();
+    const FormatCheck check = CheckFileblockFiles("PEOPLE");
+    EXPECT_TRUE(check.ok()) << (check.faults.empty() ? "" : check.faults[0]);
+    EXPECT_EQ(check.records_in_use, std::string(c.after) == "1=100 3=300 " ? 2 : 3);
+    table->Open();
+  }
+}
+
+TEST_F(BtTableNetTest, ALockNotHadInTimeRaisesAtOnce) {
+  NoWaitEnv no_wait;
+  SetOsEnv(&no_wait);
+  Station other;
+  ASSERT_EQ(other.Ask("open"), "0");
+  ASSERT_EQ(other.Ask("lock"), "0");
+  try {
+    AddPerson(*table, "4", "NOWY", "A4");
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(e.ErrorCode(), 10330);
+  }
+  // Reads wait for the other station's lock too.
+  ASSERT_EQ(other.Ask("unlock"), "0");
+  table->Cancel();
+  AddPerson(*table, "4", "NOWY", "A4");
+  EXPECT_EQ(RecordsInUse(table->Fileblock), 4);
+}
+
+}  // namespace
+}  // namespace didur::testing
