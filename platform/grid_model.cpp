@@ -1,0 +1,224 @@
+#include "platform/grid_model.h"
+
+#include <algorithm>
+
+#include "platform/codepages.h"
+#include "platform/data_source.h"
+#include "platform/grid_roles.h"
+#include "platform/prompts.h"
+
+namespace didur {
+
+class DataSetGridModel::Link : public TDataLink {
+ public:
+  explicit Link(DataSetGridModel* model) : model_(model) {}
+
+ protected:
+  void ActiveChanged() override { model_->Reset(); }
+  void LayoutChanged() override { model_->Reset(); }
+  void DataSetChanged() override {
+    // Anything but a step may have changed the rows (a post, a delete, a new
+    // key range): they are read again once the dataset is back in browse
+    // state. The model's own walks are no change.
+    if (!model_->walking_ && DataSet()->State() == DataSetState::Browse) model_->Reset();
+  }
+  // A step of the cursor changes no row.
+  void DataSetScrolled(int) override {}
+
+ private:
+  DataSetGridModel* model_;
+};
+
+DataSetGridModel::DataSetGridModel(TDataSet* dataset, QObject* parent)
+    : QAbstractTableModel(parent), dataset_(dataset), source_(std::make_unique<TDataSource>()),
+      link_(std::make_unique<Link>(this)) {
+  source_->SetDataSet(dataset_);
+  link_->SetDataSource(source_.get());
+  Reset();
+}
+
+DataSetGridModel::~DataSetGridModel() {
+  link_->SetDataSource(nullptr);
+  source_->SetDataSet(nullptr);
+}
+
+void DataSetGridModel::SetTextConversion(TextConversion conversion) {
+  conversion_ = std::move(conversion);
+  Reset();
+}
+
+bool DataSetGridModel::Walkable() const {
+  return dataset_ != nullptr && dataset_->State() == DataSetState::Browse;
+}
+
+void DataSetGridModel::Reset() {
+  beginResetModel();
+  rows_.clear();
+  columns_.clear();
+  at_end_ = false;
+  if (dataset_ != nullptr && dataset_->Active()) {
+    for (int i = 0; i < dataset_->FieldCount(); ++i) {
+      const TField& f = dataset_->Fields(i);
+      columns_.push_back({f.FieldName(), ToQString(f.DisplayName())});
+    }
+  }
+  endResetModel();
+}
+
+void DataSetGridModel::Refresh() { Reset(); }
+
+// ---------------------------------------------------------------------------
+// Reading rows
+
+QString DataSetGridModel::Shown(const TField& field) const {
+  if (field.DataType() == FieldType::String && !field.OnGetText && conversion_)
+    return ToQString(conversion_(field.AsString()));
+  return ToQString(field.DisplayText());
+}
+
+DataSetGridModel::Row DataSetGridModel::Capture() const {
+  Row row;
+  row.bookmark = dataset_->GetBookmark();
+  for (const Column& c : columns_) {
+    const TField* f = dataset_->FindField(c.name);
+    if (f == nullptr) {
+      row.text.emplace_back();
+      row.value.emplace_back();
+      continue;
+    }
+    row.text.push_back(Shown(*f));
+    switch (f->DataType()) {
+      case FieldType::Float:
+      case FieldType::Currency:
+        row.value.push_back(f->IsNull() ? QVariant() : QVariant(f->AsFloat()));
+        break;
+      case FieldType::Smallint:
+      case FieldType::Integer:
+      case FieldType::Word:
+        row.value.push_back(f->IsNull() ? QVariant() : QVariant(f->AsInteger()));
+        break;
+      default: row.value.push_back(row.text.back()); break;
+    }
+  }
+  return row;
+}
+
+void DataSetGridModel::GoTo(const TBookmark& bookmark) {
+  if (dataset_->GetBookmark() != bookmark) dataset_->GotoBookmark(bookmark);
+}
+
+bool DataSetGridModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !at_end_ && Walkable();
+}
+
+void DataSetGridModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  std::vector<Row> fresh;
+  walking_ = true;
+  const TBookmark home = dataset_->GetBookmark();
+  try {
+    if (rows_.empty()) {
+      dataset_->First();
+    } else {
+      GoTo(rows_.back().bookmark);
+      dataset_->Next();
+    }
+    // The window's last row is read without stepping past it: the next
+    // window starts there.
+    while (!dataset_->Eof() && !dataset_->IsEmpty()) {
+      fresh.push_back(Capture());
+      if (static_cast<int>(fresh.size()) == kWindowRows) break;
+      dataset_->Next();
+    }
+    if (static_cast<int>(fresh.size()) < kWindowRows) at_end_ = true;
+    if (!home.empty()) GoTo(home);
+  } catch (const std::exception& e) {
+    // Called by the view: nothing may cross its event loop.
+    at_end_ = true;
+    CurrentPrompts().Error(e.what());
+  }
+  walking_ = false;
+  if (fresh.empty()) return;
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(fresh.size()) - 1);
+  for (Row& r : fresh) rows_.push_back(std::move(r));
+  endInsertRows();
+}
+
+int DataSetGridModel::RowOfActiveRecord() {
+  if (!Walkable()) return -1;
+  const TBookmark active = dataset_->GetBookmark();
+  if (active.empty()) return -1;
+  for (std::size_t from = 0;;) {
+    for (std::size_t i = from; i < rows_.size(); ++i)
+      if (rows_[i].bookmark == active) return static_cast<int>(i);
+    if (!canFetchMore(QModelIndex())) return -1;
+    from = rows_.size();
+    fetchMore(QModelIndex());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The view's side
+
+int DataSetGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int DataSetGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataSetGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size()) ||
+      index.column() >= static_cast<int>(columns_.size()))
+    return {};
+  const Row& r = rows_[static_cast<std::size_t>(index.row())];
+  const auto c = static_cast<std::size_t>(index.column());
+  if (role == Qt::DisplayRole) return r.text[c];
+  if (role == Qt::EditRole) return r.value[c];
+  return {};
+}
+
+QVariant DataSetGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(columns_.size()))
+    return QAbstractTableModel::headerData(section, orientation, role);
+  const Column& c = columns_[static_cast<std::size_t>(section)];
+  if (role == Qt::DisplayRole) return c.title;
+  if (role == kFieldNameRole) return QString::fromStdString(c.name);
+  return {};
+}
+
+void DataSetGridModel::SetCurrentRow(int row) {
+  if (!Walkable() || row < 0 || row >= static_cast<int>(rows_.size())) return;
+  walking_ = true;
+  try {
+    GoTo(rows_[static_cast<std::size_t>(row)].bookmark);
+  } catch (...) {
+    walking_ = false;
+    throw;
+  }
+  walking_ = false;
+}
+
+bool DataSetGridModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || row < 0 || count < 1 || row + count > static_cast<int>(rows_.size()) || !Walkable())
+    return false;
+  for (int i = 0; i < count; ++i) {
+    walking_ = true;
+    try {
+      GoTo(rows_[static_cast<std::size_t>(row)].bookmark);
+      dataset_->Delete();
+    } catch (...) {
+      walking_ = false;
+      throw;
+    }
+    walking_ = false;
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+  }
+  return true;
+}
+
+}  // namespace didur

@@ -1,0 +1,89 @@
+#pragma once
+// The model through which every data grid shows a dataset. Rows are read by
+// walking the dataset's cursor in its own order, window by window as the
+// view asks (canFetchMore/fetchMore), never the whole table at once and never
+// through RecNo, which a fileblock table only approximates. Each row keeps
+// the record's bookmark and the texts of its fields, so painting reads
+// nothing; the dataset's cursor is put back where it was after every window.
+//
+// Text: a string field's text is stored bytes (Mazovia on the fileblock
+// tables). A field's own OnGetText gives its text as shown, in Windows-1250;
+// the other string fields pass through the model's text conversion (the
+// table's owner supplies MazoviaToWin1250) and every text then from
+// Windows-1250 into Unicode.
+//
+// The model follows the dataset: opening, closing, a post, a delete, a
+// cancel, a new key range or a search that repositions the cursor read the
+// rows again; steps of the cursor (Next, Prior) do not. Columns are the dataset's fields; headerData gives each column's
+// field name under kFieldNameRole (grid_roles.h).
+#include <QAbstractTableModel>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dataset.h"
+
+namespace didur {
+
+class DataSetGridModel : public QAbstractTableModel {
+ public:
+  // Stored text into Windows-1250.
+  using TextConversion = std::function<std::string(const std::string&)>;
+  // Rows read per fetch.
+  static constexpr int kWindowRows = 32;
+
+  explicit DataSetGridModel(TDataSet* dataset, QObject* parent = nullptr);
+  ~DataSetGridModel() override;
+
+  TDataSet* DataSet() const { return dataset_; }
+  void SetTextConversion(TextConversion conversion);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  // DisplayRole: the text; EditRole: numbers as numbers (for the grid's
+  // display formats), other fields as their text.
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+  // Deletes the records of the rows through the dataset.
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+  // Moves the dataset's cursor to the row's record.
+  void SetCurrentRow(int row);
+  // The row of the dataset's active record, reading further windows until
+  // it is found; -1 when the dataset has none.
+  int RowOfActiveRecord();
+  // Reads the rows again.
+  void Refresh();
+
+ private:
+  class Link;
+  struct Row {
+    TBookmark bookmark;
+    std::vector<QString> text;
+    std::vector<QVariant> value;
+  };
+  struct Column {
+    std::string name;
+    QString title;
+  };
+
+  bool Walkable() const;
+  void Reset();
+  Row Capture() const;
+  QString Shown(const TField& field) const;
+  void GoTo(const TBookmark& bookmark);
+
+  TDataSet* dataset_;
+  std::unique_ptr<TDataSource> source_;
+  std::unique_ptr<Link> link_;
+  TextConversion conversion_;
+  std::vector<Column> columns_;
+  std::vector<Row> rows_;
+  bool at_end_ = false;
+  bool walking_ = false;
+};
+
+}  // namespace didur

@@ -1,0 +1,117 @@
+// The grid model over an in-memory dataset: rows read window by window,
+// texts through the conversions, numbers for the grid's formats, and the
+// model following the dataset's changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/grid_model.h"
+#include "platform/grid_roles.h"
+#include "tests/platform/mem_table.h"
+
+namespace didur::testing {
+namespace {
+
+class GridModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table.Open();
+    for (int i = 0; i < 100; ++i) {
+      char indeks[8];
+      std::snprintf(indeks, sizeof indeks, "%03d", i);
+      table.AddRow({indeks, "NOWAK", std::to_string(i) + ",5"});
+    }
+    table.First();
+    table.reads = 0;
+  }
+  QString Text(const DataSetGridModel& m, int row, int column) const {
+    return m.data(m.index(row, column)).toString();
+  }
+  // Fetches as a view would until the model has at least n rows.
+  void FetchTo(DataSetGridModel& m, int n) {
+    while (m.rowCount() < n && m.canFetchMore({})) m.fetchMore({});
+  }
+
+  MemTable table{{{"Indeks", FieldType::String, 6}, {"Nazwa", FieldType::String, 20}, {"Kwota", FieldType::Float}}};
+};
+
+TEST_F(GridModelTest, ReadsOneWindowAtATimeAndPutsTheCursorBack) {
+  table.MoveBy(5);
+  table.reads = 0;
+  DataSetGridModel m(&table);
+  EXPECT_EQ(m.rowCount(), 0);
+  EXPECT_EQ(table.reads, 0);
+  m.fetchMore({});
+  EXPECT_EQ(m.rowCount(), DataSetGridModel::kWindowRows);
+  EXPECT_LE(table.reads, DataSetGridModel::kWindowRows + 4);
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "005");
+  FetchTo(m, 1000);
+  EXPECT_EQ(m.rowCount(), 100);
+  EXPECT_FALSE(m.canFetchMore({}));
+  EXPECT_EQ(Text(m, 99, 0), "099");
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "005");
+}
+
+TEST_F(GridModelTest, ShowsTextsNumbersAndFieldNames) {
+  table.FieldByName("Nazwa").DisplayLabel = "Nazwisko";
+  // A stand-in for the stored code page: "K" is shown as a Polish letter.
+  DataSetGridModel m(&table);
+  m.SetTextConversion([](const std::string& s) {
+    std::string out = s;
+    for (char& c : out)
+      if (c == 'K') c = '\xA3';  // Windows-1250 "Ł"
+    return out;
+  });
+  m.fetchMore({});
+  EXPECT_EQ(Text(m, 1, 1), QString::fromUtf8("NOWAŁ"));
+  EXPECT_EQ(m.data(m.index(1, 2), Qt::EditRole).toDouble(), 1.5);
+  EXPECT_EQ(Text(m, 1, 2), "1,5");
+  EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), "Nazwisko");
+  EXPECT_EQ(m.headerData(1, Qt::Horizontal, kFieldNameRole).toString(), "Nazwa");
+  // A field's own text handler is the conversion for that field.
+  table.FieldByName("Nazwa").OnGetText = [](TField&, std::string& text, bool) { text = "\x9C"; };  // "ś"
+  m.Refresh();
+  m.fetchMore({});
+  EXPECT_EQ(Text(m, 0, 1), QString::fromUtf8("ś"));
+}
+
+TEST_F(GridModelTest, FollowsPostsDeletesAndClosing) {
+  DataSetGridModel m(&table);
+  m.fetchMore({});
+  m.SetCurrentRow(3);
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "003");
+  EXPECT_FALSE(table.Eof());
+
+  table.Edit();
+  table.FieldByName("Nazwa").SetAsString("KOWAL");
+  EXPECT_FALSE(m.canFetchMore({})) << "no walk while a record is being edited";
+  table.Post();
+  FetchTo(m, 4);
+  EXPECT_EQ(Text(m, 3, 1), "KOWAL");
+
+  // Deleting through the model: the row goes, the others stay read.
+  const int reads = table.reads;
+  ASSERT_TRUE(m.removeRows(3, 1));
+  EXPECT_EQ(Text(m, 3, 0), "004");
+  EXPECT_EQ(table.StoredRows(), 99);
+  EXPECT_LE(table.reads - reads, 4);
+
+  // Deleting through the dataset: the rows are read again.
+  table.First();
+  table.Delete();
+  FetchTo(m, 1);
+  EXPECT_EQ(Text(m, 0, 0), "001");
+
+  EXPECT_EQ(m.RowOfActiveRecord(), 0);
+  table.MoveBy(70);
+  EXPECT_EQ(m.RowOfActiveRecord(), 70);
+
+  table.Close();
+  EXPECT_EQ(m.rowCount(), 0);
+  EXPECT_EQ(m.columnCount(), 0);
+  EXPECT_FALSE(m.canFetchMore({}));
+}
+
+}  // namespace
+}  // namespace didur::testing
