@@ -4,7 +4,6 @@
 
 #include "platform/codepages.h"
 #include "platform/data_source.h"
-#include "platform/grid_roles.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -20,10 +19,14 @@ class DataSetGridModel::Link : public TDataLink {
     // Anything but a step may have changed the rows (a post, a delete, a new
     // key range): they are read again once the dataset is back in browse
     // state. The model's own walks are no change.
-    if (!model_->walking_ && DataSet()->State() == DataSetState::Browse) model_->Reset();
+    if (model_->walking_ || DataSet()->State() != DataSetState::Browse) return;
+    model_->Reset();
+    model_->CursorMoved();
   }
   // A step of the cursor changes no row.
-  void DataSetScrolled(int) override {}
+  void DataSetScrolled(int) override {
+    if (!model_->walking_) model_->CursorMoved();
+  }
 
  private:
   DataSetGridModel* model_;
@@ -66,6 +69,19 @@ void DataSetGridModel::Reset() {
 }
 
 void DataSetGridModel::Refresh() { Reset(); }
+
+void DataSetGridModel::CursorMoved() {
+  if (listener_) listener_(RowOfActiveRecord());
+}
+
+int DataSetGridModel::CursorRow() const {
+  if (!Walkable()) return -1;
+  const TBookmark active = dataset_->GetBookmark();
+  if (active.empty()) return -1;
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].bookmark == active) return static_cast<int>(i);
+  return -1;
+}
 
 // ---------------------------------------------------------------------------
 // Reading rows
@@ -143,19 +159,24 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(fresh.size()) - 1);
   for (Row& r : fresh) rows_.push_back(std::move(r));
   endInsertRows();
+  // The active record has come into view.
+  if (listener_ && !home.empty())
+    for (int i = first; i < static_cast<int>(rows_.size()); ++i)
+      if (rows_[static_cast<std::size_t>(i)].bookmark == home) listener_(i);
 }
 
 int DataSetGridModel::RowOfActiveRecord() {
-  if (!Walkable()) return -1;
-  const TBookmark active = dataset_->GetBookmark();
-  if (active.empty()) return -1;
-  for (std::size_t from = 0;;) {
-    for (std::size_t i = from; i < rows_.size(); ++i)
-      if (rows_[i].bookmark == active) return static_cast<int>(i);
-    if (!canFetchMore(QModelIndex())) return -1;
-    from = rows_.size();
+  if (!Walkable() || dataset_->GetBookmark().empty()) return -1;
+  // fetchMore tells the listener itself when the record comes into view.
+  const auto listener = std::move(listener_);
+  listener_ = nullptr;
+  int row = CursorRow();
+  while (row < 0 && canFetchMore(QModelIndex())) {
     fetchMore(QModelIndex());
+    row = CursorRow();
   }
+  listener_ = listener;
+  return row;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,8 @@
 // The model follows the dataset: opening, closing, a post, a delete, a
 // cancel, a new key range or a search that repositions the cursor read the
 // rows again; steps of the cursor (Next, Prior) do not. Columns are the dataset's fields; headerData gives each column's
-// field name under kFieldNameRole (grid_roles.h).
+// field name under kFieldNameRole, and the grid's current row and the
+// dataset's active record follow each other (grid_contract.h).
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
@@ -23,10 +24,11 @@
 #include <vector>
 
 #include "platform/dataset.h"
+#include "platform/grid_contract.h"
 
 namespace didur {
 
-class DataSetGridModel : public QAbstractTableModel {
+class DataSetGridModel : public QAbstractTableModel, public GridCursor {
  public:
   // Stored text into Windows-1250.
   using TextConversion = std::function<std::string(const std::string&)>;
@@ -49,6 +51,11 @@ class DataSetGridModel : public QAbstractTableModel {
   void fetchMore(const QModelIndex& parent) override;
   // Deletes the records of the rows through the dataset.
   bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+  // GridCursor. CursorRow looks among the rows read so far.
+  int CursorRow() const override;
+  void MoveCursorTo(int row) override { SetCurrentRow(row); }
+  void SetCursorListener(std::function<void(int row)> listener) override { listener_ = std::move(listener); }
 
   // Moves the dataset's cursor to the row's record.
   void SetCurrentRow(int row);
@@ -75,11 +82,14 @@ class DataSetGridModel : public QAbstractTableModel {
   Row Capture() const;
   QString Shown(const TField& field) const;
   void GoTo(const TBookmark& bookmark);
+  // The dataset moved on its own: the grid follows.
+  void CursorMoved();
 
   TDataSet* dataset_;
   std::unique_ptr<TDataSource> source_;
   std::unique_ptr<Link> link_;
   TextConversion conversion_;
+  std::function<void(int row)> listener_;
   std::vector<Column> columns_;
   std::vector<Row> rows_;
   bool at_end_ = false;

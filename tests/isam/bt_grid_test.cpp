@@ -90,8 +90,7 @@ TEST(BtGridTest, AGridOverAHundredThousandRecordsReadsOnlyWhatItShows) {
   EXPECT_LE(record_reads, model.rowCount() + 12);
   EXPECT_TRUE(model.canFetchMore({}));
 
-  grid.SetCurrentRow(5);
-  model.SetCurrentRow(grid.CurrentRow());
+  grid.SetCurrentRow(5);  // the table follows the grid
   EXPECT_EQ(table->FieldByName("Indeks").AsString(), "000005");
   table.reset();
   Isam.reset();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/grid_model.h"
-#include "platform/grid_roles.h"
+#include "platform/grid_contract.h"
 #include "tests/platform/mem_table.h"
 
 namespace didur::testing {
@@ -111,6 +111,21 @@ TEST_F(GridModelTest, FollowsPostsDeletesAndClosing) {
   EXPECT_EQ(m.rowCount(), 0);
   EXPECT_EQ(m.columnCount(), 0);
   EXPECT_FALSE(m.canFetchMore({}));
+}
+
+TEST_F(GridModelTest, TheGridRowAndTheActiveRecordFollowEachOther) {
+  DataSetGridModel m(&table);
+  std::vector<int> told;
+  m.SetCursorListener([&](int row) { told.push_back(row); });
+  m.fetchMore({});
+  EXPECT_EQ(told, std::vector<int>{0});  // the active record came into view
+  m.MoveCursorTo(4);                      // the grid moved: nobody is told
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "004");
+  EXPECT_EQ(m.CursorRow(), 4);
+  table.Next();
+  ASSERT_TRUE(table.Locate("Indeks", "040", {}));  // past the rows read
+  EXPECT_EQ(told, (std::vector<int>{0, 5, 40}));
+  EXPECT_EQ(m.CursorRow(), 40);
 }
 
 }  // namespace
