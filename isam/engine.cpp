@@ -25,18 +25,6 @@ void CutInPlace(IsamKeyStr& key) {
   if (key.size() > kMaxKeyStr) key.resize(kMaxKeyStr);
 }
 
-// True when another open of the data file (another station, or another
-// handle here) holds it: the share lock an open takes cannot be had.
-bool DataFileInUse(const std::string& data_name) {
-  const std::string path = FindExistingFile(data_name);
-  if (path.empty()) return false;
-  const int fd = Os().Open(path, O_RDWR, 0);
-  if (fd < 0) return false;
-  const bool in_use = Os().Lock(fd, F_WRLCK, kShareLockOffset, 1) != 0;
-  Os().Close(fd);
-  return in_use;
-}
-
 // The "DIA" file is opened for reading and writing even by a read-only
 // station: a write lock needs a descriptor open for writing, and read locks
 // would not keep two stations' presence apart.
@@ -72,6 +60,16 @@ bool DetachSlot(std::uint32_t slot) {
 }
 
 }  // namespace
+
+bool DataFileInUse(const std::string& data_name) {
+  const std::string path = FindExistingFile(data_name);
+  if (path.empty()) return false;
+  const int fd = Os().Open(path, O_RDWR, 0);
+  if (fd < 0) return false;
+  const bool in_use = Os().Lock(fd, F_WRLCK, kShareLockOffset, 1) != 0;
+  Os().Close(fd);
+  return in_use;
+}
 
 OpenFileblock* EngineState::Find(FileblockHandle h) {
   if (h.slot == 0 || h.slot > slots.size()) return nullptr;

@@ -100,6 +100,10 @@ class EngineCall {
   OpenFileblock* of_ = nullptr;
 };
 
+// True when another open of the data file (another station, or another
+// handle here) holds it: the share lock an open takes cannot be had.
+bool DataFileInUse(const std::string& data_name);
+
 // Installs a record hook (tests only: no operation of the system does).
 void SetRecordHook(FileblockHandle handle, RecordHook hook, std::intptr_t user);
 

@@ -222,6 +222,10 @@ bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, i
   ok = FileClose(data) && ok;
   if (!ok || num_keys == 0) return ok;
 
+  return CreateIndexFile(names.index, num_keys, iid);
+}
+
+bool CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid) {
   std::vector<std::uint8_t> row;
   for (int k = 0; k < num_keys; ++k) {
     IndexHeader ih;
@@ -232,8 +236,8 @@ bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, i
     EncodeIndexHeader(ih, row.data() + at);
   }
   IsamFile index;
-  if (!FileCreate(index, names.index)) return false;
-  ok = FileWriteAt(index, 0, row.data(), row.size());
+  if (!FileCreate(index, index_name)) return false;
+  bool ok = FileWriteAt(index, 0, row.data(), row.size());
   ok = FileClose(index) && ok;
   return ok;
 }

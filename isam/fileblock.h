@@ -139,6 +139,10 @@ struct Fileblock {
 bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
                           const IsamIndDescr& iid);
 
+// Creates (or overwrites) an index file of empty indexes; the key lengths
+// must already be checked.
+bool CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid);
+
 struct FileblockOpenOptions {
   bool read_only = false;
   FileShare share = FileShare::Exclusive;

@@ -1,0 +1,541 @@
+#include "isam/reorganise.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "isam/btree.h"
+#include "isam/engine_internal.h"
+#include "isam/os_env.h"
+#include "isam/variable_records.h"
+
+namespace didur {
+
+ReorgGlobals Reorg;
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 256 * 1024;  // one read or append
+constexpr std::int32_t kMaxFixedLength = 65535;
+
+std::int32_t Get32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                   std::uint32_t{p[3]} << 24);
+}
+void Put32(std::uint8_t* p, std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+bool InUse(const std::uint8_t* rec) { return (rec[0] | rec[1] | rec[2] | rec[3]) == 0; }
+
+// A restructure or re-index name: data, index and save copy names.
+struct ReorgNames {
+  FileblockFiles files;
+  std::string save, fresh, log;
+  bool save_given = false;
+};
+
+bool SplitName(const std::string& name, ReorgNames* n) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t semi = name.find(';', from);
+    parts.push_back(name.substr(from, semi == std::string::npos ? std::string::npos : semi - from));
+    if (semi == std::string::npos) break;
+    from = semi + 1;
+  }
+  std::string two = parts[0];
+  if (parts.size() > 1) two += ";" + parts[1];
+  if (!FileblockFileNames(two, &n->files)) return false;
+  n->save_given = parts.size() > 2 && !parts[2].empty();
+  n->save = NameWithExtension(n->save_given ? parts[2] : parts[0], "SAV");
+  n->fresh = NameWithExtension(parts[0], "NEW");
+  n->log = NameWithExtension(parts[0], "MSG");
+  return true;
+}
+
+// A rename is durable only once its folder is flushed.
+void SyncFolder(const std::string& file) {
+  std::string folder = ".";
+  const std::size_t slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) folder = slash == 0 ? "/" : file.substr(0, slash);
+  const int fd = Os().Open(folder, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  Os().Sync(fd);
+  Os().Close(fd);
+}
+
+// Reads records 1, 2, ... of a data file in blocks.
+class RecordReader {
+ public:
+  RecordReader(IsamFile& file, std::int32_t rl, std::int32_t records)
+      : file_(file), rl_(rl), records_(records),
+        per_block_(std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / static_cast<std::size_t>(rl)))) {}
+
+  bool Allocate() {
+    try {
+      buf_.resize(static_cast<std::size_t>(per_block_) * static_cast<std::size_t>(rl_));
+    } catch (const std::bad_alloc&) {
+      Engine.fail(10411);
+      return false;
+    }
+    return true;
+  }
+  // Record r (1..records-1 of the file), read in order.
+  const std::uint8_t* Get(std::int32_t r) {
+    if (r < first_ || r >= first_ + held_) {
+      first_ = r;
+      held_ = std::min(per_block_, records_ - r);
+      if (!FileReadAt(file_, std::int64_t{r} * rl_, buf_.data(), static_cast<std::size_t>(held_) * rl_)) {
+        held_ = 0;
+        return nullptr;
+      }
+    }
+    return buf_.data() + static_cast<std::size_t>(r - first_) * static_cast<std::size_t>(rl_);
+  }
+
+ private:
+  IsamFile& file_;
+  std::int32_t rl_, records_, per_block_;
+  std::vector<std::uint8_t> buf_;
+  std::int32_t first_ = 0, held_ = 0;
+};
+
+// Appends records after the header of a new data file, in blocks.
+class RecordWriter {
+ public:
+  RecordWriter(IsamFile& file, std::int32_t rl) : file_(file), rl_(rl) {}
+  bool Allocate() {
+    try {
+      buf_.reserve(std::max(kBlockBytes, static_cast<std::size_t>(rl_)));
+    } catch (const std::bad_alloc&) {
+      Engine.fail(10411);
+      return false;
+    }
+    return true;
+  }
+  bool Append(const std::uint8_t* rec) {
+    if (buf_.size() + static_cast<std::size_t>(rl_) > buf_.capacity() && !Flush()) return false;
+    buf_.insert(buf_.end(), rec, rec + rl_);
+    ++count_;
+    return true;
+  }
+  bool Flush() {
+    if (buf_.empty()) return true;
+    if (!FileWriteAt(file_, written_, buf_.data(), buf_.size())) return false;
+    written_ += static_cast<std::int64_t>(buf_.size());
+    buf_.clear();
+    return true;
+  }
+  std::int32_t count() const { return count_; }
+
+ private:
+  IsamFile& file_;
+  std::int32_t rl_;
+  std::vector<std::uint8_t> buf_;
+  std::int64_t written_ = rl_;  // after the header record
+  std::int32_t count_ = 0;
+};
+
+// The "MSG" log, created afresh at its first line.
+class MsgLog {
+ public:
+  explicit MsgLog(std::string name) : name_(std::move(name)) {}
+  ~MsgLog() { Close(); }
+  // 9500 + an I/O result when the log cannot be written.
+  bool Write(const std::string& text) {
+    if (!file_.is_open()) {
+      if (!FileCreate(file_, name_)) {
+        Engine.fail(9500 + 5);
+        return false;
+      }
+      written_ = true;
+    }
+    if (!FileWriteAt(file_, at_, text.data(), text.size())) {
+      Engine.fail(9500 + 101);
+      return false;
+    }
+    at_ += static_cast<std::int64_t>(text.size());
+    return true;
+  }
+  void Close() {
+    if (file_.is_open()) FileClose(file_);
+  }
+  bool written() const { return written_; }
+
+ private:
+  std::string name_;
+  IsamFile file_;
+  std::int64_t at_ = 0;
+  bool written_ = false;
+};
+
+// Calls the status callback; false (10460) when it asks to stop.
+bool Report(int key_nr, std::int32_t read, std::int32_t written, const void* rec, std::int32_t len) {
+  if (!Reorg.ReorgStatusCallback) return true;
+  Reorg.ReorgStatusCallback(key_nr, read, written, rec, len);
+  if (Engine.EngineOk) return true;
+  Engine.fail(10460);
+  return false;
+}
+
+void CallHook(RecordHook hook, void* rec, std::int32_t len, int direction, std::intptr_t user) {
+  if (hook) hook(rec, len, direction, user);
+}
+
+// The copy pass of a restructure: save copy into the new data file.
+class CopyPass {
+ public:
+  CopyPass(IsamFile& save, IsamFile& fresh, MsgLog& log, std::int32_t new_rl, std::int32_t old_rl, bool var_rec,
+           std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook, std::intptr_t user)
+      : save_(save), log_(log), new_rl_(new_rl), old_rl_(old_rl), var_rec_(var_rec), size_delta_(size_delta),
+        change_(change), hook_(hook), user_(user), writer_(fresh, new_rl) {}
+
+  bool Run() {
+    const std::int64_t size = FileSize(save_);
+    if (size < 0) return false;
+    const std::int64_t in_file = size / old_rl_;
+    if (in_file > INT32_MAX) {
+      Engine.fail(10215);
+      return false;
+    }
+    records_ = static_cast<std::int32_t>(in_file);
+    RecordReader reader(save_, old_rl_, records_);
+    if (!reader.Allocate() || !writer_.Allocate()) return false;
+    for (std::int32_t r = 1; r < records_; ++r) {
+      const std::uint8_t* rec = reader.Get(r);
+      if (!rec) return false;
+      if (!var_rec_) {
+        if (!CopyFixed(rec)) return false;
+      } else if (InUse(rec) && !CopyVariable(r)) {
+        return false;
+      }
+    }
+    return writer_.Flush();
+  }
+  std::int32_t records_written() const { return writer_.count(); }
+
+ private:
+  bool CopyFixed(const std::uint8_t* rec) {
+    const std::size_t room = static_cast<std::size_t>(std::max(new_rl_, old_rl_));
+    old_.assign(room, 0);
+    std::memcpy(old_.data(), rec, static_cast<std::size_t>(old_rl_));
+    new_.assign(room, 0);
+    ++read_;
+    CallHook(hook_, old_.data(), old_rl_, 1, user_);
+    std::int32_t len = old_rl_;
+    const bool keep = change_(old_.data(), new_.data(), len);
+    if (!Engine.EngineOk) {
+      Engine.fail(10475);
+      return false;
+    }
+    if (keep) {
+      CallHook(hook_, new_.data(), new_rl_, 0, user_);
+      if (!writer_.Append(new_.data())) return false;
+      ++written_;
+    }
+    return Report(0, read_, written_, old_.data(), old_rl_);
+  }
+
+  bool CopyVariable(std::int32_t first) {
+    auto read = [this](std::int32_t r, std::uint8_t* s) {
+      return FileReadAt(save_, std::int64_t{r} * old_rl_, s, static_cast<std::size_t>(old_rl_));
+    };
+    switch (ReadChain(read, first, records_ - 1, old_rl_, &old_, nullptr)) {
+      case ChainResult::IoError: return false;
+      case ChainResult::Damaged:
+        return log_.Write("Ref: " + std::to_string(first) + " chain of sections damaged, not copied\r\n");
+      case ChainResult::Ok: break;
+    }
+    std::int32_t len = static_cast<std::int32_t>(old_.size());
+    const std::int32_t room =
+        std::max({size_delta_ < 0 ? -size_delta_ : len + size_delta_, len, kMaxVariableRecord});
+    new_.assign(static_cast<std::size_t>(room), 0);
+    ++read_;
+    CallHook(hook_, old_.data(), len, 1, user_);
+    const std::int32_t read_len = len;
+    const bool keep = change_(old_.data(), new_.data(), len);
+    if (!Engine.EngineOk || (keep && (len < 1 || len > kMaxVariableRecord))) {
+      Engine.fail(10475);
+      return false;
+    }
+    if (keep) {
+      CallHook(hook_, new_.data(), len, 0, user_);
+      std::vector<std::uint8_t> sections = BuildSections(new_.data(), len, new_rl_);
+      // Numbered as AddDataRecord would number them in an empty free chain:
+      // the continuations from the last to the first, then the first.
+      const std::size_t n = sections.size() / static_cast<std::size_t>(new_rl_);
+      const std::int32_t base = writer_.count();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t next = i + 1 < n ? base + static_cast<std::int32_t>(n - 1 - i) : 0;
+        SetSectionLink(sections, new_rl_, i, next);
+      }
+      for (std::size_t i = n; i-- > 1;) {
+        if (!writer_.Append(sections.data() + i * static_cast<std::size_t>(new_rl_))) return false;
+      }
+      if (!writer_.Append(sections.data())) return false;
+      ++written_;
+    }
+    return Report(0, read_, written_, old_.data(), read_len);
+  }
+
+  IsamFile& save_;
+  MsgLog& log_;
+  std::int32_t new_rl_, old_rl_;
+  bool var_rec_;
+  std::int32_t size_delta_;
+  const ChangeRoutine& change_;
+  RecordHook hook_;
+  std::intptr_t user_;
+  RecordWriter writer_;
+  std::int32_t records_ = 0, read_ = 0, written_ = 0;
+  std::vector<std::uint8_t> old_, new_;
+};
+
+// Puts the save copy back as the data file.
+void RestoreSave(const ReorgNames& n) {
+  if (FileRename(n.save, n.files.data)) return;
+  Engine.reset();
+  FileCopy(n.save, n.files.data, true);
+}
+
+}  // namespace
+
+bool CopyUsedRecord(void* old_rec, void* new_rec, std::int32_t& len) {
+  if (!InUse(static_cast<const std::uint8_t*>(old_rec))) return false;
+  std::memcpy(new_rec, old_rec, static_cast<std::size_t>(len));
+  return true;
+}
+
+void RestructureFileblock(const std::string& name, std::int32_t new_rec_len, std::int32_t old_rec_len,
+                          bool var_rec, std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook,
+                          std::intptr_t hook_user) {
+  EngineCall call;
+  if (!call.ok()) return;
+  ReorgNames n;
+  if (!SplitName(name, &n)) return;
+  const std::int32_t most = var_rec ? kMaxVariableRecord : kMaxFixedLength;
+  if (new_rec_len > most || old_rec_len > most) return Engine.fail(10412);
+  if (new_rec_len < kMinRecordLength || old_rec_len < kMinRecordLength) return Engine.fail(10020);
+  if (DataFileInUse(n.files.data) || DataFileInUse(n.save)) return Engine.fail(10355);
+  if (FileExists(n.save) && FileExists(n.files.data)) return Engine.fail(10465);
+
+  // The data file becomes the save copy.
+  bool leftover = false;
+  if (!FileRename(n.files.data, n.save)) {
+    const int code = Engine.EngineError;
+    Engine.reset();
+    if (code == 10140) return Engine.fail(10399);
+    if (FileExists(n.save)) {
+      leftover = true;
+    } else if (n.save_given && FileExists(n.files.data)) {
+      if (!FileCopy(n.files.data, n.save, true)) return;
+    } else {
+      return Engine.fail(10410);
+    }
+  }
+
+  IsamFile save, fresh;
+  MsgLog log(n.log);
+  auto fail = [&]() {
+    const int code = Engine.EngineOk ? 10140 : Engine.EngineError;
+    log.Close();
+    if (fresh.is_open()) FileClose(fresh);
+    if (save.is_open()) FileClose(save);
+    Engine.reset();
+    if (FileExists(n.fresh)) FileDelete(n.fresh);
+    Engine.reset();
+    if (!leftover) RestoreSave(n);
+    Engine.fail(code);
+  };
+
+  if (!FileOpen(save, n.save, FileAccess::ReadOnly, FileShare::Exclusive)) return fail();
+  if (!FileCreate(fresh, n.fresh)) return fail();
+  CopyPass pass(save, fresh, log, new_rec_len, old_rec_len, var_rec, size_delta, change, hook, hook_user);
+  if (!pass.Run()) return fail();
+
+  // The header last, then the whole file to disk before it takes the data
+  // file's name.
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(new_rec_len), 0);
+  Put32(header.data() + 0, -1);
+  Put32(header.data() + 8, pass.records_written());
+  Put32(header.data() + 12, new_rec_len);
+  if (!FileWriteAt(fresh, 0, header.data(), header.size()) || !FileFlush(fresh)) return fail();
+  if (!FileClose(fresh) || !FileClose(save)) return fail();
+  log.Close();
+
+  // The old index and "DIA" files no longer fit the new data file.
+  for (const std::string* old : {&n.files.index, &n.files.dia}) {
+    if (FileExists(*old) && !FileDelete(*old)) return fail();
+  }
+  if (!FileRename(n.fresh, n.files.data)) return fail();
+  SyncFolder(n.files.data);
+  FileDelete(n.save);
+}
+
+void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndDescr& iid, bool var_rec,
+                           const KeyBuilder& key_builder, bool delete_rejected, bool& log_written, RecordHook hook,
+                           std::intptr_t hook_user, bool add_null_key) {
+  log_written = false;
+  EngineCall call;
+  if (!call.ok()) return;
+  ReorgNames n;
+  if (!SplitName(name, &n)) return;
+  if (num_keys < 0 || num_keys > kMaxKeys) return Engine.fail(10050);
+  for (int k = 0; k < num_keys; ++k) {
+    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) return Engine.fail(10055);
+  }
+  if (DataFileInUse(n.files.data)) return Engine.fail(10355);
+
+  // The data file must be whole: its header, its length and its free chain.
+  {
+    IsamFile data;
+    if (!FileOpen(data, n.files.data, FileAccess::ReadWrite, FileShare::Exclusive)) return;
+    std::uint8_t h[kDataHeaderBytes];
+    const std::int64_t size = FileSize(data);
+    bool ok = size >= kDataHeaderBytes && FileReadAt(data, 0, h, sizeof h);
+    const std::int32_t rl = ok ? Get32(h + 12) : 0;
+    const std::int32_t count = ok ? Get32(h + 8) : 0;
+    const std::int32_t head = ok ? Get32(h + 0) : 0;
+    ok = ok && rl > 0 && size % rl == 0 && count >= 0 && size / rl == std::int64_t{count} + 1;
+    if (ok && head != -1) {
+      std::uint8_t link[4];
+      ok = head >= 1 && head <= count && FileReadAt(data, std::int64_t{head} * rl, link, 4) && Get32(link) != 0;
+    }
+    if (!ok) {
+      FileClose(data);
+      return Engine.fail(10215);
+    }
+    if (rl > (var_rec ? kMaxVariableRecord : kMaxFixedLength)) {
+      FileClose(data);
+      return Engine.fail(10412);
+    }
+    // The header takes the new number of keys; the update flag is cleared.
+    h[16] = static_cast<std::uint8_t>(num_keys);
+    h[17] = h[18] = h[19] = 0;
+    h[20] = 0;
+    ok = FileWriteAt(data, 0, h, sizeof h);
+    ok = FileClose(data) && ok;
+    if (!ok) return;
+  }
+  for (const std::string* old : {&n.log, &n.files.index, &n.files.dia}) {
+    if (FileExists(*old) && !FileDelete(*old)) return;
+  }
+  if (num_keys > 0 && !CreateIndexFile(n.files.index, num_keys, iid)) return;
+
+  FileblockOpenOptions options;
+  std::unique_ptr<Fileblock> fb = OpenFileblockFiles(name, options, Isam.cache);
+  if (!fb) return;
+  MsgLog log(n.log);
+  const std::int32_t rl = fb->header.record_length;
+  std::vector<std::uint8_t> rec(static_cast<std::size_t>(rl));
+  std::vector<std::int32_t> sections;
+  std::vector<std::uint8_t> bytes;
+
+  // Frees a rejected record after taking back the keys it already got.
+  auto reject = [&](std::int32_t r, int i, const IsamKeyStr& key, const std::uint8_t* data, std::int32_t len) {
+    std::string line = "Key:<" + key + "> KeyNr: " + std::to_string(i) + " Ref: " + std::to_string(r) +
+                       " not added\r\n";
+    if (delete_rejected) {
+      line += "Data record deleted - Dump follows\r\n";
+      line.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
+      line += "\r\n\r\n";
+    }
+    if (!log.Write(line)) return false;
+    if (!delete_rejected) return true;
+    for (int j = 1; j < i; ++j) {
+      IsamKeyStr earlier = key_builder(data, j);
+      if (!Engine.EngineOk) {
+        Engine.fail(10470);
+        return false;
+      }
+      if (earlier.size() > kMaxKeyStr) earlier.resize(kMaxKeyStr);
+      if (earlier.empty() && !add_null_key) continue;
+      if (!IndexRemove(*fb, j, earlier, r)) return false;
+    }
+    if (!var_rec) return FreeRecord(*fb, r);
+    for (std::int32_t s : sections) {
+      if (!FreeRecord(*fb, s)) return false;
+    }
+    return true;
+  };
+
+  auto pass = [&](int i) {
+    RecordReader reader(fb->data, rl, fb->header.record_count + 1);
+    if (!reader.Allocate()) return false;
+    std::int32_t read = 0, added = 0;
+    const std::int32_t count = fb->header.record_count;
+    for (std::int32_t r = 1; r <= count; ++r) {
+      const std::uint8_t* raw = reader.Get(r);
+      if (!raw) return false;
+      if (!InUse(raw)) continue;
+      std::uint8_t* data = rec.data();
+      std::int32_t len = rl;
+      if (var_rec) {
+        auto read_section = [&fb](std::int32_t s, std::uint8_t* out) { return ReadRecord(*fb, s, out); };
+        const ChainResult got = ReadChain(read_section, r, count, rl, &bytes, &sections);
+        if (got == ChainResult::IoError) return false;
+        if (got == ChainResult::Damaged) {
+          if (!log.Write("Ref: " + std::to_string(r) + " chain of sections damaged, not indexed\r\n")) return false;
+          continue;
+        }
+        data = bytes.data();
+        len = static_cast<std::int32_t>(bytes.size());
+      } else {
+        std::memcpy(data, raw, static_cast<std::size_t>(rl));
+      }
+      ++read;
+      CallHook(hook, data, len, 1, hook_user);
+      IsamKeyStr key = key_builder(data, i);
+      if (!Engine.EngineOk) {
+        Engine.fail(10470);
+        return false;
+      }
+      if (key.size() > kMaxKeyStr) key.resize(kMaxKeyStr);
+      if (!key.empty() || add_null_key) {
+        if (IndexInsert(*fb, i, key, r)) {
+          ++added;
+        } else if (Engine.EngineError == 10230) {
+          Engine.reset();
+          if (!reject(r, i, key, data, len)) return false;
+        } else {
+          return false;
+        }
+      }
+      if (!Report(i, read, added, data, len)) return false;
+    }
+    return true;
+  };
+
+  bool ok = true;
+  for (int i = 1; ok && i <= num_keys; ++i) ok = pass(i);
+  const int code = ok ? 0 : Engine.EngineError;
+  log.Close();
+  log_written = log.written();
+  // Written back even after a failure: the data header must hold the
+  // records freed so far.
+  Engine.reset();
+  CloseFileblockFiles(*fb);
+  if (!ok) Engine.fail(code);
+}
+
+void ReorganiseFixed(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
+                     const KeyBuilder& key_builder, bool add_null_key) {
+  RestructureFileblock(name, rec_len, rec_len, false, 0, CopyUsedRecord, nullptr, 0);
+  if (!Engine.EngineOk || num_keys <= 0) return;
+  bool log_written = false;
+  RebuildFileblockIndex(name, num_keys, iid, false, key_builder, true, log_written, nullptr, 0, add_null_key);
+}
+
+void ReorganiseVariable(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
+                        const KeyBuilder& key_builder, bool add_null_key) {
+  RestructureFileblock(name, rec_len, rec_len, true, 0, CopyUsedRecord, nullptr, 0);
+  if (!Engine.EngineOk || num_keys <= 0) return;
+  bool log_written = false;
+  RebuildFileblockIndex(name, num_keys, iid, true, key_builder, true, log_written, nullptr, 0, add_null_key);
+}
+
+}  // namespace didur
