@@ -119,17 +119,21 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
 }
 
 DataGrid::~DataGrid() {
-  if (cursor_) cursor_->SetCursorListener({});
+  if (Cursor()) Cursor()->SetCursorListener({});
+}
+
+GridCursor* DataGrid::Cursor() const {
+  // A model that has gone first is never called back.
+  return cursor_model_ ? cursor_ : nullptr;
 }
 
 void DataGrid::setModel(QAbstractItemModel* model) {
-  if (cursor_) cursor_->SetCursorListener({});
+  if (Cursor()) Cursor()->SetCursorListener({});
   cursor_ = dynamic_cast<GridCursor*>(model);
+  cursor_model_ = model;
   columns_model_->setSourceModel(model);
   QTableView::setModel(columns_model_);
   if (cursor_) {
-    // A model that goes first must not be called back.
-    connect(model, &QObject::destroyed, this, [this] { cursor_ = nullptr; });
     cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
     FollowCursor(cursor_->CursorRow());
   }
@@ -268,9 +272,9 @@ void DataGrid::FollowCursor(int row) {
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (!cursor_ || following_cursor_ || !current.isValid()) return;
+  if (!Cursor() || following_cursor_ || !current.isValid()) return;
   if (previous.isValid() && previous.row() == current.row()) return;
-  RunGuarded([&] { cursor_->MoveCursorTo(current.row()); });
+  RunGuarded([&] { Cursor()->MoveCursorTo(current.row()); });
 }
 
 int DataGrid::CurrentRow() const {

@@ -8,6 +8,7 @@
 // remove the current row; Enter and double click are reported. Over a model
 // with a cursor (GridCursor) the current row and the cursor move together. Handlers
 // connected to the grid's signals run guarded (error_report.h).
+#include <QPointer>
 #include <QStringList>
 #include <QTableView>
 #include <vector>
@@ -97,7 +98,9 @@ class DataGrid : public QTableView {
   bool title_sorting_ = false;
   bool delete_allowed_ = true;
   bool following_cursor_ = false;
+  GridCursor* Cursor() const;
   GridCursor* cursor_ = nullptr;
+  QPointer<QAbstractItemModel> cursor_model_;
 };
 
 }  // namespace didur

@@ -279,6 +279,12 @@ TEST(DataGrid, CurrentRowAndDatasetCursorFollowEachOther) {
     EXPECT_EQ(model.cursor, 1);
   }
   EXPECT_FALSE(model.listener);  // a grid that goes stops listening
+
+  // A model that goes before its grid is not called back.
+  auto gone = std::make_unique<CursorModel>();
+  DataGrid grid("XDBGrid1");
+  grid.setModel(gone.get());
+  gone.reset();
 }
 
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
