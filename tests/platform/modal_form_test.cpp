@@ -40,6 +40,7 @@ class SampleEditor : public ModalForm {
     BindButton(cancel, ModalResult::Cancel);
   }
   void FormShow() override { ++shows; }
+  void FormActivate() override { ++activations; }
 
   QLineEdit* first;
   QLineEdit* second;
@@ -47,6 +48,7 @@ class SampleEditor : public ModalForm {
   QPushButton* ok;
   QPushButton* cancel;
   int shows = 0;
+  int activations = 0;
   int ok_clicks = 0;
   bool ok_throws = false;
 };
@@ -60,6 +62,7 @@ TEST(ModalForm, ButtonsAndEscGiveTheirResults) {
             ModalResult::Cancel);
   EXPECT_EQ(RunModal(form, [&] { form.close(); }), ModalResult::Cancel);
   EXPECT_EQ(form.shows, 4);
+  EXPECT_GE(form.activations, 4);
 }
 
 TEST(ModalForm, EnterMovesToTheNextControlButNotOutOfAMemo) {
