@@ -45,14 +45,8 @@ bool ReadDaneCfg(std::uint8_t kind, std::string_view code, std::string_view year
   std::string key;
   DaneCfgKey(sought.Data(), 1, key);
   const FileblockHandle handle = Files.DaneCfgHandle;
-  IsamKeyStr found;
   std::int32_t recno = 0;
-  if (!CallWithLockQuestions([&] {
-        found = key;
-        FindKeyAtOrAfter(handle, 1, recno, found);
-      }))
-    return false;
-  if (!Engine.EngineOk || found.compare(0, kDaneCfgKeyLength, key, 0, kDaneCfgKeyLength) != 0) return false;
+  if (!FindKeyWithPrefix(handle, key, kDaneCfgKeyLength, recno)) return false;
   DaneCfgRec read;
   if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, read.Data(), Data.ReadNoLock); }) ||
       !Engine.EngineOk)

@@ -39,21 +39,6 @@ bool ReadRecordInto(FileblockHandle handle, std::int32_t recno, Record& rec) {
   return true;
 }
 
-// The record whose key 1 is exactly `key`, found from the first key at or
-// after it.
-bool FindWholeKey(FileblockHandle handle, const std::string& key, std::int32_t& recno) {
-  IsamKeyStr found = key;
-  std::int32_t at = 0;
-  if (!CallWithLockQuestions([&] {
-        found = key;
-        FindKeyAtOrAfter(handle, 1, at, found);
-      }))
-    return false;
-  if (!Engine.EngineOk || found != key) return false;
-  recno = at;
-  return true;
-}
-
 bool FindExact(FileblockHandle handle, const std::string& key, std::int32_t& recno) {
   std::int32_t at = 0;
   if (!CallWithLockQuestions([&] { FindExactKey(handle, 1, at, key); })) return false;
@@ -133,13 +118,30 @@ bool ReadPersonRecord(FileSet set, std::string_view index, std::size_t room, Rec
   CheckBuffer(rec, set);
   const std::string key = FitStr(UpperPl(index.substr(0, room)), 14);
   std::int32_t at = 0;
-  if (!FindWholeKey(HandleOf(set), key, at)) return false;
+  if (!FindKeyWithPrefix(HandleOf(set), key, key.size(), at)) return false;
   if (!ReadRecordInto(HandleOf(set), at, rec)) return false;
   if (recno) *recno = at;
   return true;
 }
 
 }  // namespace
+
+bool FindKeyWithPrefix(FileblockHandle handle, const std::string& key, std::size_t prefix,
+                       std::int32_t& recno) {
+  IsamKeyStr found;
+  std::int32_t at = 0;
+  if (!CallWithLockQuestions([&] {
+        found = key;
+        FindKeyAtOrAfter(handle, 1, at, found);
+      }))
+    return false;
+  if (!Engine.EngineOk) return false;
+  const bool match = prefix >= key.size() ? found == key
+                                          : found.size() >= prefix && found.compare(0, prefix, key, 0, prefix) == 0;
+  if (!match) return false;
+  recno = at;
+  return true;
+}
 
 bool ReadNextRecord(FileblockHandle& handle, Record& rec, int key_nr, std::int32_t& recno,
                     IsamKeyStr& key) {
@@ -215,14 +217,8 @@ bool ReadZmianZusOsob(std::string_view date, std::string_view index, Record& rec
   sought.SetStr(layouts::ZmianZus["DataZmiany"], date.substr(0, 10));
   const std::string key = KeyOf(FileSet::ZmianZusOsob, sought, 1);
   const FileblockHandle handle = Files.ZmianZusOsobHandle;
-  IsamKeyStr found;
   std::int32_t recno = 0;
-  if (!CallWithLockQuestions([&] {
-        found = key;
-        FindKeyAtOrAfter(handle, 1, recno, found);
-      }))
-    return false;
-  if (!Engine.EngineOk || found.compare(0, 14, key, 0, 14) != 0) return false;
+  if (!FindKeyWithPrefix(handle, key, 14, recno)) return false;
   return ReadRecordInto(handle, recno, rec);
 }
 
@@ -287,7 +283,7 @@ void CountCalendarDays(std::string_view month, std::int16_t& kind0_days, std::in
   kind0_days = kind2_days = day_count = 0;
   Record calendar(layouts::Kalend);
   std::int32_t recno = 0;
-  if (!FindWholeKey(Files.BazaKalendarzHandle, FitStr(month.substr(0, 2), 2), recno) ||
+  if (!FindKeyWithPrefix(Files.BazaKalendarzHandle, FitStr(month.substr(0, 2), 2), 2, recno) ||
       !ReadRecordInto(Files.BazaKalendarzHandle, recno, calendar))
     return;
   const std::int64_t last_day = calendar.Int(layouts::Kalend["OstatniDzien"]);

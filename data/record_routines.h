@@ -59,6 +59,12 @@ bool CallWithLockQuestions(Call&& call) {
   }
 }
 
+// The first entry of key 1 at or after `key` whose first `prefix` bytes are
+// those of `key` (the whole key when prefix is its length); false when there
+// is none, the call failed or the clerk aborted.
+bool FindKeyWithPrefix(FileblockHandle handle, const std::string& key, std::size_t prefix,
+                       std::int32_t& recno);
+
 // Steps to the next key of index key_nr and reads its record into rec; key
 // and recno receive the entry. At the end of the index it steps once more,
 // to the first key, reads that record and returns false. An abort gives

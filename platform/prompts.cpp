@@ -11,13 +11,7 @@ class StderrPrompts : public Prompts {
   PromptAnswer Ask(PromptKind, const std::string& caption, const std::string& text,
                    PromptButtons buttons) override {
     std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
-    switch (buttons) {
-      case PromptButtons::YesNo: return PromptAnswer::No;
-      case PromptButtons::OkCancel: return PromptAnswer::Cancel;
-      case PromptButtons::Ok:
-      case PromptButtons::OkAll: return PromptAnswer::Ok;
-    }
-    return PromptAnswer::Cancel;
+    return CautiousAnswer(buttons);
   }
 };
 
@@ -25,6 +19,16 @@ StderrPrompts g_stderr_prompts;
 Prompts* g_prompts = &g_stderr_prompts;
 
 }  // namespace
+
+PromptAnswer CautiousAnswer(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::YesNo: return PromptAnswer::No;
+    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
+    case PromptButtons::Ok:
+    case PromptButtons::OkAll: return PromptAnswer::Ok;
+  }
+  return PromptAnswer::Cancel;
+}
 
 Prompts& CurrentPrompts() { return *g_prompts; }
 void SetPrompts(Prompts* p) { g_prompts = p ? p : &g_stderr_prompts; }

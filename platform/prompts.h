@@ -35,6 +35,10 @@ class Prompts {
   }
 };
 
+// The answer of a message closed without a button: No or Cancel where the
+// buttons have one, else Ok.
+PromptAnswer CautiousAnswer(PromptButtons buttons);
+
 // The prompter in force. Until the program or a test installs one, messages
 // go to standard error and every question gets its cautious answer (No or
 // Cancel), so that code without a display never hangs.

@@ -65,12 +65,7 @@ PromptAnswer QtPrompts::Ask(PromptKind kind, const std::string& caption, const s
     case QMessageBox::Cancel: return PromptAnswer::Cancel;
     default: break;
   }
-  // Closed without a button: the cautious answer.
-  switch (buttons) {
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
-    default: return PromptAnswer::Ok;
-  }
+  return CautiousAnswer(buttons);  // closed without a button
 }
 
 bool InstallPolishTranslations() {

@@ -27,15 +27,6 @@ bool Offers(PromptButtons buttons, PromptAnswer a) {
   return false;
 }
 
-PromptAnswer Cautious(PromptButtons buttons) {
-  switch (buttons) {
-    case PromptButtons::YesNo: return PromptAnswer::No;
-    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
-    case PromptButtons::Ok:
-    case PromptButtons::OkAll: return PromptAnswer::Ok;
-  }
-  return PromptAnswer::Cancel;
-}
 
 }  // namespace
 
@@ -59,12 +50,12 @@ PromptAnswer ScriptedPrompts::Ask(PromptKind kind, const std::string& caption,
     if (!Offers(buttons, answer)) {
       ADD_FAILURE() << "Scripted answer " << AnswerName(answer)
                     << " is not one of the buttons of \"" << text << "\"";
-      answer = Cautious(buttons);
+      answer = CautiousAnswer(buttons);
     }
     transcript_.push_back({kind, caption, text, buttons, answer, true});
     return answer;
   }
-  const PromptAnswer answer = Cautious(buttons);
+  const PromptAnswer answer = CautiousAnswer(buttons);
   if (expected_.empty()) {
     ADD_FAILURE() << "Unexpected question \"" << text << "\"";
   } else {
