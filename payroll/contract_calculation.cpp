@@ -12,6 +12,11 @@ double Round(double value, double step) { return RoundToStep(true, value, step);
 
 }  // namespace
 
+ContractTaxParams ContractTaxParamsFrom(const YearParams& params) {
+  return ContractTaxParams{params.StPodZlec(), params.StKosztZlec(), params.ProgZlec(), params.StKosztZlec2(),
+                           params.ZaokrPodZlec()};
+}
+
 ContractTaxParams ContractTaxParamsFrom(const RecordView& year_record) {
   ContractTaxParams p;
   p.StPodZlec = year_record.Real("StPodZlec");

@@ -11,6 +11,7 @@
 // 6-byte form as it does in the file.
 #include <string>
 
+#include "data/config_records.h"
 #include "data/record_layout.h"
 
 namespace didur {
@@ -24,7 +25,9 @@ struct ContractTaxParams {
   double ZaokrPodZlec = 0;  // rounding step of the tax
 };
 
-// The values of a kind-29 record (layouts::DaneCfgPro).
+// The values as ReadYearParams delivers them, or as the kind-29 record
+// (layouts::DaneCfgPro) holds them.
+ContractTaxParams ContractTaxParamsFrom(const YearParams& params);
 ContractTaxParams ContractTaxParamsFrom(const RecordView& year_record);
 
 // What the calculation reads of the contractor's tax card (layouts::KarPod):
