@@ -42,7 +42,9 @@ bool DetachSlot(std::uint32_t slot) {
     if (code == 0) code = c;
   };
   if (of.net && of.net->locked && !UnlockWhole(of)) note(10322);
-  if (!of.network && !of.save_mode && !of.read_only && !FlushFileblock(*of.fb)) note(Engine.EngineError);
+  // Until changes in save mode are written at their end by the journal,
+  // detach writes them like any other.
+  if (!of.network && !of.read_only && !FlushFileblock(*of.fb)) note(Engine.EngineError);
   bool released = true;
   if (of.network && of.net && !of.net->all_read_only && of.dia.is_open()) {
     released = ReleasePresence(of.dia, *of.net);

@@ -153,6 +153,21 @@ TEST_F(AttachTest, DetachWritesTheHeadersAndClearsTheUpdateFlag) {
   EXPECT_EQ(check.index_entries, (std::vector<long>{100, 100}));
 }
 
+TEST_F(AttachTest, ChangesInSaveModeAreKeptAtDetach) {
+  Init();
+  Create();
+  FileblockHandle h;
+  AttachFileblock(h, "T", false, false, true, false);
+  ASSERT_EQ(LastCode(), 0);
+  EXPECT_TRUE(FileNameExists("T.DIA")) << "the journal's file";
+  for (int i = 0; i < 100; ++i) Add(h, "K" + std::to_string(i), "D");
+  DetachFileblock(h);
+  ASSERT_EQ(LastCode(), 0);
+  const FormatCheck check = CheckFileblockFiles("T");
+  EXPECT_TRUE(check.ok()) << check.faults.front();
+  EXPECT_EQ(check.index_entries, (std::vector<long>{100, 100}));
+}
+
 TEST_F(AttachTest, ReadOnlyAttachesShareTheFilesAndChangeNothing) {
   Init();
   Create();
