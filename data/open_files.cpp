@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "data/rebuild_progress.h"
 #include "isam/file_layer.h"
+#include "isam/reorganise.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -13,6 +15,7 @@ namespace {
 
 // Engine codes the open routine answers.
 constexpr int kDataFileMissing = 9903;
+constexpr int kIndexDamaged = 10010;
 constexpr int kLockedAtOpen = 10355;
 constexpr int kLockErrorClass = 2;
 
@@ -44,6 +47,32 @@ bool CreateFileSet(FileSet set) {
   return Engine.EngineOk;
 }
 
+bool RebuildDataFile(const std::string& name, int record_length, SetKeyBuilder key_builder,
+                     const IsamIndDescr& descriptor, int num_keys) {
+  Reorg.ReorgStatusCallback = [](int key_nr, std::int32_t read, std::int32_t written, const void*,
+                                 std::int32_t) { RebuildStatus(key_nr, read, written); };
+  StatForm().Show();
+  RestructureFileblock(name, record_length, record_length, false, 0, CopyUsedRecord, nullptr, 0);
+  if (Engine.EngineOk) {
+    const KeyBuilder keys = [key_builder](const void* rec, int key_nr) {
+      IsamKeyStr key;
+      key_builder(rec, key_nr, key);
+      return key;
+    };
+    bool log_written = false;
+    RebuildFileblockIndex(name, num_keys, descriptor, false, keys, false, log_written, nullptr, 0);
+  }
+  StatForm().Close();
+  Reorg.ReorgStatusCallback = nullptr;
+  return Engine.EngineOk;
+}
+
+bool RebuildFileSet(FileSet set) {
+  const FileSetInfo& info = FileSetOf(set);
+  return RebuildDataFile(FileNameOf(set), info.record_length, info.key_builder,
+                         IndexDescriptorOf(set), info.num_keys);
+}
+
 bool OpenFileSet(FileSet set, bool* created) {
   if (created) *created = false;
   FileblockHandle& handle = HandleOf(set);
@@ -55,10 +84,12 @@ bool OpenFileSet(FileSet set, bool* created) {
                     Data.OpenNet);
     if (Engine.EngineOk) return true;
     const int code = Engine.EngineError;
+    if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
+      if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
+      RebuildFileSet(set);
+      continue;
+    }
     if (code == kDataFileMissing) {
-      // A save copy holds the data of an interrupted rebuild: a new empty
-      // file must never be offered over it.
-      if (FileNameExists(NameWithExtension(name, "SAV"))) return false;
       if (!AskYesNo(CreateQuestion(set)) || !CreateFileSet(set)) return false;
       if (created) *created = true;
       DetachFileblock(handle);
@@ -73,7 +104,11 @@ bool OpenFileSet(FileSet set, bool* created) {
       if (!AskYesNo(LockedQuestion(set))) return false;
       continue;
     }
-    return false;
+    // A rebuild that fails leaves the error, and the question comes again.
+    const std::string question =
+        code == kIndexDamaged ? IndexQuestion(set) : OtherErrorQuestion(set, code);
+    if (!AskYesNo(question)) return false;
+    RebuildFileSet(set);
   }
 }
 

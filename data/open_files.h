@@ -13,6 +13,7 @@
 
 #include "data/file_set.h"
 #include "isam/engine.h"
+#include "isam/fileblock.h"
 
 namespace didur {
 
@@ -68,8 +69,21 @@ bool AskYesNo(const std::string& text);
 // Engine.EngineOk. Shows nothing.
 bool CreateFileSet(FileSet set);
 
+// Restructures the data file (records in use copied, free ones dropped,
+// through the save copy "SAV") and then, when that succeeded, builds its
+// index anew with the key builder, under the progress window; "Anuluj"
+// stops it. A key that cannot be added goes to the engine's "MSG" log and
+// its record stays in the data file. The result is Engine.EngineOk; shows no
+// message. No station may have the file open.
+bool RebuildDataFile(const std::string& name, int record_length, SetKeyBuilder key_builder,
+                     const IsamIndDescr& descriptor, int num_keys);
+// RebuildDataFile with the set's name, record length, keys and key builder.
+bool RebuildFileSet(FileSet set);
+
 // Opens the set's file into its handle, with the recovery questions; true
-// when the file is open. A handle that already holds an attached fileblock
+// when the file is open. Each rebuild it offers is asked first: a save copy
+// of an interrupted rebuild, a damaged index, any error but a missing or
+// locked file. A handle that already holds an attached fileblock
 // is kept as it is (a window that opens its files each time it is shown
 // would otherwise take a new station slot every time). *created, when
 // given, tells whether the file was created during this call.
@@ -120,6 +134,32 @@ inline bool CreateBazaKody() { return CreateFileSet(FileSet::BazaKody); }
 inline bool CreateBazaKalendarz() { return CreateFileSet(FileSet::BazaKalendarz); }
 inline bool CreateBazaKalObec() { return CreateFileSet(FileSet::BazaKalObec); }
 inline bool CreateBazaKodysklad() { return CreateFileSet(FileSet::BazaKodysklad); }
+
+inline bool RebuildBazaOsob() { return RebuildFileSet(FileSet::BazaOsob); }
+inline bool RebuildDaneCfg() { return RebuildFileSet(FileSet::DaneCfg); }
+inline bool RebuildKartPod() { return RebuildFileSet(FileSet::KartPod); }
+inline bool RebuildSkladKartPod() { return RebuildFileSet(FileSet::SkladKartPod); }
+inline bool RebuildZusOsob() { return RebuildFileSet(FileSet::ZusOsob); }
+inline bool RebuildZlecenia() { return RebuildFileSet(FileSet::Zlecenia); }
+inline bool RebuildSkladZusOsob() { return RebuildFileSet(FileSet::SkladZusOsob); }
+inline bool RebuildZmianZusOsob() { return RebuildFileSet(FileSet::ZmianZusOsob); }
+inline bool RebuildUDzielo() { return RebuildFileSet(FileSet::UDzielo); }
+inline bool RebuildPlacOsob() { return RebuildFileSet(FileSet::PlacOsob); }
+inline bool RebuildSkladPlacOsob() { return RebuildFileSet(FileSet::SkladPlacOsob); }
+inline bool RebuildListPlacOs() { return RebuildFileSet(FileSet::ListPlacOs); }
+inline bool RebuildSkladListPlacOs() { return RebuildFileSet(FileSet::SkladListPlacOs); }
+inline bool RebuildListPlacDef() { return RebuildFileSet(FileSet::ListPlacDef); }
+inline bool RebuildSkladListPlacDef() { return RebuildFileSet(FileSet::SkladListPlacDef); }
+inline bool RebuildDefDrukListP() { return RebuildFileSet(FileSet::DefDrukListP); }
+inline bool RebuildDefSkl() { return RebuildFileSet(FileSet::DefSkl); }
+inline bool RebuildLiczListPlac() { return RebuildFileSet(FileSet::LiczListPlac); }
+inline bool RebuildUrzadSkarb() { return RebuildFileSet(FileSet::UrzadSkarb); }
+inline bool RebuildBazaUmowy() { return RebuildFileSet(FileSet::BazaUmowy); }
+inline bool RebuildBazaSwiadPracy() { return RebuildFileSet(FileSet::BazaSwiadPracy); }
+inline bool RebuildBazaKody() { return RebuildFileSet(FileSet::BazaKody); }
+inline bool RebuildBazaKalendarz() { return RebuildFileSet(FileSet::BazaKalendarz); }
+inline bool RebuildBazaKalObec() { return RebuildFileSet(FileSet::BazaKalObec); }
+inline bool RebuildBazaKodysklad() { return RebuildFileSet(FileSet::BazaKodysklad); }
 
 inline bool OpenBazaOsob() { return OpenFileSet(FileSet::BazaOsob); }
 inline bool OpenDaneCfg() { return OpenFileSet(FileSet::DaneCfg); }

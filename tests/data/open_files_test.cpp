@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,9 +15,11 @@
 
 #include "data/file_set.h"
 #include "data/globals.h"
+#include "data/rebuild_progress.h"
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
 #include "isam/file_layer.h"
+#include "isam/file_names.h"
 #include "isam/os_env.h"
 #include "tests/data/record_bytes.h"
 #include "tests/support/scripted_prompts.h"
@@ -216,15 +219,187 @@ TEST_F(OpenFilesTest, CalendarTellsWhetherItWasCreated) {
   EXPECT_FALSE(created);
 }
 
-// A save copy left by an interrupted rebuild holds the data: no empty file
-// is ever offered over it.
-TEST_F(OpenFilesTest, SaveCopyIsNeverReplacedByANewFile) {
-  WriteFileBytes("OSOBY.SAV", std::string(1119 * 3, 'x'));
+// OSOBY with records P000.. and their names (unique in ten characters), written through the engine
+// and detached again; the first four bytes of a record in use are zero.
+RecordBytes Person(int i) {
+  char index[16], name[32];
+  std::snprintf(index, sizeof index, "p%03d", i);
+  std::snprintf(name, sizeof name, "n%03dnazwisko", i);
+  RecordBytes rec(1119);
+  rec.Str(4, index).Str(11, name);
+  return rec;
+}
+
+void WritePeople(int count) {
+  ASSERT_TRUE(CreateBazaOsob());
+  ASSERT_TRUE(OpenBazaOsob());
+  const FileblockHandle h = Files.BazaOsobHandle;
+  ASSERT_TRUE(LockWithRetry(h));
+  for (int i = 0; i < count; ++i) {
+    RecordBytes rec = Person(i);
+    std::int32_t recno = 0;
+    AddDataRecord(h, recno, rec.data());
+    for (int k = 1; k <= 2; ++k) {
+      std::string key;
+      BazaOsobKey(rec.data(), k, key);
+      InsertKey(h, k, recno, key);
+      ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+    }
+  }
+  UnlockWholeFileblock(h);
+  DetachFileblock(Files.BazaOsobHandle);
+}
+
+// Every record found again by both keys, with its own bytes.
+void ExpectEveryPerson(int count) {
+  const FileblockHandle h = Files.BazaOsobHandle;
+  EXPECT_EQ(KeyCount(h, 1), count);
+  EXPECT_EQ(KeyCount(h, 2), count);
+  EXPECT_EQ(RecordsInUse(h), count);
+  for (int i = 0; i < count; ++i) {
+    const RecordBytes rec = Person(i);
+    for (int k = 1; k <= 2; ++k) {
+      std::string key;
+      BazaOsobKey(rec.data(), k, key);
+      std::int32_t recno = 0;
+      FindExactKey(h, k, recno, key);
+      ASSERT_TRUE(Engine.EngineOk) << "person " << i << " key " << k;
+      std::string read(1119, '\0');
+      ReadDataRecord(h, recno, read.data(), true);
+      EXPECT_TRUE(read == rec.bytes()) << "person " << i << " key " << k;
+    }
+  }
+}
+
+class SilentView : public RebuildProgressView {
+ public:
+  void Show() override {
+    ++shown;
+    abort = false;
+  }
+  void Close() override { ++closed; }
+  void ProcessEvents() override {
+    if (++events == abort_at) abort = true;
+  }
+  bool AbortRequested() const override { return abort; }
+  void SetLines(const std::string& l1, const std::string& l2, const std::string& l3) override {
+    lines.push_back(l1 + "|" + l2 + "|" + l3);
+  }
+  int shown = 0, closed = 0, events = 0, abort_at = -1;
+  bool abort = false;
+  std::vector<std::string> lines;
+};
+
+// A missing index is a damaged one; an index cut short is another error that
+// also offers the rebuild. No changes nothing, Yes finds every record again.
+TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
+  struct Case {
+    std::function<void()> damage;
+    std::string question;
+  };
+  const std::vector<Case> cases = {
+      {[] { ASSERT_EQ(std::remove("OSOBY.IX"), 0); },
+       "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
+      {[] { WriteFileBytes("OSOBY.IX", ""); }, "Blad Danych  Bazaosob 10070. Czy odtworzyc zbiory"},
+  };
+  for (const Case& c : cases) {
+    WritePeople(120);
+    c.damage();
+    const std::string data = ReadFileBytes("OSOBY.DAT");
+    const std::string index = ReadFileBytes("OSOBY.IX");
+    {
+      ScriptedPrompts prompts;
+      prompts.ExpectNo(c.question);
+      EXPECT_FALSE(OpenBazaOsob());
+    }
+    EXPECT_EQ(ReadFileBytes("OSOBY.DAT"), data);
+    EXPECT_EQ(ReadFileBytes("OSOBY.IX"), index);
+    {
+      ScriptedPrompts prompts;
+      prompts.ExpectYes(c.question);
+      ASSERT_TRUE(OpenBazaOsob());
+    }
+    ExpectEveryPerson(120);
+    DetachFileblock(Files.BazaOsobHandle);
+  }
+}
+
+// A rebuild that stopped after moving the data file to its save copy: the
+// copy is never replaced by an empty file, and the rebuild finishes from it.
+TEST_F(OpenFilesTest, InterruptedRebuildIsFinishedFromTheSaveCopy) {
+  WritePeople(120);
+  ASSERT_EQ(std::rename("OSOBY.DAT", "OSOBY.SAV"), 0);
+  const std::string copy = ReadFileBytes("OSOBY.SAV");
+  const std::string question =
+      "Znaleziony tylko zbior tymczasowy Bazaosob. Czy odtworzyc zbior danych";
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectNo(question);
+    EXPECT_FALSE(OpenBazaOsob());
+  }
+  EXPECT_EQ(ReadFileBytes("OSOBY.SAV"), copy);
+  EXPECT_FALSE(FileNameExists("OSOBY.DAT"));
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes(question);
+    ASSERT_TRUE(OpenBazaOsob());
+  }
+  ExpectEveryPerson(120);
+  EXPECT_FALSE(FileNameExists("OSOBY.SAV"));
+}
+
+// Any other error offers a rebuild; one that cannot help asks again, and No
+// leaves.
+TEST_F(OpenFilesTest, OtherErrorsOfferARebuildUntilNo) {
+  Data.BazaOsobFileName = "NIEMA/OSOBY";
+  Data.BazaKalendarzFileName = "NIEMA/KALEND06";
   ScriptedPrompts prompts;
+  prompts.ExpectYes("Blad Danych  Bazaosob 9900. Czy odtworzyc zbiory")
+      .ExpectNo("Blad Danych  Bazaosob 9900. Czy odtworzyc zbiory")
+      .ExpectNo("Zbior danych Baza Kalendarz Czy odtworzyc zbioór");
   EXPECT_FALSE(OpenBazaOsob());
-  EXPECT_EQ(Engine.EngineError, 9903);
-  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"OSOBY.SAV"}));
-  EXPECT_EQ(ReadFileBytes("OSOBY.SAV").size(), 1119u * 3);
+  bool created = true;
+  EXPECT_FALSE(OpenBazaKalendarz(created));
+  EXPECT_FALSE(created);
+  prompts.Verify();
+  EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(OpenFilesTest, RebuildShowsProgressAndStopsAtAnuluj) {
+  WritePeople(120);
+  SilentView view;
+  SetStatForm(&view);
+
+  // Stopped in the restructure: the data file is back as it was and the
+  // index is not rebuilt.
+  const std::string data = ReadFileBytes("OSOBY.DAT");
+  const std::string index = ReadFileBytes("OSOBY.IX");
+  view.abort_at = 1;
+  EXPECT_FALSE(RebuildBazaOsob());
+  EXPECT_EQ(Engine.EngineError, 10460);
+  EXPECT_EQ(view.closed, 1);
+  EXPECT_TRUE(view.lines.empty());
+  EXPECT_FALSE(FileNameExists("OSOBY.SAV"));
+  EXPECT_TRUE(ReadFileBytes("OSOBY.DAT") == data);
+  EXPECT_TRUE(ReadFileBytes("OSOBY.IX") == index);
+
+  // The next rebuild starts afresh and runs to its end.
+  view.lines.clear();
+  EXPECT_TRUE(RebuildBazaOsob());
+  EXPECT_EQ(view.shown, 2);
+  EXPECT_EQ(view.closed, 2);
+  std::vector<std::string> expected;
+  for (int key = 0; key <= 2; ++key) {
+    for (int read : {50, 100}) {
+      const std::string n = std::to_string(read);
+      expected.push_back("Key number: " + std::to_string(key) + "|Records read: " + n +
+                         "|Records written: " + n);
+    }
+  }
+  EXPECT_EQ(view.lines, expected);
+  SetStatForm(nullptr);
+  ASSERT_TRUE(OpenBazaOsob());
+  ExpectEveryPerson(120);
 }
 
 TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {

@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "data/open_files.h"
 #include "data/rebuild_progress.h"
-#include "isam/engine_status.h"
+#include "isam/engine.h"
 
 namespace didur {
 namespace {
@@ -85,6 +86,46 @@ TEST_F(StatFormTest, EscDoesNotCloseIt) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(StatForm().AbortRequested());
   StatForm().Close();
+}
+
+// "Anuluj" pressed while a real rebuild runs stops it; the next one runs to
+// its end with the window shown again.
+TEST_F(StatFormTest, AnulujDuringARebuild) {
+  Files.reset();
+  if (!EngineInitialized()) {
+    ASSERT_GT(InitEngine(2, 30), 0);
+  }
+  ASSERT_TRUE(CreateUrzadSkarb());
+  ASSERT_TRUE(OpenUrzadSkarb());
+  ASSERT_TRUE(LockWithRetry(Files.UrzadSkarbHandle));
+  for (int i = 0; i < 60; ++i) {
+    std::string rec(198, '\0');
+    const std::string code = "US" + std::to_string(i);
+    rec[4] = static_cast<char>(code.size());
+    rec.replace(5, code.size(), code);
+    std::int32_t recno = 0;
+    AddDataRecord(Files.UrzadSkarbHandle, recno, rec.data());
+    std::string key;
+    UrzadSkarbKey(rec.data(), 1, key);
+    InsertKey(Files.UrzadSkarbHandle, 1, recno, key);
+    ASSERT_TRUE(Engine.EngineOk);
+  }
+  UnlockWholeFileblock(Files.UrzadSkarbHandle);
+  DetachFileblock(Files.UrzadSkarbHandle);
+
+  QMetaObject::invokeMethod(Button(), "click", Qt::QueuedConnection);
+  EXPECT_FALSE(RebuildUrzadSkarb());
+  EXPECT_EQ(Engine.EngineError, 10460);
+  EXPECT_FALSE(form.isVisible());
+
+  EXPECT_TRUE(RebuildUrzadSkarb());
+  EXPECT_EQ(Label("Label1"), "Key number: 2");
+  EXPECT_EQ(Label("Label2"), "Records read: 50");
+  ASSERT_TRUE(OpenUrzadSkarb());
+  EXPECT_EQ(KeyCount(Files.UrzadSkarbHandle, 1), 60);
+  EXPECT_EQ(KeyCount(Files.UrzadSkarbHandle, 2), 60);
+  ExitEngine();
+  Files.reset();
 }
 
 }  // namespace
