@@ -11,6 +11,7 @@
 #include "isam/dataset/bt_table.h"
 #include "isam/engine_internal.h"
 #include "tests/isam/bt_table_fixture.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace didur::testing {
 namespace {
@@ -402,6 +403,46 @@ TEST_F(BtTableTest, AFilterSkipsRecords) {
   table->Open();
   EXPECT_EQ(Forward(), "1,11");
   EXPECT_EQ(Backward(), "11,1");
+}
+
+TEST_F(BtTableTest, ASchemaFileGivesFieldsIndexesAndTheIndexByName) {
+  AddFive();
+  table->Close();
+  std::ofstream("PEOPLE.SCH") << "[General]\nFields=4\nNumIndex=3\n"
+                                 "[Field1]\nName=Indeks\nType=string[6]\n[Field2]\nName=Nazwa\nType=STRING[20]\n"
+                                 "[Field3]\nName=Kwota\nType=Real\n[Field4]\nName=Kod\nType=STRING[4]\n"
+                                 "[Index1]\nName=ByIndeks\nPole=Indeks\n[Index2]\nName=ByNazwa\nPole=Nazwa\n"
+                                 "[Index3]\nName=ByKod\nPole=Kod\n";
+  auto from_file = PeopleTable();
+  from_file->OnGetSchema = nullptr;
+  from_file->TableName = "PEOPLE_08";
+  from_file->IndexCount = 1;
+  from_file->SetIndexName("ByKod");
+  from_file->Open();
+  EXPECT_EQ(from_file->IndexCount, 3);
+  EXPECT_EQ(from_file->CurIndex(), 3);
+  EXPECT_EQ(from_file->DataLength(), kPeopleRecordLength);
+  from_file->Last();
+  EXPECT_EQ(from_file->FieldByName("Kod").AsString(), "B2");
+  from_file->SetIndexName("ByNazwa");
+  EXPECT_EQ(from_file->CurIndex(), 2);
+  EXPECT_EQ(from_file->FieldByName("Nazwa").AsString(), "ADAMSKI");  // the same record
+  from_file->SetIndexName("NoSuchIndex");
+  EXPECT_EQ(from_file->IndexName(), "ByNazwa");
+}
+
+TEST_F(BtTableTest, AFilterThatFailsIsReportedAndTheWalkGoesOn) {
+  ScriptedPrompts prompts;
+  prompts.Expect("filter failed");
+  AddFive();
+  table->Close();
+  table->SetFiltered(true);
+  table->SetOnFilterRecord([](TDataSet& ds, bool& accept) {
+    if (ds.FieldByName("Indeks").AsString() == "10") throw std::runtime_error("filter failed");
+    accept = ds.FieldByName("Indeks").AsString() != "11";
+  });
+  table->Open();
+  EXPECT_EQ(Forward(), "1,10,2,3");  // the failing call keeps the record
 }
 
 TEST_F(BtTableTest, KeyExistsWithoutAHandleIsFalse) {
