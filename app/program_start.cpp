@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "data/data_module.h"
 #include "data/globals.h"
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
@@ -43,6 +44,14 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TStatForm>(registry, "StatForm", created);
   Add<TForm2>(registry, "Form2", created);
   Add<TForm3>(registry, "Form3", created);
+  // Until the dictionary windows arrive, the data module's tables are the
+  // first to open and start the engine.
+  registry.Register<TDMDidur1>("DMDidur1", [created] {
+    auto module = std::make_unique<TDMDidur1>();
+    module->OpenStartupTables();
+    if (created) created("DMDidur1");
+    return module;
+  });
   Add<TViewForm>(registry, "ViewForm", created);
   Add<TFindDlg>(registry, "FindDlg", created);
 }

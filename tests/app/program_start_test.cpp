@@ -1,14 +1,23 @@
 #include "app/program_start.h"
+// Before Qt, whose "slots" keyword would break it.
+#include "isam/engine_internal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QTest>
 
+#include "data/data_module.h"
+#include "data/file_set.h"
 #include "data/globals.h"
+#include "data/open_files.h"
+#include "isam/dataset/bt_error.h"
+#include "isam/engine.h"
+#include "isam/file_names.h"
 #include "data/ui/stat_form.h"
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
@@ -18,23 +27,36 @@
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
 #include "shell/view_form.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace didur {
 namespace {
 
+// Program end as RunProgram makes it, and the engine's state forgotten.
+void EndProgram() {
+  Windows().reset();
+  if (EngineInitialized()) ExitEngine();
+  Isam.reset();
+  Files.reset();
+  Data.reset();
+}
+
 class ProgramStart : public ::testing::Test {
  protected:
-  void SetUp() override { Data.reset(); }
-  void TearDown() override {
-    Windows().reset();
-    Data.reset();
-  }
+  void SetUp() override { EndProgram(); }
+  void TearDown() override { EndProgram(); }
 
   // The start as the program makes it, without the message loop; returns
-  // the object names in the order the instances were made.
-  std::vector<std::string> Start(const std::vector<std::string>& parameters) {
+  // the object names in the order the instances were made. The files that
+  // open at start-up are made first, unless the test is about their absence.
+  std::vector<std::string> Start(const std::vector<std::string>& parameters, bool make_files = true) {
     std::string error;
     EXPECT_TRUE(StartUnits(parameters, &error)) << error;
+    if (make_files) {
+      InitEngine(2, 30);
+      EXPECT_TRUE(CreateBazaOsob());
+      EXPECT_TRUE(CreateZusOsob());
+    }
     std::vector<std::string> created;
     RegisterSystemWindows(Windows(), [&](const char* name) { created.emplace_back(name); });
     Windows().CreateAll();
@@ -58,6 +80,12 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_NE(Windows().Get<TViewForm>("ViewForm"), nullptr);
   EXPECT_NE(Windows().Get<TFindDlg>("FindDlg"), nullptr);
   EXPECT_NE(Windows().Get<TStatForm>("StatForm"), nullptr);
+  auto* module = Windows().Get<TDMDidur1>("DMDidur1");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module, DMDidur1);
+  EXPECT_TRUE(module->KoOsoba.Active());
+  EXPECT_TRUE(module->KoZusOsob.Active());
+  EXPECT_FALSE(module->KoKartPod.Active());
   for (const char* browser : {"BrowKartOsob", "BrowKartPlac1", "BrowZlecenia", "BrowUdzielo",
                               "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
@@ -79,7 +107,7 @@ TEST_F(ProgramStart, MainWindowShowsTheYearOfTheCommandLine) {
     EXPECT_EQ(menu->PanelText(1), "");
     EXPECT_EQ(menu->PanelText(2), c.year);
     EXPECT_EQ(Data.KartPodFileName, std::string("KARPOD") + c.year);
-    Windows().reset();
+    EndProgram();
   }
 }
 
@@ -103,6 +131,34 @@ TEST_F(ProgramStart, OnlyTheMainWindowShowsLogInAndFiscalYearNever) {
   ASSERT_NE(year, nullptr);
   EXPECT_EQ(login->windowTitle(), "Logowanie -  Weryfikacja użytkownika");
   EXPECT_EQ(year->windowTitle(), "Zmiana roku obrotowego");
+}
+
+TEST_F(ProgramStart, InAnEmptyFolderTheMissingFilesAreOfferedForCreation) {
+  {
+    testing::ScriptedPrompts prompts;
+    prompts.ExpectYes("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+    prompts.ExpectYes("Zbior danych ZusOsob nie istnieje. Czy utworzyc nowy");
+    Start({"-r07"}, false);
+  }
+  EXPECT_TRUE(FileNameExists("OSOBY.DAT"));
+  EXPECT_TRUE(FileNameExists("KARZUS07.DAT"));
+  TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_EQ(menu->PanelText(2), "07");
+  ASSERT_NE(DMDidur1, nullptr);
+  EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
+  EndProgram();
+
+  // Refused: the start ends before the main window is shown.
+  testing::ScriptedPrompts prompts;
+  prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+  std::remove("OSOBY.DAT");
+  std::remove("OSOBY.IX");
+  EXPECT_THROW(Start({"-r07"}, false), EBTreeError);
+  EXPECT_EQ(Windows().State("DMDidur1"), WindowState::NotCreated);
+  EXPECT_EQ(DMDidur1, nullptr);
 }
 
 TEST_F(ProgramStart, ARefusedYearStopsTheStartBeforeAnyWindow) {

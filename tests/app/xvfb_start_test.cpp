@@ -13,6 +13,9 @@
 
 #include <string>
 
+#include "data/globals.h"
+#include "data/open_files.h"
+#include "isam/engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace didur {
@@ -53,7 +56,19 @@ QImage ReadXwd(const QByteArray& d, std::string* error) {
   return image;
 }
 
+// The files the program opens at start-up, empty; without them it would
+// first ask whether to create them.
+void MakeStartupFiles() {
+  std::string error;
+  ASSERT_TRUE(InitDataLayer({"-r07"}, &error)) << error;
+  ASSERT_GT(InitEngine(2, 30), 0);
+  ASSERT_TRUE(CreateBazaOsob());
+  ASSERT_TRUE(CreateZusOsob());
+  ExitEngine();
+}
+
 TEST(ProgramUnderX, MainWindowAppearsAndTheProgramEndsWhenItIsClosed) {
+  MakeStartupFiles();
   const QString dir = QDir::currentPath();
   QProcess xvfb;
   xvfb.setProcessChannelMode(QProcess::MergedChannels);

@@ -1,0 +1,82 @@
+#pragma once
+// TDMDidur1: the shared datasets of the personnel, ZUS-card, tax-card,
+// payroll, contract and PIT files, with their data sources and master-detail
+// links. Each table takes its fields from the layout table (data/layouts.h)
+// or, for the three that read one, from a schema file written from it; its
+// keys come from the module's key handlers, which read the fields through
+// the same layouts.
+//
+// One instance, DMDidur1, lives from program start to program end. OSOBY
+// and the year's ZUS cards open at start-up; every other table is opened by
+// the window that uses it (through the data-file layer's handle) or by the
+// two PIT routines.
+#include <string>
+
+#include "isam/dataset/bt_table.h"
+#include "platform/data_source.h"
+
+namespace didur {
+
+class TDMDidur1 {
+ public:
+  // Sets up the tables; opens nothing.
+  TDMDidur1();
+  ~TDMDidur1();
+  TDMDidur1(const TDMDidur1&) = delete;
+  TDMDidur1& operator=(const TDMDidur1&) = delete;
+
+  // The start-up opening of KoOsoba and KoZusOsob: the engine started when
+  // no table has started it, the shipped schema files written where
+  // missing, each file opened by the data-file layer with its recovery
+  // questions (a missing file is offered for creation) and then attached by
+  // the table itself. Raises EBTreeError when a file stays unopened.
+  void OpenStartupTables();
+
+  // Open the PIT tables, creating a missing file on the clerk's consent and
+  // rebuilding a defective index once; true once the table is open. Every
+  // failure the routine does not cure leaves as EBTreeError.
+  bool OpenPit4RTable();
+  bool OpenPit40Table();
+
+  TBtTable KoOsoba;
+  TBtTable KoZusOsob;
+  TBtTable KoKartPod;
+  TBtTable KoPlacOsob;
+  TBtTable KoListPlacos;
+  TBtTable KoSkladListPlacOs;
+  TBtTable KoSkladZusOsob;
+  TBtTable KopopPraca;
+  TBtTable KoDzieci;
+  TBtTable KoSkladKartPod;
+  TBtTable KoZlecenia;
+  TBtTable KoUDzielo;
+  TBtTable KoPit4R;
+  TBtTable KoPit40;
+  TBtTable KoSkladPlacOsob;
+
+  TDataSource DSOsoba;
+  TDataSource DSZusosob;
+  TDataSource DSKartPod;
+  TDataSource DSPlacOsob;
+  TDataSource DSListPlacos;
+  TDataSource DSSkladZusosob;
+  TDataSource DSPopPraca;
+  TDataSource DSDzieci;
+  TDataSource DSSkladKartPod;
+  TDataSource DSZlecenia;
+  TDataSource DSUDzielo;
+  TDataSource DSSkladPlacOsob;
+
+ private:
+  bool OpenPitTable(TBtTable& table, const std::string& question);
+};
+
+// The program's instance while it exists (set by the constructor).
+extern TDMDidur1* DMDidur1;
+
+// Reorganises the table's fileblock with its own descriptors and keys, as
+// TBtTable's rebuild does: closed for the work, active again afterwards
+// when it was. Raises EBTreeError.
+void RebuildTable(TBtTable& table);
+
+}  // namespace didur
