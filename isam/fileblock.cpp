@@ -173,7 +173,11 @@ bool ReadIndexHeaders(Fileblock& fb) {
   std::vector<std::uint8_t> raw(kIndexHeaderBytes);
   for (int k = 1; k <= fb.num_keys(); ++k) {
     IndexState& ix = fb.ix(k);
-    if (!FileReadAt(fb.index, offset, raw.data(), raw.size())) return false;
+    if (!FileReadAt(fb.index, offset, raw.data(), raw.size())) {
+      // An index file cut short is a defect that re-indexing cures.
+      if (Engine.EngineError == 10070) Engine.fail(10010);
+      return false;
+    }
     if (!DecodeIndexHeader(raw.data(), &ix.header, &ix.key_length)) return false;
     ix.section_offset = offset;
     offset += ix.header.page_bytes;

@@ -290,8 +290,8 @@ class SilentView : public RebuildProgressView {
   std::vector<std::string> lines;
 };
 
-// A missing index is a damaged one; an index cut short is another error that
-// also offers the rebuild. No changes nothing, Yes finds every record again.
+// A missing index and an index cut short are damaged ones. No changes
+// nothing, Yes finds every record again.
 TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
   struct Case {
     std::function<void()> damage;
@@ -300,7 +300,7 @@ TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
   const std::vector<Case> cases = {
       {[] { ASSERT_EQ(std::remove("OSOBY.IX"), 0); },
        "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
-      {[] { WriteFileBytes("OSOBY.IX", ""); }, "Blad Danych  Bazaosob 10070. Czy odtworzyc zbiory"},
+      {[] { WriteFileBytes("OSOBY.IX", ""); }, "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
   };
   for (const Case& c : cases) {
     WritePeople(120);

@@ -222,15 +222,22 @@ TEST(FileblockOpen, BadHeadersAreRefused) {
   }
 }
 
-TEST(FileblockOpen, MissingIndexFileIsADefect) {
-  { TestFileblock fb("NOIX", 30, {{14, false}}); }
-  ASSERT_TRUE(FileDelete("NOIX.IX"));
-  PageCache cache;
-  cache.Allocate(8);
-  Engine.reset();
-  EXPECT_FALSE(OpenFileblockFiles("NOIX", {}, cache));
-  EXPECT_EQ(Engine.EngineError, 10010);
-  Engine.reset();
+// A missing index file and one cut short are defects that re-indexing cures.
+TEST(FileblockOpen, MissingOrShortIndexFileIsADefect) {
+  for (const std::string index : {"", "\xff\xff\xff\xff"}) {
+    { TestFileblock fb("NOIX", 30, {{14, false}}); }
+    if (index.empty()) {
+      ASSERT_TRUE(FileDelete("NOIX.IX"));
+    } else {
+      WriteFileBytes("NOIX.IX", index);
+    }
+    PageCache cache;
+    cache.Allocate(8);
+    Engine.reset();
+    EXPECT_FALSE(OpenFileblockFiles("NOIX", {}, cache));
+    EXPECT_EQ(Engine.EngineError, 10010);
+    Engine.reset();
+  }
 }
 
 }  // namespace
