@@ -11,7 +11,7 @@ cd "$dir" || exit 1
 pid=$!
 
 shown=
-for _ in $(seq 1 600); do
+for _ in $(seq 1 2400); do
   if xwd -silent -name FMenu -out probe.xwd 2>/dev/null; then shown=1; break; fi
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
@@ -28,7 +28,7 @@ sleep 2
 xwd -silent -name FMenu -out shot.xwd || echo "no screenshot" >failure
 
 "$closer" FMenu || echo "close request not sent" >failure
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

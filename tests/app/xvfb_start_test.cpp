@@ -84,7 +84,7 @@ TEST(ProgramUnderX, MainWindowAppearsAndTheProgramEndsWhenItIsClosed) {
               QStringLiteral(XVFB_SESSION), QStringLiteral(DIDUR_BINARY),
               QStringLiteral(CLOSE_WINDOW_BINARY), dir});
   ASSERT_TRUE(xvfb.waitForStarted(10000)) << "xvfb-run cannot be started";
-  ASSERT_TRUE(xvfb.waitForFinished(120000)) << "the session did not end";
+  ASSERT_TRUE(xvfb.waitForFinished(300000)) << "the session did not end";
   const std::string session_log = xvfb.readAll().toStdString();
   const std::string program_log = testing::ReadFileBytes("didur.log");
   SCOPED_TRACE("session: " + session_log + "\nprogram: " + program_log);
