@@ -9,13 +9,14 @@
 // change the name, deletes. The engine takes one whole-fileblock lock per
 // 1,000 changes, SQLite one transaction; both get page caches of the same
 // size in bytes, first of 100 engine pages, then of as many as hold every
-// index. Printed: operations per second of each and the ratio engine/SQLite.
+// index. Printed: operations per second of processor time of each and the
+// ratio engine/SQLite.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,10 +73,18 @@ void Fill(const Row& r, char* rec) {
 
 std::string Field(const char* rec, int at) { return std::string(rec + at + 1, static_cast<unsigned char>(rec[at])); }
 
+// Processor time of this process (user and system): on a machine shared
+// with other work, wall time would measure the neighbours too.
+double CpuNow() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::function<void()>& run) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = CpuNow();
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return CpuNow() - t0;
 }
 
 void Check(bool ok, const char* what) {
@@ -406,10 +415,10 @@ int main(int argc, char** argv) {
       net2 = e.Run(p);
     }
     sql = SqliteRun(bytes).Run(p);
-    std::printf("%-22s %14s %14s %14s %9s %9s\n", "workload (ops/s)", "engine net 0", "engine net 2", "SQLite",
+    std::printf("%-24s %14s %14s %14s %9s %9s\n", "workload (ops/cpu s)", "engine net 0", "engine net 2", "SQLite",
                 "net0/SQL", "net2/SQL");
     for (int w = 0; w < kWorkloads; ++w) {
-      std::printf("%-22s %14.0f %14.0f %14.0f %9.2f %9.2f\n", kNames[w], net0[w], net2[w], sql[w], net0[w] / sql[w],
+      std::printf("%-24s %14.0f %14.0f %14.0f %9.2f %9.2f\n", kNames[w], net0[w], net2[w], sql[w], net0[w] / sql[w],
                   net2[w] / sql[w]);
     }
     std::fflush(stdout);
