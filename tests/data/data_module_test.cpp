@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,10 @@
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
 #include "isam/file_names.h"
+#include "isam/os_env.h"
 #include "isam/real48.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur {
 namespace {
@@ -42,6 +46,7 @@ class DataModule : public ::testing::Test {
     dm = std::make_unique<TDMDidur1>();
   }
   void TearDown() override {
+    SetOsEnv(nullptr);
     dm.reset();
     ResetAll();
   }
@@ -377,6 +382,81 @@ TEST_F(DataModule, PitTablesAskBeforeTheyCreate) {
     EXPECT_TRUE(open());
     table.Close();
   }
+}
+
+// Overwrites four bytes of a file with -1.
+void Spoil(const std::string& file, std::size_t offset) {
+  std::string bytes = testing::ReadFileBytes(file);
+  ASSERT_GE(bytes.size(), offset + 4);
+  bytes.replace(offset, 4, std::string(4, '\xFF'));
+  testing::WriteFileBytes(file, bytes);
+}
+
+// The PIT-4R index reads as defective whenever a table attaches it (an
+// attach opens the DIA file first, a rebuild never does), so the rebuild
+// itself succeeds and only the attach keeps failing.
+class SpoiledIndexEnv : public OsEnv {
+ public:
+  int Open(const std::string& path, int flags, mode_t mode) override {
+    const int fd = OsEnv::Open(path, flags, mode);
+    if (EndsWith(path, "PIT4R.DIA")) attaching_ = true;
+    if (EndsWith(path, "PIT4R.SAV")) attaching_ = false;
+    if (fd >= 0 && attaching_ && EndsWith(path, "PIT4R.IX")) spoiled_.insert(fd);
+    return fd;
+  }
+  int Close(int fd) override {
+    spoiled_.erase(fd);
+    return OsEnv::Close(fd);
+  }
+  std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+    const std::int64_t got = OsEnv::PRead(fd, buf, n, offset);
+    if (spoiled_.count(fd) && offset <= 16 && offset + got >= 20)
+      std::memset(static_cast<char*>(buf) + (16 - offset), 0xFF, 4);
+    return got;
+  }
+
+ private:
+  static bool EndsWith(const std::string& path, const std::string& name) {
+    return path.size() >= name.size() && SameText(path.substr(path.size() - name.size()), name);
+  }
+  bool attaching_ = false;
+  std::set<int> spoiled_;
+};
+
+// A defective index is rebuilt once, keeping the records; a defect the
+// rebuild does not cure ends the routine with the error.
+TEST_F(DataModule, PitTableWithADefectIsRebuiltOnce) {
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes("Zbiór Pit4R nie istnieje. Czy go utworzyć");
+    ASSERT_TRUE(dm->OpenPit4RTable());
+  }
+  for (const char* year : {"2006", "2007"}) {
+    dm->KoPit4R.Append();
+    dm->KoPit4R.FieldByName("Rok").SetAsString(year);
+    dm->KoPit4R.FieldByName("C1_19").SetAsFloat(100.5);
+    dm->KoPit4R.Post();
+  }
+  dm->KoPit4R.Close();
+
+  Spoil("PIT4R.IX", 16);  // the root of the index
+  ScriptedPrompts silent;
+  ASSERT_TRUE(dm->OpenPit4RTable());
+  EXPECT_EQ(dm->KoPit4R.RecordCount(), 2);
+  EXPECT_TRUE(dm->KoPit4R.KeyExists("2007"));
+  dm->KoPit4R.Close();
+
+  // An index that reads as defective whatever is written.
+  SpoiledIndexEnv env;
+  SetOsEnv(&env);
+  try {
+    dm->OpenPit4RTable();
+    ADD_FAILURE() << "opened a defective index";
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(e.ErrorCode(), 10010);
+  }
+  SetOsEnv(nullptr);
+  EXPECT_FALSE(dm->KoPit4R.Active());
 }
 
 TEST_F(DataModule, StartupTablesOfferToCreateMissingFiles) {
