@@ -274,10 +274,8 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
     if (read_only && (repair || fresh)) return fail(10440);
     if ((repair || fresh) && shared && !NoOtherStation(of->dia)) return fail(10360);
     initialise = repair || fresh;
-    if (initialise && !net && save_mode) {
-      // What a replayed journal leaves: the file cut back to its first byte.
-      if (!FileWriteAt(of->dia, 1, nullptr, 0)) return fail(0);
-    }
+    // A change that stopped half-way left its journal: undo it.
+    if (repair && !ReplayJournal(*of->fb, of->dia)) return fail(0);
   }
 
   if (net) {
@@ -293,6 +291,12 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
     if (!network) ns.highest_slot = 0;
     if (shared && !ChooseSlot(of->dia, ns)) return fail(0);
     if (initialise && !read_only && !InitialiseSlotArea(of->dia, ns, num_keys)) return fail(0);
+  }
+
+  if (save_mode && !network) {
+    of->journal = std::make_unique<Journal>();
+    of->journal->dia = &of->dia;
+    of->fb->journal = of->journal.get();
   }
 
   if (shared && !ReleaseOpenLock(of->dia)) return fail(0);
@@ -387,7 +391,8 @@ void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec) {
   call.of().CallHook(rec, call.fb().header.record_length, 0);
   std::memset(rec, 0, 4);
   std::int32_t got = 0;
-  if (AddRecord(call.fb(), rec, &got)) recno = got;
+  JournalBegin(call.fb());
+  if (JournalEnd(call.fb(), AddRecord(call.fb(), rec, &got), 10001)) recno = got;
 }
 
 void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
@@ -405,7 +410,8 @@ void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
     Engine.fail(10135);
     return;
   }
-  FreeRecord(fb, recno);
+  JournalBegin(fb);
+  JournalEnd(fb, FreeRecord(fb, recno), 10002);
 }
 
 std::int32_t RecordsInUse(FileblockHandle handle) {
@@ -482,12 +488,16 @@ void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, I
 
 void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
-  if (call.ok()) IndexInsert(call.fb(), key_nr, Cut(key), recno);
+  if (!call.ok()) return;
+  JournalBegin(call.fb());
+  JournalEnd(call.fb(), IndexInsert(call.fb(), key_nr, Cut(key), recno), 10003);
 }
 
 void RemoveKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
-  if (call.ok()) IndexRemove(call.fb(), key_nr, Cut(key), recno);
+  if (!call.ok()) return;
+  JournalBegin(call.fb());
+  JournalEnd(call.fb(), IndexRemove(call.fb(), key_nr, Cut(key), recno), 10004);
 }
 
 void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::int32_t scale,

@@ -10,6 +10,7 @@
 #include "isam/engine.h"
 #include "isam/file_layer.h"
 #include "isam/fileblock.h"
+#include "isam/journal.h"
 #include "isam/page_cache.h"
 
 namespace didur {
@@ -35,6 +36,7 @@ struct OpenFileblock {
   // Attached with Net in network mode: the region locks are real.
   bool network = false;
   std::unique_ptr<NetState> net;  // attached with Net
+  std::unique_ptr<Journal> journal;  // save mode without the network protocol
   RecordHook hook = nullptr;
   std::intptr_t hook_user = 0;
 

@@ -5,6 +5,7 @@
 
 #include "isam/engine_status.h"
 #include "isam/file_names.h"
+#include "isam/journal.h"
 
 namespace didur {
 
@@ -26,6 +27,8 @@ std::int32_t Get32(const std::uint8_t* p) {
 }
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+}  // namespace
+
 void EncodeDataHeader(const DataHeader& h, std::uint8_t* p) {
   Put32(p + 0, h.first_free);
   Put32(p + 4, h.free_count);
@@ -46,6 +49,8 @@ void EncodeIndexHeader(const IndexHeader& h, std::uint8_t* p) {
   Put32(p + 22, h.entries);
   Put16(p + 26, h.page_entries);
 }
+
+namespace {
 
 // Reads the data header; false (10010 or 10060) when it cannot be used.
 bool DecodeDataHeader(const std::uint8_t* p, DataHeader* h) {
@@ -100,6 +105,8 @@ bool DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length) {
   return true;
 }
 
+}  // namespace
+
 std::int64_t PageOffset(const Fileblock& fb, const IndexState& ix, std::int32_t page_no) {
   return static_cast<std::int64_t>(page_no) * fb.row_size + ix.section_offset;
 }
@@ -122,6 +129,8 @@ std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out
   }
   return static_cast<std::size_t>(p - out);
 }
+
+namespace {
 
 // Expands a page read from disk, checking everything it holds.
 bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
@@ -148,6 +157,7 @@ bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
 }
 
 bool WritePageBack(Fileblock& fb, PageBuffer* b) {
+  if (!JournalWriteAhead(fb)) return false;
   IndexState& ix = fb.ix(b->index);
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
   const std::size_t n = EncodePage(ix, b->page, raw);
@@ -283,6 +293,7 @@ std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const Fil
 }
 
 bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag) {
+  if (!JournalHeader(fb, 0)) return false;
   fb.header.update_flag = update_flag;
   std::uint8_t raw[kDataHeaderBytes];
   EncodeDataHeader(fb.header, raw);
@@ -293,6 +304,7 @@ bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag) {
 }
 
 bool WriteIndexHeader(Fileblock& fb, int k) {
+  if (!JournalHeader(fb, k)) return false;
   IndexState& ix = fb.ix(k);
   std::uint8_t raw[kIndexHeaderBytes];
   EncodeIndexHeader(ix.header, raw);
@@ -339,6 +351,11 @@ bool ReloadIndexHeader(Fileblock& fb, int k) {
 
 bool BeginChange(Fileblock& fb) {
   if (fb.in_update) return true;
+  // In save mode the journal protects the change instead of the flag.
+  if (fb.journal) {
+    fb.in_update = true;
+    return true;
+  }
   const std::uint8_t one = 1;
   if (!FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1)) return false;
   fb.header.update_flag = 1;
@@ -415,7 +432,7 @@ bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
       return false;
     }
     target = h.first_free;
-    if (!WriteRecord(fb, target, rec)) return false;
+    if (!JournalTaken(fb, 0, next) || !WriteRecord(fb, target, rec)) return false;
     h.first_free = next;
     --h.free_count;
   } else {
@@ -438,7 +455,7 @@ bool FreeRecord(Fileblock& fb, std::int32_t recno) {
     Engine.fail(10135);
     return false;
   }
-  if (!BeginChange(fb)) return false;
+  if (!BeginChange(fb) || !JournalHeader(fb, 0) || !JournalFreed(fb, recno)) return false;
   std::uint8_t raw[4];
   Put32(raw, h.first_free);
   if (!FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * h.record_length, raw, 4)) return false;
@@ -494,6 +511,7 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
       return nullptr;
     }
     page_no = h.first_free;
+    if (!JournalTaken(fb, k, next)) return nullptr;
     h.first_free = next;
     --h.free_count;
   } else {
@@ -508,6 +526,7 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
     }
     h.pages = page_no;
   }
+  JournalNewPage(fb, k, page_no);
   fb.cache->Assign(b, &fb, k, page_no);
   b->page.count = 0;
   b->page.entries[0].child = 0;
@@ -519,6 +538,8 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
 bool FreePage(Fileblock& fb, int k, PageBuffer* b) {
   IndexState& ix = fb.ix(k);
   IndexHeaderChanging(fb, k);
+  JournalPage(fb, b);
+  if (!JournalHeader(fb, k) || !JournalWriteAhead(fb)) return false;
   std::uint8_t raw[4];
   Put32(raw, ix.header.first_free);
   if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4)) return false;
@@ -528,7 +549,10 @@ bool FreePage(Fileblock& fb, int k, PageBuffer* b) {
   return true;
 }
 
-void PageChanging(PageBuffer* b) { b->dirty = true; }
+void PageChanging(PageBuffer* b) {
+  if (b->owner && b->owner->journal) JournalPage(*const_cast<Fileblock*>(b->owner), b);
+  b->dirty = true;
+}
 
 void IndexHeaderChanging(Fileblock& fb, int k) { fb.ix(k).modified = true; }
 

@@ -113,6 +113,8 @@ struct IndexState {
   KeyPath position;
 };
 
+struct Journal;  // isam/journal.h
+
 struct Fileblock {
   std::string data_name, index_name, dia_name;
   IsamFile data, index;
@@ -128,6 +130,7 @@ struct Fileblock {
   std::int64_t row_size = 0;
   std::int32_t index_rows = 0;        // rows after row 0 in the index file
   PageCache* cache = nullptr;
+  Journal* journal = nullptr;         // attached in save mode: changes are journaled
 
   int num_keys() const { return static_cast<int>(indexes.size()); }
   IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
@@ -138,6 +141,13 @@ struct Fileblock {
 // 10055 a key length 0 or above 60, file errors.
 bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
                           const IsamIndDescr& iid);
+
+// The stored forms of headers and pages, for the journal.
+void EncodeDataHeader(const DataHeader& h, std::uint8_t* p);   // 21 bytes
+void EncodeIndexHeader(const IndexHeader& h, std::uint8_t* p);  // 28 bytes
+// A page in its on-disk form; returns the used length 6 + n * (KL + 9).
+std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out);
+std::int64_t PageOffset(const Fileblock& fb, const IndexState& ix, std::int32_t page_no);
 
 // Creates (or overwrites) an index file of empty indexes; the key lengths
 // must already be checked.
