@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "isam/reorganise.h"
+#include "isam/variable_records.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -181,9 +183,9 @@ void TBtTable::InternalOpen() {
   SetBookmarkSize(4);
   try {
     InitFieldsForOpen();
-    if (variable_rec_) throw EBTreeError("Variable-length records are not available in this version");
-    // The engine reads whole stored records into the record buffers.
-    const std::int32_t stored = DataRecordLength(Fileblock);
+    // The engine reads whole stored records into the record buffers;
+    // variable records are read with the layout's length as their limit.
+    const std::int32_t stored = variable_rec_ ? 0 : DataRecordLength(Fileblock);
     CheckEngine();
     if (stored > GetRecordSize())
       throw EBTreeError(FileName, 0,
@@ -339,8 +341,15 @@ void TBtTable::InternalLast() {
   at_end_ = true;
 }
 
+void TBtTable::ReadStored(std::int32_t recno, std::uint8_t* buffer) {
+  if (variable_rec_)
+    ReadVariableRecord(Fileblock, recno, buffer, var_rec_length_, DataLength());
+  else
+    ReadDataRecord(Fileblock, recno, buffer, false);
+}
+
 void TBtTable::ReadRecord(std::int32_t recno, std::uint8_t* buffer) {
-  ReadDataRecord(Fileblock, recno, buffer, false);
+  ReadStored(recno, buffer);
   CheckEngine();
 }
 
@@ -519,8 +528,7 @@ void TBtTable::SetRecNo(int value) {
 bool TBtTable::GetCurrentRecord(std::uint8_t* buffer) {
   if (IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != BookmarkFlag::Current) return false;
   UpdateCursorPos();
-  ReadDataRecord(Fileblock, layout_.Bookmark(ActiveBuffer()), buffer, false);
-  CheckEngine();
+  ReadRecord(layout_.Bookmark(ActiveBuffer()), buffer);
   return Engine.EngineOk;
 }
 
@@ -568,14 +576,26 @@ void TBtTable::LockForChange() {
   CheckEngine();
 }
 
-// Another station may have deleted the cursor's record, or deleted it and
-// stored another in its place, since this one read it.
-void TBtTable::CheckStoredRecord() {
+// Reads the cursor's record as stored before it is changed: another station
+// may have deleted it, or deleted it and stored another in its place, since
+// this one read it.
+void TBtTable::ReadRecordToChange() {
+  ReadStored(cur_recno_, scratch_.data());
+  // A freed section is no first section of a variable record.
+  const bool freed_variable = variable_rec_ && !Engine.EngineOk && Engine.EngineError == 10135;
+  if (!freed_variable) CheckEngine();
   std::uint32_t head = 0;
   std::memcpy(&head, scratch_.data(), 4);
-  if (head != 0 || KeyOf(scratch_.data(), cur_index_) != cur_key_)
+  if (freed_variable || head != 0 || KeyOf(scratch_.data(), cur_index_) != cur_key_)
     throw EBTreeError(FileName, 0,
                       "The record of " + FileName + " has been deleted or changed by another user");
+}
+
+void TBtTable::FreeStored(std::int32_t recno) {
+  if (variable_rec_)
+    DeleteVariableRecord(Fileblock, recno);
+  else
+    FreeDataRecord(Fileblock, recno);
 }
 
 void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
@@ -583,7 +603,12 @@ void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
   std::int32_t recno = 0;
   {
     WholeLock lock(Fileblock);
-    AddDataRecord(Fileblock, recno, buffer);
+    if (variable_rec_) {
+      var_rec_length_ = DoRecLen(buffer);
+      AddVariableRecord(Fileblock, recno, buffer, var_rec_length_);
+    } else {
+      AddDataRecord(Fileblock, recno, buffer);
+    }
     CheckEngine();
     for (int k = 1; k <= IndexCount; ++k) {
       Engine.reset();
@@ -619,7 +644,7 @@ void TBtTable::UndoInsertKeys(std::uint8_t* buffer, std::int32_t recno, int n) {
     Engine.reset();
   }
   Engine.reset();
-  FreeDataRecord(Fileblock, recno);
+  FreeStored(recno);
   if (!Engine.EngineOk) code = kUndoFailed;
   RaiseWith(code);
 }
@@ -634,8 +659,7 @@ void TBtTable::InternalPost() {
   LockForChange();
   {
     WholeLock lock(Fileblock);
-    ReadRecord(cur_recno_, scratch_.data());
-    CheckStoredRecord();
+    ReadRecordToChange();
     for (int k = 1; k <= n; ++k) {
       Engine.reset();
       const IsamKeyStr old_key = KeyOf(scratch_.data(), k);
@@ -651,7 +675,12 @@ void TBtTable::InternalPost() {
         if (!Engine.EngineOk) UndoPostKeys(k, false);
       }
     }
-    WriteDataRecord(Fileblock, cur_recno_, active, false);
+    if (variable_rec_) {
+      var_rec_length_ = DoRecLen(active);
+      WriteVariableRecord(Fileblock, cur_recno_, active, var_rec_length_);
+    } else {
+      WriteDataRecord(Fileblock, cur_recno_, active, false);
+    }
     if (!Engine.EngineOk) UndoPostKeys(n, true);
   }
   CheckEngine();
@@ -694,8 +723,7 @@ void TBtTable::InternalDelete() {
   LockForChange();
   {
     WholeLock lock(Fileblock);
-    ReadRecord(cur_recno_, scratch_.data());
-    CheckStoredRecord();
+    ReadRecordToChange();
     for (int k = 1; k <= n; ++k) {
       Engine.reset();
       const IsamKeyStr key = KeyOf(scratch_.data(), k);
@@ -704,7 +732,7 @@ void TBtTable::InternalDelete() {
       if (!Engine.EngineOk && Engine.EngineError != 10220) UndoDeleteKeys(k - 1);
     }
     Engine.reset();
-    FreeDataRecord(Fileblock, cur_recno_);
+    FreeStored(cur_recno_);
     if (!Engine.EngineOk) UndoDeleteKeys(n);
   }
   CheckEngine();
@@ -776,7 +804,7 @@ std::optional<std::vector<std::string>> TBtTable::Lookup(const std::string&,
   std::optional<std::vector<std::string>> result;
   if (Engine.EngineOk && key.compare(0, text.size(), text) == 0) {
     std::vector<std::uint8_t> temp(static_cast<std::size_t>(GetRecordSize()), 0);
-    ReadDataRecord(Fileblock, recno, temp.data(), false);
+    ReadStored(recno, temp.data());
     if (!Engine.EngineOk) {
       RestoreEnginePosition();
       CheckEngine();
@@ -825,6 +853,49 @@ void TBtTable::CreateDataFiles() {
   NewFileblock(FileName.substr(0, std::min(FileName.size(), kMaxFileNameChars)),
                variable_rec_ ? SectionLength : RecordLength, IndexCount, iid);
   CheckEngine();
+}
+
+
+// ---------------------------------------------------------------------------
+// Reorganising the fileblock
+
+void TBtTable::RebuildTable() {
+  EnsureEngine();
+  if (RecordLength == 0) throw EBTreeError("Record length is not set");
+  if (variable_rec_ && SectionLength == 0) throw EBTreeError("Section length is not set");
+  const bool was_active = Active();
+  // The engine's progress hook is lent to this table for the rebuild only.
+  ReorgStatusProc lent = std::move(Reorg.ReorgStatusCallback);
+  auto give_back = [&] {
+    Reorg.ReorgStatusCallback = std::move(lent);
+    SetActive(was_active);
+  };
+  try {
+    Close();
+    Reorg.ReorgStatusCallback = [this](int key_nr, std::int32_t read, std::int32_t written, const void* buffer,
+                                       std::int32_t len) {
+      if (OnRebuildStatus) OnRebuildStatus(*this, key_nr, read, written, buffer, static_cast<std::uint16_t>(len));
+    };
+    IsamIndDescr iid{};
+    DoGetIID(iid);
+    const KeyBuilder keys = [this](const void* rec, int key_nr) {
+      return KeyOf(static_cast<const std::uint8_t*>(rec), key_nr);
+    };
+    const std::string name = FileName.substr(0, std::min(FileName.size(), kMaxFileNameChars));
+    if (variable_rec_)
+      ReorganiseVariable(name, SectionLength, IndexCount, iid, keys, AddNullKey);
+    else
+      ReorganiseFixed(name, RecordLength, IndexCount, iid, keys, AddNullKey);
+    CheckEngine();
+  } catch (...) {
+    try {
+      give_back();
+    } catch (...) {
+      // The rebuild's own failure is the one to report.
+    }
+    throw;
+  }
+  give_back();
 }
 
 }  // namespace didur

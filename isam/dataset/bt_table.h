@@ -113,6 +113,9 @@ class TBtTable : public TDataSet {
   bool GetFieldBytes(const TField& field, void* buffer) { return GetFieldData(field, buffer); }
   void SetFieldBytes(TField& field, const void* buffer);
   void CreateDataFiles();
+  // Restructures the fileblock (dropping freed records) and builds its
+  // indexes again; an open table is closed for it and opened again.
+  void RebuildTable();
 
   // Searches the current index for the key text alone (key_fields plays no
   // part); a miss leaves the cursor where it was.
@@ -173,11 +176,14 @@ class TBtTable : public TDataSet {
   bool StepNextInRange();
   bool StepPrevInRange();
   bool Accepts(std::uint8_t* buffer);
+  // Reads a stored record, fixed or variable, into a record buffer.
+  void ReadStored(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecord(std::int32_t recno, std::uint8_t* buffer);
+  void ReadRecordToChange();
+  void FreeStored(std::int32_t recno);
   void FindCursorEntry();
   void RestoreEnginePosition();
   void LockForChange();
-  void CheckStoredRecord();
   [[noreturn]] void RaiseWith(int code);
   void UndoInsertKeys(std::uint8_t* buffer, std::int32_t recno, int n);
   void UndoPostKeys(int n, bool remove_new_of_last);
@@ -203,6 +209,8 @@ class TBtTable : public TDataSet {
   IsamKeyStr low_key_;
   IsamKeyStr high_key_;
   std::vector<std::uint8_t> scratch_;
+  // Length of the last variable record read, added or written.
+  std::int32_t var_rec_length_ = 0;
   std::uint8_t* filter_buffer_ = nullptr;
   std::uint8_t* lookup_buffer_ = nullptr;
 };

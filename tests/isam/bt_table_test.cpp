@@ -10,6 +10,8 @@
 
 #include "isam/dataset/bt_table.h"
 #include "isam/engine_internal.h"
+#include "isam/reorganise.h"
+#include "isam/variable_records.h"
 #include "tests/isam/bt_table_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -449,6 +451,122 @@ TEST_F(BtTableTest, KeyExistsWithoutAHandleIsFalse) {
   auto closed = PeopleTable();
   EXPECT_FALSE(closed->KeyExists("1     "));
   EXPECT_EQ(Engine.EngineError, 10445);
+}
+
+// Notes of variable length: Indeks STRING[6] and Opis STRING[200] in
+// sections of 32 bytes; a record is as long as its text.
+std::unique_ptr<TBtTable> NotesTable() {
+  auto t = std::make_unique<TBtTable>();
+  t->FileName = "NOTES";
+  t->SetVariableRec(true);
+  t->RecordLength = 32;
+  t->SectionLength = 32;
+  t->OnGetSchema = [](TBtTable& s) {
+    s.AddField("Indeks", 1, 6);
+    s.AddField("Opis", 1, 200);
+  };
+  t->OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = {6, false}; };
+  t->OnGenerateKey = [](TBtTable&, const std::uint8_t* rec, int, IsamKeyStr& key) { key = PeopleKey(rec, 1); };
+  t->OnRecLen = [](TBtTable&, const std::uint8_t* rec) { return static_cast<std::uint16_t>(4 + 7 + 1 + rec[11]); };
+  return t;
+}
+
+class BtNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Isam.reset();
+    Engine.reset();
+    notes = NotesTable();
+    notes->CreateDataFiles();
+    notes->Open();
+  }
+  void TearDown() override {
+    notes.reset();
+    Isam.reset();
+  }
+  void Add(const std::string& indeks, const std::string& opis) {
+    notes->Insert();
+    notes->FieldByName("Indeks").SetAsString(indeks);
+    notes->FieldByName("Opis").SetAsString(opis);
+    notes->Post();
+  }
+  std::unique_ptr<TBtTable> notes;
+};
+
+TEST_F(BtNotesTest, VariableRecordsSpanSectionsAndChangeLength) {
+  const std::string long_text(150, 'x');
+  Add("2", "krotki");
+  Add("1", long_text);
+  EXPECT_EQ(FileRecordCount(notes->Fileblock) - 1, 1 + 7) << "sections: 18 bytes in one, 162 in 26 + 6 x 25";
+  notes->First();
+  EXPECT_EQ(notes->FieldByName("Opis").AsString(), long_text);
+  notes->Edit();
+  notes->FieldByName("Opis").SetAsString("teraz krotki");
+  notes->Post();
+  notes->Next();
+  notes->Edit();
+  notes->FieldByName("Opis").SetAsString(long_text + long_text.substr(0, 40));
+  notes->Post();
+  notes->Close();
+  notes->Open();
+  notes->First();
+  EXPECT_EQ(notes->FieldByName("Opis").AsString(), "teraz krotki");
+  notes->Next();
+  EXPECT_EQ(notes->FieldByName("Opis").AsString().size(), 190u);
+  notes->Delete();
+  notes->Delete();
+  EXPECT_EQ(RecordsInUse(notes->Fileblock), 0);
+  EXPECT_TRUE(notes->IsEmpty());
+}
+
+TEST_F(BtNotesTest, ARecordLongerThanTheLayoutRaises) {
+  Add("1", "krotki");
+  // Another program stored a longer record than this layout holds.
+  std::vector<std::uint8_t> rec(400, 'y');
+  std::memset(rec.data(), 0, 4);
+  rec[4] = 1;
+  rec[5] = '2';
+  std::int32_t recno = 0;
+  LockWholeFileblock(notes->Fileblock);
+  AddVariableRecord(notes->Fileblock, recno, rec.data(), 400);
+  InsertKey(notes->Fileblock, 1, recno, "2     ");
+  UnlockWholeFileblock(notes->Fileblock);
+  ASSERT_TRUE(Engine.EngineOk);
+  notes->First();
+  try {
+    notes->Next();
+    ADD_FAILURE() << "the record was read into the buffer";
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(e.ErrorCode(), 10040);
+  }
+}
+
+TEST_F(BtTableTest, RebuildTableReorganisesAndReopens) {
+  AddFive();
+  table->First();
+  table->Delete();  // a freed record for the restructure to drop
+  // A lost entry of key 2: the rebuild finds it again.
+  RemoveKey(table->Fileblock, 2, 4, "ZIELINSKI");
+  int progress = 0;
+  table->OnRebuildStatus = [&](TBtTable&, int, int, int, const void*, std::uint16_t) { ++progress; };
+  table->RebuildTable();
+  EXPECT_TRUE(table->Active());
+  EXPECT_GT(progress, 0);
+  EXPECT_EQ(Forward(), "10,11,2,3");
+  EXPECT_EQ(Entries(2).size(), 4u);
+  EXPECT_EQ(FileRecordCount(table->Fileblock) - 1, 4);
+  EXPECT_FALSE(Reorg.ReorgStatusCallback) << "the progress hook is given back";
+
+  table->Close();
+  table->RebuildTable();
+  EXPECT_FALSE(table->Active());
+  table->RecordLength = 0;
+  try {
+    table->RebuildTable();
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_STREQ(e.what(), "Record length is not set");
+  }
 }
 
 TEST(BtErrorTest, AFailedUndoHasAMessageOfItsOwn) {
