@@ -13,7 +13,11 @@ class DataSetGridModel::Link : public TDataLink {
   explicit Link(DataSetGridModel* model) : model_(model) {}
 
  protected:
-  void ActiveChanged() override { model_->Reset(); }
+  void ActiveChanged() override {
+    // A dataset that goes first leaves the model empty, never dangling.
+    if (DataSet() == nullptr) model_->dataset_ = nullptr;
+    model_->Reset();
+  }
   void LayoutChanged() override { model_->Reset(); }
   void DataSetChanged() override {
     // Anything but a step may have changed the rows (a post, a delete, a new

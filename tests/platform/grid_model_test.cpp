@@ -3,6 +3,7 @@
 // model following the dataset's changes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,19 @@ TEST_F(GridModelTest, TheGridRowAndTheActiveRecordFollowEachOther) {
   ASSERT_TRUE(table.Locate("Indeks", "040", {}));  // past the rows read
   EXPECT_EQ(told, (std::vector<int>{0, 5, 40}));
   EXPECT_EQ(m.CursorRow(), 40);
+}
+
+TEST(GridModel, ADatasetThatGoesFirstLeavesTheModelEmpty) {
+  auto table = std::make_unique<MemTable>(std::vector<MemTable::Column>{{"Indeks", FieldType::String, 6}});
+  table->Open();
+  table->AddRow({"1"});
+  DataSetGridModel m(table.get());
+  m.fetchMore({});
+  EXPECT_EQ(m.rowCount(), 1);
+  table.reset();
+  EXPECT_EQ(m.rowCount(), 0);
+  EXPECT_FALSE(m.canFetchMore({}));
+  EXPECT_EQ(m.CursorRow(), -1);
 }
 
 }  // namespace
