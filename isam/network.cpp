@@ -103,7 +103,9 @@ bool Refresh(OpenFileblock& of, bool read_lock) {
       return false;
     }
   }
-  bool ok = TakeIn(of, nullptr, true) && WriteSlotArea(of.dia, ns, AllBits(ns, num_keys), true);
+  // Cut to its length too: a longer file would be damaged for the next
+  // station to attach, which could not repair it while others work.
+  bool ok = TakeIn(of, nullptr, true) && InitialiseSlotArea(of.dia, ns, num_keys);
   if (!ok) ns.refresh_all = true;
   if (read_lock) {
     const int code = Engine.EngineError;

@@ -241,11 +241,12 @@ TEST_F(NetworkTest, ADamagedSlotAreaIsRebuiltByTheNextRead) {
   UnlockWholeFileblock(a);
   std::string dia = ReadFileBytes("T.DIA");
   dia[1] = 0;
-  WriteFileBytes("T.DIA", dia);
+  WriteFileBytes("T.DIA", dia + "left over");
   EXPECT_EQ(RecordsInUse(b), 1);
   EXPECT_EQ(LastCode(), 0);
   dia = ReadFileBytes("T.DIA");
   EXPECT_EQ(U16(dia, 1), 2000);
+  EXPECT_EQ(dia.size(), 3u + 51u);
   EXPECT_EQ(SlotBits(Isam.Find(a)->net->slot), 0x0F) << "every part, for everyone else";
   LockWholeFileblock(a);
   EXPECT_EQ(LastCode(), 0);
