@@ -13,11 +13,7 @@ class DataSetGridModel::Link : public TDataLink {
   explicit Link(DataSetGridModel* model) : model_(model) {}
 
  protected:
-  void ActiveChanged() override {
-    // A dataset that goes first leaves the model empty, never dangling.
-    if (DataSet() == nullptr) model_->dataset_ = nullptr;
-    model_->Reset();
-  }
+  void ActiveChanged() override { model_->Reset(); }
   void LayoutChanged() override { model_->Reset(); }
   void DataSetChanged() override {
     // Anything but a step may have changed the rows (a post, a delete, a new
@@ -37,9 +33,9 @@ class DataSetGridModel::Link : public TDataLink {
 };
 
 DataSetGridModel::DataSetGridModel(TDataSet* dataset, QObject* parent)
-    : QAbstractTableModel(parent), dataset_(dataset), source_(std::make_unique<TDataSource>()),
+    : QAbstractTableModel(parent), source_(std::make_unique<TDataSource>()),
       link_(std::make_unique<Link>(this)) {
-  source_->SetDataSet(dataset_);
+  source_->SetDataSet(dataset);
   link_->SetDataSource(source_.get());
   Reset();
 }
@@ -55,7 +51,7 @@ void DataSetGridModel::SetTextConversion(TextConversion conversion) {
 }
 
 bool DataSetGridModel::Walkable() const {
-  return dataset_ != nullptr && dataset_->State() == DataSetState::Browse;
+  return DataSet() != nullptr && DataSet()->State() == DataSetState::Browse;
 }
 
 void DataSetGridModel::Reset() {
@@ -63,9 +59,9 @@ void DataSetGridModel::Reset() {
   rows_.clear();
   columns_.clear();
   at_end_ = false;
-  if (dataset_ != nullptr && dataset_->Active()) {
-    for (int i = 0; i < dataset_->FieldCount(); ++i) {
-      const TField& f = dataset_->Fields(i);
+  if (DataSet() != nullptr && DataSet()->Active()) {
+    for (int i = 0; i < DataSet()->FieldCount(); ++i) {
+      const TField& f = DataSet()->Fields(i);
       columns_.push_back({f.FieldName(), ToQString(f.DisplayName())});
     }
   }
@@ -80,7 +76,7 @@ void DataSetGridModel::CursorMoved() {
 
 int DataSetGridModel::CursorRow() const {
   if (!Walkable()) return -1;
-  const TBookmark active = dataset_->GetBookmark();
+  const TBookmark active = DataSet()->GetBookmark();
   if (active.empty()) return -1;
   for (std::size_t i = 0; i < rows_.size(); ++i)
     if (rows_[i].bookmark == active) return static_cast<int>(i);
@@ -98,9 +94,9 @@ QString DataSetGridModel::Shown(const TField& field) const {
 
 DataSetGridModel::Row DataSetGridModel::Capture() const {
   Row row;
-  row.bookmark = dataset_->GetBookmark();
+  row.bookmark = DataSet()->GetBookmark();
   for (const Column& c : columns_) {
-    const TField* f = dataset_->FindField(c.name);
+    const TField* f = DataSet()->FindField(c.name);
     if (f == nullptr) {
       row.text.emplace_back();
       row.value.emplace_back();
@@ -124,7 +120,7 @@ DataSetGridModel::Row DataSetGridModel::Capture() const {
 }
 
 void DataSetGridModel::GoTo(const TBookmark& bookmark) {
-  if (dataset_->GetBookmark() != bookmark) dataset_->GotoBookmark(bookmark);
+  if (DataSet()->GetBookmark() != bookmark) DataSet()->GotoBookmark(bookmark);
 }
 
 bool DataSetGridModel::canFetchMore(const QModelIndex& parent) const {
@@ -135,20 +131,20 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
   std::vector<Row> fresh;
   walking_ = true;
-  const TBookmark home = dataset_->GetBookmark();
+  const TBookmark home = DataSet()->GetBookmark();
   try {
     if (rows_.empty()) {
-      dataset_->First();
+      DataSet()->First();
     } else {
       GoTo(rows_.back().bookmark);
-      dataset_->Next();
+      DataSet()->Next();
     }
     // The window's last row is read without stepping past it: the next
     // window starts there.
-    while (!dataset_->Eof() && !dataset_->IsEmpty()) {
+    while (!DataSet()->Eof() && !DataSet()->IsEmpty()) {
       fresh.push_back(Capture());
       if (static_cast<int>(fresh.size()) == kWindowRows) break;
-      dataset_->Next();
+      DataSet()->Next();
     }
     if (static_cast<int>(fresh.size()) < kWindowRows) at_end_ = true;
     if (!home.empty()) GoTo(home);
@@ -170,7 +166,7 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
 }
 
 int DataSetGridModel::RowOfActiveRecord() {
-  if (!Walkable() || dataset_->GetBookmark().empty()) return -1;
+  if (!Walkable() || DataSet()->GetBookmark().empty()) return -1;
   // fetchMore tells the listener itself when the record comes into view.
   const auto listener = std::move(listener_);
   listener_ = nullptr;
@@ -233,7 +229,7 @@ bool DataSetGridModel::removeRows(int row, int count, const QModelIndex& parent)
     walking_ = true;
     try {
       GoTo(rows_[static_cast<std::size_t>(row)].bookmark);
-      dataset_->Delete();
+      DataSet()->Delete();
     } catch (...) {
       walking_ = false;
       throw;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_source.h"
 #include "platform/dataset.h"
 #include "platform/grid_contract.h"
 
@@ -38,7 +39,8 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   explicit DataSetGridModel(TDataSet* dataset, QObject* parent = nullptr);
   ~DataSetGridModel() override;
 
-  TDataSet* DataSet() const { return dataset_; }
+  // The dataset shown; null once it is destroyed (its data source lets go).
+  TDataSet* DataSet() const { return source_->DataSet(); }
   void SetTextConversion(TextConversion conversion);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -85,7 +87,6 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   // The dataset moved on its own: the grid follows.
   void CursorMoved();
 
-  TDataSet* dataset_;
   std::unique_ptr<TDataSource> source_;
   std::unique_ptr<Link> link_;
   TextConversion conversion_;
