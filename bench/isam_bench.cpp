@@ -11,6 +11,10 @@
 // size in bytes, first of 100 engine pages, then of as many as hold every
 // index. Printed: operations per second of processor time of each and the
 // ratio engine/SQLite.
+//
+// Maintenance, on the same records with two keys (the unique key and the
+// name), every tenth deleted: the engine's restructure against SQLite's
+// VACUUM, and its re-index against CREATE INDEX of the same two indexes.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@
 
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "isam/reorganise.h"
 
 namespace {
 
@@ -381,6 +386,88 @@ class SqliteRun {
   std::int64_t cache_kib_;
 };
 
+// Restructure and re-index against VACUUM and CREATE INDEX: records per
+// second of each and the ratios.
+void Maintenance(const Plan& p, int pages) {
+  const std::int64_t bytes = static_cast<std::int64_t>(pages) * static_cast<std::int64_t>(sizeof(PageBuffer));
+  IsamIndDescr iid;
+  iid.keys[0] = {14, false};
+  iid.keys[1] = {20, true};
+  auto keys = [](const void* rec, int key_nr) -> IsamKeyStr {
+    return Field(static_cast<const char*>(rec), key_nr == 1 ? kKey1 : kName);
+  };
+  double restructure = 0, reindex = 0;
+  {
+    EngineRun e(0, pages);
+    NewFileblock("BENCHR", kRecordLength, 2, iid);
+    Check(Engine.EngineOk, "NewFileblock");
+    FileblockHandle h;
+    AttachFileblock(h, "BENCHR", false, false, false, false);
+    Check(Engine.EngineOk, "AttachFileblock");
+    char rec[kRecordLength];
+    for (std::int64_t n = 0; n < p.records; ++n) {
+      Fill(MakeRow(n), rec);
+      std::int32_t recno = 0;
+      AddDataRecord(h, recno, rec);
+      Check(Engine.EngineOk, "AddDataRecord");
+      if (n % 10 == 9) FreeDataRecord(h, recno);
+    }
+    DetachFileblock(h);
+    restructure = p.records / Seconds([&] {
+      RestructureFileblock("BENCHR", kRecordLength, kRecordLength, false, 0, CopyUsedRecord, nullptr, 0);
+      Check(Engine.EngineOk, "RestructureFileblock");
+    });
+    reindex = p.records / Seconds([&] {
+      bool log_written = false;
+      RebuildFileblockIndex("BENCHR", 2, iid, false, keys, true, log_written, nullptr, 0);
+      Check(Engine.EngineOk, "RebuildFileblockIndex");
+    });
+  }
+  double vacuum = 0, create_index = 0;
+  {
+    const char* file = "bench_r.db";
+    unlink(file);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file, &db) != SQLITE_OK) std::exit(1);
+    auto exec = [db](const std::string& sql) {
+      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) std::exit(2);
+    };
+    exec("PRAGMA synchronous=OFF");
+    exec("PRAGMA journal_mode=MEMORY");
+    exec("PRAGMA cache_size=-" + std::to_string(std::max<std::int64_t>(bytes / 1024, 1)));
+    exec("CREATE TABLE t(k1 TEXT, name TEXT, date TEXT, num TEXT, rest BLOB)");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t(k1, name, date, num, rest) VALUES(?, ?, ?, ?, ?)", -1, &ins, nullptr);
+    const std::string rest(kRecordLength - kRest, 'x');
+    exec("BEGIN");
+    for (std::int64_t n = 0; n < p.records; ++n) {
+      const Row row = MakeRow(n);
+      int c = 1;
+      for (const std::string* f : {&row.key1, &row.name, &row.date, &row.number}) {
+        sqlite3_bind_text(ins, c++, f->data(), static_cast<int>(f->size()), SQLITE_TRANSIENT);
+      }
+      sqlite3_bind_blob(ins, 5, rest.data(), static_cast<int>(rest.size()), SQLITE_STATIC);
+      if (sqlite3_step(ins) != SQLITE_DONE) std::exit(3);
+      sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    exec("DELETE FROM t WHERE rowid % 10 = 0");
+    exec("COMMIT");
+    vacuum = p.records / Seconds([&] { exec("VACUUM"); });
+    create_index = p.records / Seconds([&] {
+      exec("CREATE UNIQUE INDEX t1 ON t(k1)");
+      exec("CREATE INDEX t2 ON t(name)");
+    });
+    sqlite3_close(db);
+  }
+  std::printf("\nMaintenance, 2 keys, every tenth record deleted (PageCount %d)\n", pages);
+  std::printf("%-34s %14s %14s %9s\n", "records/cpu s", "engine", "SQLite", "ratio");
+  std::printf("%-34s %14.0f %14.0f %9.2f\n", "restructure / VACUUM", restructure, vacuum, restructure / vacuum);
+  std::printf("%-34s %14.0f %14.0f %9.2f\n", "re-index / CREATE INDEX (2)", reindex, create_index,
+              reindex / create_index);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -423,8 +510,9 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  Maintenance(p, whole);
   for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA",
-                        "bench_a.db", "bench_b.db"}) {
+                        "BENCHR.DAT", "BENCHR.IX", "bench_a.db", "bench_b.db", "bench_r.db"}) {
     unlink(f);
   }
   return 0;
