@@ -5,6 +5,7 @@
 #include <new>
 
 #include "isam/engine_internal.h"
+#include "isam/journal.h"
 
 namespace didur {
 
@@ -69,6 +70,17 @@ bool GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* o
   return false;
 }
 
+// In save mode each section taken or given back is one journaled change,
+// so that the free chain and the header stay sound whatever fails.
+bool AddSection(Fileblock& fb, const std::uint8_t* section, std::int32_t* recno) {
+  JournalBegin(fb);
+  return JournalEnd(fb, AddRecord(fb, section, recno), 10001);
+}
+bool FreeSection(Fileblock& fb, std::int32_t recno) {
+  JournalBegin(fb);
+  return JournalEnd(fb, FreeRecord(fb, recno), 10002);
+}
+
 // Adds the continuation sections (1..n-1) from the last to the first, so
 // that each already knows the section after it; returns the first one's
 // number (0 when there is none).
@@ -78,7 +90,7 @@ bool AddContinuations(Fileblock& fb, std::vector<std::uint8_t>& sections, std::i
   std::int32_t next = 0;
   for (std::size_t i = n; i-- > 1;) {
     SetSectionLink(sections, sl, i, next);
-    if (!AddRecord(fb, sections.data() + i * static_cast<std::size_t>(sl), &next)) return false;
+    if (!AddSection(fb, sections.data() + i * static_cast<std::size_t>(sl), &next)) return false;
   }
   *first = next;
   return true;
@@ -132,7 +144,7 @@ void AddVariableRecord(FileblockHandle handle, std::int32_t& recno, void* rec, s
   std::int32_t next = 0, got = 0;
   if (!AddContinuations(fb, sections, &next)) return;
   SetSectionLink(sections, fb.header.record_length, 0, next);
-  if (AddRecord(fb, sections.data(), &got)) recno = got;
+  if (AddSection(fb, sections.data(), &got)) recno = got;
 }
 
 void WriteVariableRecord(FileblockHandle handle, std::int32_t recno, void* rec, std::int32_t len) {
@@ -155,8 +167,9 @@ void WriteVariableRecord(FileblockHandle handle, std::int32_t recno, void* rec, 
   if (!AddContinuations(fb, sections, &next)) return;
   SetSectionLink(sections, sl, 0, next);
   if (!BeginChange(fb) || !WriteRecord(fb, recno, sections.data())) return;
+  if (call.of().save_mode && !call.of().network && !FileFlush(fb.data)) return;
   for (std::size_t i = 1; i < old_sections.size(); ++i) {
-    if (!FreeRecord(fb, old_sections[i])) return;
+    if (!FreeSection(fb, old_sections[i])) return;
   }
 }
 
@@ -183,7 +196,7 @@ void DeleteVariableRecord(FileblockHandle handle, std::int32_t recno) {
   std::vector<std::int32_t> sections;
   if (!GatherChain(fb, recno, &bytes, &sections)) return;
   for (std::int32_t s : sections) {
-    if (!FreeRecord(fb, s)) return;
+    if (!FreeSection(fb, s)) return;
   }
 }
 

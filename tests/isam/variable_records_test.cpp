@@ -163,6 +163,26 @@ TEST_F(VariableRecordTest, AChainThatLoopsIsReportedNotFollowed) {
   EXPECT_EQ(RecordsInUse(h_), 3) << "nothing freed";
 }
 
+TEST_F(VariableRecordTest, InSaveModeEverySectionChangeReachesTheFiles) {
+  Detach();
+  AttachFileblock(h_, "V", false, false, true, false);
+  ASSERT_EQ(LastCode(), 0);
+  const std::int32_t a = AddVar(Record(300, 1));
+  const std::int32_t b = AddVar(Record(500, 2));
+  std::string shorter = Record(40, 3);
+  WriteVariableRecord(h_, b, shorter.data(), 40);
+  ASSERT_EQ(LastCode(), 0);
+  DeleteVariableRecord(h_, a);
+  ASSERT_EQ(LastCode(), 0);
+  // Save mode writes nothing at detach: the files must already hold it all.
+  Detach();
+  const FormatCheck check = CheckFileblockFiles("V");
+  ASSERT_TRUE(check.ok()) << check.faults.front();
+  EXPECT_EQ(check.records_in_use, 1);
+  h_ = Attach("V");
+  EXPECT_EQ(ReadVar(b), Record(40, 3));
+}
+
 TEST_F(VariableRecordTest, RandomAddsRewritesAndDeletesKeepTheFreeChainSound) {
   std::mt19937 rng(4711);
   std::map<std::int32_t, std::string> expected;
