@@ -240,27 +240,6 @@ void Indexes(TBtTable& table, std::initializer_list<std::pair<const char*, const
 
 }  // namespace
 
-void RebuildTable(TBtTable& table) {
-  if (!EngineInitialized()) InitEngine(2, table.IsamPages());
-  if (!EngineInitialized()) RaiseEngineError(table);
-  if (table.RecordLength == 0) throw EBTreeError("Record length is not set");
-  const bool was_active = table.Active();
-  table.Close();
-  IsamIndDescr iid{};
-  if (table.OnGetIID) table.OnGetIID(table, iid);
-  auto key_of = [&table](const void* rec, int key_nr) {
-    IsamKeyStr key;
-    if (table.OnGenerateKey) table.OnGenerateKey(table, static_cast<const std::uint8_t*>(rec), key_nr, key);
-    return key;
-  };
-  Engine.reset();
-  ReorganiseFixed(table.FileName, table.RecordLength, table.IndexCount, iid, key_of, table.AddNullKey);
-  const bool ok = Engine.EngineOk;
-  const int code = Engine.EngineError;
-  if (was_active) table.Open();
-  if (!ok) throw EBTreeError(table.FileName, code);
-}
-
 TDMDidur1::TDMDidur1() {
   DMDidur1 = this;
   // The year's files follow the fiscal year (known before the module is
@@ -466,7 +445,7 @@ bool TDMDidur1::OpenPitTable(TBtTable& table, const std::string& question) {
         table.CreateDataFiles();
         created = true;
       } else if (e.ErrorCode() == 10010 && !rebuilt) {
-        RebuildTable(table);
+        table.RebuildTable();
         rebuilt = true;
       } else {
         throw;

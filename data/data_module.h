@@ -74,9 +74,4 @@ class TDMDidur1 {
 // The program's instance while it exists (set by the constructor).
 extern TDMDidur1* DMDidur1;
 
-// Reorganises the table's fileblock with its own descriptors and keys, as
-// TBtTable's rebuild does: closed for the work, active again afterwards
-// when it was. Raises EBTreeError.
-void RebuildTable(TBtTable& table);
-
 }  // namespace didur
