@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "isam/file_layer.h"
 #include "isam/file_names.h"
 #include "isam/os_env.h"
+#include "tests/data/folder_names.h"
 #include "tests/data/record_bytes.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
@@ -28,17 +28,11 @@
 namespace didur {
 namespace {
 
+using testing::FolderNames;
 using testing::ReadFileBytes;
 using testing::RecordBytes;
 using testing::ScriptedPrompts;
 using testing::WriteFileBytes;
-
-std::vector<std::string> FolderNames() {
-  std::vector<std::string> names;
-  Os().ListFolder(".", &names);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::int32_t LongAt(const std::string& bytes, std::size_t at) {
   std::uint32_t v = 0;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -8,23 +7,17 @@
 #include "data/globals.h"
 #include "data/report_helpers.h"
 #include "isam/os_env.h"
+#include "tests/data/folder_names.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
 namespace didur {
 namespace {
 
+using testing::FolderNames;
 using testing::ReadFileBytes;
 using testing::ScriptedPrompts;
 using testing::WriteFileBytes;
-
-// The files in the working folder, sorted.
-std::vector<std::string> FolderNames() {
-  std::vector<std::string> names;
-  Os().ListFolder(".", &names);
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class Startup : public ::testing::Test {
  protected:
