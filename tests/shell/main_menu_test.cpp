@@ -178,13 +178,18 @@ const std::map<std::string, std::string> kCommands = {
     {"Podatki1", "BrowKartPod"},    {"Zus1", "BrowZusOsob"},
 };
 
-TEST_F(MenuCommands, SixCommandsOpenTheirBrowsersModallyTheSameInstanceEachTime) {
+// A stub in place of each command's browser, created as start-up creates windows.
+void CreateStubBrowsers() {
   for (const auto& [item, window] : kCommands) {
     const std::string name = window;
     Windows().Register<StubBrowser>(
         name, [name] { return std::make_unique<StubBrowser>(QString::fromStdString(name)); });
   }
   Windows().CreateAll();
+}
+
+TEST_F(MenuCommands, SixCommandsOpenTheirBrowsersModallyTheSameInstanceEachTime) {
+  CreateStubBrowsers();
   TFMenu menu;
   menu.show();
   for (const auto& [item, window] : kCommands) {
@@ -197,12 +202,7 @@ TEST_F(MenuCommands, SixCommandsOpenTheirBrowsersModallyTheSameInstanceEachTime)
 }
 
 TEST_F(MenuCommands, OtherItemsAndUnbuiltBrowsersOpenNothingAndSayNothing) {
-  for (const auto& [item, window] : kCommands) {
-    const std::string name = window;
-    Windows().Register<StubBrowser>(
-        name, [name] { return std::make_unique<StubBrowser>(QString::fromStdString(name)); });
-  }
-  Windows().CreateAll();
+  CreateStubBrowsers();
   TFMenu menu;
   testing::ScriptedPrompts prompts;  // any message fails the test
   for (QAction* action : menu.findChildren<QAction*>()) {
