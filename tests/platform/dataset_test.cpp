@@ -82,6 +82,21 @@ void Fill(MemTable& t, const std::vector<std::string>& keys) {
   for (const auto& k : keys) t.AddRow({k, "Name " + k, "100", "1"});
 }
 
+// A table of records seen through a grid's window of rows.
+class DataSetWindow : public ::testing::Test {
+ protected:
+  void Open(const std::vector<std::string>& keys, int rows) {
+    t.Open();
+    Fill(t, keys);
+    grid.SetBufferCount(rows);
+    grid.SetDataSource(&source);
+  }
+
+  MemTable t{PeopleColumns()};
+  TDataSource source{&t};
+  RowsLink grid;
+};
+
 TEST(DataSet, EventsAndStatesInOrder) {
   std::vector<std::string> log;
   MemTable t(PeopleColumns());
@@ -136,14 +151,8 @@ TEST(DataSet, OpeningAStoredTableScrollsToItsFirstRecord) {
   EXPECT_FALSE(t.Eof());
 }
 
-TEST(DataSet, NavigationThroughAWindowOfThreeRecords) {
-  MemTable t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B", "C", "D", "E", "F", "G"});
-  TDataSource source(&t);
-  RowsLink grid;
-  grid.SetBufferCount(3);
-  grid.SetDataSource(&source);
+TEST_F(DataSetWindow, NavigationThroughAWindowOfThreeRecords) {
+  Open({"A", "B", "C", "D", "E", "F", "G"}, 3);
 
   t.First();
   EXPECT_EQ(grid.Rows(), "[A] B C");
@@ -196,14 +205,8 @@ TEST(DataSet, ReadsOnlyTheRowsOfItsWindow) {
   EXPECT_EQ(grid.Rows(), "1001 1002 1003 1004 [1005]");
 }
 
-TEST(DataSet, GrowingAndShrinkingTheWindowKeepsTheActiveRecord) {
-  MemTable t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B", "C", "D", "E", "F"});
-  TDataSource source(&t);
-  RowsLink grid;
-  grid.SetBufferCount(2);
-  grid.SetDataSource(&source);
+TEST_F(DataSetWindow, GrowingAndShrinkingTheWindowKeepsTheActiveRecord) {
+  Open({"A", "B", "C", "D", "E", "F"}, 2);
   t.Last();
   EXPECT_EQ(grid.Rows(), "E [F]");
   grid.SetBufferCount(4);  // the window fills backwards from F
@@ -215,14 +218,8 @@ TEST(DataSet, GrowingAndShrinkingTheWindowKeepsTheActiveRecord) {
   EXPECT_EQ(Key(t), "C");
 }
 
-TEST(DataSet, InsertInAFullWindowAndCancelComeBackToTheSameRecord) {
-  MemTable t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B", "C", "D", "E"});
-  TDataSource source(&t);
-  RowsLink grid;
-  grid.SetBufferCount(3);
-  grid.SetDataSource(&source);
+TEST_F(DataSetWindow, InsertInAFullWindowAndCancelComeBackToTheSameRecord) {
+  Open({"A", "B", "C", "D", "E"}, 3);
   t.First();
   t.Next();
   EXPECT_EQ(grid.Rows(), "A [B] C");
@@ -240,14 +237,8 @@ TEST(DataSet, InsertInAFullWindowAndCancelComeBackToTheSameRecord) {
   EXPECT_EQ(t.StoredKeys(), "A,B,BB,C,D,E");
 }
 
-TEST(DataSet, AppendShowsThePreviousRecordsAboveTheNewOne) {
-  MemTable t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B", "C", "D"});
-  TDataSource source(&t);
-  RowsLink grid;
-  grid.SetBufferCount(3);
-  grid.SetDataSource(&source);
+TEST_F(DataSetWindow, AppendShowsThePreviousRecordsAboveTheNewOne) {
+  Open({"A", "B", "C", "D"}, 3);
   t.First();
   t.Append();
   EXPECT_EQ(grid.Rows(), "C D []");
@@ -367,14 +358,8 @@ TEST(DataSet, BookmarksReturnToTheirRecord) {
   EXPECT_THROW(t.GotoBookmark(d), EDatabaseError);
 }
 
-TEST(DataSet, LocateCentresTheFoundRecordAndAMissLeavesTheCursor) {
-  MemTable t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B", "C", "D", "E", "F", "G"});
-  TDataSource source(&t);
-  RowsLink grid;
-  grid.SetBufferCount(3);
-  grid.SetDataSource(&source);
+TEST_F(DataSetWindow, LocateCentresTheFoundRecordAndAMissLeavesTheCursor) {
+  Open({"A", "B", "C", "D", "E", "F", "G"}, 3);
   t.First();
   EXPECT_TRUE(t.Locate("Indeks", "E", {}));
   EXPECT_EQ(grid.Rows(), "D [E] F");
