@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSet>
 #include <QtEndian>
 
 #include <string>
@@ -16,6 +15,7 @@
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "isam/engine.h"
+#include "tests/support/image_colours.h"
 #include "tests/support/temp_dir.h"
 
 namespace didur {
@@ -105,14 +105,9 @@ TEST(ProgramUnderX, MainWindowAppearsAndTheProgramEndsWhenItIsClosed) {
   EXPECT_EQ(image.size(), QSize(1280, 1024));
   // Not blank: the picture, the menu and the status bar give many colours,
   // and no single colour covers nearly everything.
-  QHash<QRgb, int> counts;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) ++counts[image.pixel(x, y)];
-  int dominant = 0;
-  for (int n : counts) dominant = std::max(dominant, n);
-  const int sampled = (image.width() / 2) * (image.height() / 2);
-  EXPECT_GT(counts.size(), 50);
-  EXPECT_LT(dominant, sampled * 9 / 10);
+  const testing::ColourSpread spread = testing::SampleColours(image);
+  EXPECT_GT(spread.colours, 50);
+  EXPECT_LT(spread.dominant, spread.samples * 9 / 10);
   // The middle of the window shows the light grey picture.
   EXPECT_GT(qGray(image.pixel(image.width() / 2 + 3, image.height() / 2 + 3)), 150);
 }

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
-#include <QSet>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/qt_prompts.h"
+#include "tests/support/image_colours.h"
 
 namespace didur {
 namespace {
@@ -106,14 +106,9 @@ TEST(SampleFormScreenshot, GrabsANonBlankPicture) {
 
   // Non-blank: many colours (text, frames, selection), and no single colour
   // covering nearly everything.
-  QHash<QRgb, int> counts;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) ++counts[image.pixel(x, y)];
-  int top = 0;
-  for (int n : counts) top = std::max(top, n);
-  const int samples = (image.width() / 2) * (image.height() / 2);
-  EXPECT_GT(counts.size(), 20);
-  EXPECT_LT(top, samples * 95 / 100);
+  const testing::ColourSpread spread = testing::SampleColours(image);
+  EXPECT_GT(spread.colours, 20);
+  EXPECT_LT(spread.dominant, spread.samples * 95 / 100);
 
   ASSERT_TRUE(image.save("formkit_sample.png"));
   EXPECT_GT(QFileInfo("formkit_sample.png").size(), 1000);
