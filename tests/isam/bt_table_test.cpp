@@ -3,6 +3,7 @@
 // their undo.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -567,6 +568,41 @@ TEST_F(BtTableTest, RebuildTableReorganisesAndReopens) {
   } catch (const EBTreeError& e) {
     EXPECT_STREQ(e.what(), "Record length is not set");
   }
+}
+
+TEST(BtBlobTest, BlobFieldsAreReachedThroughTheirBytes) {
+  Isam.reset();
+  Engine.reset();
+  auto t = std::make_unique<TBtTable>();
+  t->FileName = "PHOTO";
+  t->RecordLength = 4 + 7 + 16;
+  t->OnGetSchema = [](TBtTable& s) {
+    s.AddField("Indeks", 1, 6);
+    s.AddField("Zdjecie", 14, 16);
+  };
+  t->OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = {6, false}; };
+  t->OnGenerateKey = [](TBtTable&, const std::uint8_t* rec, int, IsamKeyStr& key) { key = PeopleKey(rec, 1); };
+  t->CreateDataFiles();
+  t->Open();
+  const std::uint8_t bytes[16] = {0, 1, 2, 0xFF, 0, 5};
+  TField& blob = t->FieldByName("Zdjecie");
+  try {
+    t->SetFieldBytes(blob, bytes);
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_STREQ(e.what(), "Dataset is not in edit mode");
+  }
+  t->Insert();
+  t->FieldByName("Indeks").SetAsString("1");
+  t->SetFieldBytes(blob, bytes);
+  t->Post();
+  t->Close();
+  t->Open();
+  std::uint8_t got[16] = {};
+  EXPECT_TRUE(t->GetFieldBytes(t->FieldByName("Zdjecie"), got));
+  EXPECT_EQ(std::memcmp(got, bytes, 16), 0);
+  t.reset();
+  Isam.reset();
 }
 
 TEST(BtErrorTest, AFailedUndoHasAMessageOfItsOwn) {
