@@ -570,6 +570,32 @@ TEST_F(BtTableTest, RebuildTableReorganisesAndReopens) {
   }
 }
 
+TEST_F(BtNotesTest, APostToANoteRemovedThroughAnotherHandleRaises) {
+  Add("1", std::string(100, 'a'));
+  notes->First();
+  const std::int32_t recno = notes->CurRecNo();
+  notes->Edit();
+  notes->FieldByName("Opis").SetAsString("zmiana");
+  FileblockHandle other;
+  AttachFileblock(other, "NOTES", false, false, false, true);
+  LockWholeFileblock(other);
+  RemoveKey(other, 1, recno, "1     ");
+  DeleteVariableRecord(other, recno);
+  UnlockWholeFileblock(other);
+  ASSERT_TRUE(Engine.EngineOk);
+  try {
+    notes->Post();
+    ADD_FAILURE();
+  } catch (const EBTreeError& e) {
+    EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
+  }
+  DetachFileblock(other);
+  notes->Close();
+  notes->Open();
+  EXPECT_TRUE(notes->IsEmpty());
+  EXPECT_EQ(RecordsInUse(notes->Fileblock), 0) << "the post wrote nothing";
+}
+
 TEST(BtBlobTest, BlobFieldsAreReachedThroughTheirBytes) {
   Isam.reset();
   Engine.reset();
