@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "isam/engine_status.h"
+#include "isam/le_bytes.h"
 
 namespace didur {
 
@@ -13,19 +14,6 @@ constexpr std::uint16_t kHeaderTag = 1000;
 constexpr std::uint16_t kEndTag = 2000;
 constexpr std::uint16_t kFreedTag = 3000;
 
-void Put16(std::uint8_t* p, std::int32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-int Get16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
-std::int32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                   std::uint32_t{p[3]} << 24);
-}
 
 Journal* Active(Fileblock& fb) { return fb.journal && fb.journal->active ? fb.journal : nullptr; }
 

@@ -11,6 +11,7 @@
 #include "isam/engine_internal.h"
 #include "isam/os_env.h"
 #include "isam/variable_records.h"
+#include "isam/le_bytes.h"
 
 namespace didur {
 
@@ -21,14 +22,6 @@ namespace {
 constexpr std::size_t kBlockBytes = 256 * 1024;  // one read or append
 constexpr std::int32_t kMaxFixedLength = 65535;
 
-std::int32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                   std::uint32_t{p[3]} << 24);
-}
-void Put32(std::uint8_t* p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
 bool InUse(const std::uint8_t* rec) { return (rec[0] | rec[1] | rec[2] | rec[3]) == 0; }
 
 // A restructure or re-index name: data, index and save copy names.

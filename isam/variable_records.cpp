@@ -6,6 +6,7 @@
 
 #include "isam/engine_internal.h"
 #include "isam/journal.h"
+#include "isam/le_bytes.h"
 
 namespace didur {
 
@@ -14,14 +15,6 @@ namespace {
 // The engine's work buffer: the bytes of the record being read.
 std::vector<std::uint8_t> WorkBuffer;
 
-void Put16(std::uint8_t* p, std::int32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
 
 bool Grow(std::size_t size) {
   try {
