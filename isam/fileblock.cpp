@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kPageHeaderBytes = 6;
 
-
 }  // namespace
 
 void EncodeDataHeader(const DataHeader& h, std::uint8_t* p) {
