@@ -13,6 +13,7 @@
 #include "isam/engine_internal.h"
 #include "isam/reorganise.h"
 #include "isam/variable_records.h"
+#include "tests/isam/engine_fixture.h"
 #include "tests/isam/bt_table_fixture.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -62,17 +63,7 @@ class BtTableTest : public ::testing::Test {
   }
   // Entries of key k as stored, in order.
   std::vector<std::pair<std::string, std::int32_t>> Entries(int k) {
-    std::vector<std::pair<std::string, std::int32_t>> out;
-    FileblockHandle h = table->Fileblock;
-    ResetKeyPosition(h, k);
-    std::string key;
-    std::int32_t recno = 0;
-    for (;;) {
-      StepToNextKey(h, k, recno, key);
-      if (!Engine.EngineOk) break;
-      out.emplace_back(key, recno);
-    }
-    return out;
+    return testing::IndexEntries(table->Fileblock, k);
   }
 
   std::unique_ptr<TBtTable> table;

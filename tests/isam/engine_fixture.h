@@ -24,6 +24,21 @@ struct Rec {
   std::string Text() const { return std::string(bytes + 4); }
 };
 
+// Every entry of index k as stored, in order; the walk ends at the first
+// failing step, whose code stays in Engine.
+inline std::vector<std::pair<std::string, std::int32_t>> IndexEntries(FileblockHandle h, int k) {
+  std::vector<std::pair<std::string, std::int32_t>> out;
+  ResetKeyPosition(h, k);
+  std::string key;
+  std::int32_t recno = 0;
+  for (;;) {
+    StepToNextKey(h, k, recno, key);
+    if (!Engine.EngineOk) break;
+    out.emplace_back(key, recno);
+  }
+  return out;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override { Isam.reset(); }
@@ -62,15 +77,7 @@ class EngineTest : public ::testing::Test {
   }
   // Every entry of index k in order.
   std::vector<std::pair<std::string, std::int32_t>> Forward(FileblockHandle h, int k) {
-    std::vector<std::pair<std::string, std::int32_t>> out;
-    ResetKeyPosition(h, k);
-    std::string key;
-    std::int32_t recno = 0;
-    for (;;) {
-      StepToNextKey(h, k, recno, key);
-      if (!Engine.EngineOk) break;
-      out.emplace_back(key, recno);
-    }
+    auto out = IndexEntries(h, k);
     EXPECT_EQ(Engine.EngineError, 10250);
     return out;
   }
