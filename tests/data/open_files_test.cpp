@@ -22,6 +22,7 @@
 #include "isam/os_env.h"
 #include "tests/data/folder_names.h"
 #include "tests/data/record_bytes.h"
+#include "tests/isam/lock_holder_station.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
@@ -534,46 +535,10 @@ class ShortPauseEnv : public OsEnv {
   long pauses = 0;
 };
 
-class Station {
+// The lock holder as a second station.
+class Station : public testing::LockHolderStation {
  public:
-  explicit Station(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(LOCK_HOLDER)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(LOCK_HOLDER, argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-    char buf[16] = {};
-    const ssize_t n = read(from_, buf, sizeof buf - 1);
-    answer_ = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
-  }
-  ~Station() { Stop(); }
-  const std::string& answer() const { return answer_; }
-  void Stop() {
-    if (pid_ <= 0) return;
-    close(to_);
-    close(from_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string answer_;
+  explicit Station(const std::vector<std::string>& args) : LockHolderStation(LOCK_HOLDER, args) {}
 };
 
 class ReleasingPrompts : public Prompts {

@@ -14,6 +14,7 @@
 #include "isam/engine_status.h"
 #include "isam/file_layer.h"
 #include "isam/os_env.h"
+#include "tests/isam/lock_holder_station.h"
 
 namespace didur {
 namespace {
@@ -247,48 +248,15 @@ TEST_F(LockListTest, AtMost4000RegionsAndHandles) {
 }
 
 // Runs the lock holder as a second station on LOCK.DIA.
-class Station {
+class Station : public testing::LockHolderStation {
  public:
-  explicit Station(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      close(in[1]);
-      close(out[0]);
-      std::vector<char*> argv{const_cast<char*>(LOCK_HOLDER), const_cast<char*>("LOCK.DIA")};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(LOCK_HOLDER, argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_ = in[1];
-    from_ = out[0];
-    char buf[16] = {};
-    ssize_t n = read(from_, buf, sizeof buf - 1);
-    answer_ = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "";
-  }
-  ~Station() { Stop(); }
-  const std::string& answer() const { return answer_; }
-  // Closes its input: it releases its locks and ends.
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    close(to_);
-    close(from_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  explicit Station(const std::vector<std::string>& args) : LockHolderStation(LOCK_HOLDER, OnLockDia(args)) {}
 
  private:
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-  std::string answer_;
+  static std::vector<std::string> OnLockDia(std::vector<std::string> args) {
+    args.insert(args.begin(), "LOCK.DIA");
+    return args;
+  }
 };
 
 TEST_F(LockListTest, RegionsHeldByAnotherStation) {
