@@ -218,3 +218,49 @@ TEST_F(VariableRecordTest, RandomAddsRewritesAndDeletesKeepTheFreeChainSound) {
 
 }  // namespace
 }  // namespace didur::testing
+
+namespace didur::testing {
+namespace {
+
+// Two stations in one process share the fileblock: the one that did not
+// write a record answers for its sections as the one that did.
+class VariableRecordNetTest : public EngineTest {};
+
+TEST_F(VariableRecordNetTest, BothHandlesReadTheRecordAndRefuseItsContinuations) {
+  Init(2);
+  NewFileblock("V", kSection, 0, IsamIndDescr{});
+  ASSERT_EQ(LastCode(), 0);
+  const FileblockHandle writer = Attach("V", true);
+  const FileblockHandle other = Attach("V", true);
+  LockWholeFileblock(writer);
+  std::string rec = Record(300, 3);
+  std::int32_t recno = 0;
+  AddVariableRecord(writer, recno, rec.data(), 300);
+  ASSERT_EQ(LastCode(), 0);
+  UnlockWholeFileblock(writer);
+  ASSERT_EQ(recno, 3) << "continuations are added first, as 1 and 2";
+  for (FileblockHandle h : {writer, other}) {
+    SCOPED_TRACE(h == writer ? "writer" : "other");
+    std::string buf(kMaxVariableRecord, '\x55');
+    std::int32_t len = -1;
+    ReadVariableRecord(h, recno, buf.data(), len);
+    ASSERT_EQ(LastCode(), 0);
+    EXPECT_EQ(buf.substr(0, static_cast<std::size_t>(len)), rec);
+    for (std::int32_t continuation : {1, 2}) {
+      len = -1;
+      ReadVariableRecord(h, continuation, buf.data(), len);
+      EXPECT_EQ(LastCode(), 10135) << continuation;
+      EXPECT_EQ(len, -1);
+      LockWholeFileblock(h);
+      WriteVariableRecord(h, continuation, rec.data(), 10);
+      EXPECT_EQ(LastCode(), 10135) << continuation;
+      DeleteVariableRecord(h, continuation);
+      EXPECT_EQ(LastCode(), 10135) << continuation;
+      UnlockWholeFileblock(h);
+    }
+  }
+  EXPECT_EQ(RecordsInUse(other), 3);
+}
+
+}  // namespace
+}  // namespace didur::testing
