@@ -212,6 +212,7 @@ void TBtTable::InternalClose() {
   if (!WithBrowser) DetachFileblock(Fileblock);
   scratch_.clear();
   cur_recno_ = -1;
+  lost_recno_ = 0;
 }
 
 void TBtTable::InternalHandleException() {
@@ -430,6 +431,15 @@ void TBtTable::FindCursorEntry() {
 void TBtTable::InternalSetToRecord(std::uint8_t* buffer) {
   TBookmark bm;
   GetBookmarkData(buffer, bm);
+  std::int32_t recno = 0;
+  std::memcpy(&recno, bm.data(), std::min<std::size_t>(bm.size(), 4));
+  if (lost_recno_ != 0 && recno == lost_recno_) {
+    // Its entry is gone; a post tried again raises as the first one did.
+    cur_recno_ = lost_recno_;
+    cur_key_ = lost_key_;
+    at_start_ = at_end_ = false;
+    return;
+  }
   InternalGotoBookmark(bm);
 }
 
@@ -586,9 +596,40 @@ void TBtTable::ReadRecordToChange() {
   if (!freed_variable) CheckEngine();
   std::uint32_t head = 0;
   std::memcpy(&head, scratch_.data(), 4);
-  if (freed_variable || head != 0 || KeyOf(scratch_.data(), cur_index_) != cur_key_)
+  if (freed_variable || head != 0 || KeyOf(scratch_.data(), cur_index_) != cur_key_) {
+    if (State() == DataSetState::Edit) {
+      lost_recno_ = cur_recno_;
+      lost_key_ = cur_key_;
+    }
     throw EBTreeError(FileName, 0,
                       "The record of " + FileName + " has been deleted or changed by another user");
+  }
+}
+
+// After a post that found its record gone: the cursor moves to the next
+// record of the range, else to the one before, else to the range's start.
+void TBtTable::MoveOffLostRecord() {
+  for (int direction : {1, -1}) {
+    std::int32_t recno = cur_recno_;
+    IsamKeyStr key = cur_key_;
+    FindKeyWithRecNo(Fileblock, cur_index_, recno, key, direction);
+    if (Engine.EngineOk && (high_key_.empty() || key <= high_key_) && key >= low_key_) {
+      Engine.reset();
+      cur_recno_ = recno;
+      cur_key_ = key;
+      at_start_ = at_end_ = false;
+      return;
+    }
+  }
+  InternalFirst();
+}
+
+void TBtTable::InternalCancel() {
+  if (lost_recno_ == 0) return;
+  cur_recno_ = lost_recno_;
+  cur_key_ = lost_key_;
+  lost_recno_ = 0;
+  MoveOffLostRecord();
 }
 
 void TBtTable::FreeStored(std::int32_t recno) {
@@ -660,6 +701,7 @@ void TBtTable::InternalPost() {
   {
     WholeLock lock(Fileblock);
     ReadRecordToChange();
+    lost_recno_ = 0;
     for (int k = 1; k <= n; ++k) {
       Engine.reset();
       const IsamKeyStr old_key = KeyOf(scratch_.data(), k);

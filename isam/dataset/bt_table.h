@@ -149,6 +149,7 @@ class TBtTable : public TDataSet {
   void InternalAddRecord(std::uint8_t* buffer, bool append) override;
   void InternalDelete() override;
   void InternalPost() override;
+  void InternalCancel() override;
   void InternalSetToRecord(std::uint8_t* buffer) override;
   void InternalGotoBookmark(const TBookmark& bookmark) override;
   void GetBookmarkData(const std::uint8_t* buffer, TBookmark& data) const override;
@@ -180,6 +181,7 @@ class TBtTable : public TDataSet {
   void ReadStored(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecord(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecordToChange();
+  void MoveOffLostRecord();
   void FreeStored(std::int32_t recno);
   void FindCursorEntry();
   void RestoreEnginePosition();
@@ -209,6 +211,11 @@ class TBtTable : public TDataSet {
   IsamKeyStr low_key_;
   IsamKeyStr high_key_;
   std::vector<std::uint8_t> scratch_;
+  // The record a failed post found deleted or replaced by another station,
+  // 0 when none: the edit can only be cancelled, and the cancel must not
+  // read it again.
+  std::int32_t lost_recno_ = 0;
+  IsamKeyStr lost_key_;
   // Length of the last variable record read, added or written.
   std::int32_t var_rec_length_ = 0;
   std::uint8_t* filter_buffer_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "isam/engine_internal.h"
 #include "isam/os_env.h"
+#include "platform/data_source.h"
 #include "tests/isam/bt_table_fixture.h"
 #include "tests/isam/format_checker.h"
 #include "tests/isam/station.h"
@@ -51,16 +52,23 @@ TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNoth
     const char* other;  // what the other station does to record "2" meanwhile
     bool edit;          // post an edit, else delete
     const char* after;
+    int rows;           // records a grid shows around the cursor
   } cases[] = {
-      {"delete 2", true, "1=100 3=300 "},
-      {"replace 2 9", true, "1=100 3=300 9=0 "},
-      {"delete 2", false, "1=100 3=300 "},
-      {"replace 2 9", false, "1=100 3=300 9=0 "},
+      {"delete 2", true, "1=100 3=300 ", 1},
+      {"replace 2 9", true, "1=100 3=300 9=0 ", 1},
+      {"delete 2", false, "1=100 3=300 ", 1},
+      {"replace 2 9", false, "1=100 3=300 9=0 ", 1},
+      {"delete 2", true, "1=100 3=300 ", 3},
+      {"replace 2 9", true, "1=100 3=300 9=0 ", 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.other) + (c.edit ? " / post" : " / delete"));
+    SCOPED_TRACE(std::string(c.other) + (c.edit ? " / post" : " / delete") + " / rows " + std::to_string(c.rows));
     TearDown();
     SetUp();
+    TDataSource source(table.get());
+    TDataLink grid;
+    grid.SetDataSource(&source);
+    grid.SetBufferCount(c.rows);
     Station other;
     ASSERT_EQ(other.Ask("open"), "0");
     ASSERT_TRUE(table->Locate("", "2     ", {}));
@@ -79,7 +87,22 @@ TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNoth
     } catch (const EBTreeError& e) {
       EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
     }
-    table->Cancel();
+    if (c.edit) {
+      // Tried again, the post finds the record gone again.
+      try {
+        table->Post();
+        ADD_FAILURE() << "the second post went through";
+      } catch (const EBTreeError& e) {
+        EXPECT_NE(std::string(e.what()).find("another user"), std::string::npos) << e.what();
+      }
+    }
+    // One failure, one message: the cancel that follows raises nothing and
+    // leaves the cursor on a record still there.
+    EXPECT_NO_THROW(table->Cancel());
+    EXPECT_EQ(table->State(), DataSetState::Browse);
+    if (c.edit) {
+      EXPECT_EQ(table->FieldByName("Indeks").AsString(), "3");
+    }
     EXPECT_EQ(Kwoty(), c.after);
     other.Wait();
     table->Close();
