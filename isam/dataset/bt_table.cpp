@@ -440,6 +440,18 @@ void TBtTable::InternalSetToRecord(std::uint8_t* buffer) {
     at_start_ = at_end_ = false;
     return;
   }
+  if (State() == DataSetState::Browse) {
+    // The buffer holds the record as it was read: position on its own
+    // entry, not on whatever another station has since stored at its number.
+    cur_recno_ = recno;
+    cur_key_ = KeyOf(buffer, cur_index_);
+    at_start_ = at_end_ = false;
+    IsamKeyStr key = cur_key_;
+    FindKeyWithRecNo(Fileblock, cur_index_, recno, key, 0);
+    if (!Engine.EngineOk && Engine.EngineError == 10270) RaiseRecordGone();
+    CheckEngine();
+    return;
+  }
   InternalGotoBookmark(bm);
 }
 
@@ -581,6 +593,10 @@ void TBtTable::RaiseWith(int code) {
   throw EBTreeError(FileName, code);
 }
 
+void TBtTable::RaiseRecordGone() {
+  throw EBTreeError(FileName, 0, "The record of " + FileName + " has been deleted or changed by another user");
+}
+
 void TBtTable::LockForChange() {
   LockWholeFileblock(Fileblock);
   CheckEngine();
@@ -601,8 +617,7 @@ void TBtTable::ReadRecordToChange() {
       lost_recno_ = cur_recno_;
       lost_key_ = cur_key_;
     }
-    throw EBTreeError(FileName, 0,
-                      "The record of " + FileName + " has been deleted or changed by another user");
+    RaiseRecordGone();
   }
 }
 

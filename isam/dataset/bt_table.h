@@ -187,6 +187,7 @@ class TBtTable : public TDataSet {
   void RestoreEnginePosition();
   void LockForChange();
   [[noreturn]] void RaiseWith(int code);
+  [[noreturn]] void RaiseRecordGone();
   void UndoInsertKeys(std::uint8_t* buffer, std::int32_t recno, int n);
   void UndoPostKeys(int n, bool remove_new_of_last);
   void UndoDeleteKeys(int n);

@@ -60,6 +60,8 @@ TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNoth
       {"replace 2 9", false, "1=100 3=300 9=0 ", 1},
       {"delete 2", true, "1=100 3=300 ", 3},
       {"replace 2 9", true, "1=100 3=300 9=0 ", 3},
+      {"delete 2", false, "1=100 3=300 ", 3},
+      {"replace 2 9", false, "1=100 3=300 9=0 ", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.other) + (c.edit ? " / post" : " / delete") + " / rows " + std::to_string(c.rows));
