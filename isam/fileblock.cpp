@@ -402,22 +402,38 @@ bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
                      static_cast<std::size_t>(fb.header.record_length));
 }
 
+namespace {
+
+// The link in the head of a free chain (records or pages), stored at `at`:
+// the head must lie in 1..last with a free count, the link be -1 or another
+// number in 1..last; anything else is a damaged chain (10170).
+bool ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t free_count, std::int32_t last,
+                  std::int32_t* next) {
+  if (head < 1 || head > last || free_count < 1) {
+    Engine.fail(10170);
+    return false;
+  }
+  std::uint8_t raw[4];
+  if (!FileReadAt(f, at, raw, 4)) return false;
+  *next = Get32(raw);
+  if (*next != -1 && (*next < 1 || *next > last || *next == head)) {
+    Engine.fail(10170);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   DataHeader& h = fb.header;
   if (!BeginChange(fb)) return false;
   std::int32_t target;
   if (h.first_free != -1) {
-    if (h.first_free < 1 || h.first_free > h.record_count || h.free_count < 1) {
-      Engine.fail(10170);
+    std::int32_t next;
+    if (!ReadFreeLink(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, h.first_free,
+                      h.free_count, h.record_count, &next))
       return false;
-    }
-    std::uint8_t raw[4];
-    if (!FileReadAt(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, raw, 4)) return false;
-    const std::int32_t next = Get32(raw);
-    if (next != -1 && (next < 1 || next > h.record_count || next == h.first_free)) {
-      Engine.fail(10170);
-      return false;
-    }
     target = h.first_free;
     if (!JournalTaken(fb, 0, next) || !WriteRecord(fb, target, rec)) return false;
     h.first_free = next;
@@ -486,17 +502,9 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
   std::int32_t page_no;
   IndexHeaderChanging(fb, k);
   if (h.first_free != -1) {
-    if (h.first_free < 1 || h.first_free > h.pages || h.free_count < 1) {
-      Engine.fail(10170);
+    std::int32_t next;
+    if (!ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next))
       return nullptr;
-    }
-    std::uint8_t raw[4];
-    if (!FileReadAt(fb.index, PageOffset(fb, ix, h.first_free), raw, 4)) return nullptr;
-    const std::int32_t next = Get32(raw);
-    if (next != -1 && (next < 1 || next > h.pages || next == h.first_free)) {
-      Engine.fail(10170);
-      return nullptr;
-    }
     page_no = h.first_free;
     if (!JournalTaken(fb, k, next)) return nullptr;
     h.first_free = next;
