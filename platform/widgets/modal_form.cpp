@@ -12,6 +12,17 @@ ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(paren
   setObjectName(objectName);
 }
 
+void ModalForm::EnsureBuilt() {
+  if (built_) return;
+  built_ = true;
+  BuildForm();
+}
+
+void ModalForm::setVisible(bool visible) {
+  if (visible) EnsureBuilt();
+  QDialog::setVisible(visible);
+}
+
 ModalResult ModalForm::ShowModal() {
   modal_result_ = ModalResult::None;
   in_modal_loop_ = true;

@@ -52,11 +52,22 @@ class ModalForm : public QDialog {
   // their close box.
   void SetEscCancels(bool on) { esc_cancels_ = on; }
 
+  // Builds the window's controls once (BuildForm). Showing the window does
+  // it; an operation that fills the controls before the window is shown
+  // (an editor's Edit...) and a test that looks for a control call it first.
+  void EnsureBuilt();
+  bool IsBuilt() const { return built_; }
+
+  void setVisible(bool visible) override;
   void done(int r) override;
   void accept() override;
   void reject() override;
 
  protected:
+  // Where a window whose creation opens no table builds its controls: on
+  // first use rather than at start-up, when every window is created.
+  virtual void BuildForm() {}
+
   // Called, guarded, each time the window is shown and each time it becomes
   // the active window again.
   virtual void FormShow() {}
@@ -70,6 +81,7 @@ class ModalForm : public QDialog {
   void RunButton(ModalResult r, const std::function<void()>& handler);
 
   ModalResult modal_result_ = ModalResult::None;
+  bool built_ = false;
   bool in_modal_loop_ = false;
   bool in_button_ = false;
   bool enter_moves_focus_ = true;

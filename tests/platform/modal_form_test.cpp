@@ -178,5 +178,43 @@ TEST(ModalForm, EnterPressesTheDefaultButtonWhenEnterDoesNotMoveFocus) {
             ModalResult::Ok);
 }
 
+
+// A window that builds its controls on first use, as the windows that open
+// no table do.
+class LazyForm : public ModalForm {
+ public:
+  LazyForm() : ModalForm("LazyForm") {}
+  int builds = 0;
+
+ protected:
+  void BuildForm() override {
+    ++builds;
+    auto* layout = new QVBoxLayout(this);
+    auto* field = new QLineEdit(this);
+    field->setObjectName("field");
+    layout->addWidget(field);
+  }
+};
+
+TEST(ModalForm, ControlsOfALazyWindowAreBuiltOnceOnFirstUse) {
+  LazyForm form;
+  EXPECT_FALSE(form.IsBuilt());
+  EXPECT_EQ(form.findChild<QLineEdit*>("field"), nullptr);
+  form.EnsureBuilt();
+  ASSERT_NE(form.findChild<QLineEdit*>("field"), nullptr);
+  EXPECT_EQ(RunModal(form, [&] { QTest::keyClick(form.findChild<QLineEdit*>("field"), Qt::Key_Escape); }),
+            ModalResult::Cancel);
+
+  LazyForm shown_first;
+  EXPECT_EQ(RunModal(shown_first, [&] {
+              ASSERT_NE(shown_first.findChild<QLineEdit*>("field"), nullptr);
+              EXPECT_TRUE(shown_first.findChild<QLineEdit*>("field")->isVisible());
+            }),
+            ModalResult::Cancel);
+  RunModal(shown_first, [] {});
+  EXPECT_EQ(form.builds, 1);
+  EXPECT_EQ(shown_first.builds, 1);
+}
+
 }  // namespace
 }  // namespace didur
