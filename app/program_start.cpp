@@ -8,6 +8,12 @@
 #include "data/globals.h"
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
+#include "personnel/ui/edit_kody.h"
+#include "personnel/ui/frm_kasa_chor.h"
+#include "personnel/ui/frm_kody.h"
+#include "personnel/ui/frm_kodysklad.h"
+#include "personnel/ui/frm_urzedy_sk.h"
+#include "personnel/ui/urzad_skarb.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/qt_prompts.h"
@@ -41,11 +47,16 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error) 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
   Add<TFMenu>(registry, "FMenu", created);
   Add<TfrmCalendarPopup>(registry, "frmCalendarPopup", created);
+  // The codes' table is the first to open and starts the engine.
+  Add<TFrmKody>(registry, "FrmKody", created);
+  Add<TFRMUrzedySk>(registry, "FRMUrzedySk", created);
+  Add<TEditKody>(registry, "EditKody", created);
+  Add<TUrzadSkarb>(registry, "UrzadSkarb", created);
   Add<TStatForm>(registry, "StatForm", created);
   Add<TForm2>(registry, "Form2", created);
   Add<TForm3>(registry, "Form3", created);
-  // Until the dictionary windows arrive, the data module's tables are the
-  // first to open and start the engine.
+  Add<TFrmKasaChor>(registry, "FrmKasaChor", created);
+  Add<TFrmKodysklad>(registry, "FrmKodysklad", created);
   registry.Register<TDMDidur1>("DMDidur1", [created] {
     auto module = std::make_unique<TDMDidur1>();
     module->OpenStartupTables();

@@ -27,6 +27,10 @@
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
 #include "shell/view_form.h"
+#include "personnel/ui/frm_kasa_chor.h"
+#include "personnel/ui/frm_kody.h"
+#include "personnel/ui/frm_kodysklad.h"
+#include "personnel/ui/frm_urzedy_sk.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace didur {
@@ -55,6 +59,12 @@ class ProgramStart : public ::testing::Test {
     if (make_files) {
       InitEngine(2, 30);
       EXPECT_TRUE(CreateBazaOsob());
+      EXPECT_TRUE(CreateBazaKody());
+      EXPECT_TRUE(CreateUrzadSkarb());
+      EXPECT_TRUE(CreateBazaKodysklad());
+      IsamIndDescr iid{};
+      iid.keys[0].length = 14;
+      NewFileblock("kasaChor", 119, 1, iid);
       EXPECT_TRUE(CreateZusOsob());
     }
     std::vector<std::string> created;
@@ -86,6 +96,10 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_TRUE(module->KoOsoba.Active());
   EXPECT_TRUE(module->KoZusOsob.Active());
   EXPECT_FALSE(module->KoKartPod.Active());
+  EXPECT_TRUE(Windows().Get<TFrmKody>("FrmKody")->KoKody.Active());
+  EXPECT_TRUE(Windows().Get<TFRMUrzedySk>("FRMUrzedySk")->KoIzbaSkarb.Active());
+  EXPECT_TRUE(Windows().Get<TFrmKasaChor>("FrmKasaChor")->KoKasaChor.Active());
+  EXPECT_TRUE(Windows().Get<TFrmKodysklad>("FrmKodysklad")->KoKodySklad.Active());
   for (const char* browser : {"BrowKartOsob", "BrowKartPlac1", "BrowZlecenia", "BrowUdzielo",
                               "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
@@ -136,10 +150,17 @@ TEST_F(ProgramStart, OnlyTheMainWindowShowsLogInAndFiscalYearNever) {
 TEST_F(ProgramStart, InAnEmptyFolderTheMissingFilesAreOfferedForCreation) {
   {
     testing::ScriptedPrompts prompts;
+    // In the order of the windows that open them.
+    prompts.ExpectYes("Zbior danych BazaKody nie istnieje. Czy utworzyc nowy");
+    prompts.ExpectYes("Zbior danych UrzadSkarb nie istnieje. Czy utworzyc nowy");
+    prompts.ExpectYes("Zbior danych kasaChor nie istnieje. Czy utworzyc nowy");
+    prompts.ExpectYes("Zbior danych BazaKodysklad nie istnieje. Czy utworzyc nowy");
     prompts.ExpectYes("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
     prompts.ExpectYes("Zbior danych ZusOsob nie istnieje. Czy utworzyc nowy");
     Start({"-r07"}, false);
   }
+  for (const char* file : {"KODY.DAT", "URZADSKA.DAT", "kasaChor.DAT", "KODSKLAD.DAT"})
+    EXPECT_TRUE(FileNameExists(file)) << file;
   EXPECT_TRUE(FileNameExists("OSOBY.DAT"));
   EXPECT_TRUE(FileNameExists("KARZUS07.DAT"));
   TFMenu* menu = Windows().Get<TFMenu>("FMenu");

@@ -64,6 +64,13 @@ void MakeStartupFiles() {
   ASSERT_GT(InitEngine(2, 30), 0);
   ASSERT_TRUE(CreateBazaOsob());
   ASSERT_TRUE(CreateZusOsob());
+  ASSERT_TRUE(CreateBazaKody());
+  ASSERT_TRUE(CreateUrzadSkarb());
+  ASSERT_TRUE(CreateBazaKodysklad());
+  IsamIndDescr iid{};
+  iid.keys[0].length = 14;
+  NewFileblock("kasaChor", 119, 1, iid);
+  ASSERT_TRUE(Engine.EngineOk);
   ExitEngine();
 }
 

@@ -1,0 +1,227 @@
+#include "personnel/dictionaries.h"
+
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/schema_files.h"
+#include "data/text_utils.h"
+#include "isam/engine_status.h"
+#include "platform/prompts.h"
+
+namespace didur {
+
+namespace {
+
+TBtTable::GenerateKeyEvent KeysOf(SetKeyBuilder builder) {
+  return [builder](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
+    key.clear();
+    builder(buffer, key_nr, key);
+  };
+}
+
+TBtTable::GetIIDEvent DescriptorOf(FileSet set) {
+  return [set](TBtTable&, IsamIndDescr& iid) { iid = IndexDescriptorOf(set); };
+}
+
+void Stored(TBtTable& table, const char* file_name, const char* table_name, const char* schema) {
+  table.FileName = file_name;
+  table.TableName = table_name;
+  table.FileNameSch = schema;
+  table.WithBrowser = false;
+  table.SetNet(true);
+}
+
+void KasaChorKey(const void* rec, int key_nr, std::string& key) {
+  if (key_nr != 1) return;
+  const RecordView view(layouts::KasaChor, static_cast<std::uint8_t*>(const_cast<void*>(rec)),
+                        static_cast<std::size_t>(layouts::KasaChor.DataLength()));
+  key = FitStr(UpperPl(view.Str(layouts::KasaChor["IndeksKasy"])), 14);
+}
+
+void StartEngine(const TBtTable& table) {
+  if (EngineInitialized()) return;
+  InitEngine(2, table.IsamPages());
+  if (!EngineInitialized()) throw EBTreeError(table.FileName, Engine.EngineError);
+}
+
+std::string TrimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return std::string(s.substr(0, n));
+}
+
+void SetText(TBtTable& table, std::string_view field, std::string_view bytes) {
+  table.FieldByName(std::string(field)).SetAsString(std::string(bytes));
+}
+
+// Writes through the table: the change is posted whole or cancelled.
+template <class Fill>
+void Write(TBtTable& table, bool correcting, Fill&& fill) {
+  if (correcting) table.Edit();
+  else table.Append();
+  try {
+    fill();
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+}
+
+// True when the key is taken by a record other than the one corrected.
+bool KeyTaken(TBtTable& table, bool correcting, const std::string& key, const std::string& current_key) {
+  if (correcting && key == current_key) return false;
+  return table.KeyExists(key);
+}
+
+bool IndexShortOfKeys(FileblockHandle handle, int num_keys) {
+  const std::int32_t records = RecordsInUse(handle);
+  for (int k = 1; k <= num_keys; ++k)
+    if (KeyCount(handle, k) != records) return true;
+  return false;
+}
+
+constexpr const char* kDuplicateCode = "Taki kod już istnieje";
+
+}  // namespace
+
+void SetUpKodyTable(TBtTable& table) {
+  Stored(table, "Kody", "Kody", "Kody.sch");
+  table.OnGenerateKey = KeysOf(BazaKodyKey);
+  table.OnGetIID = DescriptorOf(FileSet::BazaKody);
+}
+
+void SetUpKodSkladTable(TBtTable& table) {
+  Stored(table, "KodSklad", "KodSklad", "KodySklad.sch");
+  table.OnGenerateKey = KeysOf(BazaKodyskladKey);
+  table.OnGetIID = DescriptorOf(FileSet::BazaKodysklad);
+}
+
+void SetUpUrzadSkaTable(TBtTable& table) {
+  Stored(table, "UrzadSka.dat", "UrzadSka", "Urzedy.sch");
+  table.IndexCount = 2;
+  table.OnGenerateKey = KeysOf(UrzadSkarbKey);
+  table.OnGetIID = DescriptorOf(FileSet::UrzadSkarb);
+}
+
+void SetUpKasaChorTable(TBtTable& table) {
+  Stored(table, "kasaChor.dat", "kasaChor", "kasaChor.sch");
+  table.RecordLength = static_cast<std::uint16_t>(layouts::KasaChor.RecordLength());
+  table.OnGenerateKey = KeysOf(KasaChorKey);
+  table.OnGetIID = [](TBtTable&, IsamIndDescr& iid) {
+    iid = IsamIndDescr{};
+    iid.keys[0].length = 14;
+  };
+}
+
+void OpenDictionaryAtStart(TBtTable& table, FileSet set) {
+  StartEngine(table);
+  WriteMissingSchemaFiles();
+  if (!OpenFileSet(set)) throw EBTreeError(table.FileName, Engine.EngineError);
+  table.Open();
+}
+
+bool OpenKasaChorAtStart(TBtTable& table) {
+  StartEngine(table);
+  WriteMissingSchemaFiles();
+  if (!FileNameExists(NameWithExtension("kasaChor", "DAT"))) {
+    if (!CurrentPrompts().YesNo(kKasaChorCreateQuestion)) return false;
+    table.CreateDataFiles();
+  }
+  table.Open();
+  return true;
+}
+
+std::string LookupText(TBtTable& table, const std::string& key, std::string_view field) {
+  if (!table.Active()) return {};
+  if (!table.Locate({}, key, {})) return {};
+  return ShownText(table, field, 30);
+}
+
+std::string StoredText(TBtTable& table, std::string_view field, int width) {
+  if (!table.Active() || table.IsEmpty()) return {};
+  return table.FieldByName(std::string(field)).AsString().substr(0, static_cast<std::size_t>(width));
+}
+
+std::string ShownText(TBtTable& table, std::string_view field, int width) {
+  return MazoviaToWin1250(StoredText(table, field, 255)).substr(0, static_cast<std::size_t>(width));
+}
+
+std::string CodeKey(std::string_view prefix, std::string_view code) {
+  const std::string joined = (std::string(prefix) + std::string(code)).substr(0, 8);
+  return FitStr(UpperPl(joined), 8);
+}
+
+std::string CheckCode(std::string_view code_win, std::string_view label) {
+  const std::string code = TrimRight(code_win);
+  if (code.empty()) return "Pole nie może być puste: " + std::string(label);
+  if (code.find(' ') != std::string::npos) return "Kod nie może zawierać spacji: " + std::string(label);
+  return {};
+}
+
+std::string CheckRequired(std::string_view text_win, std::string_view label) {
+  if (TrimRight(text_win).empty()) return "Pole nie może być puste: " + std::string(label);
+  return {};
+}
+
+std::string CheckPostCode(std::string_view text) {
+  int digits = 0;
+  int places = 0;
+  for (char c : text) {
+    if (c == '-') continue;
+    ++places;
+    if (c >= '0' && c <= '9') ++digits;
+  }
+  if (digits == 0 || (digits == 5 && places == 5)) return {};
+  return "Niepełny kod pocztowy: Kod pocztowy";
+}
+
+std::string StoreCode(TBtTable& table, bool correcting, std::string_view prefix, std::string_view code_win,
+                      std::string_view description_win) {
+  const std::string code = Win1250ToMazovia(TrimRight(code_win));
+  const std::string index = (std::string(prefix) + code).substr(0, 8);
+  const std::string key = FitStr(UpperPl(index), 8);
+  const std::string current = correcting ? FitStr(UpperPl(StoredText(table, "IndeksKodu", 8)), 8) : std::string();
+  if (KeyTaken(table, correcting, key, current)) return kDuplicateCode;
+  Write(table, correcting, [&] {
+    SetText(table, "IndeksKodu", index);
+    SetText(table, "OpisKodu", Win1250ToMazovia(description_win).substr(0, 30));
+  });
+  return {};
+}
+
+std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& typed) {
+  namespace L = layouts;
+  const std::string code = Win1250ToMazovia(TrimRight(typed.Str(L::UrzadSka["IndeksUrzad"])));
+  const std::string key = FitStr(UpperPl(code), 14);
+  const std::string current =
+      correcting ? FitStr(UpperPl(StoredText(table, "IndeksUrzad", 14)), 14) : std::string();
+  if (KeyTaken(table, correcting, key, current)) return kDuplicateCode;
+  Write(table, correcting, [&] {
+    SetText(table, "IndeksUrzad", code);
+    for (std::string_view name : {"NazwaUrzad", "KodPUrzad", "MiastUrzad", "UlicUrzad", "NrDomUrzad", "BankUrzad"})
+      SetText(table, name, Win1250ToMazovia(typed.Str(name)));
+  });
+  return {};
+}
+
+bool RebuildDictionary(TBtTable& table, FileSet set) {
+  // The rebuild needs the file free of every station, this program's two
+  // handles included.
+  table.Close();
+  FileblockHandle& handle = HandleOf(set);
+  if (FileblockIsOpen(handle)) DetachFileblock(handle);
+  bool completed = RebuildFileSet(set);
+  bool open = OpenFileSet(set);
+  // A re-index stopped part-way leaves a sound index short of keys, which
+  // the open cannot tell from a whole one: the clerk is offered to finish.
+  while (open && !completed && IndexShortOfKeys(handle, FileSetOf(set).num_keys)) {
+    if (!AskYesNo(IndexQuestion(set))) break;
+    DetachFileblock(handle);
+    completed = RebuildFileSet(set);
+    open = OpenFileSet(set);
+  }
+  if (open) table.Open();
+  return completed;
+}
+
+}  // namespace didur

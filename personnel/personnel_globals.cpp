@@ -1,0 +1,7 @@
+#include "personnel/personnel_globals.h"
+
+namespace didur {
+
+PersonnelGlobals Personnel;
+
+}  // namespace didur
