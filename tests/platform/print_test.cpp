@@ -1,0 +1,271 @@
+// Printing: the sample form through the renderer into a PDF read back with
+// pdftotext, copies and fill steps, the preview, and failing targets.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/amounts.h"
+#include "platform/widgets/print/page_renderer.h"
+#include "platform/widgets/print/preview_form.h"
+#include "platform/widgets/print/printout.h"
+#include "platform/widgets/qt_prompts.h"
+#include "tests/platform/run_modal.h"
+#include "tests/platform/sample_page.h"
+#include "tests/support/image_colours.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace didur {
+namespace {
+
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::PdfWord;
+using testing::PdfWords;
+using G = testing::SamplePageGeometry;
+
+constexpr char kName[] = "Zażółć gęślą jaźń";
+constexpr char kNip[] = "526-000-12-46";
+
+// The sample page filled as a form's before-print handler would fill it.
+void FillSample(Page& page) {
+  page.Label("Nazwa").text = QString::fromUtf8(kName);
+  page.Label("Kwota").text = QString::fromStdString(FormatAmount("###,###.##", 12345.6));
+  DigitGrid& nip = page.Grid("Firma_NIP");
+  for (int i = 0; i < G::kNipCells; ++i) {
+    nip.cells[static_cast<std::size_t>(i)].text = QString(QChar(kNip[i]));
+    nip.cells[static_cast<std::size_t>(i)].font = FontSpec{"Arial", 9, true, false};
+  }
+  page.Check("ZlozenieDek").checked = true;
+  page.Check("KorektaDek").checked = false;
+}
+
+bool Inside(const PdfWord& w, double x, double y, double width, double height) {
+  return w.x_mid() > x && w.x_mid() < x + width && w.y_mid() > y && w.y_mid() < y + height;
+}
+
+TEST(PrintSamplePage, PdfHoldsTheTextsTheGridCellsAndTheCheckedBoxOnly) {
+  Page page = testing::SamplePage();
+  Printout out("Formularz");
+  out.Add(page, FillSample);
+  ASSERT_TRUE(Print(out, PrintTarget::Pdf("sample.pdf")));
+
+  const std::string text = PdfText("sample.pdf");
+  EXPECT_NE(text.find(kName), std::string::npos) << text;
+  EXPECT_NE(text.find("12,345.60"), std::string::npos) << text;
+  EXPECT_NE(text.find("FORMULARZ PRÓBNY"), std::string::npos);
+  EXPECT_EQ(PdfPageCount("sample.pdf"), 1);
+  QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+  QFile::remove(DIDUR_SCREENSHOT_DIR "/print_sample.pdf");
+  QFile::copy("sample.pdf", DIDUR_SCREENSHOT_DIR "/print_sample.pdf");
+
+  const std::vector<PdfWord> words = PdfWords("sample.pdf");
+  std::vector<PdfWord> in_grid;
+  for (const PdfWord& w : words) {
+    if (Inside(w, G::kGridX, G::kGridY, G::kNipCells * G::kCellWidth, G::kCellHeight)) in_grid.push_back(w);
+  }
+  ASSERT_EQ(in_grid.size(), static_cast<std::size_t>(G::kNipCells));
+  for (int i = 0; i < G::kNipCells; ++i) {
+    const PdfWord& w = in_grid[static_cast<std::size_t>(i)];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(w.text, std::string(1, kNip[i]));
+    const double cell_x = G::kGridX + i * G::kCellWidth;
+    EXPECT_GT(w.x_min, cell_x);
+    EXPECT_LT(w.x_max, cell_x + G::kCellWidth);
+    EXPECT_GT(w.y_min, G::kGridY);
+    EXPECT_LT(w.y_max, G::kGridY + G::kCellHeight);
+  }
+
+  int marks_in_zlozenie = 0, marks_elsewhere = 0;
+  for (const PdfWord& w : words) {
+    if (w.text != "X") continue;
+    (Inside(w, G::kZlozenieX, G::kCheckY, G::kCheckSize, G::kCheckSize) ? marks_in_zlozenie : marks_elsewhere)++;
+  }
+  EXPECT_EQ(marks_in_zlozenie, 1);
+  EXPECT_EQ(marks_elsewhere, 0);
+}
+
+TEST(PrintSamplePage, ArialIsDrawnWithLiberationSansEmbedded) {
+  Page page = testing::SamplePage();
+  Printout out;
+  out.Add(page, FillSample);
+  ASSERT_TRUE(Print(out, PrintTarget::Pdf("fonts.pdf")));
+  const auto fonts = testing::PdfFonts("fonts.pdf");
+  ASSERT_FALSE(fonts.empty());
+  for (const auto& [name, embedded] : fonts) {
+    EXPECT_EQ(name.rfind("LiberationSans", 0), 0u) << name;
+    EXPECT_TRUE(embedded) << name;
+  }
+}
+
+// Two pages that say which they are and how often they were filled.
+struct CountingPrintout {
+  Page first, second;
+  int first_fills = 0, second_fills = 0;
+  Printout out{"Dwie strony"};
+
+  CountingPrintout() {
+    for (Page* p : {&first, &second}) {
+      PageBuilder(*p).Font("Arial", 12).Label("Which", 20, 20, 150, 8);
+    }
+    out.Add(first, [this](Page& p) {
+      p.Label("Which").text = QStringLiteral("PIERWSZA wypełniona %1").arg(++first_fills);
+    });
+    out.Add(second, [this](Page& p) {
+      p.Label("Which").text = QStringLiteral("DRUGA wypełniona %1").arg(++second_fills);
+    });
+  }
+};
+
+TEST(PrintCopies, AllPagesOfOneCopyBeforeTheNextEachCopyFilledAnew) {
+  CountingPrintout c;
+  ASSERT_TRUE(Print(c.out, PrintTarget::Pdf("copies.pdf"), 2));
+  ASSERT_EQ(PdfPageCount("copies.pdf"), 4);
+  const char* expected[] = {"PIERWSZA wypełniona 1", "DRUGA wypełniona 1", "PIERWSZA wypełniona 2",
+                            "DRUGA wypełniona 2"};
+  for (int p = 1; p <= 4; ++p) {
+    EXPECT_NE(PdfText("copies.pdf", p).find(expected[p - 1]), std::string::npos) << p;
+  }
+  EXPECT_EQ(c.first_fills, 2);
+  EXPECT_EQ(c.second_fills, 2);
+}
+
+TEST(PrintCopies, APreviewFillsOnceWhateverItRepaintsOrZooms) {
+  CountingPrintout c;
+  PreviewForm preview(c.out);
+  EXPECT_EQ(c.first_fills, 1);
+  EXPECT_EQ(c.second_fills, 1);
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  auto* view = preview.findChild<PageView*>("PageView");
+  ASSERT_NE(view, nullptr);
+  for (double zoom : {2.0, 0.5, 1.25}) {
+    preview.SetZoom(zoom);
+    view->repaint();
+    preview.grab();
+  }
+  QTest::mouseClick(preview.findChild<QPushButton*>("BtnNext"), Qt::LeftButton);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  view->repaint();
+  QTest::mouseClick(preview.findChild<QPushButton*>("BtnPrev"), Qt::LeftButton);
+  EXPECT_EQ(preview.CurrentPage(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c.first_fills, 1);
+  EXPECT_EQ(c.second_fills, 1);
+  preview.close();
+}
+
+// Print dialogs that answer with a PDF file, as the clerk would choose.
+class PdfDialogs : public PrintDialogs {
+ public:
+  explicit PdfDialogs(QString file) : file_(std::move(file)) { SetPrintDialogs(this); }
+  ~PdfDialogs() override { SetPrintDialogs(nullptr); }
+  std::optional<PrintTarget> ChoosePrinter(QWidget*, const QString&) override {
+    ++printer_asks;
+    return PrintTarget::Pdf(file_);
+  }
+  std::optional<QString> ChoosePdfFile(QWidget*, const QString& suggested) override {
+    suggested_ = suggested;
+    return file_;
+  }
+  int printer_asks = 0;
+  QString suggested_;
+
+ private:
+  QString file_;
+};
+
+TEST(PrintPreview, PrintsAndSavesThroughTheDialogsFillingAgain) {
+  CountingPrintout c;
+  PdfDialogs dialogs("from_preview.pdf");
+  PreviewForm preview(c.out, 2);
+  testing::RunModal(preview, [&] {
+    QTest::mouseClick(preview.findChild<QPushButton*>("BtnPrint"), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialogs.printer_asks, 1);
+  EXPECT_EQ(PdfPageCount("from_preview.pdf"), 4);
+  EXPECT_EQ(c.first_fills, 3);  // the preview, then two copies
+
+  ASSERT_TRUE(QFile::remove("from_preview.pdf"));
+  testing::RunModal(preview, [&] {
+    QTest::mouseClick(preview.findChild<QPushButton*>("BtnSavePdf"), Qt::LeftButton);
+  });
+  EXPECT_EQ(PdfPageCount("from_preview.pdf"), 2);
+  EXPECT_TRUE(dialogs.suggested_.endsWith("Dwie_strony.pdf")) << dialogs.suggested_.toStdString();
+
+  EXPECT_EQ(testing::RunModal(preview, [&] {
+              QTest::mouseClick(preview.findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
+            }),
+            ModalResult::Close);
+}
+
+TEST(PrintTargets, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
+  QFile plain("plain.txt");
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const struct {
+    const char* target;
+    const char* message;
+  } cases[] = {
+      {"missing/out.pdf", "Nie można drukować: nie ma folderu "},
+      {"plain.txt/out.pdf", "Nie można drukować: nie ma folderu "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    CountingPrintout p;
+    const QString folder = QFileInfo(c.target).absolutePath();
+    testing::ScriptedPrompts prompts;
+    prompts.Expect(c.message + QDir::toNativeSeparators(folder).toStdString());
+    EXPECT_FALSE(Print(p.out, PrintTarget::Pdf(c.target)));
+    prompts.Verify();
+    EXPECT_FALSE(QFileInfo::exists(c.target));
+  }
+  EXPECT_EQ(QDir(".").entryList(QDir::Files), QStringList{"plain.txt"});
+}
+
+TEST(PrintTargets, AFillStepThatFailsLeavesNoFile) {
+  Page page;
+  Printout out;
+  out.Add(page, [](Page&) { throw std::runtime_error("brak danych"); });
+  EXPECT_THROW(Print(out, PrintTarget::Pdf("failed.pdf")), std::runtime_error);
+  EXPECT_TRUE(QDir(".").entryList(QDir::Files).isEmpty());
+}
+
+TEST(PrintTargets, ALandscapePageKeepsItsOrientation) {
+  Page portrait, landscape(PageOrientation::Landscape);
+  PageBuilder(landscape).Text(20, 20, 250, 10, QStringLiteral("POZIOMO"));
+  Printout out;
+  out.Own(portrait).Own(landscape);
+  ASSERT_TRUE(Print(out, PrintTarget::Pdf("mixed.pdf")));
+  const std::vector<PdfWord> words = PdfWords("mixed.pdf");
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0].page, 2);
+  EXPECT_EQ(words[0].text, "POZIOMO");
+}
+
+TEST(PrintPreview, ScreenshotOfTheSampleForm) {
+  InstallPolishTranslations();
+  Page page = testing::SamplePage();
+  Printout out("Formularz próbny");
+  out.Add(page, FillSample);
+  PreviewForm preview(out);
+  preview.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+  preview.resize(900, 1000);
+  preview.SetZoom(1.0);
+  QCoreApplication::processEvents();
+  const QImage image = preview.grab().toImage();
+  const testing::ColourSpread spread = testing::SampleColours(image);
+  EXPECT_GT(spread.colours, 20);
+  EXPECT_LT(spread.dominant, spread.samples * 95 / 100);
+  QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+  EXPECT_TRUE(image.save(DIDUR_SCREENSHOT_DIR "/print_preview.png"));
+  preview.close();
+}
+
+}  // namespace
+}  // namespace didur

@@ -1,0 +1,28 @@
+#pragma once
+// Reads a PDF back for tests through poppler's command-line tools: the text
+// as pdftotext lays it out, the page count, and every word with its box.
+#include <string>
+#include <vector>
+
+namespace didur::testing {
+
+// pdftotext -layout of the whole file or of one page (from 1); empty when
+// the file cannot be read.
+std::string PdfText(const std::string& pdf, int page = 0);
+int PdfPageCount(const std::string& pdf);
+
+struct PdfWord {
+  int page;  // from 1
+  double x_min, y_min, x_max, y_max;  // mm from the page's top-left corner
+  std::string text;
+  double x_mid() const { return (x_min + x_max) / 2; }
+  double y_mid() const { return (y_min + y_max) / 2; }
+};
+// Every word of the file (pdftotext -bbox).
+std::vector<PdfWord> PdfWords(const std::string& pdf);
+
+// The names of the fonts the file uses, and whether each is embedded
+// (pdffonts): "LiberationSans" -> true.
+std::vector<std::pair<std::string, bool>> PdfFonts(const std::string& pdf);
+
+}  // namespace didur::testing
