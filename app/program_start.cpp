@@ -9,6 +9,10 @@
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
 #include "personnel/ui/edit_kody.h"
+#include "personnel/ui/frm_dane_cfg.h"
+#include "personnel/ui/frm_dane_osob1.h"
+#include "personnel/ui/frm_kod_niezdoln.h"
+#include "personnel/ui/frm_kody_zus.h"
 #include "personnel/ui/frm_kasa_chor.h"
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_kodysklad.h"
@@ -56,6 +60,9 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TForm2>(registry, "Form2", created);
   Add<TForm3>(registry, "Form3", created);
   Add<TFrmKasaChor>(registry, "FrmKasaChor", created);
+  Add<TFRMKodyZus>(registry, "FRMKodyZus", created);
+  Add<TFrmDaneCfg>(registry, "FrmDaneCfg", created);
+  Add<TFrmKodNiezdoln>(registry, "FrmKodNiezdoln", created);
   Add<TFrmKodysklad>(registry, "FrmKodysklad", created);
   registry.Register<TDMDidur1>("DMDidur1", [created] {
     auto module = std::make_unique<TDMDidur1>();
@@ -65,6 +72,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   });
   Add<TViewForm>(registry, "ViewForm", created);
   Add<TFindDlg>(registry, "FindDlg", created);
+  Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
 }
 
 int RunProgram(int argc, char** argv) {

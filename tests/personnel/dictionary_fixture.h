@@ -21,6 +21,10 @@
 namespace didur::testing {
 
 class DictionaryTest : public ::testing::Test {
+ public:
+  // Saves a picture of the widget under the build's screenshots folder.
+  static QString Screenshot(QWidget* widget, const QString& name);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -36,9 +40,6 @@ class DictionaryTest : public ::testing::Test {
 
   // Creates the dictionary windows (and their tables) as at start-up.
   void CreateWindows();
-
-  // Saves a picture of the widget under the build's screenshots folder.
-  static QString Screenshot(QWidget* widget, const QString& name);
 
   std::unique_ptr<ScriptedPrompts> prompts;
 };

@@ -1,0 +1,165 @@
+#include "personnel/ui/frm_dane_cfg.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "data/globals.h"
+#include "data/text_utils.h"
+#include "personnel/dictionaries.h"
+#include "personnel/personnel_globals.h"
+#include "personnel/rate_sets.h"
+#include "platform/codepages.h"
+#include "platform/grid_model.h"
+#include "platform/prompts.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/window_registry.h"
+
+namespace didur {
+
+TFrmDaneCfg* FrmDaneCfg() { return Windows().Get<TFrmDaneCfg>("FrmDaneCfg"); }
+
+namespace {
+
+struct RateColumn {
+  const char* field;
+  const char* title;  // "\n" between the two lines; empty: the field name
+  const char* format;
+};
+
+constexpr RateColumn kColumns[] = {
+    {"Indeks", "", ""},
+    {"Rok", "", ""},
+    {"ZusNazwaSt", "Nazwa stawki zus", ""},
+    {"StEmerytOs", "St.emerytalna\n pracownika", "##0.#0"},
+    {"StEmerytP", "St. emerytalna\n pracodawcy", "##0.#0"},
+    {"StRentOs", "St rentowa\npracownika", "##0.#0"},
+    {"StRentP", "St. rentowa\npracodawcy", "##0.#0"},
+    {"StChorobOs", "St.chorobowa\n pracownika", "##0.#0"},
+    {"StWypadP", "St.wypadkowa\n pracodawcy", "##0.#0"},
+    {"UbZdrow", "U. zdrowotne\n do odliczeń", "##0.#0"},
+    {"ZdrowWPodatek", "   Zdrowotne\npowyżej podatku", ""},
+    {"UbZdrow03", "Ub. zdrowotne\npełne do zus", "##0.#0"},
+    {"FPracy", "Fundusz\n  Pracy", "##0.#0"},
+    {"FGSPrac", "Fundusz Gwar.\nSwiadcz.Prac.", "##0.#0"},
+    {"ProgEmRentR", "Próg emerytalno\n   rentowy", "###,###.#0"},
+};
+
+QString TitleOf(const RateColumn& c) {
+  return *c.title ? QString::fromUtf8(c.title) : QString::fromLatin1(c.field);
+}
+
+}  // namespace
+
+// The grid's cells edited in place: each value is checked before the
+// record is written through the table, and a refused value leaves the cell
+// as it was.
+class RateSetGridModel : public DataSetGridModel {
+ public:
+  using DataSetGridModel::DataSetGridModel;
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return DataSetGridModel::flags(index) | Qt::ItemIsEditable;
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const QVariant value = DataSetGridModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
+    if (role == Qt::TextAlignmentRole && FieldName(index) == "ZdrowWPodatek") return Qt::AlignCenter;
+    if (role != Qt::EditRole) return value;
+    // Numbers edit as plain numbers, text as shown.
+    const QVariant number = DataSetGridModel::data(index, Qt::EditRole);
+    return number.typeId() == QMetaType::Double ? QVariant(QString::number(number.toDouble(), 'f', 2)) : value;
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    const std::string field = FieldName(index);
+    const std::string text = FromQString(value.toString());
+    QString title;
+    for (const RateColumn& c : kColumns)
+      if (SameFieldName(c.field, field)) title = TitleOf(c).replace('\n', ' ').simplified();
+    const std::string refusal = CheckRateSetValue(field, title.toStdString(), text);
+    if (!refusal.empty()) {
+      CurrentPrompts().Warn(refusal);
+      return false;
+    }
+    bool written = false;
+    RunGuarded([&] {
+      SetCurrentRow(index.row());
+      TDataSet* table = DataSet();
+      TField& f = table->FieldByName(field);
+      table->Edit();
+      try {
+        if (f.DataType() == FieldType::Float) {
+          f.SetAsFloat(StrToFloat(text.empty() ? "0" : text));
+        } else {
+          f.SetAsString(Win1250ToMazovia(text));
+        }
+        table->Post();
+      } catch (...) {
+        table->Cancel();
+        throw;
+      }
+      written = true;
+    });
+    return written;
+  }
+
+ private:
+  std::string FieldName(const QModelIndex& index) const {
+    return headerData(index.column(), Qt::Horizontal, kFieldNameRole).toString().toStdString();
+  }
+};
+
+TFrmDaneCfg::TFrmDaneCfg(QWidget* parent) : ModalForm(QStringLiteral("FrmDaneCfg"), parent) {
+  setWindowTitle(QStringLiteral("Stawki ZUS"));
+  resize(1200, 420);
+  SetUpDaneCfgTable(KoDaneCfg);
+}
+
+TFrmDaneCfg::~TFrmDaneCfg() = default;
+
+void TFrmDaneCfg::BuildForm() {
+  // Enter and Esc belong to the grid: they end the window, or the cell's
+  // edit while one is open.
+  SetEnterMovesFocus(false);
+  auto* layout = new QVBoxLayout(this);
+  XDBGrid1 = new DataGrid(QStringLiteral("XDBGrid1"), this);
+  model_ = std::make_unique<RateSetGridModel>(&KoDaneCfg);
+  model_->SetTextConversion([](const std::string& s) { return MazoviaToWin1250(s); });
+  XDBGrid1->setModel(model_.get());
+  std::vector<GridColumn> columns;
+  for (const RateColumn& c : kColumns)
+    columns.push_back({QString::fromLatin1(c.field), *c.title ? QString::fromUtf8(c.title) : QString(),
+                       QString::fromLatin1(c.format), SameFieldName(c.field, "ZusNazwaSt") ? 26 : 0});
+  XDBGrid1->SetColumns(std::move(columns));
+  XDBGrid1->SetEditing(true);
+  XDBGrid1->SetDeleteAllowed(false);
+  layout->addWidget(XDBGrid1);
+  connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
+  connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
+}
+
+bool TFrmDaneCfg::WybierzDaneCfg(std::string_view prefix, std::string& indeks, std::string& rok,
+                                 std::string& nazwa) {
+  if (KoDaneCfg.Active()) {
+    const std::string range(prefix.substr(0, 4));
+    KoDaneCfg.LimitToKeyRange(range, range);
+    KoDaneCfg.Locate({}, RateSetKey(prefix, indeks, rok), LocateOptions{false, true});
+  }
+  if (ShowModal() != ModalResult::Ok || !KoDaneCfg.Active() || KoDaneCfg.IsEmpty()) return false;
+  indeks = StoredText(KoDaneCfg, "Indeks", kSelIndeksCfgWidth);
+  nazwa = ShownText(KoDaneCfg, "ZusNazwaSt", kSelOpisWidth);
+  rok = StoredText(KoDaneCfg, "Rok", 4);
+  return true;
+}
+
+bool TFrmDaneCfg::LookupDaneCfg(std::string_view code, std::string_view year, std::string& name) {
+  TFrmDaneCfg* form = FrmDaneCfg();
+  if (!form || !form->KoDaneCfg.Active()) return false;
+  if (!form->KoDaneCfg.Locate({}, RateSetKey(DaneCfgPrefix[35], code, year), {})) return false;
+  name = ShownText(form->KoDaneCfg, "ZusNazwaSt", kSelOpisWidth);
+  return true;
+}
+
+}  // namespace didur

@@ -1,0 +1,55 @@
+#pragma once
+// TFRMKodyZus ("Kody tytułu ubezpieczenia"): composes a six-character ZUS
+// insurance code from a title chosen in the tree, a pension-right digit and
+// a disability digit.
+#include <string>
+
+#include "platform/widgets/modal_form.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace didur {
+
+class TFRMKodyZus : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TFRMKodyZus(QWidget* parent = nullptr);
+
+  // On OK hands out the composed code (title, pension right, disability);
+  // Cancel leaves code untouched. The second argument of the callers of
+  // the tax and ZUS side is not used.
+  bool WybierzKodZus(std::string& code, const void* unused = nullptr);
+
+  QTreeWidget* TVKodyZus1 = nullptr;
+  QListWidget* LVEmRent = nullptr;
+  QListWidget* LVStNiepSpraw = nullptr;
+  QLabel* LSelKod = nullptr;
+  QLabel* LSelKodOpis1 = nullptr;
+  QLabel* LSelKodOpis2 = nullptr;
+  QLabel* LSelKodOpis3 = nullptr;
+  QPushButton* BtnOk = nullptr;
+  QPushButton* BTnAnuluj = nullptr;
+
+ protected:
+  void BuildForm() override;
+  void FormShow() override;
+
+ private:
+  void TreeClick(QTreeWidgetItem* item);
+  void PensionClick(QListWidgetItem* item);
+  void DisabilityClick(QListWidgetItem* item);
+  void OkClick();
+  void ShowDescription(const QString& text);
+  QTreeWidgetItem* SelectedTitle() const;
+
+  bool pension_chosen_ = false;
+  bool disability_chosen_ = false;
+};
+
+}  // namespace didur
