@@ -123,6 +123,40 @@ std::string FormatAmountOrBlank(std::string_view picture, double value) {
   return FormatAmount(picture, value).substr(0, 20);
 }
 
+std::string FormatTotal(std::string_view picture, double value) {
+  std::string text = FormatAmount(picture, value);
+  if (text != std::string(picture.size(), '*') || !std::isfinite(value)) return text;
+
+  // The decimal point as FormatAmount finds it; every other separator
+  // becomes a digit place.
+  std::size_t point = std::string_view::npos;
+  if (picture.find('.') != std::string_view::npos) point = picture.find_last_of(",.");
+  int frac_places = 0;
+  if (point != std::string_view::npos) {
+    for (std::size_t i = point + 1; i < picture.size(); ++i)
+      if (IsDigitPlace(picture[i])) ++frac_places;
+  }
+  const long double scaled = std::fabs(static_cast<long double>(value)) * std::pow(10.0L, frac_places);
+  const long double units = std::floor(scaled + 0.5L);
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%0*.0Lf", frac_places + 1, units);
+  const std::string all(buf);
+  std::string out = value < 0 && units > 0 ? "-" : "";
+  out += all.substr(0, all.size() - static_cast<std::size_t>(frac_places));
+  if (frac_places > 0) {
+    out += picture[point];
+    out += all.substr(all.size() - static_cast<std::size_t>(frac_places));
+  }
+  if (out.size() > picture.size()) return out;
+  return std::string(picture.size() - out.size(), ' ') + out;
+}
+
+std::string FormatTotalOrBlank(std::string_view picture, double value) {
+  const std::string blank = FormatAmountOrBlank(picture, value);
+  if (blank.find_first_not_of(' ') == std::string::npos) return blank;
+  return FormatTotal(picture, value);
+}
+
 namespace {
 
 struct NumberWords {

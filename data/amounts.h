@@ -29,6 +29,15 @@ std::string FormatAmount(std::string_view picture, double value);
 // 0.001), else FormatAmount cut to 20 characters.
 std::string FormatAmountOrBlank(std::string_view picture, double value);
 
+// A total of a text printout, which must never print as asterisks: as
+// FormatAmount where the picture holds it; else the same picture with its
+// thousands separators taken as digit places; else the whole amount with
+// its decimal separator, as long as it needs (the line grows).
+std::string FormatTotal(std::string_view picture, double value);
+// Blanks of the picture's length below 0.01, as FormatAmountOrBlank; else
+// FormatTotal.
+std::string FormatTotalOrBlank(std::string_view picture, double value);
+
 // The amount in Polish words, in Mazovia: złote as words run together, two
 // blanks and Data.CurrencyWord, then "  gg/100" for the grosze; "minus" first
 // for a negative amount; empty for an amount of a billion or more.

@@ -172,6 +172,31 @@ TEST_F(DatesAmounts, FormatAmountOrBlank) {
   EXPECT_EQ(FormatAmountOrBlank("#.###.###,##", 1234.5), "    1.234,50");
 }
 
+// Totals never print as asterisks: first the separators give their places
+// to digits, then the amount takes the room it needs.
+TEST_F(DatesAmounts, FormatTotalNeverOverflows) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"###.###,##", 999999.99, "999.999,99"},
+      {"###.###,##", 1234567.891, "1234567,89"},
+      {"###.###,##", -123456.78, "-123456,78"},
+      {"###.###,##", 12345678.9, "12345678,90"},
+      {"###.###,##", -12345678.9, "-12345678,90"},
+      {"#.###.###,##", 98765432.1, " 98765432,10"},
+      {"#.###.###,##", 1234567890.12, "1234567890,12"},
+      {"###,###.##", 1234567.5, "1234567.50"},
+      {"###,###", 12345678, "12345678"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatTotal(c.picture, c.value), c.text) << c.picture << " " << c.value;
+  EXPECT_EQ(FormatTotalOrBlank("###.###,##", 0.004), "          ");
+  EXPECT_EQ(FormatTotalOrBlank("###.###,##", 12.5), "     12,50");
+  EXPECT_EQ(FormatTotalOrBlank("###.###,##", 1234567.891), "1234567,89");
+}
+
 TEST_F(DatesAmounts, AmountInWords) {
   struct Case {
     double value;
