@@ -8,6 +8,8 @@
 #include "data/globals.h"
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
+#include "payroll/ui/param_druk_listy.h"
+#include "payroll/ui/param_druk_listy_plac.h"
 #include "personnel/ui/edit_kody.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
@@ -73,6 +75,8 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TViewForm>(registry, "ViewForm", created);
   Add<TFindDlg>(registry, "FindDlg", created);
   Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
+  Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
+  Add<TParamDrukListy>(registry, "ParamDrukListy", created);
 }
 
 int RunProgram(int argc, char** argv) {
