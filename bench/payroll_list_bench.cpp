@@ -81,9 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "payroll_list_bench: %s\n", summary.error.c_str());
     status = 1;
   }
-  for (FileSet set : {FileSet::SkladListPlacOs, FileSet::BazaOsob, FileSet::ZusOsob, FileSet::PlacOsob,
-                      FileSet::SkladPlacOsob, FileSet::ListPlacOs, FileSet::SkladListPlacDef,
-                      FileSet::DefDrukListP, FileSet::DefSkl, FileSet::BazaKody}) {
+  for (FileSet set : kPayrollListFiles) {
     if (status == 0 && !OpenFileSet(set)) {
       std::fprintf(stderr, "payroll_list_bench: %s does not open: %d\n", FileSetOf(set).set_name.data(),
                    Engine.EngineError);

@@ -28,11 +28,18 @@
 #include <string_view>
 #include <vector>
 
+#include "data/file_set.h"
 #include "data/layouts.h"
 #include "data/record_layout.h"
 #include "payroll/payroll_globals.h"
 
 namespace didur {
+
+// The data files the printout reads; they must be open.
+inline constexpr FileSet kPayrollListFiles[] = {
+    FileSet::SkladListPlacOs, FileSet::BazaOsob,   FileSet::ZusOsob,          FileSet::PlacOsob,
+    FileSet::SkladPlacOsob,   FileSet::ListPlacOs, FileSet::SkladListPlacDef, FileSet::DefDrukListP,
+    FileSet::DefSkl,          FileSet::BazaKody};
 
 // The readers of the printout. Each clears its record first and answers
 // false when the record is absent or the clerk aborted at a lock question.

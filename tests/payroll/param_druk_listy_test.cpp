@@ -14,6 +14,7 @@
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "payroll/payroll_globals.h"
+#include "payroll/payroll_list.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/qt_prompts.h"
 #include "platform/widgets/window_registry.h"
@@ -37,10 +38,7 @@ class ParamDrukListyTest : public testing::RecordFilesTest {
   void SetUp() override {
     RecordFilesTest::SetUp();
     Payroll.reset();
-    for (FileSet set : {FileSet::SkladListPlacOs, FileSet::BazaOsob, FileSet::ZusOsob, FileSet::PlacOsob,
-                        FileSet::SkladPlacOsob, FileSet::ListPlacOs, FileSet::SkladListPlacDef,
-                        FileSet::DefDrukListP, FileSet::DefSkl, FileSet::BazaKody})
-      Open(set);
+    for (FileSet set : kPayrollListFiles) Open(set);
     Windows().Register<TViewForm>("ViewForm");
     Windows().Register<TFindDlg>("FindDlg");
     Windows().Register<TParamDrukListy>("ParamDrukListy");

@@ -301,10 +301,7 @@ class PayrollListTest : public testing::RecordFilesTest {
   void SetUp() override {
     RecordFilesTest::SetUp();
     Payroll.reset();
-    for (FileSet set : {FileSet::SkladListPlacOs, FileSet::BazaOsob, FileSet::ZusOsob, FileSet::PlacOsob,
-                        FileSet::SkladPlacOsob, FileSet::ListPlacOs, FileSet::SkladListPlacDef,
-                        FileSet::DefDrukListP, FileSet::DefSkl, FileSet::BazaKody})
-      Open(set);
+    for (FileSet set : kPayrollListFiles) Open(set);
   }
 
   static std::string M(const std::string& utf8) { return Utf8ToMazovia(utf8); }
