@@ -22,6 +22,7 @@
 #include "personnel/ui/urzad_skarb.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
+#include "platform/widgets/print/rep_designer.h"
 #include "platform/widgets/qt_prompts.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
@@ -77,6 +78,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
+  Add<TRepDesigner1>(registry, "RepDesigner1", created);
 }
 
 int RunProgram(int argc, char** argv) {

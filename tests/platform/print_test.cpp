@@ -16,6 +16,7 @@
 #include "tests/platform/run_modal.h"
 #include "tests/platform/sample_page.h"
 #include "tests/support/image_colours.h"
+#include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -32,7 +33,7 @@ constexpr char kName[] = "Zażółć gęślą jaźń";
 constexpr char kNip[] = "526-000-12-46";
 
 // The sample page filled as a form's before-print handler would fill it.
-void FillSample(Page& page) {
+void FillSample(PrintPage& page) {
   page.Label("Nazwa").text = QString::fromUtf8(kName);
   page.Label("Kwota").text = QString::fromStdString(FormatAmount("###,###.##", 12345.6));
   DigitGrid& nip = page.Grid("Firma_NIP");
@@ -49,7 +50,7 @@ bool Inside(const PdfWord& w, double x, double y, double width, double height) {
 }
 
 TEST(PrintSamplePage, PdfHoldsTheTextsTheGridCellsAndTheCheckedBoxOnly) {
-  Page page = testing::SamplePage();
+  PrintPage page = testing::SamplePage();
   Printout out("Formularz");
   out.Add(page, FillSample);
   ASSERT_TRUE(Print(out, PrintTarget::Pdf("sample.pdf")));
@@ -90,7 +91,7 @@ TEST(PrintSamplePage, PdfHoldsTheTextsTheGridCellsAndTheCheckedBoxOnly) {
 }
 
 TEST(PrintSamplePage, ArialIsDrawnWithLiberationSansEmbedded) {
-  Page page = testing::SamplePage();
+  PrintPage page = testing::SamplePage();
   Printout out;
   out.Add(page, FillSample);
   ASSERT_TRUE(Print(out, PrintTarget::Pdf("fonts.pdf")));
@@ -104,18 +105,18 @@ TEST(PrintSamplePage, ArialIsDrawnWithLiberationSansEmbedded) {
 
 // Two pages that say which they are and how often they were filled.
 struct CountingPrintout {
-  Page first, second;
+  PrintPage first, second;
   int first_fills = 0, second_fills = 0;
   Printout out{"Dwie strony"};
 
   CountingPrintout() {
-    for (Page* p : {&first, &second}) {
+    for (PrintPage* p : {&first, &second}) {
       PageBuilder(*p).Font("Arial", 12).Label("Which", 20, 20, 150, 8);
     }
-    out.Add(first, [this](Page& p) {
+    out.Add(first, [this](PrintPage& p) {
       p.Label("Which").text = QStringLiteral("PIERWSZA wypełniona %1").arg(++first_fills);
     });
-    out.Add(second, [this](Page& p) {
+    out.Add(second, [this](PrintPage& p) {
       p.Label("Which").text = QStringLiteral("DRUGA wypełniona %1").arg(++second_fills);
     });
   }
@@ -159,29 +160,9 @@ TEST(PrintCopies, APreviewFillsOnceWhateverItRepaintsOrZooms) {
   preview.close();
 }
 
-// Print dialogs that answer with a PDF file, as the clerk would choose.
-class PdfDialogs : public PrintDialogs {
- public:
-  explicit PdfDialogs(QString file) : file_(std::move(file)) { SetPrintDialogs(this); }
-  ~PdfDialogs() override { SetPrintDialogs(nullptr); }
-  std::optional<PrintTarget> ChoosePrinter(QWidget*, const QString&) override {
-    ++printer_asks;
-    return PrintTarget::Pdf(file_);
-  }
-  std::optional<QString> ChoosePdfFile(QWidget*, const QString& suggested) override {
-    suggested_ = suggested;
-    return file_;
-  }
-  int printer_asks = 0;
-  QString suggested_;
-
- private:
-  QString file_;
-};
-
 TEST(PrintPreview, PrintsAndSavesThroughTheDialogsFillingAgain) {
   CountingPrintout c;
-  PdfDialogs dialogs("from_preview.pdf");
+  testing::PdfDialogs dialogs("from_preview.pdf");
   PreviewForm preview(c.out, 2);
   testing::RunModal(preview, [&] {
     QTest::mouseClick(preview.findChild<QPushButton*>("BtnPrint"), Qt::LeftButton);
@@ -195,7 +176,7 @@ TEST(PrintPreview, PrintsAndSavesThroughTheDialogsFillingAgain) {
     QTest::mouseClick(preview.findChild<QPushButton*>("BtnSavePdf"), Qt::LeftButton);
   });
   EXPECT_EQ(PdfPageCount("from_preview.pdf"), 2);
-  EXPECT_TRUE(dialogs.suggested_.endsWith("Dwie_strony.pdf")) << dialogs.suggested_.toStdString();
+  EXPECT_TRUE(dialogs.last_suggested.endsWith("Dwie_strony.pdf")) << dialogs.last_suggested.toStdString();
 
   EXPECT_EQ(testing::RunModal(preview, [&] {
               QTest::mouseClick(preview.findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
@@ -228,15 +209,15 @@ TEST(PrintTargets, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {
 }
 
 TEST(PrintTargets, AFillStepThatFailsLeavesNoFile) {
-  Page page;
+  PrintPage page;
   Printout out;
-  out.Add(page, [](Page&) { throw std::runtime_error("brak danych"); });
+  out.Add(page, [](PrintPage&) { throw std::runtime_error("brak danych"); });
   EXPECT_THROW(Print(out, PrintTarget::Pdf("failed.pdf")), std::runtime_error);
   EXPECT_TRUE(QDir(".").entryList(QDir::Files).isEmpty());
 }
 
 TEST(PrintTargets, ALandscapePageKeepsItsOrientation) {
-  Page portrait, landscape(PageOrientation::Landscape);
+  PrintPage portrait, landscape(PageOrientation::Landscape);
   PageBuilder(landscape).Text(20, 20, 250, 10, QStringLiteral("POZIOMO"));
   Printout out;
   out.Own(portrait).Own(landscape);
@@ -249,7 +230,7 @@ TEST(PrintTargets, ALandscapePageKeepsItsOrientation) {
 
 TEST(PrintPreview, ScreenshotOfTheSampleForm) {
   InstallPolishTranslations();
-  Page page = testing::SamplePage();
+  PrintPage page = testing::SamplePage();
   Printout out("Formularz próbny");
   out.Add(page, FillSample);
   PreviewForm preview(out);

@@ -16,9 +16,9 @@ struct SamplePageGeometry {
   static constexpr double kZlozenieX = 22, kKorektaX = 82;
 };
 
-inline Page SamplePage() {
+inline PrintPage SamplePage() {
   using G = SamplePageGeometry;
-  Page page(PageOrientation::Portrait, QStringLiteral("SamplePage"));
+  PrintPage page(PageOrientation::Portrait, QStringLiteral("SamplePage"));
   PageBuilder b(page);
   b.Box(15, 15, 180, 25, 0.4, QColor(235, 235, 235));
   b.Font("Arial", 16, true).Text(15, 17, 180, 9, QStringLiteral("FORMULARZ PRÓBNY"), TextAlign::Center);

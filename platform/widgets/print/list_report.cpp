@@ -160,11 +160,11 @@ ListReport LayOutListReport(TDataSet& data, const ListReportSpec& spec) {
   return report;
 }
 
-std::vector<Page> ListReportPages(const ListReport& report) {
+std::vector<PrintPage> ListReportPages(const ListReport& report) {
   const ListReportSpec& spec = report.spec;
-  std::vector<Page> pages;
+  std::vector<PrintPage> pages;
   for (const ListPage& lp : report.pages) {
-    Page page(PageOrientation::Portrait, spec.title);
+    PrintPage page(PageOrientation::Portrait, spec.title);
     PageBuilder b(page);
     for (const ListLine& line : lp.lines) {
       const bool bold = line.kind != Kind::Row;
@@ -211,7 +211,7 @@ std::vector<Page> ListReportPages(const ListReport& report) {
 
 Printout ListReportPrintout(const ListReport& report) {
   Printout out(report.spec.title.trimmed());
-  for (Page& page : ListReportPages(report)) out.Own(std::move(page));
+  for (PrintPage& page : ListReportPages(report)) out.Own(std::move(page));
   return out;
 }
 

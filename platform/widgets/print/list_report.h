@@ -77,7 +77,7 @@ ListReport LayOutListReport(TDataSet& data, const ListReportSpec& spec);
 QString ListReportDate(const QDate& date);
 
 // The report's pages as page-model pages.
-std::vector<Page> ListReportPages(const ListReport& report);
+std::vector<PrintPage> ListReportPages(const ListReport& report);
 Printout ListReportPrintout(const ListReport& report);
 
 }  // namespace didur

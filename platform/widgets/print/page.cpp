@@ -16,12 +16,12 @@ const char* KindName() {
 
 }  // namespace
 
-QSizeF Page::SizeMm() const {
+QSizeF PrintPage::SizeMm() const {
   return orientation_ == PageOrientation::Portrait ? QSizeF(210, 297) : QSizeF(297, 210);
 }
 
 template <class E>
-E* Page::FindNamed(const QString& name) const {
+E* PrintPage::FindNamed(const QString& name) const {
   for (const PageElement& e : elements_) {
     if (const E* found = std::get_if<E>(&e); found && found->name == name) return const_cast<E*>(found);
   }
@@ -37,20 +37,20 @@ static E& Required(E* found, const QString& page, const QString& name) {
   return *found;
 }
 
-TextElement& Page::Label(const QString& name) { return Required(FindNamed<TextElement>(name), name_, name); }
-DigitGrid& Page::Grid(const QString& name) { return Required(FindNamed<DigitGrid>(name), name_, name); }
-CheckBox& Page::Check(const QString& name) { return Required(FindNamed<CheckBox>(name), name_, name); }
-BoxElement& Page::Box(const QString& name) { return Required(FindNamed<BoxElement>(name), name_, name); }
-const TextElement& Page::Label(const QString& name) const {
+TextElement& PrintPage::Label(const QString& name) { return Required(FindNamed<TextElement>(name), name_, name); }
+DigitGrid& PrintPage::Grid(const QString& name) { return Required(FindNamed<DigitGrid>(name), name_, name); }
+CheckBox& PrintPage::Check(const QString& name) { return Required(FindNamed<CheckBox>(name), name_, name); }
+BoxElement& PrintPage::Box(const QString& name) { return Required(FindNamed<BoxElement>(name), name_, name); }
+const TextElement& PrintPage::Label(const QString& name) const {
   return Required(FindNamed<TextElement>(name), name_, name);
 }
-const DigitGrid& Page::Grid(const QString& name) const {
+const DigitGrid& PrintPage::Grid(const QString& name) const {
   return Required(FindNamed<DigitGrid>(name), name_, name);
 }
-const CheckBox& Page::Check(const QString& name) const {
+const CheckBox& PrintPage::Check(const QString& name) const {
   return Required(FindNamed<CheckBox>(name), name_, name);
 }
-TextElement* Page::FindLabel(const QString& name) { return FindNamed<TextElement>(name); }
+TextElement* PrintPage::FindLabel(const QString& name) { return FindNamed<TextElement>(name); }
 
 PageBuilder& PageBuilder::Font(const QString& family, double size, bool bold, bool italic) {
   font_ = FontSpec{family, size, bold, italic};

@@ -16,7 +16,7 @@
 // page.Grid("Firma_NIP"), page.Check("ZlozenieDek").
 //
 // Writing a page (PageBuilder, millimetres):
-//   Page page;
+//   PrintPage page;
 //   PageBuilder b(page);
 //   b.Font("Arial", 14, true).Text(20, 15, 170, 8, "PIT-11", TextAlign::Center);
 //   b.Font("Arial", 8);
@@ -110,9 +110,9 @@ struct CheckBox {
 
 using PageElement = std::variant<TextElement, LineElement, BoxElement, DigitGrid, CheckBox>;
 
-class Page {
+class PrintPage {
  public:
-  explicit Page(PageOrientation orientation = PageOrientation::Portrait, QString name = {})
+  explicit PrintPage(PageOrientation orientation = PageOrientation::Portrait, QString name = {})
       : orientation_(orientation), name_(std::move(name)) {}
 
   PageOrientation orientation() const { return orientation_; }
@@ -155,7 +155,7 @@ class Page {
 // for the page's life.
 class PageBuilder {
  public:
-  explicit PageBuilder(Page& page) : page_(page) {}
+  explicit PageBuilder(PrintPage& page) : page_(page) {}
 
   PageBuilder& Font(const QString& family, double size, bool bold = false, bool italic = false);
   PageBuilder& Font(const FontSpec& font) {
@@ -180,7 +180,7 @@ class PageBuilder {
   CheckBox& Check(const QString& name, double x, double y, double size = 4);
 
  private:
-  Page& page_;
+  PrintPage& page_;
   FontSpec font_;
 };
 

@@ -113,7 +113,7 @@ QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi) {
   return font;
 }
 
-void RenderPage(QPainter& painter, const Page& page, double px_per_mm) {
+void RenderPage(QPainter& painter, const PrintPage& page, double px_per_mm) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -1,5 +1,5 @@
 #pragma once
-// The one renderer of pages: paints a Page on any paint device (a printer, a
+// The one renderer of pages: paints a PrintPage on any paint device (a printer, a
 // PDF writer, the preview), text as text. The forms' "Arial" is drawn with
 // Liberation Sans, its metric twin, chosen here by name rather than left to
 // the machine's font substitution; "Times New Roman" and "Courier New" go to
@@ -20,6 +20,6 @@ QString PrintFamily(const QString& form_family);
 QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi);
 
 // Paints page with its top-left corner at the painter's origin.
-void RenderPage(QPainter& painter, const Page& page, double px_per_mm);
+void RenderPage(QPainter& painter, const PrintPage& page, double px_per_mm);
 
 }  // namespace didur

@@ -34,7 +34,7 @@ PageView::PageView(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PageView::SetPage(const Page* page) {
+void PageView::SetPage(const PrintPage* page) {
   page_ = page;
   resize(sizeHint());
   update();
@@ -103,7 +103,7 @@ PagesPanel::PagesPanel(QWidget* parent) : QWidget(parent) {
   UpdateControls();
 }
 
-void PagesPanel::SetPages(std::vector<Page> pages) {
+void PagesPanel::SetPages(std::vector<PrintPage> pages) {
   pages_ = std::move(pages);
   current_ = 0;
   view_->SetPage(nullptr);

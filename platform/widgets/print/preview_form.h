@@ -27,7 +27,7 @@ class PageView : public QWidget {
 
  public:
   explicit PageView(QWidget* parent = nullptr);
-  void SetPage(const Page* page);
+  void SetPage(const PrintPage* page);
   void SetZoom(double zoom);
   double Zoom() const { return zoom_; }
   QSize sizeHint() const override;
@@ -37,7 +37,7 @@ class PageView : public QWidget {
 
  private:
   double PxPerMm() const;
-  const Page* page_ = nullptr;
+  const PrintPage* page_ = nullptr;
   double zoom_ = 1.0;
 };
 
@@ -49,8 +49,8 @@ class PagesPanel : public QWidget {
  public:
   explicit PagesPanel(QWidget* parent = nullptr);
 
-  void SetPages(std::vector<Page> pages);
-  const std::vector<Page>& Pages() const { return pages_; }
+  void SetPages(std::vector<PrintPage> pages);
+  const std::vector<PrintPage>& Pages() const { return pages_; }
   int CurrentPage() const { return current_; }
   int PageCount() const { return static_cast<int>(pages_.size()); }
   void ShowPage(int i);
@@ -63,7 +63,7 @@ class PagesPanel : public QWidget {
  private:
   void UpdateControls();
 
-  std::vector<Page> pages_;
+  std::vector<PrintPage> pages_;
   int current_ = 0;
   QHBoxLayout* bar_ = nullptr;
   PageView* view_ = nullptr;
@@ -91,7 +91,7 @@ class PreviewForm : public ModalForm {
  private:
   Printout& printout_;
   int copies_;
-  std::vector<Page> filled_;
+  std::vector<PrintPage> filled_;
   PagesPanel* pages_ = nullptr;
 };
 

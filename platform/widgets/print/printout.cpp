@@ -144,13 +144,13 @@ QString SuggestedPdfName(const QString& title) {
 
 }  // namespace
 
-Printout& Printout::Add(Page& page, FillStep fill) {
-  entries_.push_back({std::shared_ptr<Page>(&page, [](Page*) {}), std::move(fill)});
+Printout& Printout::Add(PrintPage& page, FillStep fill) {
+  entries_.push_back({std::shared_ptr<PrintPage>(&page, [](PrintPage*) {}), std::move(fill)});
   return *this;
 }
 
-Printout& Printout::Own(Page page) {
-  entries_.push_back({std::make_shared<Page>(std::move(page)), {}});
+Printout& Printout::Own(PrintPage page) {
+  entries_.push_back({std::make_shared<PrintPage>(std::move(page)), {}});
   return *this;
 }
 
@@ -158,7 +158,7 @@ PageOrientation Printout::Orientation(int i) const {
   return entries_.at(static_cast<std::size_t>(i)).page->orientation();
 }
 
-const Page& Printout::Prepare(int i) {
+const PrintPage& Printout::Prepare(int i) {
   Entry& e = entries_.at(static_cast<std::size_t>(i));
   if (e.fill) e.fill(*e.page);
   return *e.page;

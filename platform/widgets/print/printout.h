@@ -5,7 +5,7 @@
 // test prints through the same code as a clerk's printer.
 //
 //   Printout out("PIT-11");
-//   out.Add(page1, [&](Page& p) { p.Label("Firma1").text = ...; });
+//   out.Add(page1, [&](PrintPage& p) { p.Label("Firma1").text = ...; });
 //   out.Add(page2, fill2);
 //   PrintWithDialog(out, copies, this);   // "Drukuj": Qt's print dialog once
 //   ShowPreview(out, 1, this);            // "Podgląd" (preview_form.h)
@@ -29,7 +29,7 @@ class QWidget;
 
 namespace didur {
 
-using FillStep = std::function<void(Page&)>;
+using FillStep = std::function<void(PrintPage&)>;
 
 class Printout {
  public:
@@ -38,18 +38,18 @@ class Printout {
   const QString& title() const { return title_; }
 
   // A page the caller keeps (a form page made once, filled anew each time).
-  Printout& Add(Page& page, FillStep fill = {});
+  Printout& Add(PrintPage& page, FillStep fill = {});
   // A page the printout keeps (the pages of a list report).
-  Printout& Own(Page page);
+  Printout& Own(PrintPage page);
 
   int PageCount() const { return static_cast<int>(entries_.size()); }
   PageOrientation Orientation(int i) const;
   // Runs page i's fill step, then gives the page to render.
-  const Page& Prepare(int i);
+  const PrintPage& Prepare(int i);
 
  private:
   struct Entry {
-    std::shared_ptr<Page> page;
+    std::shared_ptr<PrintPage> page;
     FillStep fill;
   };
   QString title_;
