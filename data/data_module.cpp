@@ -22,142 +22,11 @@ namespace {
 
 namespace L = layouts;
 
-// Reads the fields of a record buffer through a layout.
-class Rec {
- public:
-  Rec(const RecordLayout& layout, const std::uint8_t* buffer)
-      : view_(layout, const_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(layout.DataLength())) {}
-  std::string Str(FieldRef f) const { return view_.Str(f); }
-  // Fit(x, n) and Fit(Up(x), n).
-  std::string Fit(FieldRef f, int n) const { return FitStr(view_.Str(f), n); }
-  std::string UpFit(FieldRef f, int n) const { return FitStr(UpperPl(view_.Str(f)), n); }
-  // Fit(Up(first 10 characters of x), 10).
-  std::string Name10(FieldRef f) const { return FitStr(UpperPl(view_.Str(f).substr(0, 10)), 10); }
-  std::int64_t Int(FieldRef f) const { return view_.Int(f); }
-
- private:
-  RecordView view_;
-};
-
-struct KeyDescr {
-  std::uint8_t length;
-  bool duplicates;
-};
-
-TBtTable::GetIIDEvent Descriptors(std::initializer_list<KeyDescr> keys) {
-  std::vector<KeyDescr> list(keys);
-  return [list](TBtTable&, IsamIndDescr& iid) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      iid.keys[i].length = list[i].length;
-      iid.keys[i].allow_duplicates = list[i].duplicates;
-    }
+TBtTable::GetIIDEvent Descriptor(FileSet file) {
+  return [file](TBtTable&, IsamIndDescr& iid) {
+    const IsamIndDescr d = IndexDescriptorOf(file);
+    for (int k = 0; k < FileSetOf(file).num_keys; ++k) iid.keys[k] = d.keys[k];
   };
-}
-
-TBtTable::GetSchemaEvent Schema(const RecordLayout& layout) {
-  return [&layout](TBtTable& table) { AddLayoutFields(table, layout); };
-}
-
-// ---------------------------------------------------------------------------
-// Key handlers
-
-void PersonKeys(const RecordLayout& layout, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
-  const Rec r(layout, buffer);
-  if (key_nr == 1) key = r.UpFit(layout.Field("Indeksosob"), 14);
-  if (key_nr == 2) key = r.Name10(layout.Field("Nazwaosob"));
-}
-
-void KoOsobaGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  PersonKeys(L::Osoby, b, key_nr, key);
-}
-
-void KoKartPodGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  PersonKeys(L::KarPod, b, key_nr, key);
-}
-
-void KoZusOsobGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  PersonKeys(L::KarZus, b, key_nr, key);
-}
-
-void KoPlacOsobGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  constexpr const RecordLayout& l = L::PlacOsob;
-  const Rec r(l, b);
-  if (key_nr == 1) key = r.UpFit(l["SymbolListy"], 4) + r.Fit(l["Miesiac"], 2) + r.UpFit(l["Indeksosob"], 14);
-  if (key_nr == 2) key = r.UpFit(l["Indeksosob"], 14) + r.Fit(l["DataWyplaty"], 8);
-  if (key_nr == 3) key = r.UpFit(l["Nazwaosob"], 20);
-  if (key_nr == 4) key = r.UpFit(l["SymbolListy"], 4) + r.UpFit(l["KomOrg"], 4) + r.Fit(l["Miesiac"], 2);
-}
-
-void KoListPlacosGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  constexpr const RecordLayout& l = L::ListPlacOs;
-  const Rec r(l, b);
-  if (key_nr == 1) key = r.Fit(l["Miesiac"], 2) + r.UpFit(l["SymbolListy"], 4);
-}
-
-void KoSkladListPlacOsGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  constexpr const RecordLayout& l = L::SkladListPlacOs;
-  const Rec r(l, b);
-  if (key_nr == 1)
-    key = r.Fit(l["Miesiac"], 2) + r.UpFit(l["SymbolListy"], 4) + r.Fit(l["KomOrg"], 4) +
-          r.Fit(l["Indeksosob"], 14);
-}
-
-// A monthly entry of a card: the person and the month.
-void MonthEntryKey(const RecordLayout& layout, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
-  const Rec r(layout, buffer);
-  if (key_nr == 1) key = r.UpFit(layout.Field("Indeksosob"), 14) + r.Fit(layout.Field("Miesiac"), 2);
-}
-
-void KoSkladZusOsobGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  MonthEntryKey(L::SkKZus, b, key_nr, key);
-}
-
-void KoSkladKartPodGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  MonthEntryKey(L::SkKaPo, b, key_nr, key);
-}
-
-// Children and previous employment share one frame; the kind contributes
-// the first character of its decimal text.
-void DaneDodGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  constexpr const RecordLayout& l = L::Dzieci;
-  if (key_nr != 1) return;
-  const Rec r(l, b);
-  const std::string kind = std::to_string(static_cast<std::int16_t>(r.Int(l["TypDanej"])));
-  key = r.UpFit(l["IndeksOsob"], 14) + kind.substr(0, 1) + r.Fit(l["Data"], 8);
-}
-
-void ContractKeys(const RecordLayout& l, FieldRef date, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  const Rec r(l, b);
-  if (key_nr == 1) key = r.UpFit(l.Field("IndeksOsob"), 6) + r.UpFit(date, 8);
-  if (key_nr == 2) key = PadLeft(r.Str(l.Field("NumerUmowy")), 4);
-  if (key_nr == 3) key = r.UpFit(date, 8);
-}
-
-void KoZleceniaGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  ContractKeys(L::Zlecenia, L::Zlecenia["DataZlecenia"], b, key_nr, key);
-}
-
-void KoUDzieloGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  ContractKeys(L::UDzielo, L::UDzielo["DataUDzielo"], b, key_nr, key);
-}
-
-void KoPit4RGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  if (key_nr == 1) key = Rec(L::Pit4R, b).Fit(L::Pit4R["Rok"], 4);
-}
-
-void KoPit40GenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  if (key_nr == 1) key = Rec(L::Pit40, b).Fit(L::Pit40["IndeksOsob"], 14);
-}
-
-void KoSkladPlacOsobGenerateKey(TBtTable&, const std::uint8_t* b, int key_nr, IsamKeyStr& key) {
-  constexpr const RecordLayout& l = L::SkladPlacOsob;
-  const Rec r(l, b);
-  const std::string person = r.UpFit(l["Indeksosob"], 14);
-  if (key_nr == 1)
-    key = person + r.UpFit(l["SymbolListy"], 4) + r.Fit(l["Miesiac"], 2) + r.Fit(l["Indeksskladnika"], 4);
-  if (key_nr == 2)
-    key = person + r.Fit(l["Miesiac"], 2) + r.Fit(l["Indeksskladnika"], 4) + r.UpFit(l["SymbolListy"], 4);
-  if (key_nr == 3) key = person + r.Fit(l["Miesiac"], 2) + r.Fit(l["IndeksDoPit"], 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,18 +91,64 @@ void ConvertFields(TBtTable& table, std::initializer_list<std::string_view> name
   for (std::string_view name : names) table.FieldByName(std::string(name)).OnGetText = MazoviaGetText;
 }
 
-void Stored(TBtTable& table, const std::string& file_name, const char* table_name, const char* file_name_sch) {
-  table.FileName = file_name;
-  table.TableName = table_name;
-  table.FileNameSch = file_name_sch;
+// The module's tables, each over a file of the table of data files: the
+// names it stores, and whether it reads its fields and indexes from its
+// schema file instead of taking them from the file's layout and keys.
+struct TableRow {
+  TBtTable TDMDidur1::*table;
+  FileSet file;
+  // FileName as stored: stem, the fiscal year when yearly, extension.
+  std::string_view stem;
+  bool yearly;
+  std::string_view extension;
+  std::string_view table_name;
+  std::string_view file_name_sch;
+  bool schema_file;
+};
+
+using T = TDMDidur1;
+// clang-format off
+constexpr TableRow kTables[] = {
+    {&T::KoOsoba,           FileSet::BazaOsob,        "OSOBY",   false, ".dat", "OSOBY",           "osoby.sch",         false},
+    {&T::KoZusOsob,         FileSet::ZusOsob,         "KarZus",  true,  ".dat", "KarZus",          "KarZus.sch",        false},
+    {&T::KoKartPod,         FileSet::KartPod,         "KarPod",  true,  ".dat", "",                "kartpod.sch",       false},
+    {&T::KoPlacOsob,        FileSet::PlacOsob,        "placPr",  true,  "",     "PlacOsob",        "PlacOsob.sch",      false},
+    {&T::KoListPlacos,      FileSet::ListPlacOs,      "Liplos",  true,  "",     "ListPlacOs",      "liplos.sch",        false},
+    {&T::KoSkladListPlacOs, FileSet::SkladListPlacOs, "SLiPlo",  true,  "",     "SkladListPlacOs", "SLiPlo04.sch",      true},
+    {&T::KoSkladZusOsob,    FileSet::SkladZusOsob,    "SkKZus",  true,  ".dat", "SKKZus",          "SkkZus.sch",        false},
+    {&T::KopopPraca,        FileSet::DaneDod,         "danedod", false, ".dat", "",                "popPraca.sch",      true},
+    {&T::KoDzieci,          FileSet::DaneDod,         "DaneDod", false, ".dat", "",                "Dzieci.sch",        true},
+    {&T::KoSkladKartPod,    FileSet::SkladKartPod,    "SKKaPo",  true,  ".dat", "",                "SKKAPO.SCH",        false},
+    {&T::KoZlecenia,        FileSet::Zlecenia,        "zlecen",  true,  ".dat", "",                "zlecenia.sch",      false},
+    {&T::KoUDzielo,         FileSet::UDzielo,         "Udziel",  true,  ".dat", "",                "Udziel.sch",        false},
+    {&T::KoPit4R,           FileSet::Pit4R,           "PIT4R",   false, ".dat", "",                "",                  false},
+    {&T::KoPit40,           FileSet::Pit40,           "Pit40",   true,  ".dat", "",                "",                  false},
+    {&T::KoSkladPlacOsob,   FileSet::SkladPlacOsob,   "SkPlac",  true,  ".dat", "",                "SkladPlacOsob.sch", false},
+};
+// clang-format on
+
+void SetUpTable(TBtTable& table, const TableRow& row) {
+  const FileSetInfo& file = FileSetOf(row.file);
+  // The year's files follow the fiscal year (known before the module is
+  // made), not the year their names were first written in.
+  table.FileName = std::string(row.stem) + (row.yearly ? Data.YearSuffix : "") + std::string(row.extension);
+  table.TableName = std::string(row.table_name);
+  table.FileNameSch = std::string(row.file_name_sch);
   table.WithBrowser = false;
   table.Mark = 0;
   table.MaxDiffBytes = 0;
   table.SetNet(true);
-}
-
-void Indexes(TBtTable& table, std::initializer_list<std::pair<const char*, const char*>> defs) {
-  for (const auto& [name, fields] : defs) table.IndexDefs().Add(name, fields);
+  table.IndexCount = file.num_keys;
+  table.OnGenerateKey = [set = row.file](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
+    BuildKey(set, buffer, key_nr, key);
+  };
+  if (row.schema_file) return;
+  table.OnGetSchema = [layout = file.layout](TBtTable& t) { AddLayoutFields(t, *layout); };
+  table.OnGetIID = Descriptor(row.file);
+  for (const FileSetKey& key : file.keys) {
+    if (!key.index_name.empty())
+      table.IndexDefs().Add(std::string(key.index_name), std::string(key.index_fields));
+  }
 }
 
 [[noreturn]] void RaiseEngineError(const TBtTable& table) { throw EBTreeError(table.FileName, Engine.EngineError); }
@@ -242,82 +157,32 @@ void Indexes(TBtTable& table, std::initializer_list<std::pair<const char*, const
 
 TDMDidur1::TDMDidur1() {
   DMDidur1 = this;
-  // The year's files follow the fiscal year (known before the module is
-  // made), not the year their names were first written in.
-  const std::string& Y = Data.YearSuffix;
+  for (const TableRow& row : kTables) SetUpTable(this->*row.table, row);
+  // The list headers' table declares a descriptor of its own: it serves only
+  // the table's create and rebuild, which the program never calls.
+  KoListPlacos.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = {20, false}; };
+  KoZlecenia.AddNullKey = false;
 
-  Stored(KoOsoba, "OSOBY.dat", "OSOBY", "osoby.sch");
-  KoOsoba.IndexCount = 2;
-  Indexes(KoOsoba, {{"Wg_Indeksu", "IndeksOsob"}, {"Wg_Nazwy", "NazwaOsob"}});
-  KoOsoba.OnGetSchema = Schema(L::Osoby);
-  KoOsoba.OnGetIID = Descriptors({{14, false}, {10, true}});
-  KoOsoba.OnGenerateKey = KoOsobaGenerateKey;
   AddFields(KoOsoba, L::Osoby);
   ConvertFields(KoOsoba, {"NazwaOsob", "Imie1", "Imie2", "NazwaPan", "IOjca", "IMatki", "NazwaPanMatki", "MiejscUr",
                           "ImieWspol", "MStaleWoj", "MStaleMiasto", "MStaleUlica", "MStalePoczta", "MCzasWoj",
                           "MCzasMiasto", "MCzasUlica", "MCzasPoczta", "WykSzkola", "ZatrStanowisko", "MStalePowiat",
                           "MStalePocztaP", "UrzadSkarb"});
 
-  Stored(KoZusOsob, "KarZus" + Y + ".dat", "KarZus", "KarZus.sch");
-  KoZusOsob.IndexCount = 2;
-  Indexes(KoZusOsob, {{"Wg_Indeksu", "IndeksOsob"}, {"Wg_Nazwy", "NazwaOsob"}});
-  KoZusOsob.OnGetSchema = Schema(L::KarZus);
-  KoZusOsob.OnGetIID = Descriptors({{14, false}, {10, true}});
-  KoZusOsob.OnGenerateKey = KoZusOsobGenerateKey;
   AddFields(KoZusOsob, L::KarZus);
   ConvertFields(KoZusOsob, {"NazwaOsob"});
 
-  Stored(KoKartPod, "KarPod" + Y + ".dat", "", "kartpod.sch");
-  KoKartPod.IndexCount = 2;
-  Indexes(KoKartPod, {{"Wg_Indeksu", "IndeksOsob"}, {"Wg_Nazwy", "NazwaOsob"}});
-  KoKartPod.OnGetSchema = Schema(L::KarPod);
-  KoKartPod.OnGetIID = Descriptors({{14, false}, {10, true}});
-  KoKartPod.OnGenerateKey = KoKartPodGenerateKey;
   AddFields(KoKartPod, L::KarPod);
   ConvertFields(KoKartPod, {"NazwaOsob", "Imie"});
 
-  Stored(KoPlacOsob, "placPr" + Y, "PlacOsob", "PlacOsob.sch");
-  KoPlacOsob.IndexCount = 4;
-  Indexes(KoPlacOsob, {{"Wg_SListyMIndOs", "SymbolListy,Miesiac,IndeksOsob"},
-                       {"Wg_IndeksOsDWyplaty", "Indeksosob,DataWyplaty"},
-                       {"Wg_NazwaOsob", "NazwaOsob"},
-                       {"Wg_SListyKomMies", "SymbolListy,KomOrg,Miesiac"}});
-  KoPlacOsob.OnGetSchema = Schema(L::PlacOsob);
-  KoPlacOsob.OnGetIID = Descriptors({{20, false}, {22, true}, {20, true}, {10, true}});
-  KoPlacOsob.OnGenerateKey = KoPlacOsobGenerateKey;
   AddFields(KoPlacOsob, L::PlacOsob, true, {"PodZ", "KosztZ", "SumaZusZak", "SumaZusAll"});
   ConvertFields(KoPlacOsob, {"NazwaOsob", "KomOrg"});
 
-  Stored(KoListPlacos, "Liplos" + Y, "ListPlacOs", "liplos.sch");
-  Indexes(KoListPlacos, {{"Wg_MSLst", "Miesiac;SymbolLsty"}});
-  KoListPlacos.OnGetSchema = Schema(L::ListPlacOs);
-  KoListPlacos.OnGetIID = Descriptors({{20, false}});
-  KoListPlacos.OnGenerateKey = KoListPlacosGenerateKey;
-
-  // Fields and indexes from its schema file.
-  Stored(KoSkladListPlacOs, "SLiPlo" + Y, "SkladListPlacOs", "SLiPlo04.sch");
-  KoSkladListPlacOs.OnGenerateKey = KoSkladListPlacOsGenerateKey;
-
-  Stored(KoSkladZusOsob, "SkKZus" + Y + ".dat", "SKKZus", "SkkZus.sch");
-  Indexes(KoSkladZusOsob, {{"Wg_IdIsibMies", "Indeksos,Mesiac"}});
-  KoSkladZusOsob.OnGetSchema = Schema(L::SkKZus);
-  KoSkladZusOsob.OnGetIID = Descriptors({{16, false}});
-  KoSkladZusOsob.OnGenerateKey = KoSkladZusOsobGenerateKey;
   AddFields(KoSkladZusOsob, L::SkKZus, true, {"ObnizPodstaw"});
 
-  Stored(KopopPraca, "danedod.dat", "", "popPraca.sch");
-  KopopPraca.OnGenerateKey = DaneDodGenerateKey;
   AddFields(KopopPraca, L::PopPraca);
-
-  Stored(KoDzieci, "DaneDod.dat", "", "Dzieci.sch");
-  KoDzieci.OnGenerateKey = DaneDodGenerateKey;
   AddFields(KoDzieci, L::Dzieci);
 
-  Stored(KoSkladKartPod, "SKKaPo" + Y + ".dat", "", "SKKAPO.SCH");
-  Indexes(KoSkladKartPod, {{"Wg_IndOsob,Mies", "Indeksos,Mesiac"}});
-  KoSkladKartPod.OnGetSchema = Schema(L::SkKaPo);
-  KoSkladKartPod.OnGetIID = Descriptors({{16, false}});
-  KoSkladKartPod.OnGenerateKey = KoSkladKartPodGenerateKey;
   // The person index is declared with the ZUS entry's 14 characters, so
   // that the master's index is filled to a whole key prefix.
   AddField(KoSkladKartPod, L::SkKaPo, "IndeksOsob", 14);
@@ -334,58 +199,21 @@ TDMDidur1::TDMDidur1() {
       field.DisplayFormat = kAmountFormat;
   }
 
-  Stored(KoZlecenia, "zlecen" + Y + ".dat", "", "zlecenia.sch");
-  KoZlecenia.IndexCount = 3;
-  KoZlecenia.AddNullKey = false;
-  Indexes(KoZlecenia, {{"Wg_IndeksuDZlec", "IndeksOsob,DataZlecenia"},
-                       {"Wg_NrUmowy", "NumerUmowy"},
-                       {"Wg_DataZlecenia", "DataZlecenia"}});
-  KoZlecenia.OnGetSchema = Schema(L::Zlecenia);
-  KoZlecenia.OnGetIID = Descriptors({{14, true}, {4, true}, {8, true}});
-  KoZlecenia.OnGenerateKey = KoZleceniaGenerateKey;
   AddFields(KoZlecenia, L::Zlecenia);
   ConvertFields(KoZlecenia, {"Miejsce", "Zleceniodawca", "Siedziba", "Reprezentant", "zleceniobiorca1",
                              "Zleceniobiorca2", "AdresZlec", "PracaZlec1", "PracaZlec2", "WynagrodzStr", "InnePost",
                              "ImieMatki", "ImieOjca", "MiejsceUr", "Miasto", "Ulica", "Poczta", "DoWyplatyStr"});
 
-  Stored(KoUDzielo, "Udziel" + Y + ".dat", "", "Udziel.sch");
-  KoUDzielo.IndexCount = 3;
-  Indexes(KoUDzielo, {{"Wg_IndeksuDZlec", "IndeksOsob,DataUDzielo"},
-                      {"Wg_NrUmowy", "NumerUmowy"},
-                      {"Wg_DataUdzielo", "DataUDzielo"}});
-  KoUDzielo.OnGetSchema = Schema(L::UDzielo);
-  KoUDzielo.OnGetIID = Descriptors({{14, true}, {4, true}, {8, true}});
-  KoUDzielo.OnGenerateKey = KoUDzieloGenerateKey;
   AddFields(KoUDzielo, L::UDzielo);
   ConvertFields(KoUDzielo, {"Miejsce", "Zleceniodawca", "Siedziba", "Reprezentant", "zleceniobiorca1",
                             "Zleceniobiorca2", "AdresZlec", "PracaZlec1", "PracaZlec2", "WynagrodzStr", "InnePost",
                             "ImieMatki", "ImieOjca", "MiejsceUr", "Miasto", "Ulica", "Poczta", "DoWyplatyStr"});
 
-  Stored(KoPit4R, "PIT4R.dat", "", "");
-  KoPit4R.OnGetSchema = Schema(L::Pit4R);
-  KoPit4R.OnGetIID = Descriptors({{4, false}});
-  KoPit4R.OnGenerateKey = KoPit4RGenerateKey;
-
-  Stored(KoPit40, "Pit40" + Y + ".dat", "", "");
-  KoPit40.OnGetSchema = Schema(L::Pit40);
-  KoPit40.OnGetIID = Descriptors({{14, false}});
-  KoPit40.OnGenerateKey = KoPit40GenerateKey;
-
-  Stored(KoSkladPlacOsob, "SkPlac" + Y + ".dat", "", "SkladPlacOsob.sch");
-  KoSkladPlacOsob.IndexCount = 3;
-  Indexes(KoSkladPlacOsob,
-          {{"Wg_IndeksOsSymbolLMiesIndeksSklad", "Indeksosob,SymbolListy,Miesiac,IndeksSkladnika"},
-           {"Wg_IndeksOsMiesiacIndSkladSymbolL", "Indeksosob,Miesiac,IndeksSkladnika,SymbolListy"},
-           {"Wg_IndeksosMiesIndeksDoPit", "IndeksOsob,Miesiac,IndeksDoPit"}});
-  KoSkladPlacOsob.OnGetSchema = Schema(L::SkladPlacOsob);
-  KoSkladPlacOsob.OnGetIID = Descriptors({{24, false}, {24, false}, {20, true}});
-  KoSkladPlacOsob.OnGenerateKey = KoSkladPlacOsobGenerateKey;
   AddFields(KoSkladPlacOsob, L::SkladPlacOsob);
   for (const auto& [name, width] : std::initializer_list<std::pair<const char*, int>>{
            {"IndeksOsob", 9}, {"SymbolListy", 4}, {"Miesiac", 2}, {"IndeksSkladnika", 4}, {"Wartosc", 10},
            {"Ext1", 10}, {"Edycja", 7}, {"IndeksDoPit", 21}, {"Zarok", 41}})
     KoSkladPlacOsob.FieldByName(name).DisplayWidth = width;
-
 
   DSOsoba.SetDataSet(&KoOsoba);
   DSZusosob.SetDataSet(&KoZusOsob);
@@ -455,16 +283,16 @@ bool TDMDidur1::OpenPitTable(TBtTable& table, const std::string& question) {
 }
 
 bool TDMDidur1::OpenPit4RTable() {
-  KoPit4R.FileName = "PIT4R";
+  KoPit4R.FileName = DataFileName(FileSet::Pit4R);
   KoPit4R.TableName = "PIT4R";
-  KoPit4R.RecordLength = static_cast<std::uint16_t>(layouts::Pit4R.RecordLength());
+  KoPit4R.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::Pit4R).record_length);
   return OpenPitTable(KoPit4R, "Zbiór Pit4R nie istnieje. Czy go utworzyć");
 }
 
 bool TDMDidur1::OpenPit40Table() {
-  KoPit40.FileName = ("Pit40" + Data.YearSuffix).substr(0, 7);
+  KoPit40.FileName = DataFileName(FileSet::Pit40).substr(0, 7);
   KoPit40.TableName = "Pit40";
-  KoPit40.RecordLength = static_cast<std::uint16_t>(layouts::Pit40.RecordLength());
+  KoPit40.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::Pit40).record_length);
   return OpenPitTable(KoPit40, "Zbiór Pit40 nie istnieje. Czy go utworzyć");
 }
 

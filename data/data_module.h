@@ -1,10 +1,10 @@
 #pragma once
 // TDMDidur1: the shared datasets of the personnel, ZUS-card, tax-card,
 // payroll, contract and PIT files, with their data sources and master-detail
-// links. Each table takes its fields from the layout table (data/layouts.h)
-// or, for the three that read one, from a schema file written from it; its
-// keys come from the module's key handlers, which read the fields through
-// the same layouts.
+// links. Each table stands over a file of the table of data files
+// (data/file_set.h), from which it takes its fields (or, for the three that
+// read one, from a schema file written from it), its keys, index names and
+// descriptor.
 //
 // One instance, DMDidur1, lives from program start to program end. OSOBY
 // and the year's ZUS cards open at start-up; every other table is opened by

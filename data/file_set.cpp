@@ -1,68 +1,18 @@
 #include "data/file_set.h"
 
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <cassert>
 
 #include "data/amounts.h"
+#include "data/layouts.h"
 #include "data/text_utils.h"
 
 namespace didur {
 
 namespace {
 
-const std::uint8_t* Bytes(const void* rec) { return static_cast<const std::uint8_t*>(rec); }
-
-// A short string of room characters at offset; a length byte beyond the
-// room (a damaged record) is read as the room.
-std::string Str(const void* rec, int offset, int room) {
-  const std::uint8_t* p = Bytes(rec) + offset;
-  const int len = p[0] <= room ? p[0] : room;
-  return std::string(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(len));
-}
-
-std::int16_t Int16(const void* rec, int offset) {
-  const std::uint8_t* p = Bytes(rec) + offset;
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-
-std::int32_t Int32(const void* rec, int offset) {
-  const std::uint8_t* p = Bytes(rec) + offset;
-  return static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-      (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-// Up(field) fit width, the form of nearly every key part.
-std::string UpFit(const void* rec, int offset, int room, int width) {
-  return FitStr(UpperPl(Str(rec, offset, room)), width);
-}
-
-std::string Fit(const void* rec, int offset, int room, int width) {
-  return FitStr(Str(rec, offset, room), width);
-}
-
-// Up(first 10 characters of a name) fit 10: the name keys.
-std::string NameKey(const void* rec, int offset, int room) {
-  return FitStr(UpperPl(Str(rec, offset, room).substr(0, 10)), 10);
-}
-
-// Person index and name: OSOBY and KARPOD.
-void PersonKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 6, 14);
-  if (key_nr == 2) key = NameKey(rec, 11, 20);
-}
-
-// Contracts of mandate and for specific work.
-void ContractKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 9, 6, 6) + UpFit(rec, 16, 8, 8);
-  if (key_nr == 2) key = PadLeft(Str(rec, 4, 4), 4);
-  if (key_nr == 3) key = UpFit(rec, 16, 8, 8);
-}
-
-// A one-key file keyed by a code: Up(code) fit width.
-template <int Offset, int Room, int Width>
-void CodeKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, Offset, Room, Width);
-}
+namespace L = layouts;
 
 // The open routines' questions: interrupted copy, create, index, locked,
 // other error and its closing text.
@@ -283,68 +233,296 @@ constexpr OpenQuestions kBazaKodyskladQuestions = {
     true,
     false};
 
-constexpr FileSetKey U(std::uint8_t length) { return {length, false}; }
-constexpr FileSetKey D(std::uint8_t length) { return {length, true}; }
+// --- Keys ------------------------------------------------------------------
+
+constexpr KeyPart Up(FieldRef f, int width, int take = 0) {
+  return {f, KeyForm::Upper, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(take)};
+}
+constexpr KeyPart Fit(FieldRef f, int width) { return {f, KeyForm::Text, static_cast<std::uint8_t>(width), 0}; }
+constexpr KeyPart Left(FieldRef f, int width) { return {f, KeyForm::PadLeft, static_cast<std::uint8_t>(width), 0}; }
+constexpr KeyPart Decimal(FieldRef f, int width) {
+  return {f, KeyForm::Decimal, static_cast<std::uint8_t>(width), 0};
+}
+constexpr KeyPart Form(FieldRef f, KeyForm form) { return {f, form, 0, 0}; }
+
+constexpr FileSetKey U(std::uint8_t length, std::span<const KeyPart> parts, std::string_view index_name = {},
+                       std::string_view index_fields = {}) {
+  return {length, false, parts, index_name, index_fields};
+}
+constexpr FileSetKey D(std::uint8_t length, std::span<const KeyPart> parts, std::string_view index_name = {},
+                       std::string_view index_fields = {}) {
+  return {length, true, parts, index_name, index_fields};
+}
+
+// The person and the name: OSOBY, KARPOD and KARZUS.
+template <const RecordLayout& Layout>
+struct PersonKeys {
+  static constexpr KeyPart index[] = {Up(Layout["Indeksosob"], 14)};
+  static constexpr KeyPart name[] = {Up(Layout["Nazwaosob"], 10, 10)};
+  static constexpr FileSetKey keys[] = {U(14, index, "Wg_Indeksu", "IndeksOsob"),
+                                        D(10, name, "Wg_Nazwy", "NazwaOsob")};
+};
+
+constexpr KeyPart kDaneCfg1[] = {Form(L::DaneCfg["X"], KeyForm::KindPrefix), Up(L::DaneCfg["Indeks"], 14),
+                                 Fit(L::DaneCfg["Rok"], 4)};
+constexpr FileSetKey kDaneCfgKeys[] = {U(22, kDaneCfg1)};
+
+// A monthly entry of a card: the person and the month.
+template <const RecordLayout& Layout>
+struct MonthEntryKeys {
+  static constexpr KeyPart parts[] = {Up(Layout["Indeksosob"], 14), Fit(Layout["Miesiac"], 2)};
+};
+constexpr FileSetKey kSkladKartPodKeys[] = {
+    U(16, MonthEntryKeys<L::SkKaPo>::parts, "Wg_IndOsob,Mies", "Indeksos,Mesiac")};
+constexpr FileSetKey kSkladZusOsobKeys[] = {
+    U(16, MonthEntryKeys<L::SkKZus>::parts, "Wg_IdIsibMies", "Indeksos,Mesiac")};
+
+// Contracts of mandate and for specific work: the person and the date, the
+// number, the date.
+template <const RecordLayout& Layout, const std::string_view& Date>
+struct ContractKeys {
+  static constexpr KeyPart person[] = {Up(Layout["IndeksOsob"], 6), Up(Layout[Date], 8)};
+  static constexpr KeyPart number[] = {Left(Layout["NumerUmowy"], 4)};
+  static constexpr KeyPart date[] = {Up(Layout[Date], 8)};
+};
+constexpr std::string_view kDataZlecenia = "DataZlecenia";
+constexpr std::string_view kDataUDzielo = "DataUDzielo";
+using ZleceniaParts = ContractKeys<L::Zlecenia, kDataZlecenia>;
+using UDzieloParts = ContractKeys<L::UDzielo, kDataUDzielo>;
+constexpr FileSetKey kZleceniaKeys[] = {D(14, ZleceniaParts::person, "Wg_IndeksuDZlec", "IndeksOsob,DataZlecenia"),
+                                        D(4, ZleceniaParts::number, "Wg_NrUmowy", "NumerUmowy"),
+                                        D(8, ZleceniaParts::date, "Wg_DataZlecenia", "DataZlecenia")};
+constexpr FileSetKey kUDzieloKeys[] = {D(14, UDzieloParts::person, "Wg_IndeksuDZlec", "IndeksOsob,DataUDzielo"),
+                                       D(4, UDzieloParts::number, "Wg_NrUmowy", "NumerUmowy"),
+                                       D(8, UDzieloParts::date, "Wg_DataUdzielo", "DataUDzielo")};
+
+constexpr KeyPart kZmianZus1[] = {Up(L::ZmianZus["IndeksOsob"], 14), Form(L::ZmianZus["DataZmiany"], KeyForm::DateYmd)};
+constexpr FileSetKey kZmianZusKeys[] = {D(24, kZmianZus1)};
+
+constexpr KeyPart kPlacOsob1[] = {Up(L::PlacOsob["SymbolListy"], 4), Fit(L::PlacOsob["Miesiac"], 2),
+                                  Up(L::PlacOsob["Indeksosob"], 14)};
+constexpr KeyPart kPlacOsob2[] = {Up(L::PlacOsob["Indeksosob"], 14), Fit(L::PlacOsob["DataWyplaty"], 8)};
+constexpr KeyPart kPlacOsob3[] = {Up(L::PlacOsob["Nazwaosob"], 20)};
+constexpr KeyPart kPlacOsob4[] = {Up(L::PlacOsob["SymbolListy"], 4), Up(L::PlacOsob["KomOrg"], 4),
+                                  Fit(L::PlacOsob["Miesiac"], 2)};
+constexpr FileSetKey kPlacOsobKeys[] = {U(20, kPlacOsob1, "Wg_SListyMIndOs", "SymbolListy,Miesiac,IndeksOsob"),
+                                        D(22, kPlacOsob2, "Wg_IndeksOsDWyplaty", "Indeksosob,DataWyplaty"),
+                                        D(20, kPlacOsob3, "Wg_NazwaOsob", "NazwaOsob"),
+                                        D(10, kPlacOsob4, "Wg_SListyKomMies", "SymbolListy,KomOrg,Miesiac")};
+
+constexpr KeyPart kSkladPlac1[] = {Up(L::SkladPlacOsob["Indeksosob"], 14), Up(L::SkladPlacOsob["SymbolListy"], 4),
+                                   Fit(L::SkladPlacOsob["Miesiac"], 2), Fit(L::SkladPlacOsob["Indeksskladnika"], 4)};
+constexpr KeyPart kSkladPlac2[] = {Up(L::SkladPlacOsob["Indeksosob"], 14), Fit(L::SkladPlacOsob["Miesiac"], 2),
+                                   Fit(L::SkladPlacOsob["Indeksskladnika"], 4), Up(L::SkladPlacOsob["SymbolListy"], 4)};
+constexpr KeyPart kSkladPlac3[] = {Up(L::SkladPlacOsob["Indeksosob"], 14), Fit(L::SkladPlacOsob["Miesiac"], 2),
+                                   Fit(L::SkladPlacOsob["IndeksDoPit"], 4)};
+constexpr FileSetKey kSkladPlacOsobKeys[] = {
+    U(24, kSkladPlac1, "Wg_IndeksOsSymbolLMiesIndeksSklad", "Indeksosob,SymbolListy,Miesiac,IndeksSkladnika"),
+    U(24, kSkladPlac2, "Wg_IndeksOsMiesiacIndSkladSymbolL", "Indeksosob,Miesiac,IndeksSkladnika,SymbolListy"),
+    D(20, kSkladPlac3, "Wg_IndeksosMiesIndeksDoPit", "IndeksOsob,Miesiac,IndeksDoPit")};
+
+constexpr KeyPart kListPlacOs1[] = {Fit(L::ListPlacOs["Miesiac"], 2), Up(L::ListPlacOs["SymbolListy"], 4)};
+constexpr FileSetKey kListPlacOsKeys[] = {D(6, kListPlacOs1, "Wg_MSLst", "Miesiac;SymbolLsty")};
+
+constexpr KeyPart kSkladListPlacOs1[] = {Fit(L::SkladListPlacOs["Miesiac"], 2), Up(L::SkladListPlacOs["SymbolListy"], 4),
+                                         Fit(L::SkladListPlacOs["KomOrg"], 4), Fit(L::SkladListPlacOs["Indeksosob"], 14)};
+constexpr FileSetKey kSkladListPlacOsKeys[] = {
+    U(24, kSkladListPlacOs1, "Wg_MSLstKomInd", "Miesiac;SymbolLsty;KomOrg;Indeksosob")};
+
+// A file keyed by one code: Up(code) fit width.
+template <const RecordLayout& Layout, const std::string_view& Field, int Width>
+struct CodeKey {
+  static constexpr KeyPart parts[] = {Up(Layout[Field], Width)};
+};
+constexpr std::string_view kSymbolListy = "SymbolListy";
+constexpr std::string_view kIndeksSkladnika = "IndeksSkladnika";
+constexpr std::string_view kIndeksOsob = "IndeksOsob";
+constexpr std::string_view kIndeksKodu = "IndeksKodu";
+constexpr std::string_view kIndeksUrzad = "IndeksUrzad";
+constexpr std::string_view kIndeksKasy = "IndeksKasy";
+
+constexpr FileSetKey kListPlacDefKeys[] = {U(4, CodeKey<L::ListPlacDef, kSymbolListy, 4>::parts)};
+constexpr FileSetKey kSkladListPlacDefKeys[] = {D(4, CodeKey<L::SkladListPlacDef, kSymbolListy, 4>::parts)};
+
+constexpr KeyPart kDefDrukListP1[] = {Up(L::DefDrukListP["SymbolListy"], 4),
+                                      Form(L::DefDrukListP["NrKolejny"], KeyForm::TwoDigits)};
+constexpr FileSetKey kDefDrukListPKeys[] = {U(6, kDefDrukListP1)};
+
+constexpr FileSetKey kDefSklKeys[] = {U(4, CodeKey<L::DefSkl, kIndeksSkladnika, 4>::parts)};
+
+constexpr KeyPart kLiczListPlac1[] = {Up(L::LiczListPlac["Kod1"], 4), Up(L::LiczListPlac["Kod2"], 4)};
+constexpr KeyPart kLiczListPlac2[] = {Up(L::LiczListPlac["Kod1"], 4), Decimal(L::LiczListPlac["Numer"], 16)};
+constexpr FileSetKey kLiczListPlacKeys[] = {U(8, kLiczListPlac1), U(20, kLiczListPlac2)};
+
+constexpr KeyPart kUrzadSkarb2[] = {Up(L::UrzadSka["MiastUrzad"], 10, 10)};
+constexpr FileSetKey kUrzadSkarbKeys[] = {
+    U(14, CodeKey<L::UrzadSka, kIndeksUrzad, 14>::parts, "Wg_IndeksUrzad", "IndeksUrzad"),
+    D(10, kUrzadSkarb2, "Wg_MiastUrzad", "MiastUrzad")};
+
+constexpr FileSetKey kBazaUmowyKeys[] = {U(14, CodeKey<L::UmowyP, kIndeksOsob, 14>::parts)};
+constexpr FileSetKey kBazaSwiadPracyKeys[] = {U(14, CodeKey<L::SwPrac03, kIndeksOsob, 14>::parts)};
+constexpr FileSetKey kBazaKodyKeys[] = {U(8, CodeKey<L::Kody, kIndeksKodu, 8>::parts, "Wg_Indeksu", "IndeksKodu")};
+constexpr FileSetKey kBazaKodyskladKeys[] = {
+    U(8, CodeKey<L::KodSklad, kIndeksKodu, 8>::parts, "Wg_Indeksu", "IndeksKodu")};
+
+constexpr KeyPart kKalend1[] = {Decimal(L::Kalend["Miesiac"], 2)};
+constexpr FileSetKey kKalendKeys[] = {U(2, kKalend1)};
+// The person index is not upper-cased here.
+constexpr KeyPart kKalObe1[] = {Fit(L::KalObe["IndeksOsob"], 14), Decimal(L::KalObe["Miesiac"], 2)};
+constexpr FileSetKey kKalObeKeys[] = {U(16, kKalObe1)};
+
+// Children and previous employment share one frame; the kind contributes
+// the first character of its decimal text.
+constexpr KeyPart kDaneDod1[] = {Up(L::Dzieci["IndeksOsob"], 14), Form(L::Dzieci["TypDanej"], KeyForm::FirstDigit),
+                                 Fit(L::Dzieci["Data"], 8)};
+constexpr FileSetKey kDaneDodKeys[] = {D(23, kDaneDod1, "Wg_Indeksu", "IndeksOsob")};
+
+constexpr KeyPart kPit4R1[] = {Fit(L::Pit4R["Rok"], 4)};
+constexpr FileSetKey kPit4RKeys[] = {U(4, kPit4R1)};
+// The person index is not upper-cased here.
+constexpr KeyPart kPit401[] = {Fit(L::Pit40["IndeksOsob"], 14)};
+constexpr FileSetKey kPit40Keys[] = {U(14, kPit401)};
+
+constexpr FileSetKey kKasaChorKeys[] = {
+    U(14, CodeKey<L::KasaChor, kIndeksKasy, 14>::parts, "Wg_IndeksKasy", "IndeksKasy")};
 
 using G = DataGlobals;
 
+constexpr FileSetInfo File(FileSet set, std::string_view set_name, std::string_view base_name, bool yearly,
+                           std::string G::*file_name, const RecordLayout& layout, std::span<const FileSetKey> keys,
+                           SetKeyBuilder key_builder, const OpenQuestions& questions = {}) {
+  return {set,
+          set_name,
+          base_name,
+          yearly,
+          false,
+          file_name,
+          &layout,
+          layout.RecordLength(),
+          static_cast<int>(keys.size()),
+          keys,
+          key_builder,
+          questions};
+}
+constexpr FileSetInfo NamedByUser(FileSetInfo info) {
+  info.named_by_user = true;
+  return info;
+}
+
 // clang-format off
-const std::array<FileSetInfo, kFileSetCount> kSets = {{
-    // set, name, base name, yearly, named by its user, name global, record length,
-    // number of keys, keys (U unique, D with duplicates), key builder, questions
-    {FileSet::BazaOsob, "BazaOsob", "OSOBY", false, false, &G::BazaOsobFileName, 1119, 2, {U(14), D(10)},
-     BazaOsobKey, kBazaOsobQuestions},
-    {FileSet::DaneCfg, "DaneCfg", "DANECFG", false, false, &G::DaneCfgFileName, 508, 1, {U(22)},
-     DaneCfgKey, kDaneCfgQuestions},
-    {FileSet::KartPod, "KartPod", "KARPOD", true, false, &G::KartPodFileName, 262, 2, {U(14), D(10)},
-     KartPodKey, kKartPodQuestions},
-    {FileSet::SkladKartPod, "SkladKartPod", "SKKAPO", true, false, &G::SkladKartPodFileName, 247, 1, {U(16)},
-     SkladKartPodKey, kSkladKartPodQuestions},
-    {FileSet::ZusOsob, "ZusOsob", "KARZUS", true, false, &G::ZusOsobFileName, 614, 2, {U(14), D(10)},
-     ZusOsobKey, kZusOsobQuestions},
-    {FileSet::Zlecenia, "Zlecenia", "ZLECEN", true, false, &G::ZleceniaFileName, 808, 3, {D(14), D(4), D(8)},
-     ZleceniaKey, kZleceniaQuestions},
-    {FileSet::SkladZusOsob, "SkladZusOsob", "SKKZUS", true, false, &G::SkladZusOsobFileName, 384, 1, {U(16)},
-     SkladZusOsobKey, kSkladZusOsobQuestions},
-    {FileSet::ZmianZusOsob, "ZmianZusOsob", "ZMIANZUS", false, false, &G::ZmianZusOsobFileName, 91, 1, {D(24)},
-     ZmianZusOsobKey, kZmianZusOsobQuestions},
-    {FileSet::UDzielo, "UDzielo", "UDZIEL", true, false, &G::UDzieloFileName, 808, 3, {D(14), D(4), D(8)},
-     UDzieloKey, kUDzieloQuestions},
-    {FileSet::PlacOsob, "PlacOsob", "PLACPR", true, false, &G::PlacOsobFileName, 330, 4, {U(20), D(22), D(20), D(10)},
-     PlacOsobKey, kPlacOsobQuestions},
-    {FileSet::SkladPlacOsob, "SkladPlacOsob", "SKPLAC", true, false, &G::SkladPlacOsobFileName, 40, 3, {U(24), U(24), D(20)},
-     SkladPlacOsobKey, kSkladPlacOsobQuestions},
-    {FileSet::ListPlacOs, "ListPlacOs", "LIPLOS", true, false, &G::ListPlacOsFileName, 73, 1, {D(6)},
-     ListPlacOsKey, kListPlacOsQuestions},
-    {FileSet::SkladListPlacOs, "SkladListPlacOs", "SLIPLO", true, false, &G::SkladListPlacOsFileName, 90, 1, {U(24)},
-     SkladListPlacOsKey, kSkladListPlacOsQuestions},
-    {FileSet::ListPlacDef, "ListPlacDef", "LISDEF", false, false, &G::ListPlacDefFileName, 164, 1, {U(4)},
-     ListPlacDefKey, kListPlacDefQuestions},
-    {FileSet::SkladListPlacDef, "SkladListPlacDef", "SKLLIS", false, false, &G::SkladListPlacDefFileName, 52, 1, {D(4)},
-     SkladListPlacDefKey, kSkladListPlacDefQuestions},
-    {FileSet::DefDrukListP, "DefDrukListP", "DEFDRL", false, false, &G::DefDrukListPFileName, 52, 1, {U(6)},
-     DefDrukListPKey, kDefDrukListPQuestions},
+constexpr std::array<FileSetInfo, kDataFileCount> kFiles = {{
+    File(FileSet::BazaOsob, "BazaOsob", "OSOBY", false, &G::BazaOsobFileName, L::Osoby,
+         PersonKeys<L::Osoby>::keys, BazaOsobKey, kBazaOsobQuestions),
+    File(FileSet::DaneCfg, "DaneCfg", "DANECFG", false, &G::DaneCfgFileName, L::DaneCfg,
+         kDaneCfgKeys, DaneCfgKey, kDaneCfgQuestions),
+    File(FileSet::KartPod, "KartPod", "KARPOD", true, &G::KartPodFileName, L::KarPod,
+         PersonKeys<L::KarPod>::keys, KartPodKey, kKartPodQuestions),
+    File(FileSet::SkladKartPod, "SkladKartPod", "SKKAPO", true, &G::SkladKartPodFileName, L::SkKaPo,
+         kSkladKartPodKeys, SkladKartPodKey, kSkladKartPodQuestions),
+    File(FileSet::ZusOsob, "ZusOsob", "KARZUS", true, &G::ZusOsobFileName, L::KarZus,
+         PersonKeys<L::KarZus>::keys, ZusOsobKey, kZusOsobQuestions),
+    File(FileSet::Zlecenia, "Zlecenia", "ZLECEN", true, &G::ZleceniaFileName, L::Zlecenia,
+         kZleceniaKeys, ZleceniaKey, kZleceniaQuestions),
+    File(FileSet::SkladZusOsob, "SkladZusOsob", "SKKZUS", true, &G::SkladZusOsobFileName, L::SkKZus,
+         kSkladZusOsobKeys, SkladZusOsobKey, kSkladZusOsobQuestions),
+    File(FileSet::ZmianZusOsob, "ZmianZusOsob", "ZMIANZUS", false, &G::ZmianZusOsobFileName, L::ZmianZus,
+         kZmianZusKeys, ZmianZusOsobKey, kZmianZusOsobQuestions),
+    File(FileSet::UDzielo, "UDzielo", "UDZIEL", true, &G::UDzieloFileName, L::UDzielo,
+         kUDzieloKeys, UDzieloKey, kUDzieloQuestions),
+    File(FileSet::PlacOsob, "PlacOsob", "PLACPR", true, &G::PlacOsobFileName, L::PlacOsob,
+         kPlacOsobKeys, PlacOsobKey, kPlacOsobQuestions),
+    File(FileSet::SkladPlacOsob, "SkladPlacOsob", "SKPLAC", true, &G::SkladPlacOsobFileName, L::SkladPlacOsob,
+         kSkladPlacOsobKeys, SkladPlacOsobKey, kSkladPlacOsobQuestions),
+    File(FileSet::ListPlacOs, "ListPlacOs", "LIPLOS", true, &G::ListPlacOsFileName, L::ListPlacOs,
+         kListPlacOsKeys, ListPlacOsKey, kListPlacOsQuestions),
+    File(FileSet::SkladListPlacOs, "SkladListPlacOs", "SLIPLO", true, &G::SkladListPlacOsFileName, L::SkladListPlacOs,
+         kSkladListPlacOsKeys, SkladListPlacOsKey, kSkladListPlacOsQuestions),
+    File(FileSet::ListPlacDef, "ListPlacDef", "LISDEF", false, &G::ListPlacDefFileName, L::ListPlacDef,
+         kListPlacDefKeys, ListPlacDefKey, kListPlacDefQuestions),
+    File(FileSet::SkladListPlacDef, "SkladListPlacDef", "SKLLIS", false, &G::SkladListPlacDefFileName, L::SkladListPlacDef,
+         kSkladListPlacDefKeys, SkladListPlacDefKey, kSkladListPlacDefQuestions),
+    File(FileSet::DefDrukListP, "DefDrukListP", "DEFDRL", false, &G::DefDrukListPFileName, L::DefDrukListP,
+         kDefDrukListPKeys, DefDrukListPKey, kDefDrukListPQuestions),
     // DefSkl asks the questions that name SkladKartPod.
-    {FileSet::DefSkl, "DefSkl", "DEFSKL", false, false, &G::DefSklFileName, 235, 1, {U(4)},
-     DefSklKey, kSkladKartPodQuestions},
-    {FileSet::LiczListPlac, "LiczListPlac", "LICZLIST", false, false, &G::LiczListPlacFileName, 129, 2, {U(8), U(20)},
-     LiczListPlacKey, kLiczListPlacQuestions},
-    {FileSet::UrzadSkarb, "UrzadSkarb", "URZADSKA", false, false, &G::UrzadSkarbFileName, 198, 2, {U(14), D(10)},
-     UrzadSkarbKey, kUrzadSkarbQuestions},
-    {FileSet::BazaUmowy, "BazaUmowy", "UMOWYP", false, false, &G::BazaUmowyFileName, 628, 1, {U(14)},
-     BazaUmowyKey, kBazaUmowyQuestions},
-    {FileSet::BazaSwiadPracy, "BazaSwiadPracy", "SWPRAC03", false, false, &G::BazaSwiadPracyFileName, 1528, 1, {U(14)},
-     BazaSwiadPracyKey, kBazaSwiadPracyQuestions},
-    {FileSet::BazaKody, "BazaKody", "KODY", false, false, &G::BazaKodyFileName, 159, 1, {U(8)},
-     BazaKodyKey, kBazaKodyQuestions},
-    {FileSet::BazaKalendarz, "BazaKalendarz", "KALEND", false, true, &G::BazaKalendarzFileName, 101, 1, {U(2)},
-     BazaKalendarzKey, kBazaKalendarzQuestions},
-    {FileSet::BazaKalObec, "BazaKalObec", "KALOBE", false, true, &G::BazaKalObecFileName, 326, 1, {U(16)},
-     BazaKalObecKey, kBazaKalObecQuestions},
-    {FileSet::BazaKodysklad, "BazaKodysklad", "KODSKLAD", false, false, &G::BazaKodyskladFileName, 82, 1, {U(8)},
-     BazaKodyskladKey, kBazaKodyskladQuestions},
+    File(FileSet::DefSkl, "DefSkl", "DEFSKL", false, &G::DefSklFileName, L::DefSkl,
+         kDefSklKeys, DefSklKey, kSkladKartPodQuestions),
+    File(FileSet::LiczListPlac, "LiczListPlac", "LICZLIST", false, &G::LiczListPlacFileName, L::LiczListPlac,
+         kLiczListPlacKeys, LiczListPlacKey, kLiczListPlacQuestions),
+    File(FileSet::UrzadSkarb, "UrzadSkarb", "URZADSKA", false, &G::UrzadSkarbFileName, L::UrzadSka,
+         kUrzadSkarbKeys, UrzadSkarbKey, kUrzadSkarbQuestions),
+    File(FileSet::BazaUmowy, "BazaUmowy", "UMOWYP", false, &G::BazaUmowyFileName, L::UmowyP,
+         kBazaUmowyKeys, BazaUmowyKey, kBazaUmowyQuestions),
+    File(FileSet::BazaSwiadPracy, "BazaSwiadPracy", "SWPRAC03", false, &G::BazaSwiadPracyFileName, L::SwPrac03,
+         kBazaSwiadPracyKeys, BazaSwiadPracyKey, kBazaSwiadPracyQuestions),
+    File(FileSet::BazaKody, "BazaKody", "KODY", false, &G::BazaKodyFileName, L::Kody,
+         kBazaKodyKeys, BazaKodyKey, kBazaKodyQuestions),
+    NamedByUser(File(FileSet::BazaKalendarz, "BazaKalendarz", KalendBaseName, false, &G::BazaKalendarzFileName, L::Kalend,
+         kKalendKeys, BazaKalendarzKey, kBazaKalendarzQuestions)),
+    NamedByUser(File(FileSet::BazaKalObec, "BazaKalObec", KalObecBaseName, false, &G::BazaKalObecFileName, L::KalObe,
+         kKalObeKeys, BazaKalObecKey, kBazaKalObecQuestions)),
+    File(FileSet::BazaKodysklad, "BazaKodysklad", "KODSKLAD", false, &G::BazaKodyskladFileName, L::KodSklad,
+         kBazaKodyskladKeys, BazaKodyskladKey, kBazaKodyskladQuestions),
+    File(FileSet::DaneDod, "DaneDod", "DaneDod", false, nullptr, L::Dzieci, kDaneDodKeys, DaneDodKey),
+    File(FileSet::Pit4R, "Pit4R", "PIT4R", false, nullptr, L::Pit4R, kPit4RKeys, Pit4RKey),
+    File(FileSet::Pit40, "Pit40", "Pit40", true, nullptr, L::Pit40, kPit40Keys, Pit40Key),
+    File(FileSet::KasaChor, "KasaChor", "kasaChor", false, nullptr, L::KasaChor, kKasaChorKeys, KasaChorKey),
 }};
 // clang-format on
+
+// --- Reading the key fields -------------------------------------------------------
+
+// A STRING field's text; a length byte beyond the field (a damaged record)
+// is read as the field's size.
+std::string FieldText(const std::uint8_t* rec, const FieldRef& f) {
+  const std::uint8_t* p = rec + f.offset;
+  const int len = std::min<int>(p[0], f.size);
+  return std::string(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(len));
+}
+
+std::int64_t FieldInt(const std::uint8_t* rec, const FieldRef& f) {
+  const std::uint8_t* p = rec + f.offset;
+  switch (f.type) {
+    case SchemaType::Byte: return p[0];
+    case SchemaType::SmallInt: return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    case SchemaType::Word: return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    case SchemaType::LongInt:
+      return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                                       std::uint32_t{p[3]} << 24);
+    default: return 0;
+  }
+}
+
+std::string MakePart(const std::uint8_t* rec, const KeyPart& part) {
+  const FieldRef& f = part.field;
+  switch (part.form) {
+    case KeyForm::Text:
+    case KeyForm::Upper: {
+      std::string text = FieldText(rec, f);
+      if (part.take > 0 && text.size() > part.take) text.resize(part.take);
+      if (part.form == KeyForm::Upper) text = UpperPl(text);
+      return part.width > 0 ? FitStr(text, part.width) : text;
+    }
+    case KeyForm::PadLeft: return PadLeft(FieldText(rec, f), part.width);
+    case KeyForm::Decimal: return FitStr(std::to_string(FieldInt(rec, f)), part.width);
+    case KeyForm::FirstDigit:
+      return std::to_string(static_cast<std::int16_t>(FieldInt(rec, f))).substr(0, 1);
+    case KeyForm::TwoDigits: return FormatAmount("@#", static_cast<double>(FieldInt(rec, f)));
+    case KeyForm::KindPrefix: {
+      // A kind beyond the prefix table (a damaged record) gets no prefix.
+      const std::int64_t kind = FieldInt(rec, f);
+      return kind < static_cast<std::int64_t>(DaneCfgPrefix.size()) ? std::string(DaneCfgPrefix[kind]) : std::string();
+    }
+    case KeyForm::DateYmd: {
+      // A short date gives what it holds.
+      const std::string date = FieldText(rec, f);
+      auto at = [&date](std::size_t from, std::size_t count) {
+        return from < date.size() ? date.substr(from, count) : std::string();
+      };
+      return at(6, 4) + "-" + at(3, 2) + "-" + at(0, 2);
+    }
+  }
+  return {};
+}
 
 // A question as the clerk sees it: DaneCfg's texts are Mazovia text shown
 // through MazoviaToPlainOrCp852 (plain letters at the start-up code page).
@@ -358,11 +536,21 @@ std::string Shown(const OpenQuestions& q, std::string_view text) {
 
 }  // namespace
 
-const FileSetInfo& FileSetOf(FileSet set) { return kSets[static_cast<std::size_t>(set)]; }
+const FileSetInfo& FileSetOf(FileSet set) { return kFiles[static_cast<std::size_t>(set)]; }
 
-std::span<const FileSetInfo, kFileSetCount> AllFileSets() { return kSets; }
+std::span<const FileSetInfo> AllFileSets() { return std::span(kFiles).first(kFileSetCount); }
 
-std::string& FileNameOf(FileSet set) { return Data.*(FileSetOf(set).file_name); }
+std::span<const FileSetInfo> AllDataFiles() { return kFiles; }
+
+std::string& FileNameOf(FileSet set) {
+  assert(InFileSet(set));
+  return Data.*(FileSetOf(set).file_name);
+}
+
+std::string DataFileName(FileSet set) {
+  const FileSetInfo& info = FileSetOf(set);
+  return std::string(info.base_name) + (info.yearly ? Data.YearSuffix : std::string());
+}
 
 IsamIndDescr IndexDescriptorOf(FileSet set) {
   const FileSetInfo& info = FileSetOf(set);
@@ -372,6 +560,15 @@ IsamIndDescr IndexDescriptorOf(FileSet set) {
     d.keys[k].allow_duplicates = info.keys[static_cast<std::size_t>(k)].allow_duplicates;
   }
   return d;
+}
+
+void BuildKey(FileSet set, const void* rec, int key_nr, std::string& key) {
+  const FileSetInfo& info = FileSetOf(set);
+  if (key_nr < 1 || key_nr > info.num_keys) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(rec);
+  std::string built;
+  for (const KeyPart& part : info.keys[static_cast<std::size_t>(key_nr - 1)].parts) built += MakePart(bytes, part);
+  key = std::move(built);
 }
 
 std::string InterruptedCopyQuestion(FileSet set) {
@@ -399,121 +596,6 @@ std::string OtherErrorQuestion(FileSet set, int engine_error) {
   if (!q.other_shows_code) return Shown(q, q.other_error);
   return Shown(
       q, std::string(q.other_error) + std::to_string(engine_error) + std::string(q.other_closing));
-}
-
-void BazaOsobKey(const void* rec, int key_nr, std::string& key) { PersonKey(rec, key_nr, key); }
-
-void DaneCfgKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr != 1) return;
-  // A kind beyond the prefix table (a damaged record) gets no prefix.
-  const std::uint8_t kind = Bytes(rec)[24];
-  const std::string_view prefix = kind < DaneCfgPrefix.size() ? DaneCfgPrefix[kind] : "";
-  key = std::string(prefix) + UpFit(rec, 4, 14, 14) + Fit(rec, 19, 4, 4);
-}
-
-void KartPodKey(const void* rec, int key_nr, std::string& key) { PersonKey(rec, key_nr, key); }
-
-void SkladKartPodKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 6, 14) + Fit(rec, 32, 2, 2);
-}
-
-void ZusOsobKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 14, 14);
-  if (key_nr == 2) key = NameKey(rec, 19, 31);
-}
-
-void ZleceniaKey(const void* rec, int key_nr, std::string& key) { ContractKey(rec, key_nr, key); }
-
-void SkladZusOsobKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 14, 14) + Fit(rec, 19, 2, 2);
-}
-
-void ZmianZusOsobKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr != 1) return;
-  // "dd-mm-yyyy" becomes "yyyy-mm-dd"; a short date gives what it holds.
-  const std::string date = Str(rec, 19, 10);
-  auto part = [&date](std::size_t from, std::size_t count) {
-    return from < date.size() ? date.substr(from, count) : std::string();
-  };
-  key = UpFit(rec, 4, 14, 14) + part(6, 4) + "-" + part(3, 2) + "-" + part(0, 2);
-}
-
-void UDzieloKey(const void* rec, int key_nr, std::string& key) { ContractKey(rec, key_nr, key); }
-
-void PlacOsobKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 32, 4, 4) + Fit(rec, 37, 2, 2) + UpFit(rec, 4, 6, 14);
-  if (key_nr == 2) key = UpFit(rec, 4, 6, 14) + Fit(rec, 140, 8, 8);
-  if (key_nr == 3) key = UpFit(rec, 11, 20, 20);
-  if (key_nr == 4) key = UpFit(rec, 32, 4, 4) + UpFit(rec, 173, 4, 4) + Fit(rec, 37, 2, 2);
-}
-
-void SkladPlacOsobKey(const void* rec, int key_nr, std::string& key) {
-  const std::string person = UpFit(rec, 4, 6, 14);
-  const std::string list = UpFit(rec, 11, 4, 4);
-  const std::string month = Fit(rec, 16, 2, 2);
-  const std::string component = Fit(rec, 19, 4, 4);
-  if (key_nr == 1) key = person + list + month + component;
-  if (key_nr == 2) key = person + month + component + list;
-  if (key_nr == 3) key = person + month + Fit(rec, 33, 4, 4);
-}
-
-void ListPlacOsKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = Fit(rec, 4, 2, 2) + UpFit(rec, 16, 4, 4);
-}
-
-void SkladListPlacOsKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1)
-    key = Fit(rec, 4, 2, 2) + UpFit(rec, 7, 4, 4) + Fit(rec, 79, 4, 4) + Fit(rec, 38, 14, 14);
-}
-
-void ListPlacDefKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 4, 4>(rec, key_nr, key);
-}
-
-void SkladListPlacDefKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 4, 4>(rec, key_nr, key);
-}
-
-void DefDrukListPKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 4, 4) + FormatAmount("@#", Bytes(rec)[40]);
-}
-
-void DefSklKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 4, 4>(rec, key_nr, key);
-}
-
-void LiczListPlacKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 8, 4, 4) + UpFit(rec, 13, 4, 4);
-  if (key_nr == 2) key = UpFit(rec, 8, 4, 4) + FitStr(std::to_string(Int32(rec, 4)), 16);
-}
-
-void UrzadSkarbKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = UpFit(rec, 4, 14, 14);
-  if (key_nr == 2) key = NameKey(rec, 57, 30);
-}
-
-void BazaUmowyKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 6, 14>(rec, key_nr, key);
-}
-
-void BazaSwiadPracyKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 6, 14>(rec, key_nr, key);
-}
-
-void BazaKodyKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 8, 8>(rec, key_nr, key);
-}
-
-void BazaKalendarzKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = FitStr(std::to_string(Int16(rec, 4)), 2);
-}
-
-void BazaKalObecKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr == 1) key = Fit(rec, 4, 6, 14) + FitStr(std::to_string(Int16(rec, 11)), 2);
-}
-
-void BazaKodyskladKey(const void* rec, int key_nr, std::string& key) {
-  CodeKey<4, 8, 8>(rec, key_nr, key);
 }
 
 }  // namespace didur

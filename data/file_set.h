@@ -1,24 +1,29 @@
 #pragma once
-// The program's 25 data files: per file its set name, base name, record
-// length, keys and key builder, and the questions its open routine asks.
+// The one table of the program's data files. Per file: its set name, base
+// name (followed by YearSuffix when yearly), record layout and length, keys
+// and index names, and the questions of its open routine. Everything else
+// derives from it: the file names (data/globals.h), the create, open and
+// rebuild routines (data/open_files.h), the key builders of the record
+// routines, the data module's tables and the shipped schema files.
 //
-// Records are the bytes of the stored layout, the engine's 4-byte record
-// header included, so the first field lies at offset 4. A short string of
-// room N takes N + 1 bytes: a length byte and the characters.
-#include <array>
+// A key is a list of parts, each made from one field of the layout: the
+// field's text (upper-cased with UpperPl, cut to its first characters,
+// filled or cut with FitStr, or filled on the left) or a number written in
+// decimal. BuildKey is the one routine that makes a key, for every caller.
+//
+// The first kFileSetCount files are the data-file set: each has a file-name
+// global, a handle and an open routine. The others are opened by the tables
+// that show them, under the names those tables store.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "data/globals.h"
+#include "data/record_layout.h"
 #include "isam/fileblock.h"
 
 namespace didur {
-
-// Writes key key_nr of the record into key; any other key number leaves key
-// untouched. The same builder serves inserts, searches and the re-index.
-using SetKeyBuilder = void (*)(const void* rec, int key_nr, std::string& key);
 
 enum class FileSet {
   BazaOsob,
@@ -46,8 +51,18 @@ enum class FileSet {
   BazaKalendarz,
   BazaKalObec,
   BazaKodysklad,
+  // Opened by their tables only.
+  DaneDod,   // children and previous employment
+  Pit4R,
+  Pit40,
+  KasaChor,  // health funds
 };
 inline constexpr int kFileSetCount = 25;
+inline constexpr int kDataFileCount = 29;
+
+// Writes key key_nr of the record into key; any other key number leaves key
+// untouched. The same builder serves inserts, searches and the re-index.
+using SetKeyBuilder = void (*)(const void* rec, int key_nr, std::string& key);
 
 // The questions of a file's open routine, UTF-8, exact texts (their typos
 // are the system's own). The other-error question is other_error, the
@@ -65,9 +80,33 @@ struct OpenQuestions {
   bool stored_in_mazovia = false;
 };
 
+// How a key part is made from its field.
+enum class KeyForm : std::uint8_t {
+  Text,        // the text, fit width (FitStr) when width > 0
+  Upper,       // the text upper-cased (UpperPl), fit width when width > 0
+  PadLeft,     // the text filled on the left with blanks to width, never cut
+  Decimal,     // an integer field in decimal, fit width
+  FirstDigit,  // the first character of an integer field in decimal (signed 16 bits)
+  TwoDigits,   // a byte as two digits, the first zero-filled
+  KindPrefix,  // DaneCfgPrefix of the kind byte (none beyond the table)
+  DateYmd,     // a "dd-mm-yyyy" date as "yyyy-mm-dd"
+};
+
+struct KeyPart {
+  FieldRef field;
+  KeyForm form = KeyForm::Text;
+  std::uint8_t width = 0;
+  std::uint8_t take = 0;  // Text and Upper: only the first `take` characters (0: all)
+};
+
 struct FileSetKey {
   std::uint8_t length = 0;
   bool allow_duplicates = false;
+  std::span<const KeyPart> parts;
+  // The index's name and field list, as the tables and schema files name
+  // it (empty where nothing names it).
+  std::string_view index_name;
+  std::string_view index_fields;
 };
 
 struct FileSetInfo {
@@ -76,22 +115,34 @@ struct FileSetInfo {
   std::string_view base_name;  // "OSOBY"; yearly files add two year digits
   bool yearly;                 // base name followed by YearSuffix
   bool named_by_user;          // KALEND and KALOBE: their users set the name
-  std::string DataGlobals::*file_name;
+  std::string DataGlobals::*file_name;  // nullptr for the files outside the set
+  const RecordLayout* layout;  // the fields the keys are read from
   int record_length;
   int num_keys;
-  std::array<FileSetKey, 4> keys;
+  std::span<const FileSetKey> keys;
   SetKeyBuilder key_builder;
-  OpenQuestions questions;
+  OpenQuestions questions;     // empty for the files outside the set
 };
 
 const FileSetInfo& FileSetOf(FileSet set);
-std::span<const FileSetInfo, kFileSetCount> AllFileSets();
+// The data-file set: the files with open routines.
+std::span<const FileSetInfo> AllFileSets();
+// Every data file.
+std::span<const FileSetInfo> AllDataFiles();
+inline bool InFileSet(FileSet set) { return static_cast<int>(set) < kFileSetCount; }
 
-// The file-name global of the set (base name without extension).
+// The file-name global of a set member (base name without extension).
 std::string& FileNameOf(FileSet set);
-// The descriptor given to create and rebuild: the set's keys in order, every
-// further entry zero.
+// A file's base name as the start-up step names it: yearly ones with the
+// current YearSuffix.
+std::string DataFileName(FileSet set);
+// The descriptor given to create and rebuild: the file's keys in order,
+// every further entry zero.
 IsamIndDescr IndexDescriptorOf(FileSet set);
+
+// Builds key key_nr of a record of the file from the layout's fields; any
+// other key number leaves key untouched.
+void BuildKey(FileSet set, const void* rec, int key_nr, std::string& key);
 
 // The open routine's question texts as the clerk sees them (UTF-8).
 std::string InterruptedCopyQuestion(FileSet set);
@@ -100,32 +151,40 @@ std::string IndexQuestion(FileSet set);
 std::string LockedQuestion(FileSet set);
 std::string OtherErrorQuestion(FileSet set, int engine_error);
 
-// The key builders of the sets. UDzielo's keys are Zlecenia's; KARZUS's
-// builder is ZusOsobKey.
-void BazaOsobKey(const void* rec, int key_nr, std::string& key);
-void DaneCfgKey(const void* rec, int key_nr, std::string& key);
-void KartPodKey(const void* rec, int key_nr, std::string& key);
-void SkladKartPodKey(const void* rec, int key_nr, std::string& key);
-void ZusOsobKey(const void* rec, int key_nr, std::string& key);
-void ZleceniaKey(const void* rec, int key_nr, std::string& key);
-void SkladZusOsobKey(const void* rec, int key_nr, std::string& key);
-void ZmianZusOsobKey(const void* rec, int key_nr, std::string& key);
-void UDzieloKey(const void* rec, int key_nr, std::string& key);
-void PlacOsobKey(const void* rec, int key_nr, std::string& key);
-void SkladPlacOsobKey(const void* rec, int key_nr, std::string& key);
-void ListPlacOsKey(const void* rec, int key_nr, std::string& key);
-void SkladListPlacOsKey(const void* rec, int key_nr, std::string& key);
-void ListPlacDefKey(const void* rec, int key_nr, std::string& key);
-void SkladListPlacDefKey(const void* rec, int key_nr, std::string& key);
-void DefDrukListPKey(const void* rec, int key_nr, std::string& key);
-void DefSklKey(const void* rec, int key_nr, std::string& key);
-void LiczListPlacKey(const void* rec, int key_nr, std::string& key);
-void UrzadSkarbKey(const void* rec, int key_nr, std::string& key);
-void BazaUmowyKey(const void* rec, int key_nr, std::string& key);
-void BazaSwiadPracyKey(const void* rec, int key_nr, std::string& key);
-void BazaKodyKey(const void* rec, int key_nr, std::string& key);
-void BazaKalendarzKey(const void* rec, int key_nr, std::string& key);
-void BazaKalObecKey(const void* rec, int key_nr, std::string& key);
-void BazaKodyskladKey(const void* rec, int key_nr, std::string& key);
+// The key builders of the files by their own names. KARZUS's builder is
+// ZusOsobKey.
+inline void BazaOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaOsob, r, k, key); }
+inline void DaneCfgKey(const void* r, int k, std::string& key) { BuildKey(FileSet::DaneCfg, r, k, key); }
+inline void KartPodKey(const void* r, int k, std::string& key) { BuildKey(FileSet::KartPod, r, k, key); }
+inline void SkladKartPodKey(const void* r, int k, std::string& key) { BuildKey(FileSet::SkladKartPod, r, k, key); }
+inline void ZusOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::ZusOsob, r, k, key); }
+inline void ZleceniaKey(const void* r, int k, std::string& key) { BuildKey(FileSet::Zlecenia, r, k, key); }
+inline void SkladZusOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::SkladZusOsob, r, k, key); }
+inline void ZmianZusOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::ZmianZusOsob, r, k, key); }
+inline void UDzieloKey(const void* r, int k, std::string& key) { BuildKey(FileSet::UDzielo, r, k, key); }
+inline void PlacOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::PlacOsob, r, k, key); }
+inline void SkladPlacOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::SkladPlacOsob, r, k, key); }
+inline void ListPlacOsKey(const void* r, int k, std::string& key) { BuildKey(FileSet::ListPlacOs, r, k, key); }
+inline void SkladListPlacOsKey(const void* r, int k, std::string& key) {
+  BuildKey(FileSet::SkladListPlacOs, r, k, key);
+}
+inline void ListPlacDefKey(const void* r, int k, std::string& key) { BuildKey(FileSet::ListPlacDef, r, k, key); }
+inline void SkladListPlacDefKey(const void* r, int k, std::string& key) {
+  BuildKey(FileSet::SkladListPlacDef, r, k, key);
+}
+inline void DefDrukListPKey(const void* r, int k, std::string& key) { BuildKey(FileSet::DefDrukListP, r, k, key); }
+inline void DefSklKey(const void* r, int k, std::string& key) { BuildKey(FileSet::DefSkl, r, k, key); }
+inline void LiczListPlacKey(const void* r, int k, std::string& key) { BuildKey(FileSet::LiczListPlac, r, k, key); }
+inline void UrzadSkarbKey(const void* r, int k, std::string& key) { BuildKey(FileSet::UrzadSkarb, r, k, key); }
+inline void BazaUmowyKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaUmowy, r, k, key); }
+inline void BazaSwiadPracyKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaSwiadPracy, r, k, key); }
+inline void BazaKodyKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaKody, r, k, key); }
+inline void BazaKalendarzKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaKalendarz, r, k, key); }
+inline void BazaKalObecKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaKalObec, r, k, key); }
+inline void BazaKodyskladKey(const void* r, int k, std::string& key) { BuildKey(FileSet::BazaKodysklad, r, k, key); }
+inline void DaneDodKey(const void* r, int k, std::string& key) { BuildKey(FileSet::DaneDod, r, k, key); }
+inline void Pit4RKey(const void* r, int k, std::string& key) { BuildKey(FileSet::Pit4R, r, k, key); }
+inline void Pit40Key(const void* r, int k, std::string& key) { BuildKey(FileSet::Pit40, r, k, key); }
+inline void KasaChorKey(const void* r, int k, std::string& key) { BuildKey(FileSet::KasaChor, r, k, key); }
 
 }  // namespace didur

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/file_set.h"
 #include "data/text_utils.h"
 
 namespace didur {
@@ -31,29 +32,9 @@ void DataGlobals::reset() {
 }
 
 void DataGlobals::BuildFileNames() {
-  BazaOsobFileName = "OSOBY";
-  DaneCfgFileName = "DANECFG";
-  KartPodFileName = "KARPOD" + YearSuffix;
-  SkladKartPodFileName = "SKKAPO" + YearSuffix;
-  PlacOsobFileName = "PLACPR" + YearSuffix;
-  SkladPlacOsobFileName = "SKPLAC" + YearSuffix;
-  ZusOsobFileName = "KARZUS" + YearSuffix;
-  SkladZusOsobFileName = "SKKZUS" + YearSuffix;
-  ListPlacOsFileName = "LIPLOS" + YearSuffix;
-  SkladListPlacOsFileName = "SLIPLO" + YearSuffix;
-  ZleceniaFileName = "ZLECEN" + YearSuffix;
-  UDzieloFileName = "UDZIEL" + YearSuffix;
-  ZmianZusOsobFileName = "ZMIANZUS";
-  UrzadSkarbFileName = "URZADSKA";
-  DefSklFileName = "DEFSKL";
-  ListPlacDefFileName = "LISDEF";
-  SkladListPlacDefFileName = "SKLLIS";
-  DefDrukListPFileName = "DEFDRL";
-  LiczListPlacFileName = "LICZLIST";
-  BazaUmowyFileName = "UMOWYP";
-  BazaSwiadPracyFileName = "SWPRAC03";
-  BazaKodyFileName = "KODY";
-  BazaKodyskladFileName = "KODSKLAD";
+  for (const FileSetInfo& info : AllFileSets()) {
+    if (!info.named_by_user) this->*info.file_name = std::string(info.base_name) + (info.yearly ? YearSuffix : "");
+  }
 }
 
 namespace {

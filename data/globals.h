@@ -32,35 +32,37 @@ struct DataGlobals {
   // The program's parameters (without its name), kept for a second reading.
   std::vector<std::string> ProgramParameters;
 
-  // Base names of the data files (no folder, no extension); the yearly ones
-  // carry the YearSuffix of the start-up step. KALEND and KALOBE are named
-  // by their users before each open.
-  std::string BazaOsobFileName = "OSOBY";
-  std::string DaneCfgFileName = "DANECFG";
-  std::string KartPodFileName = "KARPOD06";
-  std::string SkladKartPodFileName = "SKKAPO06";
-  std::string ZusOsobFileName = "KARZUS06";
-  std::string ZleceniaFileName = "ZLECEN06";
-  std::string SkladZusOsobFileName = "SKKZUS06";
-  std::string ZmianZusOsobFileName = "ZMIANZUS";
-  std::string UDzieloFileName = "UDZIEL06";
-  std::string PlacOsobFileName = "PLACPR06";
-  std::string SkladPlacOsobFileName = "SKPLAC06";
-  std::string ListPlacOsFileName = "LIPLOS06";
-  std::string SkladListPlacOsFileName = "SLIPLO06";
-  std::string ListPlacDefFileName = "LISDEF";
-  std::string SkladListPlacDefFileName = "SKLLIS";
-  std::string DefDrukListPFileName = "DEFDRL";
-  std::string DefSklFileName = "DEFSKL";
-  std::string LiczListPlacFileName = "LICZLIST";
-  std::string UrzadSkarbFileName = "URZADSKA";
-  std::string BazaUmowyFileName = "UMOWYP";
-  std::string BazaSwiadPracyFileName = "SWPRAC03";
-  std::string BazaKodyFileName = "KODY";
+  // Base names of the data files (no folder, no extension), from the table
+  // of data files (data/file_set.h); the yearly ones carry the YearSuffix of
+  // the start-up step. KALEND and KALOBE are named by their users before
+  // each open.
+  std::string BazaOsobFileName;
+  std::string DaneCfgFileName;
+  std::string KartPodFileName;
+  std::string SkladKartPodFileName;
+  std::string ZusOsobFileName;
+  std::string ZleceniaFileName;
+  std::string SkladZusOsobFileName;
+  std::string ZmianZusOsobFileName;
+  std::string UDzieloFileName;
+  std::string PlacOsobFileName;
+  std::string SkladPlacOsobFileName;
+  std::string ListPlacOsFileName;
+  std::string SkladListPlacOsFileName;
+  std::string ListPlacDefFileName;
+  std::string SkladListPlacDefFileName;
+  std::string DefDrukListPFileName;
+  std::string DefSklFileName;
+  std::string LiczListPlacFileName;
+  std::string UrzadSkarbFileName;
+  std::string BazaUmowyFileName;
+  std::string BazaSwiadPracyFileName;
+  std::string BazaKodyFileName;
   std::string BazaKalendarzFileName;
   std::string BazaKalObecFileName;
-  std::string BazaKodyskladFileName = "KODSKLAD";
+  std::string BazaKodyskladFileName;
 
+  DataGlobals() { BuildFileNames(); }
   void reset();
   // Names the data files; the yearly ones take the current YearSuffix.
   void BuildFileNames();

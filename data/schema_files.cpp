@@ -11,28 +11,31 @@ namespace didur {
 
 namespace {
 
-constexpr SchemaIndex kSkladListPlacOsIndexes[] = {
-    {"Wg_MSLstKomInd", "Miesiac;SymbolLsty;KomOrg;Indeksosob"}};
-constexpr SchemaIndex kDaneDodIndexes[] = {{"Wg_Indeksu", "IndeksOsob"}};
-constexpr SchemaIndex kKodyIndexes[] = {{"Wg_Indeksu", "IndeksKodu"}};
-// The tax-office file has two keys; a table that adds records keeps both.
-constexpr SchemaIndex kUrzadSkaIndexes[] = {{"Wg_IndeksUrzad", "IndeksUrzad"},
-                                            {"Wg_MiastUrzad", "MiastUrzad"}};
-constexpr SchemaIndex kKasaChorIndexes[] = {{"Wg_IndeksKasy", "IndeksKasy"}};
-
 constexpr std::array kShipped{
-    SchemaFile{"SLiPlo04.sch", &layouts::SkladListPlacOs, kSkladListPlacOsIndexes},
-    SchemaFile{"Dzieci.sch", &layouts::Dzieci, kDaneDodIndexes},
-    SchemaFile{"popPraca.sch", &layouts::PopPraca, kDaneDodIndexes},
-    SchemaFile{"Kody.sch", &layouts::Kody, kKodyIndexes},
-    SchemaFile{"KodySklad.sch", &layouts::KodSklad, kKodyIndexes},
-    SchemaFile{"Urzedy.sch", &layouts::UrzadSka, kUrzadSkaIndexes},
-    SchemaFile{"kasaChor.sch", &layouts::KasaChor, kKasaChorIndexes},
+    SchemaFile{"SLiPlo04.sch", &layouts::SkladListPlacOs, FileSet::SkladListPlacOs},
+    SchemaFile{"Dzieci.sch", &layouts::Dzieci, FileSet::DaneDod},
+    SchemaFile{"popPraca.sch", &layouts::PopPraca, FileSet::DaneDod},
+    SchemaFile{"Kody.sch", &layouts::Kody, FileSet::BazaKody},
+    SchemaFile{"KodySklad.sch", &layouts::KodSklad, FileSet::BazaKodysklad},
+    SchemaFile{"Urzedy.sch", &layouts::UrzadSka, FileSet::UrzadSkarb},
+    SchemaFile{"kasaChor.sch", &layouts::KasaChor, FileSet::KasaChor},
 };
 
 }  // namespace
 
 std::span<const SchemaFile> ShippedSchemaFiles() { return kShipped; }
+
+std::vector<SchemaIndex> NamedIndexesOf(FileSet file) {
+  std::vector<SchemaIndex> indexes;
+  for (const FileSetKey& key : FileSetOf(file).keys) {
+    if (!key.index_name.empty()) indexes.push_back({key.index_name, key.index_fields});
+  }
+  return indexes;
+}
+
+std::string SchemaFileText(const SchemaFile& schema) {
+  return SchemaFileText(*schema.layout, NamedIndexesOf(schema.file));
+}
 
 std::string SchemaFileText(const RecordLayout& layout, std::span<const SchemaIndex> indexes) {
   std::string text = "[General]\r\nFields=" + std::to_string(layout.FieldCount()) +
@@ -55,7 +58,7 @@ bool WriteMissingSchemaFiles() {
   for (const SchemaFile& schema : kShipped) {
     const std::string name(schema.file_name);
     if (FileNameExists(name)) continue;
-    const std::string text = SchemaFileText(*schema.layout, schema.indexes);
+    const std::string text = SchemaFileText(schema);
     QSaveFile file(QString::fromStdString(name));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||

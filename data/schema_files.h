@@ -10,7 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/file_set.h"
 #include "data/record_layout.h"
 
 namespace didur {
@@ -20,16 +22,22 @@ struct SchemaIndex {
   std::string_view fields;
 };
 
+// A schema file: the fields of a layout and the named indexes of its data
+// file (data/file_set.h).
 struct SchemaFile {
   std::string_view file_name;  // as the table names it
   const RecordLayout* layout;
-  std::span<const SchemaIndex> indexes;
+  FileSet file;
 };
+
+// The indexes of a data file that the tables name, in key order.
+std::vector<SchemaIndex> NamedIndexesOf(FileSet file);
 
 // The schema files the program ships.
 std::span<const SchemaFile> ShippedSchemaFiles();
 
 std::string SchemaFileText(const RecordLayout& layout, std::span<const SchemaIndex> indexes);
+std::string SchemaFileText(const SchemaFile& schema);
 
 // Writes every shipped schema file missing from the working folder (an
 // existing one, in any letter case, is kept). Each is written whole or not

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/layouts.h"
 #include "isam/dataset/bt_fields.h"
@@ -50,10 +51,11 @@ TEST(LayoutSchema, SchemaFilesReadBackAsTheirLayouts) {
     bt.Reset();
     bt.ReadSchemaFile(std::string(schema.file_name), "table", &indexes);
     ExpectSameLayout(bt, *schema.layout);
-    ASSERT_EQ(indexes.Count(), static_cast<int>(schema.indexes.size()));
+    const std::vector<SchemaIndex> named = NamedIndexesOf(schema.file);
+    ASSERT_EQ(indexes.Count(), static_cast<int>(named.size()));
     for (int i = 0; i < indexes.Count(); ++i) {
-      EXPECT_EQ(indexes[i].Name, schema.indexes[static_cast<std::size_t>(i)].name);
-      EXPECT_EQ(indexes[i].Fields, schema.indexes[static_cast<std::size_t>(i)].fields);
+      EXPECT_EQ(indexes[i].Name, named[static_cast<std::size_t>(i)].name);
+      EXPECT_EQ(indexes[i].Fields, named[static_cast<std::size_t>(i)].fields);
     }
   }
 }
@@ -75,7 +77,7 @@ TEST(LayoutSchema, ExistingSchemaFilesAreKept) {
   EXPECT_EQ(testing::ReadFileBytes("SLIPLO04.SCH"), "[General]\r\nFields=0\r\n");
   EXPECT_EQ(testing::ReadFileBytes("SLiPlo04.sch"), "");
   EXPECT_EQ(testing::ReadFileBytes("Dzieci.sch"),
-            SchemaFileText(layouts::Dzieci, ShippedSchemaFiles()[1].indexes));
+            SchemaFileText(ShippedSchemaFiles()[1]));
 }
 
 }  // namespace
