@@ -30,13 +30,6 @@ void Stored(TBtTable& table, const char* file_name, const char* table_name, cons
   table.SetNet(true);
 }
 
-void KasaChorKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr != 1) return;
-  const RecordView view(layouts::KasaChor, static_cast<std::uint8_t*>(const_cast<void*>(rec)),
-                        static_cast<std::size_t>(layouts::KasaChor.DataLength()));
-  key = FitStr(UpperPl(view.Str(layouts::KasaChor["IndeksKasy"])), 14);
-}
-
 void StartEngine(const TBtTable& table) {
   if (EngineInitialized()) return;
   InitEngine(2, table.IsamPages());
@@ -105,12 +98,9 @@ void SetUpUrzadSkaTable(TBtTable& table) {
 
 void SetUpKasaChorTable(TBtTable& table) {
   Stored(table, "kasaChor.dat", "kasaChor", "kasaChor.sch");
-  table.RecordLength = static_cast<std::uint16_t>(layouts::KasaChor.RecordLength());
+  table.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::KasaChor).record_length);
   table.OnGenerateKey = KeysOf(KasaChorKey);
-  table.OnGetIID = [](TBtTable&, IsamIndDescr& iid) {
-    iid = IsamIndDescr{};
-    iid.keys[0].length = 14;
-  };
+  table.OnGetIID = DescriptorOf(FileSet::KasaChor);
 }
 
 void OpenDictionaryAtStart(TBtTable& table, FileSet set) {
