@@ -34,13 +34,6 @@ void ResetAll() {
   Personnel.reset();
 }
 
-void KasaKey(const void* rec, int key_nr, std::string& key) {
-  if (key_nr != 1) return;
-  const RecordView view(layouts::KasaChor, static_cast<std::uint8_t*>(const_cast<void*>(rec)),
-                        static_cast<std::size_t>(layouts::KasaChor.RecordLength()));
-  key = FitStr(UpperPl(view.Str("IndeksKasy")), 14);
-}
-
 void PutWith(const std::string& name, int num_keys, SetKeyBuilder keys, const Record& rec) {
   FileblockHandle h;
   AttachFileblock(h, name, false, false, false, true);
@@ -108,7 +101,7 @@ void DictionaryTest::PutFund(std::string_view code, std::string_view name_utf8) 
   Record r(layouts::KasaChor);
   r.SetStr("IndeksKasy", code);
   r.SetStr("NazwaKasy", Utf8ToMazovia(name_utf8));
-  PutWith("kasaChor", 1, KasaKey, r);
+  PutWith(DataFileName(FileSet::KasaChor), 1, KasaChorKey, r);
 }
 
 bool DictionaryTest::Find(FileSet set, const std::string& key, Record& rec, int key_nr) {
