@@ -10,6 +10,7 @@
 #include "isam/engine.h"
 #include "payroll/ui/param_druk_listy.h"
 #include "payroll/ui/param_druk_listy_plac.h"
+#include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/edit_kody.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
@@ -53,6 +54,7 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error) 
 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
   Add<TFMenu>(registry, "FMenu", created);
+  Add<TDaneOsobowe>(registry, "DaneOsobowe", created);
   Add<TfrmCalendarPopup>(registry, "frmCalendarPopup", created);
   // The codes' table is the first to open and starts the engine.
   Add<TFrmKody>(registry, "FrmKody", created);

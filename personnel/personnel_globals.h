@@ -1,8 +1,11 @@
 #pragma once
 // The personnel side's shared state: the buffers through which the editors
-// hand codes to the dictionary pickers and take the choice back. Each holds
-// at most its width; codes are stored bytes, descriptions Windows-1250.
+// hand codes to the dictionary pickers and take the choice back (each holds
+// at most its width; codes are stored bytes, descriptions Windows-1250), and
+// the working copies of the employee being edited.
 #include <string>
+
+#include "personnel/employee_record.h"
 
 namespace didur {
 
@@ -13,6 +16,11 @@ struct PersonnelGlobals {
   std::string SelIndeksCfg;      // 14: a ZUS rate set's code
   std::string SelOpis;           // 30: the description of the last pick
   std::string EditedIndeksOsob;  // 14: the person whose editor is open
+
+  // The working copies of the employee the editor edits.
+  Record OsobaRec{layouts::Osoby};
+  Record ZusOsobEditRec{layouts::ZusOsobEdit};
+  Record KartPodRec{layouts::KarPod};
 
   void reset() { *this = PersonnelGlobals{}; }
 };

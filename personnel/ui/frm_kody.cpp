@@ -2,6 +2,7 @@
 
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "isam/engine_status.h"
 #include "personnel/dictionaries.h"
 #include "personnel/ui/edit_kody.h"
 #include "platform/prompts.h"
@@ -37,6 +38,14 @@ void TFrmKody::LookupKod(std::uint8_t category, std::string_view code, std::stri
   TFrmKody* form = FrmKody();
   if (code.empty() || !form || category >= KodyPrefix.size()) return;
   opis = LookupText(form->KoKody, CodeKey(KodyPrefix[category], code), "OpisKodu");
+}
+
+bool TFrmKody::KodExists(std::uint8_t category, std::string_view code) {
+  TFrmKody* form = FrmKody();
+  if (!form || !form->KoKody.Active() || category >= KodyPrefix.size()) return false;
+  const bool found = form->KoKody.KeyExists(CodeKey(KodyPrefix[category], code));
+  Engine.reset();
+  return found;
 }
 
 bool TFrmKody::RebuildKody() { return RebuildDictionary(KoKody, FileSet::BazaKody); }

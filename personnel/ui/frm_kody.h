@@ -21,6 +21,8 @@ class TFrmKody : public CodeDictionaryForm {
   // The description (Windows-1250) of the code of a category; empty when
   // the code is empty or not in the file. Works on the program's FrmKody.
   static void LookupKod(std::uint8_t category, std::string_view code, std::string& opis);
+  // True when the category has that code (stored bytes, any letter case).
+  static bool KodExists(std::uint8_t category, std::string_view code);
 
   bool RebuildKody();
 

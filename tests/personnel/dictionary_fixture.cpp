@@ -2,7 +2,10 @@
 #include "isam/engine_internal.h"
 #include "tests/personnel/dictionary_fixture.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 #include "data/globals.h"
@@ -17,6 +20,7 @@
 #include "personnel/ui/frm_kodysklad.h"
 #include "personnel/ui/frm_urzedy_sk.h"
 #include "personnel/ui/urzad_skarb.h"
+#include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 
 namespace didur::testing {
@@ -54,6 +58,19 @@ void PutWith(const std::string& name, int num_keys, SetKeyBuilder keys, const Re
 }
 
 }  // namespace
+
+void Type(PictureField* field, const QString& text) {
+  field->setFocus();
+  field->SetText(QString());
+  for (QChar c : text) {
+    if (c.unicode() < 128) {
+      QTest::keyClicks(field, QString(c));
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field, &press);
+    }
+  }
+}
 
 void DictionaryTest::SetUp() {
   ResetAll();

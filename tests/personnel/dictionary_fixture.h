@@ -18,7 +18,15 @@
 #include "isam/engine.h"
 #include "tests/support/scripted_prompts.h"
 
+namespace didur {
+class PictureField;
+}
+
 namespace didur::testing {
+
+// Types text into a field key by key as the clerk would; Polish letters
+// come as the text of a key event.
+void Type(PictureField* field, const QString& text);
 
 class DictionaryTest : public ::testing::Test {
  public:

@@ -70,20 +70,6 @@ void SelectRow(DataGrid* grid, int row) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
 }
 
-void Type(PictureField* field, const QString& text) {
-  field->setFocus();
-  field->selectAll();
-  field->SetText(QString());
-  // Typed key by key; Polish letters come as the text of a key event.
-  for (QChar c : text) {
-    if (c.unicode() < 128) {
-      QTest::keyClicks(field, QString(c));
-    } else {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QApplication::sendEvent(field, &press);
-    }
-  }
-}
 
 class Codes : public DictionaryTest {
  protected:

@@ -160,8 +160,9 @@ TEST_F(RateSets, ARateEditedInTheGridChangesOnlyItsSixBytes) {
   const Record after = Stored("1", "2006");
   const FieldRef rate = L::DaneCfgZus["StEmerytOs"];
   EXPECT_DOUBLE_EQ(after.Real(rate), 10.5);
-  for (int i = 4; i < 508; ++i)
+  for (int i = 4; i < 508; ++i) {
     if (i < rate.offset || i >= rate.offset + 6) EXPECT_EQ(after.Buffer()[i], before.Buffer()[i]) << "byte " << i;
+  }
   EXPECT_EQ(Count(FileSet::DaneCfg), 5);
 }
 

@@ -1,0 +1,822 @@
+#include "personnel/ui/dane_osobowe.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <optional>
+
+#include "data/data_module.h"
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "personnel/employee_checks.h"
+#include "personnel/employee_record.h"
+#include "personnel/personnel_globals.h"
+#include "personnel/zus_codes.h"
+#include "personnel/ui/frm_dane_cfg.h"
+#include "personnel/ui/frm_kasa_chor.h"
+#include "personnel/ui/frm_kod_niezdoln.h"
+#include "personnel/ui/frm_kody_zus.h"
+#include "personnel/ui/frm_kodysklad.h"
+#include "personnel/ui/frm_kody.h"
+#include "personnel/ui/frm_urzedy_sk.h"
+#include "platform/codepages.h"
+#include "platform/prompts.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+
+namespace didur {
+
+enum class EditorFieldKind { Text, Date, Code, TaxOffice, Count, Identity, NoAction, Amount, Title, Incapacity, Fund, RateSet };
+enum class EditorCheck { None, Date, Code, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
+
+struct EditorFieldSpec {
+  int tab;
+  const char* group;
+  const char* caption;
+  const char* control;
+  const char* picture;  // nullptr: a free text of length characters
+  int length;
+  const char* field;    // of the personnel record
+  int kept;
+  bool conv;
+  EditorFieldKind kind;
+  const char* button;   // its object name; nullptr: none
+  int category;         // of a code button
+  const char* label;    // description label
+  EditorCheck check;
+  int record;           // 0 personnel record, 1 ZUS card, 2 tax card
+};
+
+namespace {
+
+using K = EditorFieldKind;
+using C = EditorCheck;
+
+constexpr const char* kDate = "yy-mm-dd";
+constexpr const char* kDateSlash = "yy/mm/dd";
+
+constexpr const char* kBasic = "Dane podstawowe";
+constexpr const char* kAddress = " Adres stały";
+constexpr const char* kDocuments = " Dokumenty ";
+constexpr const char* kPesel = " Pesel/NIP ";
+constexpr const char* kOffice = " Urząd skarbowy  ";
+constexpr const char* kEmployment = " Zatrudnienie ";
+constexpr const char* kLeave = " Urlopy ";
+constexpr const char* kMedical = " Badania lekarskie";
+constexpr const char* kAccount = " Konto osobiste  ";
+constexpr const char* kEducation = " Wykształcenie ";
+constexpr const char* kWorkTime = "Warunki zatrudnienia";
+constexpr const char* kRates = "Stawki płacowe";
+constexpr const char* kZusTitle = "~title";
+constexpr const char* kInsured = "Podlega ubezpieczeniu ";
+constexpr const char* kOther = "~other";
+constexpr const char* kTaxAmounts = "~amounts";
+constexpr const char* kAmount = "###,###.##";
+constexpr const char* kLongDate = "dd-mm-yyyy";
+
+// The bound fields of the tabs, in entry order. "EPlec", "EMStaleWoj" and
+// the check box have controls of their own, placed before the row named.
+constexpr EditorFieldSpec kFields[] = {
+    {0, kBasic, " Indeks :", "EIndeks", "XXXXXX", 0, "IndeksOsob", 6, true, K::Text, nullptr, 0, nullptr, C::Index, 0},
+    {0, kBasic, " Nazwisko :", "ENazwaOsob", nullptr, 20, "NazwaOsob", 20, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, " Imię 1 :", "EImie1", nullptr, 15, "Imie1", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, " Imię 2 :", "EImie2", nullptr, 15, "Imie2", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, "Nazwisko panieńskie :", "ENazwaPan", nullptr, 20, "NazwaPan", 20, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, " Imię ojca :", "EImieO", nullptr, 15, "IOjca", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, " Imię matki :", "EImieM", nullptr, 15, "IMatki", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, " N.rodowe matki :", "ENazwaPanMatki", nullptr, 16, "NazwaPanMatki", 16, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kBasic, "Data Urodzenia :", "EDataUr", kDate, 0, "DataUr", 20, false, K::Date, "ABtn", 0, nullptr, C::Date, 0},
+    {0, kBasic, " Miejsce urodzenia :", "EMiejscUr", nullptr, 20, "MiejscUr", 20, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Kod pocztowy :", "EMStaleKod", "XX-XXX", 0, "MStaleKod", 6, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Miasto :", "EMStaleMiasto", nullptr, 15, "MStaleMiasto", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Ulica :", "EMstaleUlica", nullptr, 15, "MStaleUlica", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Numer domu :", "EMStaleNRDom", "XXXXXX", 0, "MStaleNrDom", 6, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Numer lokalu :", "EMStaleNrLok", "XXXXXX", 0, "MStaleNrLok", 6, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Gmina :", "EMStalePoczta", nullptr, 15, "MStalePoczta", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Poczta :", "EMStalePocztaP", nullptr, 15, "MStalePocztaP", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Powiat :", "EMStalePowiat", nullptr, 15, "MStalePowiat", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kAddress, "Telefon :", "EMStaleTelefon", nullptr, 8, "MStaleTelefon", 8, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kDocuments, "Numer Dowodu :", "EDokDNr", nullptr, 15, "DokDNr", 15, true, K::Identity, nullptr, 0, nullptr, C::None, 0},
+    {0, kDocuments, "Data wydania :", "EDokDDataWyd", kDate, 0, "DokDDataWyd", 20, false, K::Date, "ABtn2", 0, nullptr, C::Date, 0},
+    {0, kDocuments, "Wydany przez :", "EDokDWydany", nullptr, 15, "DokDWydany", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {0, kDocuments, "Numer paszportu :", "EDokPNr", nullptr, 15, "DokPNr", 15, true, K::Identity, nullptr, 0, nullptr, C::None, 0},
+    {0, kDocuments, "Data ważności :", "EDokPDataWazn", kDate, 0, "DokPDataWazn", 20, false, K::Date, "ABtn3", 0, nullptr, C::Date, 0},
+    {0, kPesel, "Pesel :", "EDokPesel", nullptr, 11, "DokPesel", 11, false, K::Text, nullptr, 0, nullptr, C::Pesel, 0},
+    {0, kPesel, "NIP :", "EDokNIP", nullptr, 13, "DokNIP", 13, false, K::Text, nullptr, 0, nullptr, C::Nip, 0},
+    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 10, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::None, 0},
+
+    {1, kEmployment, "Data zatrudnienia :", "EZatrDataPrzyj", kDate, 0, "ZatrDataPrzyj", 20, false, K::Date, "ABtn4", 0, nullptr, C::Date, 0},
+    {1, kEmployment, "Zatrud.czasowe do : ", "EZatrDoDaty", kDate, 0, "ZatrDoDaty", 20, false, K::Date, "ABtn5", 0, nullptr, C::Date, 0},
+    {1, kEmployment, "Rodzaj umowy :", "EZatrRodzUm", "XXXX", 0, "ZatrRodzUm", 4, true, K::Code, "ATBnRodzZatr", 6, "LRodzUmowy", C::Code, 0},
+    {1, kEmployment, "Forma zatrudnienia :", "EZatrForma", "XXXX", 0, "ZatrForma", 4, true, K::Code, "ABtnFormaZatrud", 7, "LForma", C::Code, 0},
+    {1, kEmployment, "Stanowisko :", "EZatrStanowisko", "XXXX", 0, "ZatrStanowisko", 4, true, K::Code, "ABTnStanowisko", 8, "LStanowisko", C::Code, 0},
+    {1, kEmployment, "Data objęcia :", "EZatrDataObj", kDateSlash, 0, "ZatrDataObj", 20, false, K::Date, "ABTNDataObj", 0, nullptr, C::Date, 0},
+    {1, kEmployment, "K. organizacyjna :", "EZatrKomOrg", "XXXX", 0, "ZatrKomOrg", 4, true, K::Code, "ABTnKomOrg", 9, "LKomOrg", C::Code, 0},
+    {1, kEmployment, "Grupa pracown. :", "EZatrGRPrac", "XXXX", 0, "ZatrGrPrac", 4, true, K::Code, "ABTnGrPrac", 15, "LGrPrac", C::Code, 0},
+    {1, kEmployment, "Rodzaj pracy :", "EZatrRodzPracy", "XXXX", 0, "ZatrRodzPracy", 4, true, K::Code, "ABTnRodzPracy", 12, "LRodzPracy", C::Code, 0},
+    {1, kEmployment, "Numer umowy :", "EzatrNrUmowy", "XXXXXX", 0, "ZatrNrUmowy", 6, true, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {1, kEmployment, "Data zwolnienia :", "EZatrDataZwoln", kDateSlash, 0, "ZatrDataZwoln", 20, false, K::Date, "ABtnDataZwoln", 0, nullptr, C::Date, 0},
+    {1, kEmployment, "Sposób zwolnienia :", "EZatrSposZwoln", "XXXX", 0, "ZatrSposZwol", 4, true, K::Code, "OvcAttachedButton1", 14, "LSposZwoln", C::Code, 0},
+    {1, kLeave, "Roczny wymiar urlopu :", "EZatrUrlopRokB", "999", 0, "ZatrUrlopRokB", 3, false, K::Count, nullptr, 0, nullptr, C::Days, 0},
+    {1, kLeave, "zaległy :", "EZatrUrlopPop", "999", 0, "ZatrUrlopPop", 3, false, K::Count, nullptr, 0, nullptr, C::Days, 0},
+    {1, kLeave, "Zdrowotny :", "EZatrUrlopZdrow", "999", 0, "ZatrUrlopZdrow", 3, false, K::Count, nullptr, 0, nullptr, C::Days, 0},
+    {1, kMedical, "Aktualne badanie :", "EZatrDataBad", kDateSlash, 0, "ZatrDataBad", 20, false, K::Date, "ABtnDataBad", 0, nullptr, C::Date, 0},
+    {1, kMedical, "Badanie następne :", "EZatrDataBadNast", kDateSlash, 0, "ZatrDataBadNas", 20, false, K::Date, "ABTNDataBadNast", 0, nullptr, C::Date, 0},
+    {1, kMedical, "Badania psychotechniczne :", "EZatrDataBadP", kDateSlash, 0, "ZatrDataBadP", 20, false, K::Date, "ABtnDataBadP", 0, nullptr, C::Date, 0},
+    {1, kAccount, "", "EKontoOsoby", nullptr, 24, "KontoOsoby", 24, false, K::NoAction, "ABTnKontoOsoby", 0, nullptr, C::None, 0},
+    {1, kEducation, "Poziom wykształcenia :", "EWykPoz", "XXXX", 0, "WykPoz", 4, false, K::Code, "OvcAttachedButton10", 3, nullptr, C::Code, 0},
+    {1, kEducation, "Staż za wykształcenie :", "EWykStaz", "9", 0, "WykStaz", 1, false, K::Text, nullptr, 0, nullptr, C::None, 0},
+    {1, kEducation, " Nazwa szkoły : ", "EWykSzkola", nullptr, 25, "WykSzkola", 25, true, K::NoAction, "OvcAttachedButton4", 0, nullptr, C::None, 0},
+    {1, kEducation, "Rok ukończenia :", "EWykRokUkon", "9999", 0, "WykRokUkon", 4, false, K::Text, nullptr, 0, nullptr, C::Year, 0},
+
+    {4, kWorkTime, " Wymiar czasu pracy :", "EPlacwymPracy", "XXXX", 0, "PlacWymPracy", 4, false, K::Code, "OvcAttachedButton5", 10, "LWymPracy", C::Code, 0},
+    {4, kWorkTime, " System czsu pracy :", "EPlacsystPrac", "XXXX", 0, "PlacSystPrac", 4, false, K::Code, "OvcAttachedButton9", 11, "LSystPrac", C::Code, 0},
+    {4, kRates, "", "EPLacStZasadn", kAmount, 0, "PlacStZasadn", 0, false, K::Amount, nullptr, 0, "PI1", C::Amount, 0},
+    {4, kRates, "", "EPlacSTAkord1", kAmount, 0, "PlacStAkord1", 0, false, K::Amount, nullptr, 0, "PI2", C::Amount, 0},
+    {4, kRates, "", "EPLacStAkord2", kAmount, 0, "PlacStAkord2", 0, false, K::Amount, nullptr, 0, "PI3", C::Amount, 0},
+    {4, kRates, "", "EPlacPremiaProc", kAmount, 0, "PlacPremiaProc", 0, false, K::Amount, nullptr, 0, "PI4", C::Amount, 0},
+    {4, kRates, "", "EPlacDodFunkc", kAmount, 0, "PlacDodFunkc", 0, false, K::Amount, nullptr, 0, "PI5", C::Amount, 0},
+    {4, kRates, "", "EPlacDodStaly", kAmount, 0, "PlacDodStaly", 0, false, K::Amount, nullptr, 0, "PI6", C::Amount, 0},
+    {4, kRates, "", "EPlacR1", kAmount, 0, "PlacR1", 0, false, K::Amount, nullptr, 0, "PR1", C::Amount, 0},
+    {4, kRates, "", "EPlacR2", kAmount, 0, "PlacR2", 0, false, K::Amount, nullptr, 0, "PR2", C::Amount, 0},
+    {4, kRates, "", "EPlacR3", kAmount, 0, "PlacR3", 0, false, K::Amount, nullptr, 0, "PR3", C::Amount, 0},
+    {4, kRates, "", "EPlacR4", kAmount, 0, "PlacR4", 0, false, K::Amount, nullptr, 0, "PR4", C::Amount, 0},
+    {4, kRates, "", "EPlacR5", kAmount, 0, "PlacR5", 0, false, K::Amount, nullptr, 0, "PR5", C::Amount, 0},
+    {4, kRates, "", "EPlacE1", kAmount, 0, "E1", 0, false, K::Amount, nullptr, 0, "PE1", C::Amount, 0},
+    {4, kRates, "", "EPlacE2", kAmount, 0, "E2", 0, false, K::Amount, nullptr, 0, "PE2", C::Amount, 0},
+    {4, kRates, "", "EPlacE3", kAmount, 0, "E3", 0, false, K::Amount, nullptr, 0, "PE3", C::Amount, 0},
+    {4, kRates, "", "EPlacE4", kAmount, 0, "E4", 0, false, K::Amount, nullptr, 0, "PE4", C::Amount, 0},
+
+    {5, kZusTitle, " Kod tytułu ubezpieczenia :", "EKodTUbezp", "XXXXXX", 0, "KodTUbezp", 6, false, K::Title, "BTNKodUbezpiecz", 0, nullptr, C::Title, 1},
+    {5, kZusTitle, "Okres niepełnosprawności  od :", "EOkresNiepSprawP", kLongDate, 0, "OkresNiepSprawP", 10, false, K::Date, "BTnOkrenNiepP", 0, nullptr, C::Date, 1},
+    {5, kZusTitle, "do :", "EOkresNiepSprawK", kLongDate, 0, "OkresNiepSprawK", 10, false, K::Date, "BTnOkrenNiepK", 0, nullptr, C::Date, 1},
+    {5, kZusTitle, "Kod kasy Chorych :", "EKodKasyChor", "XXX", 0, "KodKasyChor", 3, false, K::Fund, "OvcAttachedButton2", 0, "LKasaChor", C::Fund, 1},
+    {5, kZusTitle, "Data przystąpienia do kasy :", "EDataZawUmKasy", kLongDate, 0, "DataZawUmKasy", 10, false, K::Date, "ABtnPrzystDoKasy", 0, nullptr, C::Date, 1},
+    {5, kInsured, "Data powstania obowiązku  ", "EDataObowUbezpS", kLongDate, 0, "DataObowUbezpS", 10, false, K::Date, "AbtnDObowUbezpS", 0, nullptr, C::Date, 1},
+    {5, kInsured, "Data powstania obowiązku ", "EDataObowUbezpZ", kLongDate, 0, "DataObowUbezpZ", 10, false, K::Date, "ABtnDObowUbezpZ", 0, nullptr, C::Date, 1},
+    {5, kOther, "Pokrewieństwo z pracodawcą :", "EStPokrew", "XX", 0, "StPokrew", 2, false, K::NoAction, "OvcAttachedButton6", 0, nullptr, C::None, 1},
+    {5, kOther, "Kod zawodu :", "EKodzawodu", "XXXX", 0, "Kodzawodu", 7, false, K::NoAction, "OvcAttachedButton7", 0, nullptr, C::None, 1},
+    {5, kOther, "Kod niezdolności :", "EKodNiezdDoPrac", "XX", 0, "KodNiezdDoPrac", 2, false, K::Incapacity, "OvcAttachedButton8", 0, nullptr, C::Incapacity, 1},
+    {5, kOther, "Okres niezdolności od :", "EOkresNiezdolP", kLongDate, 0, "OkresNiezdolP", 10, false, K::Date, "AbtnOkresNiezdolP", 0, nullptr, C::Date, 1},
+    {5, kOther, "do :", "EOkresNiezdolK", kLongDate, 0, "OkresNiezdolK", 10, false, K::Date, "AbtnOkresNiezdolK", 0, nullptr, C::Date, 1},
+    {5, kOther, "Kod ubezp. przy zleceniach :", "EKodTUbezpZlec", "XXXXXX", 0, "KodTUbezpZlec", 6, false, K::Title, "AbtnKodTUbezpZ", 0, nullptr, C::Title, 1},
+    {5, kOther, "Podstawowa stawka naliczania Zus :  ", "ENaliczZus", "X", 0, "NaliczacZus", 1, false, K::RateSet, "ABTNNaliczzus", 0, "LOpisStZusPodstawy", C::RateSet, 2},
+    {5, kOther, "Stawka Zus dla zleceń :", "EZusZlec", "X", 0, "ZusZlec", 1, false, K::RateSet, "OvcAttachedButton3", 0, "LOpisStZusZlec", C::RateSet, 2},
+
+    {6, kTaxAmounts, "Ulga mieszkaniowa całkowita :", "EUlgaMieszC", kAmount, 0, "UlgaMieszC", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Zrealizowana (zmniejszono zaliczki):", "EUlgaMieszZ", kAmount, 0, "UlgaMieszZ", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Potrącenie z dochodu na marzec :", "EPotrDNaMarzec", kAmount, 0, "PotrDNaMarzec", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Zlealizowano  z dochodu na marzec :", "EZPotrDNaMarzec", kAmount, 0, "ZPotrDNaMarzec", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Potrącenie z dochodu na kwiecień  :", "EPotrDNaKwiecien", kAmount, 0, "PotrDNaKwiecien", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Zrealizowano  z dochodu na kwiecień :", "EZPotrDNaKwiecien", kAmount, 0, "ZPotrDNaKwiecien", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Nadplata na marzec :", "ENadplataNaMarzec", kAmount, 0, "NadplataNaMarzec", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+    {6, kTaxAmounts, "Zlealizowana nadplata za marzec :", "EZNadplataNaMarzec", kAmount, 0, "ZNadplataNaMarzec", 0, false, K::Amount, nullptr, 0, nullptr, C::Amount, 2},
+};
+
+// Where each group stands on its tab: column, in order of appearance.
+int GroupColumn(const char* group) {
+  for (const char* right : {kAddress, kPesel, kOffice, kLeave, kMedical, kAccount, kEducation, kOther})
+    if (group == right) return 1;
+  return 0;
+}
+
+// Check boxes of the cards' flags, and the fixed labels among them, placed
+// before the row of the control named.
+struct FlagSpec {
+  const char* before;
+  const char* control;  // nullptr: a fixed label
+  const char* caption;
+  int record;           // 1 ZUS card ("X" for yes), 2 tax card ("1")
+  const char* field;
+};
+
+constexpr FlagSpec kFlags[] = {
+    {"EDataObowUbezpS", nullptr, "ubezpieczeń społecznych :", 1, nullptr},
+    {"EDataObowUbezpS", "EUbezpEmeryt", "   emerytalnemu :", 1, "UbezpEmeryt"},
+    {"EDataObowUbezpS", "EUbezpRent", "       rentowemu :", 1, "UbezpRent"},
+    {"EDataObowUbezpS", "EUbezpChor", "  chorobowemu :", 1, "UbezpChor"},
+    {"EDataObowUbezpS", "EUbezpWypad", "wypadlkowemu :", 1, "UbezpWypad"},
+    {"EDataObowUbezpZ", nullptr, "ubezpieczeń zdrowotnych :", 1, nullptr},
+    {"EDataObowUbezpZ", "EUbezpZdrow", "Podlega obowiązkowemu ubezp. zdrowotnemu :", 1, "UbezpZdrow"},
+    {"EKodzawodu", "EWspolneGosp", "Wspólne gospodarstwo ", 1, "WspolGosp"},
+};
+
+// The choices of the tax card: the item's stored code, by item.
+constexpr const char* kCostItems[] = {"brak kosztów", "koszty normalne - jeden zakład",
+                                      "koszty zwiększone - jeden zakład ",
+                                      "koszty normalne - więcej niż jeden zakład",
+                                      "koszy zwiększone - więcej niż jeden zakład"};
+constexpr const char* kCostCodes[] = {"0", "1", "3", "2", "4"};
+constexpr const char* kContractCostItems[] = {"brak kosztów", "podstawowe", "inne wg.zestawienia"};
+constexpr const char* kContractCostCodes[] = {"0", "1", "2"};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Bytes(const QString& s) { return FromQString(s); }
+
+// "Data Urodzenia :" -> "Data Urodzenia": how a message names a field.
+std::string Named(const QString& caption) {
+  QString t = caption.trimmed();
+  if (t.endsWith(':')) t.chop(1);
+  return t.trimmed().toStdString();
+}
+
+FieldRef OsobaField(const char* name) { return layouts::Osoby.Field(name); }
+
+}  // namespace
+
+TDaneOsobowe::TDaneOsobowe(QWidget* parent) : ModalForm(QStringLiteral("DaneOsobowe"), parent) {
+  setWindowTitle(QStringLiteral("Dane Pracownika"));
+}
+
+TDaneOsobowe::~TDaneOsobowe() = default;
+
+QWidget* TDaneOsobowe::AddTab(const char* name, const char* caption) {
+  auto* tab = new QWidget;
+  tab->setObjectName(QString::fromLatin1(name));
+  DaneOdsobowe->addTab(tab, U(caption));
+  return tab;
+}
+
+void TDaneOsobowe::BuildForm() {
+  auto* layout = new QVBoxLayout(this);
+  DaneOdsobowe = new QTabWidget(this);
+  DaneOdsobowe->setObjectName(QStringLiteral("DaneOdsobowe"));
+  layout->addWidget(DaneOdsobowe);
+  BuildGroups(AddTab("TDStr1", "Didur I"), 0);
+  BuildGroups(AddTab("TDStr2", "Didur II"), 1);
+  AddTab("TabSheet1", "Didur III");
+  AddTab("TDDodatkowe", "Didur IV");
+  BuildGroups(AddTab("TDPlac", "Dane płacowe"), 4);
+  BuildGroups(AddTab("TDZus", "Dane Zus"), 5);
+  BuildGroups(AddTab("TabDPOdatki", "Dane Podatkowe"), 6);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  auto* buttons = new QHBoxLayout(Panel1);
+  BitBtn1 = new QPushButton(QStringLiteral("Zapisz"), Panel1);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), Panel1);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  layout->addWidget(Panel1);
+  BindButton(BitBtn1, ModalResult::Ok, [this] { ZapiszClick(); });
+  BindButton(BitBtn2, ModalResult::Cancel);
+}
+
+void TDaneOsobowe::BuildTaxParameters(QWidget* tab, QBoxLayout* column) {
+  auto* box = new QGroupBox(U("Parametry naliczania podatku "), tab);
+  auto* grid = new QGridLayout(box);
+  int row = 0;
+  auto flag = [&](const char* name, const char* caption, const char* field) {
+    auto* check = new QCheckBox(U(caption));
+    check->setObjectName(QString::fromLatin1(name));
+    check->setLayoutDirection(Qt::RightToLeft);
+    grid->addWidget(check, row++, 0, 1, 2, Qt::AlignLeft);
+    flags_.push_back({check, 2, field, "1", false});
+  };
+  flag("ENaliczPodatek", "Naliczać podatek :", "NaliczPodatek");
+  auto radios = [&](Choice& choice, std::initializer_list<std::pair<const char*, const char*>> buttons,
+                    const char* field) {
+    choice.group = new QButtonGroup(box);
+    choice.field = field;
+    auto* frame = new QGroupBox;
+    auto* lines = new QVBoxLayout(frame);
+    for (const auto& [name, caption] : buttons) {
+      auto* radio = new QRadioButton(U(caption));
+      radio->setObjectName(QString::fromLatin1(name));
+      radio->setLayoutDirection(Qt::RightToLeft);
+      choice.group->addButton(radio);
+      lines->addWidget(radio, 0, Qt::AlignLeft);
+    }
+    grid->addWidget(frame, row++, 0, 1, 2);
+  };
+  radios(ulga_, {{"EStosujUlge1", "Ulga pojedyńcza :"}, {"EStosujUlge2", "           podwójna :"},
+                 {"EStosujUlge0", "           brak ulgi    :"}},
+         "StosujUlge");
+  radios(stopa_, {{"EStosujNizszaStope", "stosuj niższą stopę "}, {"EStosujWyzszaStope", "stosuj wyższą stopę"},
+                  {"EStosujPodPodstawowy", "stosuj podatek wg.skali podstawowej  "}},
+         "StosNizszaStope");
+  auto combo = [&](QComboBox*& box_out, const char* name, const char* caption, const char* const* items, int n) {
+    box_out = new QComboBox;
+    box_out->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < n; ++i) box_out->addItem(U(items[i]));
+    auto* label = new QLabel(U(caption));
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box_out, row++, 1, Qt::AlignLeft);
+  };
+  grid->addWidget(new QLabel(U("pracowniczych :")), row++, 0);
+  combo(EOdliczKosztWl, "EOdliczKosztWl", "Rodzaj kosztów", kCostItems, 5);
+  combo(EKosztZlec, "EKosztZlec", "Koszty zleceń :", kContractCostItems, 3);
+  flag("EPracownikWlasny", "Pracownik własny :", "PracownikWlasny");
+  column->addWidget(box);
+}
+
+void TDaneOsobowe::BuildGroups(QWidget* tab, int tab_number) {
+  auto* columns = new QHBoxLayout(tab);
+  QVBoxLayout* column_layout[2] = {new QVBoxLayout, new QVBoxLayout};
+  columns->addLayout(column_layout[0]);
+  columns->addLayout(column_layout[1]);
+  if (tab_number == 6) BuildTaxParameters(tab, column_layout[0]);
+  const char* current_group = nullptr;
+  QGridLayout* grid = nullptr;
+  int row = 0;
+  auto add_row = [&](const QString& caption, QWidget* control) {
+    auto* label = new QLabel(caption);
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1, Qt::AlignLeft);
+    ++row;
+  };
+  for (const EditorFieldSpec& s : kFields) {
+    if (s.tab != tab_number) continue;
+    if (s.group != current_group) {
+      if (grid) grid->setColumnStretch(2, 1);
+      current_group = s.group;
+      auto* box = new QGroupBox(s.group[0] == '~' ? QString() : U(s.group), tab);
+      grid = new QGridLayout(box);
+      row = 0;
+      column_layout[tab_number == 6 ? 1 : GroupColumn(s.group)]->addWidget(box);
+      if (s.group == kAddress) {
+        EMStaleWoj = new QComboBox;
+        EMStaleWoj->setObjectName(QStringLiteral("EMStaleWoj"));
+        EMStaleWoj->setEditable(true);
+        EMStaleWoj->addItems({U("Lubuskie"), U("Zachodnio-pomorskie"), U("Wielkopolskie")});
+        EMStaleWoj->lineEdit()->setMaxLength(15);
+        add_row(U("Województwo :"), EMStaleWoj);
+      }
+    }
+    const std::string_view control(s.control);
+    if (control == "EImieO") {
+      EPlec = new QComboBox;
+      EPlec->setObjectName(QStringLiteral("EPlec"));
+      EPlec->addItems({U("Kobieta"), U("Mężczyzna")});
+      add_row(U(" Płeć :"), EPlec);
+    }
+    if (control == "EzatrNrUmowy") {
+      EZatrOdpwMat = new QCheckBox(U("Odpowiedzialność materialna :"));
+      EZatrOdpwMat->setObjectName(QStringLiteral("EZatrOdpwMat"));
+      EZatrOdpwMat->setLayoutDirection(Qt::RightToLeft);
+      grid->addWidget(EZatrOdpwMat, row++, 0, 1, 2, Qt::AlignLeft);
+    }
+    for (const FlagSpec& f : kFlags) {
+      if (control != f.before) continue;
+      if (!f.control) {
+        grid->addWidget(new QLabel(U(f.caption)), row++, 0, 1, 2);
+        continue;
+      }
+      auto* check = new QCheckBox(U(f.caption));
+      check->setObjectName(QString::fromLatin1(f.control));
+      check->setLayoutDirection(Qt::RightToLeft);
+      grid->addWidget(check, row++, 0, 1, 2, Qt::AlignLeft);
+      flags_.push_back({check, f.record, f.field, "X", false});
+    }
+    PictureField* field = nullptr;
+    if (s.kind == K::Date) {
+      field = PictureField::Date(QString::fromLatin1(s.control), U(s.picture));
+    } else if (s.picture) {
+      field = new PictureField(QString::fromLatin1(s.control), U(s.picture));
+    } else {
+      field = PictureField::Text(QString::fromLatin1(s.control), s.length);
+    }
+    const QString button_caption = !s.button ? QString() : s.kind == K::Date ? QStringLiteral("D") : QStringLiteral("F1...");
+    const AttachedField attached =
+        AttachField(grid, row++, U(s.caption), field, button_caption, QString::fromLatin1(s.button ? s.button : ""));
+    QLabel* description = nullptr;
+    if (s.label && s.kind == K::Amount) {
+      // The pay rates' captions are the payroll components' names.
+      description = attached.label;
+      description->setObjectName(QString::fromLatin1(s.label));
+    } else if (s.label) {
+      description = new QLabel;
+      description->setObjectName(QString::fromLatin1(s.label));
+      description->setMinimumWidth(180);
+      grid->addWidget(description, row - 1, 2);
+    }
+    bound_.push_back({&s, field, description, QString()});
+    const std::size_t index = bound_.size() - 1;
+    switch (s.kind) {
+      case K::Date: AttachCalendar(field, attached.button, false); break;
+      case K::Code: OnClick(attached.button, [this, index] { PickCode(bound_[index]); }); break;
+      case K::TaxOffice: OnClick(attached.button, [this, index] { PickTaxOffice(bound_[index]); }); break;
+      case K::Title: OnClick(attached.button, [this, index] { PickTitle(bound_[index]); }); break;
+      case K::Incapacity: OnClick(attached.button, [this, index] { PickIncapacity(bound_[index]); }); break;
+      case K::Fund: OnClick(attached.button, [this, index] { PickFund(bound_[index]); }); break;
+      case K::RateSet: OnClick(attached.button, [this, index] { PickRateSet(bound_[index]); }); break;
+      case K::Count: field->SetOnExit([this] { UpdateLeaveSum(); }); break;
+      default: break;
+    }
+    if (control == "ENaliczZus") {
+      // A second button of the same field and picker.
+      auto* second = new QPushButton(QStringLiteral("F1..."));
+      second->setObjectName(QStringLiteral("OvcAttachedButton11"));
+      second->setFocusPolicy(Qt::NoFocus);
+      second->setAutoDefault(false);
+      second->setFixedSize(attached.button->size());
+      grid->addWidget(second, row - 1, 3);
+      OnClick(second, [this, index] { PickRateSet(bound_[index]); });
+    }
+    if (control == "EZatrUrlopZdrow") {
+      RazemUrlop = new PictureField(QStringLiteral("RazemUrlop"), QStringLiteral("9999"));
+      RazemUrlop->setEnabled(false);
+      AttachField(grid, row++, U("Razem Urlop :"), RazemUrlop);
+    }
+  }
+  if (grid) grid->setColumnStretch(2, 1);
+  column_layout[0]->addStretch();
+  column_layout[1]->addStretch();
+}
+
+TDaneOsobowe::Bound* TDaneOsobowe::Find(const char* control) {
+  for (Bound& b : bound_)
+    if (std::string_view(b.spec->control) == control) return &b;
+  return nullptr;
+}
+
+void TDaneOsobowe::PickCode(Bound& b) {
+  const std::string typed = Bytes(b.field->Text());
+  Personnel.SelKod = (b.spec->conv ? Win1250ToMazovia(typed) : typed).substr(0, kSelKodWidth);
+  Data.KodyKategoria = static_cast<std::uint8_t>(b.spec->category);
+  TFrmKody* kody = FrmKody();
+  if (!kody || !kody->WybierzKody(KodyPrefix[static_cast<std::size_t>(b.spec->category)], Personnel.SelKod,
+                                  Personnel.SelOpis))
+    return;
+  b.field->SetText(ToQString(b.spec->conv ? MazoviaToWin1250(Personnel.SelKod) : Personnel.SelKod));
+  if (b.label) b.label->setText(ToQString(Personnel.SelOpis));
+}
+
+void TDaneOsobowe::PickTaxOffice(Bound& b) {
+  Personnel.SelKodUrzad = Bytes(b.field->Text()).substr(0, kSelKodUrzadWidth);
+  TFRMUrzedySk* offices = FRMUrzedySk();
+  if (!offices || !offices->WybierzUrzadSk(Personnel.SelKodUrzad, Personnel.SelOpis)) return;
+  b.field->SetText(ToQString(Personnel.SelKodUrzad));
+  if (b.label) b.label->setText(ToQString(Personnel.SelOpis));
+}
+
+void TDaneOsobowe::PickTitle(Bound& b) {
+  auto* titles = Windows().Get<TFRMKodyZus>("FRMKodyZus");
+  std::string code;
+  if (titles && titles->WybierzKodZus(code)) b.field->SetText(ToQString(code));
+}
+
+void TDaneOsobowe::PickIncapacity(Bound& b) {
+  auto* codes = Windows().Get<TFrmKodNiezdoln>("FrmKodNiezdoln");
+  std::string code;
+  if (codes && codes->WybierzKodNiezdoln(code)) b.field->SetText(ToQString(code));
+}
+
+void TDaneOsobowe::PickFund(Bound& b) {
+  Personnel.SelKodKasy = Bytes(b.field->Text());
+  std::string name = Personnel.SelOpis;
+  TFrmKasaChor* funds = FrmKasaChor();
+  if (!funds || !funds->WybierzKase(Personnel.SelKodKasy, name)) return;
+  // The card keeps 3 characters: a longer code would name another fund.
+  if (Personnel.SelKodKasy.size() > static_cast<std::size_t>(b.spec->kept)) {
+    CurrentPrompts().Warn("Kod kasy chorych ma więcej niż 3 znaki");
+    return;
+  }
+  Personnel.SelOpis = name;
+  b.field->SetText(ToQString(Personnel.SelKodKasy));
+  if (b.label) b.label->setText(ToQString(Personnel.SelOpis));
+}
+
+void TDaneOsobowe::PickRateSet(Bound& b) {
+  Personnel.SelIndeksCfg = Bytes(b.field->Text()).substr(0, kSelIndeksCfgWidth);
+  std::string year = CurrentFullYear();
+  std::string name = Personnel.SelOpis;
+  TFrmDaneCfg* sets = FrmDaneCfg();
+  if (!sets || !sets->WybierzDaneCfg(DaneCfgPrefix[35], Personnel.SelIndeksCfg, year, name)) return;
+  // The card keeps 1 character: a longer code would name another set.
+  if (Personnel.SelIndeksCfg.size() > static_cast<std::size_t>(b.spec->kept)) {
+    CurrentPrompts().Warn("Kod stawki ZUS ma więcej niż 1 znak");
+    return;
+  }
+  Personnel.SelOpis = name;
+  b.field->SetText(ToQString(Personnel.SelIndeksCfg));
+  if (b.label) b.label->setText(ToQString(Personnel.SelOpis));
+}
+
+void TDaneOsobowe::UpdateLeaveSum() {
+  int sum = 0;
+  for (const char* name : {"EZatrUrlopRokB", "EZatrUrlopPop", "EZatrUrlopZdrow"})
+    if (Bound* b = Find(name)) sum += b->field->Text().trimmed().toInt();
+  RazemUrlop->SetText(QString::number(sum));
+}
+
+void TDaneOsobowe::ShowRecord(const RecordView& rec, int record) {
+  EnsureBuilt();
+  const RecordLayout& layout = rec.Layout();
+  for (Bound& b : bound_) {
+    const EditorFieldSpec& s = *b.spec;
+    if (s.record != record) continue;
+    if (s.kind == K::Count) {
+      const std::int64_t n = rec.Int(layout.Field(s.field));
+      b.field->SetText(n == 0 ? QString() : QString::number(n));
+    } else if (s.kind == K::Amount) {
+      b.field->SetValue(rec.Real(layout.Field(s.field)));
+    } else {
+      std::string stored = rec.Str(layout.Field(s.field));
+      // The numbers of the documents: the whole number where it is kept.
+      if (s.kind == K::Identity && stored.empty()) stored = rec.Str(layout.Field(s.control[4] == 'D' ? "DokDNr1" : "DokPNr1"));
+      b.field->SetText(ToQString(s.conv ? MazoviaToWin1250(stored) : stored));
+    }
+    b.shown = b.field->Text();
+  }
+  for (Flag& f : flags_) {
+    if (f.record != record) continue;
+    const std::string value = UpperPl(rec.Str(layout.Field(f.field)));
+    f.check->setChecked(value == "1" || value == f.yes);
+    f.shown = f.check->isChecked();
+  }
+}
+
+void TDaneOsobowe::ReadRecord(RecordView& rec, int record) {
+  const RecordLayout& layout = rec.Layout();
+  for (Bound& b : bound_) {
+    const EditorFieldSpec& s = *b.spec;
+    if (s.record != record) continue;
+    const bool changed = b.field->Text() != b.shown;
+    const std::size_t kept = static_cast<std::size_t>(s.kept);
+    const FieldRef ref = layout.Field(s.field);
+    if (s.kind == K::Count) {
+      rec.SetInt(ref, b.field->Text().trimmed().toInt());
+      continue;
+    }
+    if (s.kind == K::Amount) {
+      if (changed) rec.SetReal(ref, b.field->Value());
+      continue;
+    }
+    if (s.kind == K::Identity) {
+      const FieldRef short_field = layout.Field(s.control[4] == 'D' ? "DokDNr1" : "DokPNr1");
+      if (changed) {
+        const std::string typed = Bytes(b.field->Text());
+        rec.SetStr(ref, typed.substr(0, kept));
+        rec.SetStr(short_field, typed.substr(0, 8));
+      } else {
+        // Left alone: both as read, in the clerk's letters as every
+        // converted field.
+        rec.SetStr(ref, MazoviaToWin1250(rec.Str(ref)));
+        rec.SetStr(short_field, MazoviaToWin1250(rec.Str(short_field)));
+      }
+      continue;
+    }
+    std::string text;
+    if (changed) {
+      text = b.field->IsEmpty() ? std::string() : Bytes(b.field->Text());
+    } else {
+      // Left alone: the stored value, not the picture's blanks.
+      const std::string stored = rec.Str(ref);
+      text = s.conv ? MazoviaToWin1250(stored) : stored;
+    }
+    rec.SetStr(ref, text.substr(0, kept));
+  }
+  for (Flag& f : flags_) {
+    if (f.record != record || f.check->isChecked() == f.shown) continue;
+    rec.SetStr(layout.Field(f.field), f.check->isChecked() ? f.yes : "");
+  }
+}
+
+void TDaneOsobowe::ShowOsobaRecord(const RecordView& osoba) {
+  ShowRecord(osoba, 0);
+  const std::string plec = UpperPl(osoba.Str(OsobaField("Plec")));
+  EPlec->setCurrentIndex(plec == "K" ? 0 : plec == "M" ? 1 : -1);
+  EMStaleWoj->setEditText(ToQString(MazoviaToWin1250(osoba.Str(OsobaField("MStaleWoj")))));
+  plec_shown_ = EPlec->currentIndex();
+  woj_shown_ = EMStaleWoj->currentText();
+  EZatrOdpwMat->setChecked(osoba.Bool(OsobaField("ZatrOdpowMat")));
+  UpdateLeaveSum();
+}
+
+void TDaneOsobowe::ReadOsobaRecord(RecordView& osoba) {
+  ReadRecord(osoba, 0);
+  const int plec = EPlec->currentIndex();
+  if (plec != plec_shown_ || plec >= 0) osoba.SetStr(OsobaField("Plec"), plec == 0 ? "K" : plec == 1 ? "M" : "");
+  const std::string woj = EMStaleWoj->currentText() != woj_shown_
+                              ? Bytes(EMStaleWoj->currentText())
+                              : MazoviaToWin1250(osoba.Str(OsobaField("MStaleWoj")));
+  osoba.SetStr(OsobaField("MStaleWoj"), woj.substr(0, 15));
+  osoba.SetBool(OsobaField("ZatrOdpowMat"), EZatrOdpwMat->isChecked());
+}
+
+void TDaneOsobowe::ShowZusOsobRecord(const RecordView& zus) { ShowRecord(zus, 1); }
+void TDaneOsobowe::ReadZusOsobRecord(RecordView& zus) { ReadRecord(zus, 1); }
+
+void TDaneOsobowe::ShowChoice(Choice& choice, const RecordView& kartpod) {
+  const std::string value = kartpod.Str(choice.field);
+  const int index = value == "1" ? 0 : value == "2" ? 1 : value == "0" ? 2 : -1;
+  // No button of a value outside the group, whatever the last employee had.
+  choice.group->setExclusive(false);
+  for (QAbstractButton* button : choice.group->buttons()) button->setChecked(false);
+  choice.group->setExclusive(true);
+  if (index >= 0) choice.group->buttons().at(index)->setChecked(true);
+}
+
+void TDaneOsobowe::ReadChoice(Choice& choice, RecordView& kartpod) {
+  constexpr const char* kValues[] = {"1", "2", "0"};
+  const int index = choice.group->buttons().indexOf(choice.group->checkedButton());
+  if (index >= 0) kartpod.SetStr(choice.field, kValues[index]);
+}
+
+void TDaneOsobowe::ShowKartPodRecord(const RecordView& kartpod) {
+  ShowRecord(kartpod, 2);
+  ShowChoice(ulga_, kartpod);
+  ShowChoice(stopa_, kartpod);
+  auto select = [](QComboBox* box, const std::string& value, const char* const* codes, int n) {
+    int index = -1;
+    for (int i = 0; i < n; ++i)
+      if (value == codes[i]) index = i;
+    box->setCurrentIndex(index);
+  };
+  select(EOdliczKosztWl, kartpod.Str("OdliczKosztWl"), kCostCodes, 5);
+  select(EKosztZlec, kartpod.Str("KosztZlec"), kContractCostCodes, 3);
+  cost_shown_ = EOdliczKosztWl->currentIndex();
+  contract_cost_shown_ = EKosztZlec->currentIndex();
+}
+
+void TDaneOsobowe::ReadKartPodRecord(RecordView& kartpod) {
+  ReadRecord(kartpod, 2);
+  ReadChoice(ulga_, kartpod);
+  ReadChoice(stopa_, kartpod);
+  // No selection stores "0"; an empty choice left alone stays empty.
+  auto read = [&](QComboBox* box, int shown, const char* field, const char* const* codes) {
+    const int index = box->currentIndex();
+    if (index < 0 && shown < 0 && kartpod.Str(field).empty()) return;
+    kartpod.SetStr(field, index < 0 ? "0" : codes[index]);
+  };
+  read(EOdliczKosztWl, cost_shown_, "OdliczKosztWl", kCostCodes);
+  read(EKosztZlec, contract_cost_shown_, "KosztZlec", kContractCostCodes);
+}
+
+void TDaneOsobowe::ShowCodeDescriptions(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod) {
+  EnsureBuilt();
+  Personnel.EditedIndeksOsob = osoba.Str(OsobaField("IndeksOsob")).substr(0, kEditedIndeksOsobWidth);
+  const std::string year = CurrentFullYear();
+  int component = 0;
+  for (Bound& b : bound_) {
+    if (!b.label) continue;
+    const RecordView& rec = b.spec->record == 0 ? osoba : b.spec->record == 1 ? zus : kartpod;
+    std::string description;
+    const std::string code = b.spec->kind == K::Amount ? std::string() : rec.Str(rec.Layout().Field(b.spec->field));
+    switch (b.spec->kind) {
+      case K::Code: TFrmKody::LookupKod(static_cast<std::uint8_t>(b.spec->category), code, description); break;
+      case K::TaxOffice: TFRMUrzedySk::LookupUrzadSk(code, description); break;
+      case K::Fund: TFrmKasaChor::LookupKasa(code, description); break;
+      case K::RateSet:
+        if (!code.empty()) TFrmDaneCfg::LookupDaneCfg(code, year, description);
+        break;
+      case K::Amount: {
+        char number[5];
+        std::snprintf(number, sizeof number, "%04d", ++component);
+        TFrmKodysklad::LookupKodSklad(1, number, description);
+        break;
+      }
+      default: break;
+    }
+    b.label->setText(ToQString(description));
+  }
+}
+
+void TDaneOsobowe::ApplyFlow() {
+  const bool search = flow_ == EmployeeFlow::Search;
+  for (Bound& b : bound_) {
+    const bool index = std::string_view(b.spec->control) == "EIndeks";
+    b.field->setReadOnly(index ? flow_ == EmployeeFlow::Edit : search);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{EPlec, EMStaleWoj, EZatrOdpwMat, EOdliczKosztWl, EKosztZlec})
+    w->setEnabled(!search);
+  for (Flag& f : flags_) f.check->setEnabled(!search);
+  for (QAbstractButton* b : ulga_.group->buttons()) b->setEnabled(!search);
+  for (QAbstractButton* b : stopa_.group->buttons()) b->setEnabled(!search);
+  for (QPushButton* button : DaneOdsobowe->findChildren<QPushButton*>()) button->setEnabled(!search);
+}
+
+bool TDaneOsobowe::Refuse(const std::string& message, QWidget* control) {
+  CurrentPrompts().Warn(message);
+  for (int i = 0; i < DaneOdsobowe->count(); ++i)
+    if (DaneOdsobowe->widget(i)->isAncestorOf(control)) DaneOdsobowe->setCurrentIndex(i);
+  control->setFocus();
+  return false;
+}
+
+std::string TDaneOsobowe::CheckChanges() {
+  for (Bound& b : bound_) {
+    const EditorFieldSpec& s = *b.spec;
+    if (b.field->Text() == b.shown || s.check == C::None) continue;
+    const std::string text = b.field->IsEmpty() ? std::string() : Bytes(b.field->Text());
+    const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
+    const std::string label = Named(s.kind == K::Amount && b.label && !b.label->text().isEmpty()
+                                        ? b.label->text()
+                                        : s.kind == K::Amount && !*s.caption ? QString::fromLatin1(s.field)
+                                                                             : U(s.caption));
+    std::string refusal;
+    switch (s.check) {
+      case C::Date:
+        if (!text.empty() && !DateTextValid(text)) refusal = "Niepoprawna data: " + label;
+        break;
+      case C::Code:
+        if (!trimmed.empty() &&
+            !TFrmKody::KodExists(static_cast<std::uint8_t>(s.category), s.conv ? Win1250ToMazovia(trimmed) : trimmed))
+          refusal = "Nie ma takiego kodu: " + label;
+        break;
+      case C::Title:
+        if (!trimmed.empty() && !IsInsuranceCode(trimmed)) refusal = "Nie ma takiego kodu: " + label;
+        break;
+      case C::Incapacity:
+        if (!trimmed.empty() && !IsIncapacityCode(trimmed)) refusal = "Nie ma takiego kodu: " + label;
+        break;
+      case C::Fund: {
+        std::string name;
+        TFrmKasaChor::LookupKasa(trimmed, name);
+        if (!trimmed.empty() && name.empty()) refusal = "Nie ma takiego kodu: " + label;
+        break;
+      }
+      case C::RateSet: {
+        std::string name;
+        TFrmDaneCfg* sets = FrmDaneCfg();
+        if (!trimmed.empty() && sets && sets->KoDaneCfg.Active() &&
+            !TFrmDaneCfg::LookupDaneCfg(trimmed, CurrentFullYear(), name))
+          refusal = "Nie ma takiego kodu: " + label;
+        break;
+      }
+      case C::Amount: {
+        const std::optional<double> value = PictureMask::ParseNumber(b.field->Text());
+        if (!value) refusal = "Niepoprawna kwota: " + label;
+        else if (*value < 0) refusal = "Kwota nie może być ujemna: " + label;
+        break;
+      }
+      case C::Pesel:
+        if (!trimmed.empty() && !PeselValid(trimmed)) refusal = "Niepoprawny PESEL: " + label;
+        break;
+      case C::Nip:
+        if (!trimmed.empty() && !NipValid(trimmed)) refusal = "Niepoprawny NIP: " + label;
+        break;
+      case C::Year:
+        if (!trimmed.empty() && (trimmed.size() != 4 || trimmed < "1900" || trimmed > "2099"))
+          refusal = "Niepoprawny rok: " + label;
+        break;
+      case C::Days:
+        if (b.field->Text().trimmed().toInt() > 255) refusal = "Niepoprawna liczba dni: " + label;
+        break;
+      case C::Index:
+        if (flow_ == EmployeeFlow::Search) break;
+        if (!IndexUsable(text)) {
+          refusal = "Niepoprawny indeks: " + label;
+        } else if (flow_ == EmployeeFlow::Add && PersonIndexTaken(Win1250ToMazovia(text))) {
+          refusal = "Taki indeks już istnieje";
+        }
+        break;
+      case C::None: break;
+    }
+    if (!refusal.empty()) {
+      Refuse(refusal, b.field);
+      return refusal;
+    }
+  }
+  return {};
+}
+
+void TDaneOsobowe::ZapiszClick() {
+  if (!CheckChanges().empty()) SetModalResult(ModalResult::None);
+}
+
+bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow) {
+  EnsureBuilt();
+  flow_ = flow;
+  ShowOsobaRecord(osoba);
+  ShowZusOsobRecord(zus);
+  ShowKartPodRecord(kartpod);
+  ShowCodeDescriptions(osoba, zus, kartpod);
+  ApplyFlow();
+  DaneOdsobowe->setCurrentIndex(0);
+  if (DMDidur1) {
+    const std::string person = FitStr(UpperPl(osoba.Str(OsobaField("IndeksOsob"))), 14);
+    if (DMDidur1->KoDzieci.Active()) DMDidur1->KoDzieci.LimitToKeyRange(person + "1", person + "1");
+    if (DMDidur1->KopopPraca.Active()) DMDidur1->KopopPraca.LimitToKeyRange(person + "2", person + "2");
+  }
+  Find("EIndeks")->field->setFocus();
+  if (ShowModal() != ModalResult::Ok) return false;
+  ReadOsobaRecord(osoba);
+  ReadZusOsobRecord(zus);
+  ReadKartPodRecord(kartpod);
+  return true;
+}
+
+}  // namespace didur

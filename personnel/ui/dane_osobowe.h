@@ -1,0 +1,128 @@
+#pragma once
+// TDaneOsobowe ("Dane Pracownika"): the seven-tab editor of one employee's
+// personnel record, ZUS card and tax card, opened by the employee browser
+// to add, edit and search. It edits the three working copies; the browser
+// stores them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/record_layout.h"
+#include "platform/widgets/modal_form.h"
+
+class QAbstractButton;
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace didur {
+
+class PictureField;
+struct EditorFieldSpec;
+
+// What the browser opens the editor for: a stored employee's index cannot
+// be changed (it joins his records of every file and year), and a search
+// takes only the index.
+enum class EmployeeFlow { Add, Edit, Search };
+
+class TDaneOsobowe : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TDaneOsobowe(QWidget* parent = nullptr);
+  ~TDaneOsobowe() override;
+
+  // Fills the window from the working copies (OSOBY, ZUS-card and KarPod
+  // layouts), shows it on "Didur I" and, on "Zapisz" once what the clerk
+  // changed passes its checks, reads the controls back into the copies:
+  // true. "Anuluj" or Esc: false, the copies unchanged.
+  bool EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod,
+                    EmployeeFlow flow = EmployeeFlow::Edit);
+
+  void ShowOsobaRecord(const RecordView& osoba);
+  void ReadOsobaRecord(RecordView& osoba);
+  void ShowZusOsobRecord(const RecordView& zus);
+  void ReadZusOsobRecord(RecordView& zus);
+  void ShowKartPodRecord(const RecordView& kartpod);
+  void ReadKartPodRecord(RecordView& kartpod);
+  void ShowCodeDescriptions(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod);
+
+  // The checks of "Zapisz" on what changed since the window was filled:
+  // the refusal, after which its field has the focus on its tab; empty when
+  // everything passes.
+  std::string CheckChanges();
+
+  QTabWidget* DaneOdsobowe = nullptr;
+  QWidget* Panel1 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void BuildForm() override;
+
+ private:
+  struct Bound {
+    const EditorFieldSpec* spec;
+    PictureField* field;
+    QLabel* label;   // description label, or nullptr
+    QString shown;   // the text the field was filled with
+  };
+  // A card's flag: checked for yes ("1" or yes, any case), stored as yes
+  // or empty once the clerk changed it.
+  struct Flag {
+    QCheckBox* check;
+    int record;       // 1 ZUS card, 2 tax card
+    const char* field;
+    const char* yes;  // "X" on the ZUS card, "1" on the tax card
+    bool shown;
+  };
+  // A radio group of the tax card: its buttons stand for "1", "2", "0".
+  struct Choice {
+    QButtonGroup* group = nullptr;
+    const char* field = nullptr;
+  };
+
+  QWidget* AddTab(const char* name, const char* caption);
+  void BuildGroups(QWidget* tab, int tab_number);
+  void BuildTaxParameters(QWidget* tab, QBoxLayout* column);
+  Bound* Find(const char* control);
+  // The bound fields of one working copy (0 personnel, 1 ZUS card, 2 tax
+  // card) to and from the controls.
+  void ShowRecord(const RecordView& rec, int record);
+  void ReadRecord(RecordView& rec, int record);
+  void ShowChoice(Choice& choice, const RecordView& kartpod);
+  void ReadChoice(Choice& choice, RecordView& kartpod);
+  void PickCode(Bound& b);
+  void PickTaxOffice(Bound& b);
+  void PickTitle(Bound& b);
+  void PickIncapacity(Bound& b);
+  void PickFund(Bound& b);
+  void PickRateSet(Bound& b);
+  void UpdateLeaveSum();
+  void ApplyFlow();
+  bool Refuse(const std::string& message, QWidget* control);
+  void ZapiszClick();
+
+  std::vector<Bound> bound_;
+  std::vector<Flag> flags_;
+  Choice ulga_;
+  Choice stopa_;
+  QComboBox* EPlec = nullptr;
+  QComboBox* EMStaleWoj = nullptr;
+  QCheckBox* EZatrOdpwMat = nullptr;
+  QComboBox* EOdliczKosztWl = nullptr;
+  QComboBox* EKosztZlec = nullptr;
+  PictureField* RazemUrlop = nullptr;
+  int plec_shown_ = -1;
+  QString woj_shown_;
+  int cost_shown_ = -1;
+  int contract_cost_shown_ = -1;
+  EmployeeFlow flow_ = EmployeeFlow::Edit;
+};
+
+}  // namespace didur
