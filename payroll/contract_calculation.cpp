@@ -10,6 +10,11 @@ namespace {
 
 double Round(double value, double step) { return RoundToStep(true, value, step); }
 
+enum class ContractKind { Mandate, SpecificWork };
+
+void Compute(ContractKind kind, const ContractPerson& person, const RecordView& rates,
+             const ContractTaxParams& params, const RecordView& calc);
+
 }  // namespace
 
 ContractTaxParams ContractTaxParamsFrom(const YearParams& params) {
@@ -33,6 +38,18 @@ ContractPerson ContractPersonFrom(const RecordView& tax_card) {
 
 void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
                      const RecordView& calc) {
+  Compute(ContractKind::Mandate, person, rates, params, calc);
+}
+
+void ComputeUDzielo(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
+                    const RecordView& calc) {
+  Compute(ContractKind::SpecificWork, person, rates, params, calc);
+}
+
+namespace {
+
+void Compute(ContractKind kind, const ContractPerson& person, const RecordView& rates,
+             const ContractTaxParams& params, const RecordView& calc) {
   // Every value is read back from the record after it is set, so it carries
   // the precision of the stored amount.
   auto get = [&calc](const char* name) { return calc.Real(name); };
@@ -69,7 +86,7 @@ void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, cons
     set("PrzychKoszt", 0);
   }
 
-  set("PrzychNetto", large ? gross - zus : gross);
+  set("PrzychNetto", large && kind == ContractKind::Mandate ? gross - zus : gross);
   set("PodstawaZlec", Round(get("PrzychNetto") - get("PrzychKoszt"), 1.0));
   set("POdatek", get("PodstawaZlec") * params.StPodZlec / 100);
   set("PrzychNetto", Round(get("PrzychNetto"), 0.01));
@@ -95,12 +112,17 @@ void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, cons
   ComputeZlecenieTotals(calc);
 }
 
+}  // namespace
+
 void ComputeZlecenieTotals(const RecordView& calc) {
   calc.SetReal("RazemPotrac", calc.Real("SkladkaZus") + calc.Real("POdatek") + calc.Real("ZdrowOs03") +
                                   calc.Real("KwotaPotrac"));
   calc.SetReal("DoWyplaty", calc.Real("PrzychBrutto") - calc.Real("RazemPotrac"));
-  const std::string words = MazoviaToWin1250(UpperPl(AmountInWords(calc.Real("DoWyplaty"))));
-  calc.SetStr("DoWyplatyStr", words.substr(0, 50));
+  calc.SetStr("DoWyplatyStr", ContractAmountWords(calc.Real("DoWyplaty"), 50));
+}
+
+std::string ContractAmountWords(double amount, std::size_t width) {
+  return MazoviaToWin1250(UpperPl(AmountInWords(amount))).substr(0, width);
 }
 
 }  // namespace didur

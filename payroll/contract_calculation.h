@@ -47,10 +47,19 @@ ContractPerson ContractPersonFrom(const RecordView& tax_card);
 // not read when ZusZlec is empty.
 void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
                      const RecordView& calc);
+// The same for a contract for specific work: its net income is the whole
+// gross, small or large, so the contributions do not lower its tax base.
+void ComputeUDzielo(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
+                    const RecordView& calc);
 
 // The totals alone (the other deductions changed): RazemPotrac, DoWyplaty
 // and the amount to pay in words (Windows-1250, upper case, at most 50
 // characters) in DoWyplatyStr.
 void ComputeZlecenieTotals(const RecordView& calc);
+
+// An amount in words as the contracts hold them: Windows-1250, upper case,
+// at most width characters (40 for the remuneration, 50 for the amount to
+// pay as stored; the documents print them whole).
+std::string ContractAmountWords(double amount, std::size_t width);
 
 }  // namespace didur

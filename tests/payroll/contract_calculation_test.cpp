@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
+#include "data/amounts.h"
 #include "data/layouts.h"
 #include "data/text_utils.h"
 
@@ -124,6 +128,147 @@ TEST(ContractCalculationTest, ParametersFromTheirRecords) {
   EXPECT_EQ(person.ZusZlec, " ");  // a blank code is a code
   EXPECT_EQ(person.KosztZlec, "2");
   EXPECT_EQ(person.PracownikWlasny, "1");
+}
+
+// The steps worked out exactly, in whole hundred-millionths of a złoty, so
+// a product that falls on half a grosz or half a złoty rounds as the steps
+// say, whatever the floating point makes of it.
+namespace exact {
+
+using Amount = std::int64_t;
+constexpr Amount kGr = 1'000'000;   // a grosz
+constexpr Amount kZl = 100'000'000; // a złoty
+
+Amount Round(Amount x, Amount step) { return x >= 0 ? (x + step / 2) / step * step : -((-x + step / 2) / step * step); }
+// amount × rate / 100, the rate in hundredths of a percent.
+Amount Percent(Amount amount, int rate) { return amount * rate / 10'000; }
+
+struct Rates {
+  int emeryt_os = 976, emeryt_p = 976, rent_os = 650, rent_p = 650, choroba_os = 245, wypad_p = 193;
+  int zdrow = 775, zdrow03 = 900;
+};
+struct Params {
+  int pod = 1900, koszt = 2000, koszt2 = 5000;
+  Amount prog = 200 * kZl, zaokr = kZl;
+};
+struct Result {
+  Amount brutto = 0, emeryt_os = 0, rent_os = 0, choroba_os = 0, zus = 0, emeryt_p = 0, rent_p = 0, wypad_p = 0;
+  Amount koszt = 0, netto = 0, podstawa = 0, podatek = 0, zdrowos = 0, zdrowos03 = 0, razem = 0, do_wyplaty = 0;
+};
+
+Result Compute(bool mandate, const ContractPerson& person, Amount gross, const Rates& r, const Params& p) {
+  Result o;
+  const bool insured = !person.ZusZlec.empty();
+  if (insured) {
+    gross = Round(gross, kGr);
+    o.emeryt_os = Round(Percent(gross, r.emeryt_os), kGr);
+    o.rent_os = Round(Percent(gross, r.rent_os), kGr);
+    o.choroba_os = Round(Percent(gross, r.choroba_os), kGr);
+    o.zus = o.emeryt_os + o.rent_os + o.choroba_os;
+    o.emeryt_p = Round(Percent(gross, r.emeryt_p), kGr);
+    o.rent_p = Round(Percent(gross, r.rent_p), kGr);
+    o.wypad_p = Round(Percent(gross, r.wypad_p), kGr);
+  }
+  o.brutto = gross;
+  const bool large = gross - p.prog > kZl / 1000;
+  if (large || person.PracownikWlasny == "1") {
+    if (person.KosztZlec == "2") o.koszt = Percent(gross - o.zus, p.koszt2);
+    else if (person.KosztZlec != "0") o.koszt = Percent(gross - o.zus, p.koszt);
+  }
+  const Amount net = large && mandate ? gross - o.zus : gross;
+  o.podstawa = Round(net - o.koszt, kZl);
+  Amount tax = Percent(o.podstawa, p.pod);
+  o.netto = Round(net, kGr);
+  if (insured) {
+    o.zdrowos = Round(Percent(gross - o.zus, r.zdrow), kGr);
+    o.zdrowos03 = Round(Percent(gross - o.zus, r.zdrow03), kGr);
+  }
+  if (!large) {
+    o.podatek = Round(tax, p.zaokr);
+  } else if (tax > o.zdrowos) {
+    o.podatek = Round(tax - o.zdrowos, p.zaokr);
+  } else {
+    o.zdrowos = tax;
+  }
+  o.razem = o.zus + o.podatek + o.zdrowos03;
+  o.do_wyplaty = gross - o.razem;
+  return o;
+}
+
+}  // namespace exact
+
+struct KindCase {
+  const char* what;
+  bool mandate;
+  ContractPerson person;
+  exact::Amount gross;  // in hundred-millionths of a złoty
+  int koszt2 = 5000;    // StKosztZlec2, hundredths of a percent
+};
+
+constexpr exact::Amount Zl(double zl) { return static_cast<exact::Amount>(zl * 1000 + 0.5) * 100'000; }
+
+// A 2006 rate set with sickness insurance. 1230.00 zł puts the sickness
+// contribution (2.45%) on half a grosz; 150.00 zł uninsured a tax of 28.50,
+// 150.50 a base of 150.50; at 80% costs the tax of a specific work falls on
+// 3.50 after the health deduction, and that of a mandate below it.
+const KindCase kKindCases[] = {
+    {"mandate, large, standard costs", true, {"1", "1", ""}, Zl(1230.00)},
+    {"specific work, large, standard costs", false, {"1", "1", ""}, Zl(1230.00)},
+    {"mandate, large, no costs", true, {"1", "0", ""}, Zl(1000.00)},
+    {"specific work, large, no costs", false, {"1", "0", ""}, Zl(1000.00)},
+    {"mandate, cost kind 2", true, {"1", "2", ""}, Zl(1000.00)},
+    {"mandate, empty cost kind", true, {"1", "", ""}, Zl(1000.00)},
+    {"mandate, other cost kind", true, {"1", "7", ""}, Zl(1000.00)},
+    {"mandate, tax not above health", true, {"1", "2", ""}, Zl(1000.00), 8000},
+    {"specific work, tax after health on half a zloty", false, {"1", "2", ""}, Zl(1000.00), 8000},
+    {"mandate at the threshold", true, {"1", "1", ""}, Zl(200.00)},
+    {"specific work at the threshold", false, {"1", "1", ""}, Zl(200.00)},
+    {"mandate at the threshold, own employee", true, {"1", "1", "1"}, Zl(200.00)},
+    {"specific work at the threshold, own employee", false, {"1", "2", "1"}, Zl(200.00)},
+    {"uninsured, 0.001 above the threshold", true, {"", "1", ""}, Zl(200.001)},
+    {"uninsured, 0.01 above the threshold", true, {"", "1", ""}, Zl(200.01)},
+    {"uninsured specific work, 0.01 above", false, {"", "1", ""}, Zl(200.01)},
+    {"insured, 0.01 above the threshold", true, {"1", "1", ""}, Zl(200.01)},
+    {"uninsured, tax on half a zloty", true, {"", "1", ""}, Zl(150.00)},
+    {"uninsured, base on half a zloty", false, {"", "1", ""}, Zl(150.50)},
+};
+
+TEST(ContractCalculationTest, BothKindsAgainstTheStepsWorkedOutExactly) {
+  Record rates(layouts::DaneCfgZus);
+  const exact::Rates r;
+  for (auto [field, rate] : {std::pair{"StEmerytOs", r.emeryt_os}, {"StEmerytP", r.emeryt_p}, {"StRentOs", r.rent_os},
+                             {"StRentP", r.rent_p}, {"StChorobOs", r.choroba_os}, {"StWypadP", r.wypad_p},
+                             {"UbZdrow", r.zdrow}, {"UbZdrow03", r.zdrow03}})
+    rates.SetReal(field, rate / 100.0);
+  for (const KindCase& c : kKindCases) {
+    SCOPED_TRACE(c.what);
+    exact::Params p;
+    p.koszt2 = c.koszt2;
+    const exact::Result e = exact::Compute(c.mandate, c.person, c.gross, r, p);
+    const ContractTaxParams params{p.pod / 100.0, p.koszt / 100.0, 200, p.koszt2 / 100.0, 1.0};
+    Record calc(c.mandate ? layouts::Zlecenia : layouts::UDzielo);
+    calc.SetReal("PrzychBrutto", static_cast<double>(c.gross) / exact::kZl);
+    (c.mandate ? ComputeZlecenie : ComputeUDzielo)(c.person, rates, params, calc);
+    const std::pair<const char*, exact::Amount> fields[] = {
+        {"PrzychBrutto", e.brutto}, {"EmerytOs", e.emeryt_os}, {"RentOs", e.rent_os}, {"ChorobOs", e.choroba_os},
+        {"SkladkaZus", e.zus},      {"EmerytZak", e.emeryt_p}, {"RentZak", e.rent_p}, {"WypadZak", e.wypad_p},
+        {"PrzychKoszt", e.koszt},   {"PrzychNetto", e.netto},  {"PodstawaZlec", e.podstawa},
+        {"POdatek", e.podatek},     {"Zdrowos", e.zdrowos},    {"ZdrowOs03", e.zdrowos03},
+        {"RazemPotrac", e.razem},   {"DoWyplaty", e.do_wyplaty}, {"KwotaPotrac", 0}};
+    for (const auto& [field, expected] : fields)
+      EXPECT_NEAR(calc.Real(field), static_cast<double>(expected) / exact::kZl, 0.0001) << field;
+    EXPECT_EQ(calc.Str("DoWyplatyStr"), ContractAmountWords(calc.Real("DoWyplaty"), 50));
+  }
+}
+
+// The words of the contracts: cut to the width asked, in the clerk's
+// letters; the grosze of ,995 and above carry into the złote.
+TEST(ContractCalculationTest, AmountWordsAreCutToTheirWidth) {
+  const std::string full = ContractAmountWords(7777.77, 160);
+  EXPECT_GT(full.size(), 50u);
+  EXPECT_EQ(ContractAmountWords(7777.77, 50), full.substr(0, 50));
+  EXPECT_NE(full.find("77/100"), std::string::npos) << full;
+  EXPECT_EQ(MazoviaToWin1250(UpperPl(AmountInWords(12.0))), ContractAmountWords(11.995, 160));
 }
 
 }  // namespace
