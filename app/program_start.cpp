@@ -8,6 +8,8 @@
 #include "data/globals.h"
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
+#include "payroll/ui/dane_udzielo.h"
+#include "payroll/ui/dane_zlecenie.h"
 #include "payroll/ui/param_druk_listy.h"
 #include "payroll/ui/param_druk_listy_plac.h"
 #include "personnel/ui/dane_osobowe.h"
@@ -77,10 +79,12 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   });
   Add<TViewForm>(registry, "ViewForm", created);
   Add<TFindDlg>(registry, "FindDlg", created);
+  Add<TDaneZlecenie>(registry, "DaneZlecenie", created);
   Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
   Add<TRepDesigner1>(registry, "RepDesigner1", created);
+  Add<TDaneUDzielo>(registry, "DaneUDzielo", created);
 }
 
 int RunProgram(int argc, char** argv) {

@@ -10,11 +10,6 @@ namespace {
 
 double Round(double value, double step) { return RoundToStep(true, value, step); }
 
-enum class ContractKind { Mandate, SpecificWork };
-
-void Compute(ContractKind kind, const ContractPerson& person, const RecordView& rates,
-             const ContractTaxParams& params, const RecordView& calc);
-
 }  // namespace
 
 ContractTaxParams ContractTaxParamsFrom(const YearParams& params) {
@@ -38,17 +33,15 @@ ContractPerson ContractPersonFrom(const RecordView& tax_card) {
 
 void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
                      const RecordView& calc) {
-  Compute(ContractKind::Mandate, person, rates, params, calc);
+  ComputeContract(ContractKind::Mandate, person, rates, params, calc);
 }
 
 void ComputeUDzielo(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
                     const RecordView& calc) {
-  Compute(ContractKind::SpecificWork, person, rates, params, calc);
+  ComputeContract(ContractKind::SpecificWork, person, rates, params, calc);
 }
 
-namespace {
-
-void Compute(ContractKind kind, const ContractPerson& person, const RecordView& rates,
+void ComputeContract(ContractKind kind, const ContractPerson& person, const RecordView& rates,
              const ContractTaxParams& params, const RecordView& calc) {
   // Every value is read back from the record after it is set, so it carries
   // the precision of the stored amount.
@@ -111,8 +104,6 @@ void Compute(ContractKind kind, const ContractPerson& person, const RecordView& 
 
   ComputeZlecenieTotals(calc);
 }
-
-}  // namespace
 
 void ComputeZlecenieTotals(const RecordView& calc) {
   calc.SetReal("RazemPotrac", calc.Real("SkladkaZus") + calc.Real("POdatek") + calc.Real("ZdrowOs03") +

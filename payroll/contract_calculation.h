@@ -16,6 +16,9 @@
 
 namespace didur {
 
+// Contracts of mandate (ZLECEN) and for specific work (UDZIEL).
+enum class ContractKind { Mandate, SpecificWork };
+
 // The five year parameters the calculation reads (the kind-29 record).
 struct ContractTaxParams {
   double StPodZlec = 0;     // tax rate, percent
@@ -51,6 +54,8 @@ void ComputeZlecenie(const ContractPerson& person, const RecordView& rates, cons
 // gross, small or large, so the contributions do not lower its tax base.
 void ComputeUDzielo(const ContractPerson& person, const RecordView& rates, const ContractTaxParams& params,
                     const RecordView& calc);
+void ComputeContract(ContractKind kind, const ContractPerson& person, const RecordView& rates,
+                     const ContractTaxParams& params, const RecordView& calc);
 
 // The totals alone (the other deductions changed): RazemPotrac, DoWyplaty
 // and the amount to pay in words (Windows-1250, upper case, at most 50
