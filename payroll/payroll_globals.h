@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "data/layouts.h"
+#include "data/record_layout.h"
+
 namespace didur {
 
 // What the payroll-list printout prints. The parameter window clears it and
@@ -21,6 +24,8 @@ struct ListPrintParams {
 
 struct PayrollGlobals {
   ListPrintParams ListPrint;
+  // The payroll card the browser hands its viewer (texts in Windows-1250).
+  Record PlacOsobRec{layouts::PlacOsob};
 
   void reset() { *this = PayrollGlobals{}; }
 };

@@ -100,8 +100,11 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_TRUE(Windows().Get<TFRMUrzedySk>("FRMUrzedySk")->KoIzbaSkarb.Active());
   EXPECT_TRUE(Windows().Get<TFrmKasaChor>("FrmKasaChor")->KoKasaChor.Active());
   EXPECT_TRUE(Windows().Get<TFrmKodysklad>("FrmKodysklad")->KoKodySklad.Active());
-  for (const char* browser : {"BrowKartOsob", "BrowKartPlac1", "BrowZlecenia", "BrowUdzielo",
-                              "BrowKartPod", "BrowZusOsob"})
+  // The payroll-card browser opens its tables when shown, not when made.
+  EXPECT_EQ(Windows().State("BrowKartPlac1"), WindowState::Created);
+  EXPECT_EQ(Windows().State("DanePlacosob"), WindowState::Created);
+  EXPECT_FALSE(module->KoPlacOsob.Active());
+  for (const char* browser : {"BrowKartOsob", "BrowZlecenia", "BrowUdzielo", "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
 }
 

@@ -173,8 +173,7 @@ class MenuCommands : public ::testing::Test {
 };
 
 const std::map<std::string, std::string> kCommands = {
-    {"Kartoteka1", "BrowKartOsob"}, {"Kartotekapac1", "BrowKartPlac1"},
-    {"Zlecenia2", "BrowZlecenia"},  {"Dzielo", "BrowUdzielo"},
+    {"Kartoteka1", "BrowKartOsob"}, {"Zlecenia2", "BrowZlecenia"},  {"Dzielo", "BrowUdzielo"},
     {"Podatki1", "BrowKartPod"},    {"Zus1", "BrowZusOsob"},
 };
 
@@ -188,7 +187,7 @@ void CreateStubBrowsers() {
   Windows().CreateAll();
 }
 
-TEST_F(MenuCommands, SixCommandsOpenTheirBrowsersModallyTheSameInstanceEachTime) {
+TEST_F(MenuCommands, BrowseCommandsOpenTheirBrowsersModallyTheSameInstanceEachTime) {
   CreateStubBrowsers();
   TFMenu menu;
   menu.show();
@@ -213,7 +212,7 @@ TEST_F(MenuCommands, OtherItemsAndUnbuiltBrowsersOpenNothingAndSayNothing) {
   }
   EXPECT_TRUE(shown_.empty());
 
-  // With the browsers not yet built the six commands do nothing either.
+  // With the browsers not yet built their commands do nothing either.
   Windows().reset();
   Windows().CreateAll();
   for (const auto& [item, window] : kCommands) {
