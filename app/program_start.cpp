@@ -11,6 +11,8 @@
 #include "payroll/ui/brow_kart_plac1.h"
 #include "payroll/ui/dane_placosob.h"
 #include "payroll/ui/dane_udzielo.h"
+#include "payroll/ui/dok_udzielo.h"
+#include "payroll/ui/dok_zlecenia.h"
 #include "payroll/ui/dane_zlecenie.h"
 #include "payroll/ui/param_druk_listy.h"
 #include "payroll/ui/param_druk_listy_plac.h"
@@ -83,12 +85,14 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TFindDlg>(registry, "FindDlg", created);
   Add<TDaneZlecenie>(registry, "DaneZlecenie", created);
   Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
+  Add<TDokZlecenia>(registry, "DokZlecenia", created);
   Add<TBrowKartPlac1>(registry, "BrowKartPlac1", created);
   Add<TDanePlacosob>(registry, "DanePlacosob", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
   Add<TRepDesigner1>(registry, "RepDesigner1", created);
   Add<TDaneUDzielo>(registry, "DaneUDzielo", created);
+  Add<TDokUdzielo>(registry, "DokUdzielo", created);
 }
 
 int RunProgram(int argc, char** argv) {
