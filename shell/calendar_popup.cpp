@@ -1,5 +1,7 @@
 #include "shell/calendar_popup.h"
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 
 #include <QAbstractButton>
@@ -7,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,6 +79,35 @@ TfrmCalendarPopup::TfrmCalendarPopup(QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(Calendar, 1);
   layout->addLayout(buttons);
+}
+
+void TfrmCalendarPopup::showEvent(QShowEvent* event) {
+  ModalForm::showEvent(event);
+  FitDayHeadings();
+}
+
+void TfrmCalendarPopup::FitDayHeadings() {
+  auto* view = Calendar->findChild<QTableView*>();
+  if (!view) return;
+  const QAbstractItemModel* model = view->model();
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  int room = INT_MAX;
+  for (int c = 0; c < model->columnCount(); ++c) room = std::min(room, view->columnWidth(c) - 2 * margin);
+  QStringList names;
+  for (int day = Qt::Monday; day <= Qt::Sunday; ++day) names << Calendar->locale().dayName(day, QLocale::ShortFormat);
+  // The locale's short names ("niedz.") are wider than a day's cell in the
+  // calendar's own font: the headings get a font in which all fit.
+  QFont font = Calendar->font();
+  auto fits = [&] {
+    // A text that takes all the room is still cut short.
+    const QFontMetricsF fm(font);
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString& n) { return fm.horizontalAdvance(n) + 1 < room; });
+  };
+  while (!fits() && font.pointSizeF() > 5) font.setPointSizeF(font.pointSizeF() - 0.5);
+  QTextCharFormat headings = Calendar->headerTextFormat();
+  headings.setFont(font);
+  Calendar->setHeaderTextFormat(headings);
 }
 
 QDate TfrmCalendarPopup::Date() const { return Calendar->selectedDate(); }

@@ -33,8 +33,12 @@ class TfrmCalendarPopup : public ModalForm {
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void CalendarDblClick(const QDate& date);
+  void FitDayHeadings();
 };
 
 // The calling protocol of every date field with a calendar: the popup's top

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -250,11 +251,32 @@ void TViewForm::TabExpansion1Click() { Viewer1->SetTabExpansion(TabExpansion1->i
 
 void TViewForm::WordStarCommands1Click() { Viewer1->SetWordStarCommands(WordStarCommands1->isChecked()); }
 
+namespace {
+
+// The font as the dialog can select it: the family and the style really
+// used, by name. Without the name the dialog matches styles by a word of its
+// own ("Normal") and, in a family that names them otherwise ("Book"), falls
+// on whichever style its list starts with ("Bold Italic").
+QFont FontForDialog(const QFont& font) {
+  const QFontInfo used(font);
+  QFont named = font;
+  named.setFamily(used.family());
+  if (!used.styleName().isEmpty()) named.setStyleName(used.styleName());
+  return named;
+}
+
+bool SameFont(const QFont& a, const QFont& b) {
+  return a.family() == b.family() && a.weight() == b.weight() && a.italic() == b.italic() &&
+         a.pointSize() == b.pointSize();
+}
+
+}  // namespace
+
 void TViewForm::Font1Click() {
+  const QFont current = FontForDialog(Viewer1->FixedFont());
   bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, Viewer1->FixedFont(), this, QString(),
-                                          QFontDialog::MonospacedFonts);
-  if (ok) Viewer1->SetFixedFont(font);
+  const QFont font = QFontDialog::getFont(&ok, current, this, QString(), QFontDialog::MonospacedFonts);
+  if (ok && !SameFont(font, current)) Viewer1->SetFixedFont(font);
 }
 
 void TViewForm::PrintSetup1Click() {
@@ -272,6 +294,32 @@ void TViewForm::Print1Click() {
   PrintTo(*printer_, dialog.printRange() == QAbstractPrintDialog::Selection && Viewer1->HasSelection());
 }
 
+namespace {
+
+// Text printouts keep this far from the sheet's edges.
+constexpr double kPrintMarginMm = 15.0;
+
+}  // namespace
+
+QRectF TViewForm::TextArea(const QPrinter& printer) {
+  const QPageLayout layout = printer.pageLayout();
+  const int dpi = printer.resolution();
+  const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+  const double margin = kPrintMarginMm / 25.4 * dpi;
+  QRectF area = paper.adjusted(margin, margin, -margin, -margin);
+  // Never where the printer cannot print, nor outside the margins the clerk
+  // set up.
+  QPageLayout least = layout;
+  least.setMode(QPageLayout::StandardMode);
+  least.setMargins(layout.minimumMargins());
+  area &= QRectF(least.paintRectPixels(dpi));
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  area &= page;
+  // The painter's origin is the page's corner unless the printer paints the
+  // full sheet.
+  return printer.fullPage() ? area : area.translated(-page.topLeft());
+}
+
 void TViewForm::PrintTo(QPrinter& printer, bool selection_only) {
   const QStringList lines = selection_only
                                 ? SelectionLines(Viewer1->Lines(), Viewer1->SelectionStart(),
@@ -279,11 +327,12 @@ void TViewForm::PrintTo(QPrinter& printer, bool selection_only) {
                                 : Viewer1->Lines();
   const QFont font(Viewer1->FixedFont(), &printer);
   const QFontMetricsF fm(font, &printer);
-  // The printable area of the page, in device pixels; nothing of our own is
-  // added around the text.
+  const QRectF area = TextArea(printer);
+  // Lines are broken for the area the text is painted in, so the printout
+  // wraps the same on paper as in a PDF.
   PageGeometry geometry;
-  geometry.columns = std::max(1, int(printer.width() / fm.horizontalAdvance(QLatin1Char('M'))));
-  geometry.lines = std::max(1, int(printer.height() / fm.lineSpacing()));
+  geometry.columns = std::max(1, int(area.width() / fm.horizontalAdvance(QLatin1Char('M'))));
+  geometry.lines = std::max(1, int(area.height() / fm.lineSpacing()));
   const std::vector<TextPage> pages = Paginate(lines, geometry);
   if (pages.empty()) return;
 
@@ -296,7 +345,7 @@ void TViewForm::PrintTo(QPrinter& printer, bool selection_only) {
       throw TextFileError("Błąd drukarki: nie można rozpocząć nowej strony.");
     }
     for (int i = 0; i < pages[p].size(); ++i) {
-      painter.drawText(QPointF(0, i * fm.lineSpacing() + fm.ascent()), pages[p][i]);
+      painter.drawText(QPointF(area.left(), area.top() + i * fm.lineSpacing() + fm.ascent()), pages[p][i]);
     }
   }
   if (!painter.end()) throw TextFileError("Błąd drukarki: wydruk nie został zakończony.");

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QRectF>
 #include <QString>
 
 #include "platform/widgets/modal_form.h"
@@ -38,6 +39,11 @@ class TViewForm : public ModalForm {
   // Prints the whole text, or the selection, on printer; throws
   // TextFileError when the printer cannot be opened.
   void PrintTo(QPrinter& printer, bool selection_only);
+
+  // Where the text goes on printer's pages, in the painter's device pixels:
+  // about 15 mm from every edge, and never less than the printer's own
+  // margins.
+  static QRectF TextArea(const QPrinter& printer);
 
   // Menu handlers.
   void File1Click();

@@ -4,6 +4,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 #include "platform/codepages.h"
 #include "platform/fields.h"
@@ -89,6 +90,30 @@ class GridHeader : public QHeaderView {
   }
 };
 
+// Frames the current cell whether or not the grid has the focus: styles
+// draw their focus frame only in a focused view, and the clerk must see
+// which record a key will act on.
+class CurrentCellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CurrentCellDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index != view_->currentIndex()) return;
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    QPen pen(option.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(0.5, 0.5, -1.5, -1.5));
+    painter->restore();
+  }
+
+ private:
+  QAbstractItemView* view_;
+};
+
 DataGrid::DataGrid(const QString& objectName, QWidget* parent)
     : QTableView(parent), columns_model_(new GridColumnsModel(this)), header_(new GridHeader(this)) {
   setObjectName(objectName);
@@ -97,6 +122,12 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
+  setItemDelegate(new CurrentCellDelegate(this));
+  // The current row keeps its highlight when the focus is elsewhere.
+  QPalette pal = palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+  setPalette(pal);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
   connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {

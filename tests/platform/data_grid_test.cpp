@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/grid_contract.h"
@@ -285,6 +289,43 @@ TEST(DataGrid, CurrentRowAndDatasetCursorFollowEachOther) {
   DataGrid grid("XDBGrid1");
   grid.setModel(gone.get());
   gone.reset();
+}
+
+// Whatever the style, the current row stays highlighted and the current
+// cell framed while the focus is in another control.
+TEST(DataGrid, TheCurrentRowAndCellShowWhileAnotherControlHasTheFocus) {
+  for (const QString& key : QStyleFactory::keys()) {
+    SCOPED_TRACE(key.toStdString());
+    std::unique_ptr<QStyle> style(QStyleFactory::create(key));
+    Browser b;
+    b.grid->setStyle(style.get());
+    auto* other = new QLineEdit(&b);
+    b.layout()->addWidget(other);
+    testing::RunModal(b, [&] {
+      b.grid->setFocus();
+      b.grid->setCurrentIndex(b.grid->model()->index(1, 1));
+      other->setFocus();
+      QApplication::processEvents();
+      ASSERT_FALSE(b.grid->hasFocus());
+      if (key == "Fusion") {
+        QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+        b.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_unfocused.png");
+      }
+      const QImage image = b.grid->viewport()->grab().toImage();
+      const QColor highlight = b.grid->palette().color(QPalette::Active, QPalette::Highlight);
+      const QColor frame = b.grid->palette().color(QPalette::Active, QPalette::HighlightedText);
+      // Above the text of the row's other cell: the highlight.
+      const QRect other_cell = b.grid->visualRect(b.grid->model()->index(1, 0));
+      EXPECT_EQ(image.pixelColor(other_cell.center().x(), other_cell.top() + 1), highlight);
+      // Along the current cell's top edge: the frame.
+      const QRect current = b.grid->visualRect(b.grid->currentIndex());
+      int framed = 0;
+      for (int x = current.left() + 2; x < current.right() - 2; ++x)
+        framed += image.pixelColor(x, current.top()) == frame;
+      EXPECT_GE(framed, (current.width() - 4) / 3);
+      b.close();
+    });
+  }
 }
 
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QDir>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -75,6 +76,32 @@ TEST_F(CalendarPopupTest, OpensUnderItsButtonWithTheRightEdgesLinedUp) {
   button->click();
   const QPoint bottom_right = button->mapToGlobal(QPoint(button->width(), button->height()));
   EXPECT_EQ(at, QPoint(bottom_right.x() - 232, bottom_right.y()));
+}
+
+// The day headings, Monday first and in Polish, each whole in its cell at
+// the popup's own size.
+TEST_F(CalendarPopupTest, TheSevenDayHeadingsAreShownWhole) {
+  OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& p) {
+    auto* view = p.Calendar->findChild<QTableView*>();
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    const int first = model->columnCount() - 7;  // a week-number column would come first
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    QStringList headings;
+    for (int c = first; c < model->columnCount(); ++c) {
+      const QString text = model->data(model->index(0, c)).toString();
+      const QFont font = model->data(model->index(0, c), Qt::FontRole).value<QFont>();
+      headings << text;
+      // A text exactly as wide as the room left in its cell is still cut.
+      EXPECT_LT(QFontMetricsF(font).horizontalAdvance(text) + 2 * margin, view->columnWidth(c))
+          << text.toStdString() << " in " << font.toString().toStdString();
+    }
+    EXPECT_EQ(headings.join(' '), "pon. wt. śr. czw. pt. sob. niedz.");
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    EXPECT_TRUE(p.grab().save(DIDUR_SCREENSHOT_DIR "/calendar_popup.png"));
+    p.BitBtn2->click();
+  });
+  button->click();
 }
 
 TEST_F(CalendarPopupTest, CancelOnAnEmptyFieldLeavesTodaysDate) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include "shell/find_dialog.h"
 #include "shell/input_query.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
@@ -286,6 +289,42 @@ TEST_F(ViewFormTest, TheFontChosenBecomesTheViewersFont) {
   EXPECT_EQ(form->Viewer1->FixedFont().pointSize(), 14);
 }
 
+// The dialog opens on the font in use, whatever its style, and OK without a
+// change leaves it as it was.
+TEST_F(ViewFormTest, TheFontDialogOpensOnTheViewersFontAndOkAloneChangesNothing) {
+  auto same = [](const QFont& a, const QFont& b) {
+    return a.family() == b.family() && a.weight() == b.weight() && a.italic() == b.italic() &&
+           a.pointSize() == b.pointSize();
+  };
+  auto describe = [](const QFont& f) {
+    return QStringLiteral("%1 w%2 i%3 %4pt").arg(f.family()).arg(f.weight()).arg(f.italic()).arg(f.pointSize())
+        .toStdString();
+  };
+  // DejaVu names its styles "Book" and "Oblique".
+  const struct {
+    const char* family;
+    QFont::Weight weight;
+    bool italic;
+    int size;
+  } cases[] = {{"Liberation Mono", QFont::Normal, false, 10}, {"Liberation Mono", QFont::Bold, false, 12},
+               {"Liberation Mono", QFont::Normal, true, 9},   {"Liberation Mono", QFont::Bold, true, 11},
+               {"DejaVu Sans Mono", QFont::Normal, false, 10}, {"DejaVu Sans Mono", QFont::Normal, true, 10}};
+  for (const auto& c : cases) {
+    QFont font(QString::fromLatin1(c.family), c.size, c.weight, c.italic);
+    form->Viewer1->SetFixedFont(font);
+    const QFont before = form->Viewer1->FixedFont();
+    QFont shown;
+    OnNextModal<QFontDialog>([&](QFontDialog& dlg) {
+      shown = dlg.currentFont();
+      dlg.accept();
+    });
+    form->Font1->trigger();
+    EXPECT_TRUE(same(shown, before)) << describe(shown) << " shown for " << describe(before);
+    EXPECT_TRUE(same(form->Viewer1->FixedFont(), before))
+        << describe(form->Viewer1->FixedFont()) << " after OK on " << describe(before);
+  }
+}
+
 TEST_F(ViewFormTest, CopyPutsTheSelectionOnTheClipboard) {
   Show("xlista1.txt", [&] {
     QApplication::clipboard()->clear();
@@ -376,6 +415,50 @@ TEST_F(ViewFormTest, PrintsTheWholeTextPageByPageAtFormFeeds) {
   // The wide line wraps: its end is printed on a line of its own.
   EXPECT_TRUE(pages[2].contains("KONIEC"));
   EXPECT_FALSE(pages[2].contains(QString(200, '#')));
+}
+
+// Two pages of 61 lines, 80 columns wide, as the printouts lay them out: the
+// printout keeps every character at least 15 mm from the sheet's edges and
+// breaks the pages where the form feeds do.
+TEST_F(ViewFormTest, PrintsInsideTheMarginsWithThePagesOfTheFormFeeds) {
+  std::string text;
+  for (int page = 1; page <= 2; ++page) {
+    for (int line = 1; line <= 61; ++line) {
+      char head[16];
+      std::snprintf(head, sizeof head, "s%dl%02d", page, line);
+      text += std::string(head) + std::string(70, '-') + "k" + head + "\r\n";
+    }
+    text += "\f\r\n";
+  }
+  WriteFileBytes("pages61.txt", text);
+  Show("pages61.txt", [&] {
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "pages61.pdf");
+    form->PrintTo(printer, false);
+  });
+  const std::vector<testing::PdfWord> words = testing::PdfWords("pages61.pdf");
+  ASSERT_FALSE(words.empty());
+  const double margin = 15 - 0.5;  // pdftotext's boxes are a little generous
+  std::map<int, std::set<std::string>> heads;  // page -> first words of its lines
+  for (const testing::PdfWord& w : words) {
+    EXPECT_GE(w.x_min, margin) << w.text;
+    EXPECT_LE(w.x_max, 210 - margin) << w.text;
+    EXPECT_GE(w.y_min, margin) << w.text;
+    EXPECT_LE(w.y_max, 297 - margin) << w.text;
+    if (w.text.size() > 5 && w.text[0] == 's') heads[w.page].insert(w.text.substr(0, 5));
+  }
+  ASSERT_EQ(heads.size(), 2u);
+  for (const auto& [page, lines] : heads) {
+    EXPECT_EQ(lines.size(), 61u) << "page " << page;
+    EXPECT_EQ(*lines.begin(), "s" + std::to_string(page) + "l01");
+    EXPECT_EQ(*lines.rbegin(), "s" + std::to_string(page) + "l61");
+  }
+  // No line wrapped: every line is printed whole.
+  EXPECT_EQ(std::count_if(words.begin(), words.end(),
+                          [](const testing::PdfWord& w) {
+                            return w.text.size() == 81 && w.text.substr(0, 5) == w.text.substr(76);
+                          }),
+            122);
 }
 
 TEST_F(ViewFormTest, APrinterThatCannotBeOpenedIsAnError) {
