@@ -17,6 +17,7 @@
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/jpeg_picture.h"
+#include "shell/picture_view.h"
 
 namespace didur {
 namespace {
@@ -54,12 +55,9 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
   tool_bar->toggleViewAction()->setEnabled(false);
   addToolBar(Qt::TopToolBarArea, tool_bar);
 
-  auto* image = new QLabel(this);
+  auto* image = new PictureView(this);
   image->setObjectName(QStringLiteral("Image1"));
-  image->setScaledContents(true);
-  image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  const QImage picture = MenuPicture();
-  if (!picture.isNull()) image->setPixmap(QPixmap::fromImage(picture));
+  image->SetPicture(MenuPicture());
   setCentralWidget(image);
 
   BuildMenu();

@@ -19,6 +19,7 @@
 #include "data/globals.h"
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
+#include "shell/picture_view.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace didur {
@@ -102,10 +103,9 @@ TEST(MainMenu, WindowToolBarPictureAndStatusPanels) {
   EXPECT_EQ(tool_bar->height(), 49);
   EXPECT_TRUE(tool_bar->actions().isEmpty());
 
-  auto* image = menu.findChild<QLabel*>("Image1");
+  auto* image = menu.findChild<PictureView*>("Image1");
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->pixmap().size(), QSize(1000, 750));
-  EXPECT_TRUE(image->hasScaledContents());
+  EXPECT_EQ(image->Picture().size(), QSize(1000, 750));
 
   ASSERT_NE(menu.findChild<QStatusBar*>("StatusBar1"), nullptr);
   EXPECT_EQ(menu.PanelText(0), "System DIDUR");
