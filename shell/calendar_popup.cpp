@@ -26,7 +26,9 @@ TfrmCalendarPopup::TfrmCalendarPopup(QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   SetEnterMovesFocus(false);  // Enter confirms the day
   setFixedSize(kWidth, kHeight);
+}
 
+void TfrmCalendarPopup::BuildForm() {
   Calendar = new QCalendarWidget(this);
   Calendar->setObjectName(QStringLiteral("Calendar"));
   Calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
@@ -110,9 +112,10 @@ void TfrmCalendarPopup::FitDayHeadings() {
   Calendar->setHeaderTextFormat(headings);
 }
 
-QDate TfrmCalendarPopup::Date() const { return Calendar->selectedDate(); }
+QDate TfrmCalendarPopup::Date() const { return Calendar ? Calendar->selectedDate() : QDate(); }
 
 void TfrmCalendarPopup::SetDate(const QDate& date) {
+  EnsureBuilt();
   Calendar->setSelectedDate(date);
   Calendar->setCurrentPage(date.year(), date.month());
 }

@@ -29,11 +29,13 @@ class TfrmCalendarPopup : public ModalForm {
   QDate Date() const;
   void SetDate(const QDate& date);
 
-  QCalendarWidget* Calendar;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
+  // Built on first showing.
+  QCalendarWidget* Calendar = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
 
  protected:
+  void BuildForm() override;
   void showEvent(QShowEvent* event) override;
 
  private:

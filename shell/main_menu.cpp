@@ -1,5 +1,10 @@
 #include "shell/main_menu.h"
 
+#include <future>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
@@ -24,12 +29,13 @@ namespace {
 
 constexpr int kPanelWidths[3] = {200, 200, 50};
 
-QImage MenuPicture() {
+// Runs on a thread of its own; *error is for the window to report.
+QImage MenuPicture(std::string* error) {
   QFile file(QStringLiteral(":/shell/menu_picture.jpg"));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  std::string error;
-  QImage image = DecodeJpeg(file.readAll(), &error);
-  if (image.isNull()) CurrentPrompts().Error("Nie można wyświetlić obrazu okna głównego: " + error);
+  std::string reason;
+  QImage image = DecodeJpeg(file.readAll(), &reason);
+  if (image.isNull()) *error = "Nie można wyświetlić obrazu okna głównego: " + reason;
   return image;
 }
 
@@ -55,10 +61,11 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
   tool_bar->toggleViewAction()->setEnabled(false);
   addToolBar(Qt::TopToolBarArea, tool_bar);
 
-  auto* image = new PictureView(this);
-  image->setObjectName(QStringLiteral("Image1"));
-  image->SetPicture(MenuPicture());
-  setCentralWidget(image);
+  picture_ = new PictureView(this);
+  picture_->setObjectName(QStringLiteral("Image1"));
+  // Decoded while the other windows are made, ready by the first paint.
+  picture_->SetPicture(std::async(std::launch::async, [error = picture_error_] { return MenuPicture(error.get()); }));
+  setCentralWidget(picture_);
 
   BuildMenu();
   BuildStatusBar();
@@ -142,6 +149,11 @@ QString TFMenu::PanelText(int panel) const {
 }
 
 void TFMenu::FormShow() {
+  picture_->Picture();
+  if (!picture_error_->empty()) {
+    const std::string error = std::exchange(*picture_error_, {});
+    CurrentPrompts().Error(error);
+  }
   panels_[1]->clear();
   panels_[2]->setText(QString::fromStdString(Data.YearSuffix));
 }

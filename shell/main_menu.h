@@ -2,6 +2,9 @@
 // The main window: a launcher. Its menu opens the browse windows of the
 // personnel, payroll, tax and ZUS records modally; the picture fills the
 // client area and the status bar shows the system's name and fiscal year.
+#include <memory>
+#include <string>
+
 #include <QMainWindow>
 
 class QAction;
@@ -9,6 +12,8 @@ class QLabel;
 class QMenu;
 
 namespace didur {
+
+class PictureView;
 
 class TFMenu : public QMainWindow {
   Q_OBJECT
@@ -41,6 +46,8 @@ class TFMenu : public QMainWindow {
                    void (TFMenu::*handler)() = nullptr);
 
   QLabel* panels_[3] = {};
+  PictureView* picture_ = nullptr;
+  std::shared_ptr<std::string> picture_error_ = std::make_shared<std::string>();
 };
 
 // Shows the window named object_name modally when it exists and is a modal

@@ -38,7 +38,7 @@ const QString kCaptionPrefix = QStringLiteral("Przeglądany plik - ");
 }  // namespace
 
 TViewForm::TViewForm(QWidget* parent)
-    : ModalForm(QStringLiteral("ViewForm"), parent), printer_(std::make_unique<QPrinter>()) {
+    : ModalForm(QStringLiteral("ViewForm"), parent) {
   setWindowTitle(QStringLiteral("Text View"));
   setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   SetEnterMovesFocus(false);
@@ -279,19 +279,26 @@ void TViewForm::Font1Click() {
   if (ok && !SameFont(font, current)) Viewer1->SetFixedFont(font);
 }
 
+QPrinter& TViewForm::Printer() {
+  // Made on first use: setting up the printer system takes long and most
+  // sessions print nothing from here.
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
+
 void TViewForm::PrintSetup1Click() {
-  QPageSetupDialog dialog(printer_.get(), this);
+  QPageSetupDialog dialog(&Printer(), this);
   dialog.exec();
 }
 
 void TViewForm::Print1Click() {
-  QPrintDialog dialog(printer_.get(), this);
+  QPrintDialog dialog(&Printer(), this);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, Viewer1->HasSelection());
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
   dialog.setPrintRange(QAbstractPrintDialog::AllPages);
   if (dialog.exec() != QDialog::Accepted) return;
-  PrintTo(*printer_, dialog.printRange() == QAbstractPrintDialog::Selection && Viewer1->HasSelection());
+  PrintTo(Printer(), dialog.printRange() == QAbstractPrintDialog::Selection && Viewer1->HasSelection());
 }
 
 namespace {

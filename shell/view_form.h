@@ -96,6 +96,7 @@ class TViewForm : public ModalForm {
   void Viewer1ShowStatus();
   void OpenAndCaption(const QString& file_name);
   TFindDlg& FindDialog() const;
+  QPrinter& Printer();
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    const QKeySequence& shortcut, void (TViewForm::*handler)());
 
