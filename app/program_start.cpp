@@ -17,6 +17,8 @@
 #include "payroll/ui/param_druk_listy.h"
 #include "payroll/ui/param_druk_listy_plac.h"
 #include "personnel/ui/dane_osobowe.h"
+#include "personnel/ui/e_infor_do_umowy.h"
+#include "personnel/ui/qr_infor_do_umowy.h"
 #include "personnel/ui/edit_kody.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
@@ -75,6 +77,8 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TFrmDaneCfg>(registry, "FrmDaneCfg", created);
   Add<TFrmKodNiezdoln>(registry, "FrmKodNiezdoln", created);
   Add<TFrmKodysklad>(registry, "FrmKodysklad", created);
+  Add<TEInforDoUmowy>(registry, "EInforDoUmowy", created);
+  Add<TQRInforDoUmowy>(registry, "QRInforDoUmowy", created);
   registry.Register<TDMDidur1>("DMDidur1", [created] {
     auto module = std::make_unique<TDMDidur1>();
     module->OpenStartupTables();

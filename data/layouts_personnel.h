@@ -429,6 +429,34 @@ inline constexpr LayoutField kSwPracFields[] = {
     {"Odwolanie", S::String, 30},
 };
 
+// The information on terms of employment, a working record in memory only:
+// short strings read from byte 52 on, the bytes before unused.
+inline constexpr LayoutField kInforDoUmowyFields[] = {
+    {"Rezerwa1", S::Blob, 48},
+    {"DataU", S::String, 20},
+    {"NormaGodzin", S::String, 50},
+    {"NormaTydzien", S::String, 50},
+    {"NormaOkRozlicz", S::String, 50},
+    {"NormaDoba", S::String, 50},
+    {"Wynagrodztermin", S::String, 60},
+    {"WynagrodzDodatkowe", S::String, 60},
+    {"WynagrodzSposMiejsce1", S::String, 60},
+    {"WynagrodzSposMiejsce2", S::String, 60},
+    {"UrlopWymiar1", S::String, 50},
+    {"UrlopWymiar2", S::String, 50},
+    {"UrlopWymiar3", S::String, 50},
+    {"WypowiedzOkres1", S::String, 50},
+    {"WypowiedzOkres2", S::String, 50},
+    {"WypowiedzOkres3", S::String, 50},
+    {"Miejscowosc", S::String, 20},
+    {"Wynagrodz1", S::String, 60},
+    {"Wynagrodz2", S::String, 60},
+    {"Wynagrodz3", S::String, 60},
+    {"Wynagrodz4", S::String, 60},
+    {"PoraNocna", S::String, 60},
+    {"Rezerwa2", S::Blob, 383},
+};
+
 }  // namespace detail
 
 // Personnel record (OSOBY, one file for all years).
@@ -450,5 +478,9 @@ inline constexpr RecordLayout PopPraca{"PopPraca", 87, detail::kPopPracaFields};
 inline constexpr RecordLayout UmowyP{"UmowyP", 628, detail::kUmowyPFields};
 // SWPRAC03, one file for all years.
 inline constexpr RecordLayout SwPrac03{"SwPrac03", 1528, detail::kSwPracFields};
+// The working record of the information on terms of employment.
+inline constexpr RecordLayout InforDoUmowy{"InforDoUmowy", 1536, detail::kInforDoUmowyFields};
+static_assert(InforDoUmowy.DataLength() == 1536);
+static_assert(InforDoUmowy["DataU"].offset == 52 && InforDoUmowy["PoraNocna"].offset == 1092);
 
 }  // namespace didur::layouts
