@@ -60,7 +60,7 @@ int FieldSizeOf(const LayoutField& f) {
   return f.type == SchemaType::String || f.type == SchemaType::Blob ? f.size : 0;
 }
 
-TField& AddField(TBtTable& table, const RecordLayout& layout, std::string_view name, int size = -1) {
+TField& AddField(TDataSet& table, const RecordLayout& layout, std::string_view name, int size = -1) {
   const int i = layout.IndexOf(name);
   if (i < 0) layout.Field(name);  // raises: the name is not in the layout
   const LayoutField& f = layout.Fields()[static_cast<std::size_t>(i)];
@@ -85,8 +85,6 @@ void AddFields(TBtTable& table, const RecordLayout& layout, bool formatted = fal
 // Stored Mazovia text shown in Windows-1250; the editing text is converted
 // the same way, so that an editor shows what the grid shows (the editor
 // converts back before it stores).
-void MazoviaGetText(TField& sender, std::string& text, bool) { text = MazoviaToWin1250(sender.AsString()); }
-
 void ConvertFields(TBtTable& table, std::initializer_list<std::string_view> names) {
   for (std::string_view name : names) table.FieldByName(std::string(name)).OnGetText = MazoviaGetText;
 }
@@ -154,6 +152,12 @@ void SetUpTable(TBtTable& table, const TableRow& row) {
 [[noreturn]] void RaiseEngineError(const TBtTable& table) { throw EBTreeError(table.FileName, Engine.EngineError); }
 
 }  // namespace
+
+void MazoviaGetText(TField& sender, std::string& text, bool) { text = MazoviaToWin1250(sender.AsString()); }
+
+void AddLayoutPersistentFields(TDataSet& dataset, const RecordLayout& layout) {
+  for (const LayoutField& f : layout.Fields()) AddField(dataset, layout, f.name);
+}
 
 TDMDidur1::TDMDidur1() {
   DMDidur1 = this;

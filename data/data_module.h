@@ -12,6 +12,7 @@
 // two PIT routines.
 #include <string>
 
+#include "data/record_layout.h"
 #include "isam/dataset/bt_table.h"
 #include "platform/data_source.h"
 
@@ -70,6 +71,13 @@ class TDMDidur1 {
  private:
   bool OpenPitTable(TBtTable& table, const std::string& question);
 };
+
+// Stored Mazovia text shown in Windows-1250, as the module's tables show
+// their text fields; the editing text is converted the same way.
+void MazoviaGetText(TField& sender, std::string& text, bool display_text);
+// One persistent field per layout field, in record order, typed as the
+// fileblock tables type them.
+void AddLayoutPersistentFields(TDataSet& dataset, const RecordLayout& layout);
 
 // The program's instance while it exists (set by the constructor).
 extern TDMDidur1* DMDidur1;

@@ -157,27 +157,14 @@ void TBtLayout::ClearCalcFields(std::uint8_t* buffer, int calc_fields_size) cons
   std::memset(buffer + CalcFieldsStart(), 0, static_cast<std::size_t>(calc_fields_size));
 }
 
-const TBTFField* TBtLayout::StoredField(const TField& field) const {
-  const int n = field.FieldNo();
-  return (n >= 1 && n <= fields_.Count()) ? &fields_[n - 1] : nullptr;
-}
-
-bool TBtLayout::ReadField(const TField& field, const std::uint8_t* record, void* buffer) const {
-  const auto size = static_cast<std::size_t>(field.DataSize());
-  if (field.Calculated()) {
-    const std::uint8_t* at = record + CalcFieldsStart() + field.Offset();
-    if (at[0] == 0) return false;
-    std::memcpy(buffer, at + 1, size);
-    return true;
-  }
-  const TBTFField* f = StoredField(field);
-  if (f == nullptr) return false;
-  const std::uint8_t* at = record + f->Offset;
+bool ReadStoredField(const TBTFField& f, int data_size, const std::uint8_t* record, void* buffer) {
+  const auto size = static_cast<std::size_t>(data_size);
+  const std::uint8_t* at = record + f.Offset;
   auto* out = static_cast<std::uint8_t*>(buffer);
-  switch (f->TypeCode) {
+  switch (f.TypeCode) {
     case kString: {
       std::size_t length = at[0];
-      length = std::min({length, static_cast<std::size_t>(f->Size - 1), static_cast<std::size_t>(field.Size())});
+      length = std::min({length, static_cast<std::size_t>(f.Size - 1), size - 1});
       std::memcpy(out, at + 1, length);
       out[length] = 0;
       return length > 0;
@@ -214,9 +201,26 @@ bool TBtLayout::ReadField(const TField& field, const std::uint8_t* record, void*
       return true;
     }
     default:
-      std::memcpy(out, at, std::min<std::size_t>(size, f->Size));
+      std::memcpy(out, at, std::min<std::size_t>(size, f.Size));
       return true;
   }
+}
+
+const TBTFField* TBtLayout::StoredField(const TField& field) const {
+  const int n = field.FieldNo();
+  return (n >= 1 && n <= fields_.Count()) ? &fields_[n - 1] : nullptr;
+}
+
+bool TBtLayout::ReadField(const TField& field, const std::uint8_t* record, void* buffer) const {
+  const auto size = static_cast<std::size_t>(field.DataSize());
+  if (field.Calculated()) {
+    const std::uint8_t* at = record + CalcFieldsStart() + field.Offset();
+    if (at[0] == 0) return false;
+    std::memcpy(buffer, at + 1, size);
+    return true;
+  }
+  const TBTFField* f = StoredField(field);
+  return f != nullptr && ReadStoredField(*f, field.DataSize(), record, buffer);
 }
 
 void TBtLayout::WriteField(const TField& field, std::uint8_t* record, const void* buffer) const {

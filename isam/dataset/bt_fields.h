@@ -113,6 +113,11 @@ class TBtLayout {
   int counter_ = 0;
 };
 
+// A stored field's value in record `record`, in the field-data form of its
+// dataset type, data_size bytes at most (TField::DataSize); false when it
+// has none. What TBtLayout::ReadField does for a stored field.
+bool ReadStoredField(const TBTFField& field, int data_size, const std::uint8_t* record, void* buffer);
+
 // The schema file of a dataset: FileNameSch when given, else TableName up to
 // its first "_" with the extension ".SCH"; relative names are taken from the
 // current folder, and the result is a full path.

@@ -1,0 +1,179 @@
+#include "isam/dataset/fileblock_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "isam/dataset/bt_error.h"
+#include "isam/dataset/bt_table.h"
+
+namespace didur {
+namespace {
+
+constexpr int kEndOfIndex = 10250;
+constexpr int kPastLastRecord = 10070;
+
+ColumnKind KindOf(FieldType type) {
+  switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word: return ColumnKind::Integer;
+    case FieldType::Boolean: return ColumnKind::Boolean;
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime: return ColumnKind::Real;
+    default: return ColumnKind::Text;
+  }
+}
+
+bool InUse(const std::uint8_t* record) {
+  return record[0] == 0 && record[1] == 0 && record[2] == 0 && record[3] == 0;
+}
+
+}  // namespace
+
+class FileblockTableSource::Cursor : public TableCursor {
+ public:
+  explicit Cursor(const FileblockTableSource& source) : source_(source) {}
+
+  bool First() override {
+    ResetKeyPosition(source_.Handle(), 1);
+    key_.clear();
+    recno_ = 0;
+    return Next();
+  }
+
+  bool Next() override {
+    for (;;) {
+      StepToNextKey(source_.Handle(), 1, recno_, key_);
+      if (!Engine.EngineOk) {
+        if (Engine.EngineError == kEndOfIndex) return false;
+        throw EBTreeError(source_.file_name_, Engine.EngineError);
+      }
+      // A record freed after its key was read is passed over.
+      if (source_.Load(recno_)) return true;
+    }
+  }
+
+  std::int64_t RowId() const override { return recno_; }
+
+  ColumnValue Column(int column) const override {
+    if (source_.cached_recno_ != recno_ && !source_.Load(recno_)) return {};
+    return source_.Value(column, source_.cached_.data());
+  }
+
+ private:
+  const FileblockTableSource& source_;
+  std::int32_t recno_ = 0;
+  IsamKeyStr key_;
+};
+
+FileblockTableSource::FileblockTableSource(const TBtTable& table, TextDecoder decoder)
+    : file_name_(table.FileName), net_(table.Net()), fields_(table.BtFields()), decoder_(std::move(decoder)) {
+  if (fields_.Count() == 0) throw EBTreeError(file_name_, 0, "The table's layout is not known");
+  const TFieldDefs& defs = table.FieldDefs();
+  for (int i = 0; i < fields_.Count(); ++i) {
+    const TFieldDef* def = defs.Find(fields_[i].Name);
+    const FieldType type = def != nullptr ? def->DataType : FieldType::String;
+    const int size = def != nullptr ? def->Size : 0;
+    columns_.push_back({fields_[i].Name, KindOf(type), type, size});
+    data_sizes_.push_back(FieldDataSize(type, size));
+  }
+}
+
+FileblockTableSource::~FileblockTableSource() {
+  if (!handle_.IsNil() && FileblockIsOpen(handle_)) DetachFileblock(handle_);
+}
+
+FileblockHandle FileblockTableSource::Handle() const {
+  if (!handle_.IsNil() && FileblockIsOpen(handle_)) return handle_;
+  FileblockHandle h;
+  AttachFileblock(h, file_name_, true, false, false, net_);
+  if (!Engine.EngineOk) throw EBTreeError(file_name_, Engine.EngineError);
+  handle_ = h;
+  record_length_ = DataRecordLength(h);
+  cached_.assign(static_cast<std::size_t>(record_length_), 0);
+  cached_recno_ = 0;
+  return h;
+}
+
+int FileblockTableSource::RowLength() const {
+  Handle();
+  return record_length_;
+}
+
+std::unique_ptr<TableCursor> FileblockTableSource::OpenCursor() {
+  Handle();
+  return std::make_unique<Cursor>(*this);
+}
+
+bool FileblockTableSource::Load(std::int32_t recno) const {
+  const FileblockHandle h = Handle();
+  cached_recno_ = 0;
+  ReadDataRecord(h, recno, cached_.data(), false);
+  if (!Engine.EngineOk) {
+    if (Engine.EngineError == kPastLastRecord) return false;
+    throw EBTreeError(file_name_, Engine.EngineError);
+  }
+  ++rows_read_;
+  if (!InUse(cached_.data())) return false;
+  cached_recno_ = recno;
+  return true;
+}
+
+bool FileblockTableSource::ReadRow(std::int64_t row_id, std::uint8_t* bytes) {
+  if (row_id < 1 || row_id > INT32_MAX) return false;
+  const auto recno = static_cast<std::int32_t>(row_id);
+  if (cached_recno_ != recno && !Load(recno)) return false;
+  std::memcpy(bytes, cached_.data(), cached_.size());
+  return true;
+}
+
+bool FileblockTableSource::FieldData(int column, const std::uint8_t* bytes, void* buffer) const {
+  const auto i = static_cast<std::size_t>(column);
+  if (column < 0 || i >= data_sizes_.size()) return false;
+  std::uint8_t scratch[kMaxStringLength + 2];
+  const int size = std::min<int>(data_sizes_[i], static_cast<int>(sizeof scratch));
+  return ReadStoredField(fields_[column], size, bytes, buffer != nullptr ? buffer : scratch);
+}
+
+ColumnValue FileblockTableSource::Value(int column, const std::uint8_t* bytes) const {
+  const SourceColumn& c = columns_[static_cast<std::size_t>(column)];
+  std::uint8_t data[kMaxStringLength + 2] = {};
+  const bool has = FieldData(column, bytes, data);
+  ColumnValue v;
+  v.kind = c.kind;
+  switch (c.field_type) {
+    case FieldType::String:
+      if (has) v.text = decoder_(std::string_view(reinterpret_cast<const char*>(data)));
+      break;
+    case FieldType::Smallint: {
+      std::int16_t x = 0;
+      std::memcpy(&x, data, 2);
+      v.integer = x;
+      break;
+    }
+    case FieldType::Word:
+    case FieldType::Boolean: {
+      std::uint16_t x = 0;
+      std::memcpy(&x, data, 2);
+      v.integer = x;
+      break;
+    }
+    case FieldType::Integer: {
+      std::int32_t x = 0;
+      std::memcpy(&x, data, 4);
+      v.integer = x;
+      break;
+    }
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::DateTime: std::memcpy(&v.real, data, 8); break;
+    default:
+      v.text.assign(reinterpret_cast<const char*>(data),
+                    static_cast<std::size_t>(std::min<int>(data_sizes_[static_cast<std::size_t>(column)], 256)));
+      break;
+  }
+  return v;
+}
+
+}  // namespace didur

@@ -1,0 +1,61 @@
+#pragma once
+// The SQL query's view of a fileblock (platform/table_source.h): the layout
+// and file of a fileblock table, read through a handle of the source's own,
+// so that nothing done to the table (a search, an edit, a key range, a
+// filter, closing it) moves the query. Cursors walk index 1 one record per
+// step; a row's id is its record number. Text columns go to SQL through the
+// owner's decoder (the stored code page into UTF-8).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/dataset/bt_fields.h"
+#include "isam/engine.h"
+#include "platform/table_source.h"
+
+namespace didur {
+
+class TBtTable;
+
+class FileblockTableSource : public TableSource {
+ public:
+  using TextDecoder = std::function<std::string(std::string_view stored)>;
+
+  // The table's file name, network mode and layout (the table must know its
+  // layout: it is open, or has been). The file is attached at first use.
+  FileblockTableSource(const TBtTable& table, TextDecoder decoder);
+  ~FileblockTableSource() override;
+
+  const std::vector<SourceColumn>& Columns() const override { return columns_; }
+  int RowLength() const override;
+  std::unique_ptr<TableCursor> OpenCursor() override;
+  bool ReadRow(std::int64_t row_id, std::uint8_t* bytes) override;
+  bool FieldData(int column, const std::uint8_t* bytes, void* buffer) const override;
+  std::int64_t RowsRead() const override { return rows_read_; }
+
+ private:
+  class Cursor;
+  FileblockHandle Handle() const;
+  // Reads record recno into the cache; false when it is not in use.
+  bool Load(std::int32_t recno) const;
+  ColumnValue Value(int column, const std::uint8_t* bytes) const;
+
+  std::string file_name_;
+  bool net_;
+  TBTFFields fields_;
+  std::vector<int> data_sizes_;
+  std::vector<SourceColumn> columns_;
+  TextDecoder decoder_;
+  mutable FileblockHandle handle_;
+  mutable std::int32_t record_length_ = 0;
+  mutable std::int64_t rows_read_ = 0;
+  // The record read last: the query reads the row a cursor stands on
+  // without reading it twice.
+  mutable std::int32_t cached_recno_ = 0;
+  mutable std::vector<std::uint8_t> cached_;
+};
+
+}  // namespace didur
