@@ -4,6 +4,7 @@
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "isam/dataset/fileblock_source.h"
+#include "platform/prompts.h"
 
 namespace didur {
 
@@ -22,6 +23,16 @@ void SetUpPersonnelQuery(TSqlQuery& query, const TBtTable& ko_osoba) {
         "ZatrSposZwol", "PlacWymPracy", "WojskoStopien", "WojskoSpecj", "MStalePowiat", "MStalePocztaP",
         "DokDNr",      "WykKonSzkola", "PlacDodFunkc"})
     query.FieldByName(name).OnGetText = MazoviaGetText;
+}
+
+bool ChangePersonnelSql(TSqlQuery& query, const std::vector<std::string>& lines) {
+  try {
+    query.ChangeSql(lines);
+  } catch (const ESqlError& e) {
+    CurrentPrompts().Error(std::string("Błędne zapytanie: ") + e.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace didur

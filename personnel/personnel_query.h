@@ -5,6 +5,9 @@
 // personnel-record field in record order. The listed text fields and the
 // amount PlacDodFunkc show their stored text through MazoviaToWin1250; SQL
 // sees every text in UTF-8.
+#include <string>
+#include <vector>
+
 #include "isam/dataset/bt_table.h"
 #include "platform/sql_query.h"
 
@@ -15,5 +18,10 @@ inline constexpr const char* kPersonnelAlias = "BOsoba";
 // Sets up the query over the personnel table ko_osoba, which knows its
 // layout (it has been opened). Opens nothing.
 void SetUpPersonnelQuery(TSqlQuery& query, const TBtTable& ko_osoba);
+
+// Runs new SQL on the query (TSqlQuery::ChangeSql); SQL that is refused is
+// shown as "Błędne zapytanie: " with the reason, the query staying as it
+// was. True when the new SQL runs.
+bool ChangePersonnelSql(TSqlQuery& query, const std::vector<std::string>& lines);
 
 }  // namespace didur

@@ -87,7 +87,10 @@ FileblockTableSource::~FileblockTableSource() {
 FileblockHandle FileblockTableSource::Handle() const {
   if (!handle_.IsNil() && FileblockIsOpen(handle_)) return handle_;
   FileblockHandle h;
-  AttachFileblock(h, file_name_, true, false, false, net_);
+  // Attached as the tables attach it, though never written: a read-only
+  // station cannot clear its marks of other stations' changes, and would
+  // take in the whole file again at every read.
+  AttachFileblock(h, file_name_, false, false, false, net_);
   if (!Engine.EngineOk) throw EBTreeError(file_name_, Engine.EngineError);
   handle_ = h;
   record_length_ = DataRecordLength(h);

@@ -17,6 +17,7 @@
 #include "platform/grid_model.h"
 #include "platform/sql_query.h"
 #include "tests/personnel/personnel_files.h"
+#include "tests/support/scripted_prompts.h"
 
 namespace didur::testing {
 namespace {
@@ -191,6 +192,12 @@ TEST_F(PersonnelQuery, RefusedSqlKeepsThePreviousRows) {
     EXPECT_EQ(query.SQL.front(), "select * from BOsoba where NazwaOsob = 'Kot'");
     EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), current);
   }
+  // The clerk is shown SQLite's reason.
+  ScriptedPrompts prompts;
+  prompts.Expect("Błędne zapytanie: no such column: Nieznane");
+  EXPECT_FALSE(ChangePersonnelSql(query, {"select * from BOsoba", "where Nieznane = 1"}));
+  prompts.Verify();
+  EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), current);
   EXPECT_EQ(Indexes(), before);
 }
 
