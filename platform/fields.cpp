@@ -58,6 +58,17 @@ int FieldDataSize(FieldType type, int size) {
   return 0;
 }
 
+bool IsNumberType(FieldType type) {
+  switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::Float:
+    case FieldType::Currency: return true;
+    default: return false;
+  }
+}
+
 const char* FieldTypeName(FieldType type) {
   switch (type) {
     case FieldType::String: return "String";

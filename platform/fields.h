@@ -45,6 +45,8 @@ enum class FieldKind { Data, Calculated };
 // Bytes of the field-data form of a type (see the top of this file).
 int FieldDataSize(FieldType type, int size);
 const char* FieldTypeName(FieldType type);
+// The types that hold numbers (not Boolean, not DateTime).
+bool IsNumberType(FieldType type);
 
 // ASCII case-insensitive equality, as field and index names are matched.
 bool SameText(const std::string& a, const std::string& b);

@@ -21,17 +21,6 @@ std::string LikeEscaped(const std::string& text) {
   return out;
 }
 
-bool IsNumber(FieldType type) {
-  switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::Float:
-    case FieldType::Currency: return true;
-    default: return false;
-  }
-}
-
 std::string NumberSql(const std::string& value) {
   const double v = StrToFloat(value);
   char text[64];
@@ -73,7 +62,7 @@ std::string ConditionSql(const QueryCondition& c) {
     default: break;
   }
   const std::string value = c.type == FieldType::Boolean ? BooleanSql(c.value)
-                            : IsNumber(c.type)           ? NumberSql(c.value)
+                            : IsNumberType(c.type)           ? NumberSql(c.value)
                                                          : Quoted(c.value);
   return field + " " + OperatorCaption(c.op) + " " + value;
 }

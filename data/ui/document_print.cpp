@@ -23,17 +23,6 @@ namespace {
 
 constexpr char kNumberPicture[] = "###.###.###,##";
 
-bool IsNumber(FieldType type) {
-  switch (type) {
-    case FieldType::Smallint:
-    case FieldType::Integer:
-    case FieldType::Word:
-    case FieldType::Float:
-    case FieldType::Currency: return true;
-    default: return false;
-  }
-}
-
 QByteArray ReadAll(const QString& file_name) {
   QFile f(file_name);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -77,7 +66,7 @@ RecordValues::RecordValues(TDataSet& table) {
   for (int i = 0; i < table.FieldCount(); ++i) {
     const TField& f = table.Fields(i);
     Value v{QString::fromStdString(f.FieldName()), {}, std::nullopt};
-    if (has_record && IsNumber(f.DataType())) {
+    if (has_record && IsNumberType(f.DataType())) {
       v.number = f.AsFloat();
     } else if (has_record) {
       v.text = ToQString(f.AsString());
