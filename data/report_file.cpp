@@ -1,9 +1,6 @@
 #include "data/report_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "data/report_helpers.h"
 #include "isam/os_env.h"
@@ -23,7 +20,7 @@ bool TextFile::Rewrite() {
   // One temporary file per program, so that two stations writing the same
   // report in one folder never mix their lines.
   temp_name_ = name_ + "." + std::to_string(::getpid()) + ".TMP";
-  fd_ = name_.empty() ? -1 : Os().Open(temp_name_, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = name_.empty() ? -1 : Os().Open(temp_name_, OpenMode::CreateEmpty);
   if (fd_ < 0) {
     fd_ = -1;
     failed_ = true;
@@ -45,16 +42,12 @@ void TextFile::WriteLn(std::string_view bytes) {
 }
 
 bool TextFile::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size()) {
-    const std::int64_t n = Os().PWrite(fd_, buffer_.data() + done, buffer_.size() - done, written_);
-    if (n <= 0) {
-      Fail("Nie można zapisać pliku \"" + name_ + "\".");
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-    written_ += n;
+  const std::int64_t n = Os().PWrite(fd_, buffer_.data(), buffer_.size(), written_);
+  if (n != static_cast<std::int64_t>(buffer_.size())) {
+    Fail("Nie można zapisać pliku \"" + name_ + "\".");
+    return false;
   }
+  written_ += n;
   buffer_.clear();
   return true;
 }
@@ -71,8 +64,8 @@ bool TextFile::Close() {
   Os().Close(fd_);
   fd_ = -1;
   if (!failed_) {
-    const int gone = Os().Unlink(name_);
-    if ((gone != 0 && gone != -ENOENT) || Os().RenameNoReplace(temp_name_, name_) != 0) {
+    // One rename replaces the previous report: a crash leaves the old or the new.
+    if (Os().Rename(temp_name_, name_) != 0) {
       Fail("Nie można zapisać pliku \"" + name_ + "\".");
     }
   }

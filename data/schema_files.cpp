@@ -1,11 +1,10 @@
 #include "data/schema_files.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <array>
 
 #include "data/layouts.h"
 #include "isam/file_names.h"
+#include "isam/os_env.h"
 
 namespace didur {
 
@@ -58,12 +57,7 @@ bool WriteMissingSchemaFiles() {
   for (const SchemaFile& schema : kShipped) {
     const std::string name(schema.file_name);
     if (FileNameExists(name)) continue;
-    const std::string text = SchemaFileText(schema);
-    QSaveFile file(QString::fromStdString(name));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit())
-      ok = false;
+    if (!ReplaceWholeFile(name, SchemaFileText(schema))) ok = false;
   }
   return ok;
 }

@@ -1,11 +1,9 @@
 #include "data/scratch_table.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "isam/dataset/bt_table.h"
 #include "isam/file_layer.h"
 #include "isam/file_names.h"
+#include "isam/os_env.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -19,15 +17,10 @@ constexpr int kFileInUse = 10355;
 int Claim(const std::string& table_file) {
   std::string name = NameWithExtension(table_file, "LCK");
   if (const std::string existing = FindExistingFile(name); !existing.empty()) name = existing;
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = Os().Open(name, OpenMode::CreateReadWrite);
   if (fd < 0) throw EBTreeError(table_file, 0, "Cannot create the lock file " + name);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 1;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    ::close(fd);
+  if (Os().Lock(fd, LockType::Write, 0, 1) != 0) {
+    Os().Close(fd);
     return -1;
   }
   return fd;
@@ -75,7 +68,7 @@ ScratchSession::~ScratchSession() {
   } catch (...) {
     // The claim goes whatever the close met; the files are made anew next time.
   }
-  ::close(lock_fd_);
+  Os().Close(lock_fd_);
 }
 
 void ScratchSession::AddRecord(const std::function<void(TBtTable&)>& fill) {

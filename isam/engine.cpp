@@ -1,7 +1,5 @@
 #include "isam/engine.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -66,9 +64,9 @@ bool DetachSlot(std::uint32_t slot) {
 bool DataFileInUse(const std::string& data_name) {
   const std::string path = FindExistingFile(data_name);
   if (path.empty()) return false;
-  const int fd = Os().Open(path, O_RDWR, 0);
+  const int fd = Os().Open(path, OpenMode::ReadWrite);
   if (fd < 0) return false;
-  const bool in_use = Os().Lock(fd, F_WRLCK, kShareLockOffset, 1) != 0;
+  const bool in_use = Os().Lock(fd, LockType::Write, kShareLockOffset, 1) != 0;
   Os().Close(fd);
   return in_use;
 }

@@ -1,7 +1,5 @@
 #include "isam/file_layer.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -76,7 +74,7 @@ bool CheckOpen(const IsamFile& f) {
   return true;
 }
 
-bool TakeShareLock(int fd, short type) {
+bool TakeShareLock(int fd, LockType type) {
   if (Os().Lock(fd, type, kShareLockOffset, 1) == 0) return true;
   Os().Close(fd);
   Engine.fail(10140);
@@ -105,12 +103,12 @@ bool FileOpen(IsamFile& f, const std::string& raw, FileAccess access, FileShare 
   std::string path = FindExistingFile(raw);
   if (path.empty()) path = Normalise(raw);
   const bool read_only = access == FileAccess::ReadOnly;
-  int fd = Os().Open(path, read_only ? O_RDONLY : O_RDWR, 0);
+  int fd = Os().Open(path, read_only ? OpenMode::ReadOnly : OpenMode::ReadWrite);
   if (fd < 0) {
     Engine.fail(MapOpenError(-fd, path));
     return false;
   }
-  const short type = (share == FileShare::Exclusive && !read_only) ? F_WRLCK : F_RDLCK;
+  const LockType type = (share == FileShare::Exclusive && !read_only) ? LockType::Write : LockType::Read;
   if (!TakeShareLock(fd, type)) return false;
   f.handle = fd;
   f.name = path;
@@ -123,7 +121,7 @@ bool FileCreate(IsamFile& f, const std::string& raw) {
   std::string path = FindExistingFile(raw);
   if (path.empty()) path = Normalise(raw);
   // Truncate only once the file is ours: another program may hold it open.
-  int fd = Os().Open(path, O_RDWR | O_CREAT, 0666);
+  int fd = Os().Open(path, OpenMode::CreateReadWrite);
   if (fd < 0) {
     int err = -fd;
     Engine.fail(err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG ? 9900
@@ -131,7 +129,7 @@ bool FileCreate(IsamFile& f, const std::string& raw) {
                                                                        : 10140);
     return false;
   }
-  if (!TakeShareLock(fd, F_WRLCK)) return false;
+  if (!TakeShareLock(fd, LockType::Write)) return false;
   if (Os().Truncate(fd, 0) != 0) {
     Os().Close(fd);
     Engine.fail(10140);
@@ -282,12 +280,12 @@ bool FileCopy(const std::string& from_raw, const std::string& to_raw, bool delet
     return false;
   }
   const std::string to = Normalise(to_raw);
-  int in = Os().Open(from, O_RDONLY, 0);
+  int in = Os().Open(from, OpenMode::ReadOnly);
   if (in < 0) {
     Engine.fail(10075);
     return false;
   }
-  int out = Os().Open(to, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  int out = Os().Open(to, OpenMode::CreateNew);
   if (out < 0) {
     Os().Close(in);
     Engine.fail(10075);

@@ -1,7 +1,5 @@
 #include "isam/lock_list.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <iterator>
 #include <cerrno>
@@ -18,8 +16,8 @@ bool NoLock(int, std::int64_t, std::int64_t, int, int) { return true; }
 bool NoUnlock(int, std::int64_t, std::int64_t) { return true; }
 
 bool TryOsLock(int fd, std::int64_t start, std::int64_t length) {
-  int r = Os().Lock(fd, F_WRLCK, start, length);
-  if (r == -EBADF) r = Os().Lock(fd, F_RDLCK, start, length);
+  int r = Os().Lock(fd, LockType::Write, start, length);
+  if (r == -EBADF) r = Os().Lock(fd, LockType::Read, start, length);
   return r == 0;
 }
 
@@ -35,7 +33,7 @@ bool OsLock(int fd, std::int64_t start, std::int64_t length, int total_ms, int p
 }
 
 bool OsUnlock(int fd, std::int64_t start, std::int64_t length) {
-  return Os().Lock(fd, F_UNLCK, start, length) == 0;
+  return Os().Lock(fd, LockType::Unlock, start, length) == 0;
 }
 
 // Makes room for one more entry, growing by step up to the limit.

@@ -24,10 +24,18 @@ int Neg(int r) { return r < 0 ? -errno : r; }
 OsEnv& Os() { return *g_env; }
 void SetOsEnv(OsEnv* env) { g_env = env ? env : &g_real_env; }
 
-int OsEnv::Open(const std::string& path, int flags, mode_t mode) {
+int OsEnv::Open(const std::string& path, OpenMode mode) {
+  int flags = 0;
+  switch (mode) {
+    case OpenMode::ReadOnly: flags = O_RDONLY; break;
+    case OpenMode::ReadWrite: flags = O_RDWR; break;
+    case OpenMode::CreateReadWrite: flags = O_RDWR | O_CREAT; break;
+    case OpenMode::CreateNew: flags = O_WRONLY | O_CREAT | O_EXCL; break;
+    case OpenMode::CreateEmpty: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+  }
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return Neg(fd);
 }
@@ -70,6 +78,14 @@ int OsEnv::Truncate(int fd, std::int64_t length) { return Neg(::ftruncate(fd, le
 
 int OsEnv::Sync(int fd) { return Neg(::fsync(fd)); }
 
+int OsEnv::SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -errno;
+  const int r = Neg(::fsync(fd));
+  ::close(fd);
+  return r;
+}
+
 int OsEnv::Close(int fd) { return Neg(::close(fd)); }
 
 int OsEnv::Unlink(const std::string& path) { return Neg(::unlink(path.c_str())); }
@@ -86,6 +102,10 @@ int OsEnv::RenameNoReplace(const std::string& from, const std::string& to) {
     return -e;
   }
   return 0;
+}
+
+int OsEnv::Rename(const std::string& from, const std::string& to) {
+  return Neg(::rename(from.c_str(), to.c_str()));
 }
 
 int OsEnv::Stat(const std::string& path, bool* is_dir) {
@@ -107,9 +127,9 @@ int OsEnv::ListFolder(const std::string& folder, std::vector<std::string>* names
   return 0;
 }
 
-int OsEnv::Lock(int fd, short type, std::int64_t start, std::int64_t length) {
+int OsEnv::Lock(int fd, LockType type, std::int64_t start, std::int64_t length) {
   struct flock fl {};
-  fl.l_type = type;
+  fl.l_type = type == LockType::Read ? F_RDLCK : (type == LockType::Write ? F_WRLCK : F_UNLCK);
   fl.l_whence = SEEK_SET;
   fl.l_start = start;
   fl.l_len = length;
@@ -126,6 +146,46 @@ void OsEnv::SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseco
 std::int64_t OsEnv::NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+std::string FolderOfPath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  OsEnv& os = Os();
+  const int fd = os.Open(path, OpenMode::ReadOnly);
+  if (fd < 0) return false;
+  const std::int64_t size = os.Size(fd);
+  bool ok = size >= 0;
+  if (ok) {
+    text.resize(static_cast<std::size_t>(size));
+    ok = os.PRead(fd, text.data(), text.size(), 0) == size;
+  }
+  os.Close(fd);
+  return ok;
+}
+
+bool ReplaceWholeFile(const std::string& path, const std::string& text) {
+  OsEnv& os = Os();
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".TMP";
+  const int fd = os.Open(temp, OpenMode::CreateEmpty);
+  if (fd < 0) return false;
+  bool ok = os.PWrite(fd, text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size()) &&
+            os.Sync(fd) == 0;
+  if (os.Close(fd) != 0) ok = false;
+  ok = ok && os.Rename(temp, path) == 0;
+  if (!ok) {
+    os.Unlink(temp);
+    return false;
+  }
+  os.SyncFolder(FolderOfPath(path));
+  return true;
 }
 
 }  // namespace didur

@@ -1,6 +1,5 @@
 #include "isam/reorganise.h"
 
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,14 +50,11 @@ bool SplitName(const std::string& name, ReorgNames* n) {
 }
 
 // A rename is durable only once its folder is flushed.
-void SyncFolder(const std::string& file) {
+void SyncFolderOf(const std::string& file) {
   std::string folder = ".";
   const std::size_t slash = file.find_last_of("/\\");
   if (slash != std::string::npos) folder = slash == 0 ? "/" : file.substr(0, slash);
-  const int fd = Os().Open(folder, O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
-  Os().Sync(fd);
-  Os().Close(fd);
+  Os().SyncFolder(folder);
 }
 
 // Reads records 1, 2, ... of a data file in blocks.
@@ -365,7 +361,7 @@ void RestructureFileblock(const std::string& name, std::int32_t new_rec_len, std
     if (FileExists(*old) && !FileDelete(*old)) return fail();
   }
   if (!FileRename(n.fresh, n.files.data)) return fail();
-  SyncFolder(n.files.data);
+  SyncFolderOf(n.files.data);
   FileDelete(n.save);
 }
 

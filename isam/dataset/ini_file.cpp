@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "isam/os_env.h"
 #include "platform/fields.h"
 
 namespace didur {
@@ -22,7 +22,9 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 IniFile::IniFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (!ReadWholeFile(path, text)) return;
+  std::istringstream in(text);
   std::string line;
   Section* current = nullptr;
   while (std::getline(in, line)) {

@@ -397,8 +397,8 @@ void Spoil(const std::string& file, std::size_t offset) {
 // itself succeeds and only the attach keeps failing.
 class SpoiledIndexEnv : public OsEnv {
  public:
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    const int fd = OsEnv::Open(path, flags, mode);
+  int Open(const std::string& path, OpenMode mode) override {
+    const int fd = OsEnv::Open(path, mode);
     if (EndsWith(path, "PIT4R.DIA")) attaching_ = true;
     if (EndsWith(path, "PIT4R.SAV")) attaching_ = false;
     if (fd >= 0 && attaching_ && EndsWith(path, "PIT4R.IX")) spoiled_.insert(fd);

@@ -50,9 +50,9 @@ class BlockingEnv : public OsEnv {
  public:
   enum class Block { None, Share, Regions };
 
-  int Lock(int fd, short type, std::int64_t start, std::int64_t length) override {
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
     const bool share = start == kShareLockOffset;
-    if (type != F_UNLCK && block != Block::None && share == (block == Block::Share)) {
+    if (type != LockType::Unlock && block != Block::None && share == (block == Block::Share)) {
       ++refused;
       if (refused == release_after) block = Block::None;
       return -EAGAIN;

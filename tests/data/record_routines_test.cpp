@@ -416,8 +416,8 @@ TEST_F(RecordRoutinesTest, ABufferShorterThanTheFilesRecordsIsRefused) {
 // to abort; No waits and makes the search again, Yes ends the read.
 class StationHoldingLocks : public OsEnv {
  public:
-  int Lock(int fd, short type, std::int64_t start, std::int64_t length) override {
-    if (type != F_UNLCK && blocking && start != kShareLockOffset) return -EAGAIN;
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
+    if (type != LockType::Unlock && blocking && start != kShareLockOffset) return -EAGAIN;
     return OsEnv::Lock(fd, type, start, length);
   }
   void SleepMs(int ms) override { now += ms; }

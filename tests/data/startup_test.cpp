@@ -181,5 +181,28 @@ TEST_F(Startup, ReportFileFailuresAreShownOnceAndKeepTheOldFile) {
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"x1.txt"}));
 }
 
+// The old report goes only with the rename that puts the new one in place,
+// so a program stopped between the two steps leaves a complete report.
+class FailingRename : public OsEnv {
+ public:
+  int Rename(const std::string&, const std::string&) override { return -EIO; }
+  int RenameNoReplace(const std::string&, const std::string&) override { return -EIO; }
+};
+
+TEST_F(Startup, ReportFileThatCannotBeRenamedKeepsTheOldOne) {
+  WriteFileBytes("x1.txt", "complete\r\n");
+  FailingRename failing;
+  SetOsEnv(&failing);
+  ScriptedPrompts prompts;
+  prompts.Expect("Nie można zapisać pliku \"x1.txt\".");
+  Data.ReportFile.Assign("x1.txt");
+  ASSERT_TRUE(Data.ReportFile.Rewrite());
+  Data.ReportFile.WriteLn("new");
+  EXPECT_FALSE(Data.ReportFile.Close());
+  SetOsEnv(nullptr);
+  EXPECT_EQ(ReadFileBytes("x1.txt"), "complete\r\n");
+  EXPECT_EQ(FolderNames(), (std::vector<std::string>{"x1.txt"}));
+}
+
 }  // namespace
 }  // namespace didur

@@ -41,8 +41,8 @@ using namespace didur;
 class CountingEnv : public OsEnv {
  public:
   int tries = 0;
-  int Lock(int fd, short type, std::int64_t start, std::int64_t length) override {
-    if (type != F_UNLCK && start != kShareLockOffset) ++tries;
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
+    if (type != LockType::Unlock && start != kShareLockOffset) ++tries;
     return OsEnv::Lock(fd, type, start, length);
   }
   void SleepMs(int) override {}

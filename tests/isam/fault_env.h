@@ -30,6 +30,10 @@ class StopAtChange : public OsEnv {
   int RenameNoReplace(const std::string& from, const std::string& to) override {
     return Stopped() ? -EIO : OsEnv::RenameNoReplace(from, to);
   }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Stopped() ? -EIO : OsEnv::Rename(from, to);
+  }
+  int SyncFolder(const std::string& folder) override { return Stopped() ? -EIO : OsEnv::SyncFolder(folder); }
 
  private:
   bool Stopped() {

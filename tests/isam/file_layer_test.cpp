@@ -113,8 +113,8 @@ class ErrnoEnv : public OsEnv {
   int open_errno = 0;
   int io_errno = 0;
   int short_by = 0;
-  int Open(const std::string& path, int flags, mode_t mode) override {
-    return open_errno ? -open_errno : OsEnv::Open(path, flags, mode);
+  int Open(const std::string& path, OpenMode mode) override {
+    return open_errno ? -open_errno : OsEnv::Open(path, mode);
   }
   std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t off) override {
     if (io_errno) return -io_errno;

@@ -28,9 +28,9 @@ class CountingEnv : public OsEnv {
   int locks = 0, unlocks = 0, sleeps = 0, slept_ms = 0;
   std::vector<std::int64_t> unlocked;
 
-  int Lock(int fd, short type, std::int64_t start, std::int64_t length) override {
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
     if (start == kShareLockOffset) return OsEnv::Lock(fd, type, start, length);
-    if (type == F_UNLCK) {
+    if (type == LockType::Unlock) {
       ++unlocks;
       unlocked.push_back(start);
     } else {
