@@ -17,7 +17,6 @@ namespace {
 constexpr int kDataFileMissing = 9903;
 constexpr int kIndexDamaged = 10010;
 constexpr int kLockedAtOpen = 10355;
-constexpr int kLockErrorClass = 2;
 
 using F = OpenFiles;
 constexpr std::array<FileblockHandle F::*, kFileSetCount> kHandles = {
@@ -52,16 +51,12 @@ bool RebuildDataFile(const std::string& name, int record_length, SetKeyBuilder k
   Reorg.ReorgStatusCallback = [](int key_nr, std::int32_t read, std::int32_t written, const void*,
                                  std::int32_t) { RebuildStatus(key_nr, read, written); };
   StatForm().Show();
-  RestructureFileblock(name, record_length, record_length, false, 0, CopyUsedRecord, nullptr, 0);
-  if (Engine.EngineOk) {
-    const KeyBuilder keys = [key_builder](const void* rec, int key_nr) {
-      IsamKeyStr key;
-      key_builder(rec, key_nr, key);
-      return key;
-    };
-    bool log_written = false;
-    RebuildFileblockIndex(name, num_keys, descriptor, false, keys, false, log_written, nullptr, 0);
-  }
+  const KeyBuilder keys = [key_builder](const void* rec, int key_nr) {
+    IsamKeyStr key;
+    key_builder(rec, key_nr, key);
+    return key;
+  };
+  Reorganise(name, record_length, false, num_keys, descriptor, keys, false);
   StatForm().Close();
   Reorg.ReorgStatusCallback = nullptr;
   return Engine.EngineOk;
@@ -113,7 +108,7 @@ bool OpenFileSet(FileSet set, bool* created) {
 }
 
 bool CountLockError() {
-  if (ErrorClass() != kLockErrorClass) {
+  if (ErrorClass() != kLockedClass) {
     Files.LockErrorCount = 0;
     return false;
   }
@@ -125,7 +120,7 @@ bool CountLockError() {
 LockOutcome LockAborted() {
   if (!CountLockError()) {
     // A lock error here means Yes to the question of the 501st.
-    return ErrorClass() == kLockErrorClass ? LockOutcome::Abort : LockOutcome::Proceed;
+    return ErrorClass() == kLockedClass ? LockOutcome::Abort : LockOutcome::Proceed;
   }
   return AskYesNo("Cannot get a lock.  Abort?") ? LockOutcome::Abort : LockOutcome::Retry;
 }
@@ -136,7 +131,7 @@ bool LockWithRetry(FileblockHandle handle) {
       if (i > 0) LockPause(kLockPauseMs);
       LockWholeFileblock(handle);
       if (Engine.EngineOk) return true;
-      if (ErrorClass() != kLockErrorClass) return false;
+      if (ErrorClass() != kLockedClass) return false;
     }
     if (AskYesNo("Zbior jest zablokowany. Czy przerwac ?")) return false;
   }

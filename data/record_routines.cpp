@@ -13,7 +13,6 @@ RecordGlobals Records;
 namespace {
 
 constexpr int kNoNextKey = 10250;
-constexpr int kLockErrorClass = 2;
 
 // A buffer shorter than the file's records would be overrun by a read.
 void CheckBuffer(const Record& rec, std::int32_t record_length) {
@@ -73,7 +72,7 @@ bool AddWithKey(FileSet set, Record& rec, std::int32_t* last_recno) {
   const std::string key = KeyOf(set, rec, 1);
   if (!LockWithRetry(handle)) {
     // The clerk gave up waiting; any other refusal is news to the clerk.
-    if (ErrorClass() != kLockErrorClass) ShowEngineError(Engine.EngineError);
+    if (ErrorClass() != kLockedClass) ShowEngineError(Engine.EngineError);
     return false;
   }
   Failure failure;

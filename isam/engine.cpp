@@ -397,17 +397,8 @@ void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
   if (!call.ok()) return;
   Fileblock& fb = call.fb();
-  if (recno < 1 || recno > fb.header.record_count) {
-    Engine.fail(10135);
-    return;
-  }
   // A free record's link is not zero: freeing it again would loop the chain.
-  std::uint8_t mark[4];
-  if (!FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4)) return;
-  if (mark[0] | mark[1] | mark[2] | mark[3]) {
-    Engine.fail(10135);
-    return;
-  }
+  if (!CheckRecordInUse(fb, recno)) return;
   JournalBegin(fb);
   JournalEnd(fb, FreeRecord(fb, recno), 10002);
 }

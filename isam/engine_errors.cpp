@@ -117,17 +117,17 @@ std::string EngineErrorText(int code) {
 }
 
 int ErrorClassOf(int code) {
-  if (code == 0) return 0;
-  if (code == 9903 || (code >= 10200 && code <= 10299) || code == 10410) return 1;
+  if (code == 0) return kNoErrorClass;
+  if (code == 9903 || (code >= 10200 && code <= 10299) || code == 10410) return kNotFoundClass;
   switch (code) {
     case 9900: case 10065: case 10110: case 10306: case 10330: case 10332:
     case 10335: case 10355: case 10360: case 10390: case 10397: case 10399:
-      return 2;
+      return kLockedClass;
     default:
       break;
   }
-  if (code >= 10001 && code <= 10009) return 3;
-  return 4;
+  if (code >= 10001 && code <= 10009) return kSaveModeIoClass;
+  return kOtherErrorClass;
 }
 
 int ErrorClass() { return ErrorClassOf(Engine.EngineError); }

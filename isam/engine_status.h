@@ -25,8 +25,14 @@ extern EngineStatus Engine;
 // The English message of an engine error code; empty for codes without one.
 std::string EngineErrorText(int code);
 
-// Class of the current Engine.EngineError: 0 none, 1 not found, 2 locked or
-// access refused, 3 save-mode I/O error, 4 any other.
+// Class of the current Engine.EngineError.
+enum EngineErrorClass : int {
+  kNoErrorClass = 0,
+  kNotFoundClass = 1,
+  kLockedClass = 2,  // locked or access refused
+  kSaveModeIoClass = 3,
+  kOtherErrorClass = 4,
+};
 int ErrorClass();
 int ErrorClassOf(int code);
 

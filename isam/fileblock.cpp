@@ -468,6 +468,20 @@ bool FreeRecord(Fileblock& fb, std::int32_t recno) {
   return true;
 }
 
+bool CheckRecordInUse(Fileblock& fb, std::int32_t recno) {
+  if (recno < 1 || recno > fb.header.record_count) {
+    Engine.fail(10135);
+    return false;
+  }
+  std::uint8_t mark[4];
+  if (!FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4)) return false;
+  if (!RecordInUse(mark)) {
+    Engine.fail(10135);
+    return false;
+  }
+  return true;
+}
+
 std::int32_t RecordsInUse(const Fileblock& fb) { return fb.header.record_count - fb.header.free_count; }
 std::int32_t FileRecordCount(const Fileblock& fb) { return fb.header.record_count + 1; }
 

@@ -195,6 +195,13 @@ bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 
 bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
 bool FreeRecord(Fileblock& fb, std::int32_t recno);                    // 10135 outside 1..count
 std::int32_t RecordsInUse(const Fileblock& fb);
+// The mark of a record in use: its first four bytes zero.
+inline bool RecordInUse(const void* rec) {
+  const auto* p = static_cast<const std::uint8_t*>(rec);
+  return (p[0] | p[1] | p[2] | p[3]) == 0;
+}
+// Record recno lies in 1..record count and is in use; 10135 otherwise.
+bool CheckRecordInUse(Fileblock& fb, std::int32_t recno);
 std::int32_t FileRecordCount(const Fileblock& fb);
 
 // Index pages through the cache. A page read from disk is checked: its

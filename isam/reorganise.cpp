@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kBlockBytes = 256 * 1024;  // one read or append
 constexpr std::int32_t kMaxFixedLength = 65535;
 
-bool InUse(const std::uint8_t* rec) { return (rec[0] | rec[1] | rec[2] | rec[3]) == 0; }
 
 // A restructure or re-index name: data, index and save copy names.
 struct ReorgNames {
@@ -199,7 +198,7 @@ class CopyPass {
       if (!rec) return false;
       if (!var_rec_) {
         if (!CopyFixed(rec)) return false;
-      } else if (InUse(rec) && !CopyVariable(r)) {
+      } else if (RecordInUse(rec) && !CopyVariable(r)) {
         return false;
       }
     }
@@ -294,7 +293,7 @@ void RestoreSave(const ReorgNames& n) {
 }  // namespace
 
 bool CopyUsedRecord(void* old_rec, void* new_rec, std::int32_t& len) {
-  if (!InUse(static_cast<const std::uint8_t*>(old_rec))) return false;
+  if (!RecordInUse(old_rec)) return false;
   std::memcpy(new_rec, old_rec, static_cast<std::size_t>(len));
   return true;
 }
@@ -460,7 +459,7 @@ void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndD
     for (std::int32_t r = 1; r <= count; ++r) {
       const std::uint8_t* raw = reader.Get(r);
       if (!raw) return false;
-      if (!InUse(raw)) continue;
+      if (!RecordInUse(raw)) continue;
       std::uint8_t* data = rec.data();
       std::int32_t len = rl;
       if (var_rec) {
@@ -511,20 +510,23 @@ void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndD
   if (!ok) Engine.fail(code);
 }
 
-void ReorganiseFixed(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
-                     const KeyBuilder& key_builder, bool add_null_key) {
-  RestructureFileblock(name, rec_len, rec_len, false, 0, CopyUsedRecord, nullptr, 0);
+void Reorganise(const std::string& name, std::int32_t rec_len, bool var_rec, int num_keys, const IsamIndDescr& iid,
+                const KeyBuilder& key_builder, bool delete_rejected, bool add_null_key) {
+  RestructureFileblock(name, rec_len, rec_len, var_rec, 0, CopyUsedRecord, nullptr, 0);
   if (!Engine.EngineOk || num_keys <= 0) return;
   bool log_written = false;
-  RebuildFileblockIndex(name, num_keys, iid, false, key_builder, true, log_written, nullptr, 0, add_null_key);
+  RebuildFileblockIndex(name, num_keys, iid, var_rec, key_builder, delete_rejected, log_written, nullptr, 0,
+                        add_null_key);
+}
+
+void ReorganiseFixed(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
+                     const KeyBuilder& key_builder, bool add_null_key) {
+  Reorganise(name, rec_len, false, num_keys, iid, key_builder, true, add_null_key);
 }
 
 void ReorganiseVariable(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
                         const KeyBuilder& key_builder, bool add_null_key) {
-  RestructureFileblock(name, rec_len, rec_len, true, 0, CopyUsedRecord, nullptr, 0);
-  if (!Engine.EngineOk || num_keys <= 0) return;
-  bool log_written = false;
-  RebuildFileblockIndex(name, num_keys, iid, true, key_builder, true, log_written, nullptr, 0, add_null_key);
+  Reorganise(name, rec_len, true, num_keys, iid, key_builder, true, add_null_key);
 }
 
 }  // namespace didur

@@ -77,7 +77,10 @@ void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndD
                            std::intptr_t hook_user, bool add_null_key = true);
 
 // Restructure with CopyUsedRecord, then (when it succeeded and there are
-// keys) re-index deleting rejected records.
+// keys) re-index, deleting rejected records when asked.
+void Reorganise(const std::string& name, std::int32_t rec_len, bool var_rec, int num_keys, const IsamIndDescr& iid,
+                const KeyBuilder& key_builder, bool delete_rejected, bool add_null_key = true);
+// Reorganise deleting rejected records.
 void ReorganiseFixed(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,
                      const KeyBuilder& key_builder, bool add_null_key = true);
 void ReorganiseVariable(const std::string& name, std::int32_t rec_len, int num_keys, const IsamIndDescr& iid,

@@ -38,16 +38,7 @@ bool GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* o
                  std::vector<std::int32_t>* numbers) {
   // Only a record in use has a chain to follow: a free record's links are
   // stale and a continuation section is no record.
-  std::uint8_t mark[4];
-  if (first < 1 || first > fb.header.record_count) {
-    Engine.fail(10135);
-    return false;
-  }
-  if (!FileReadAt(fb.data, std::int64_t{first} * fb.header.record_length, mark, 4)) return false;
-  if (mark[0] | mark[1] | mark[2] | mark[3]) {
-    Engine.fail(10135);
-    return false;
-  }
+  if (!CheckRecordInUse(fb, first)) return false;
   ChainResult result;
   try {
     result = ReadFileblockChain(fb, first, out, numbers);

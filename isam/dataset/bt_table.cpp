@@ -610,9 +610,7 @@ void TBtTable::ReadRecordToChange() {
   // A freed section is no first section of a variable record.
   const bool freed_variable = variable_rec_ && !Engine.EngineOk && Engine.EngineError == 10135;
   if (!freed_variable) CheckEngine();
-  std::uint32_t head = 0;
-  std::memcpy(&head, scratch_.data(), 4);
-  if (freed_variable || head != 0 || KeyOf(scratch_.data(), cur_index_) != cur_key_) {
+  if (freed_variable || !RecordInUse(scratch_.data()) || KeyOf(scratch_.data(), cur_index_) != cur_key_) {
     if (State() == DataSetState::Edit) {
       lost_recno_ = cur_recno_;
       lost_key_ = cur_key_;
