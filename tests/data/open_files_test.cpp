@@ -560,7 +560,7 @@ class ReleasingPrompts : public Prompts {
 TEST_F(OpenFilesTest, FileHeldByAnotherProcess) {
   ASSERT_TRUE(CreateBazaOsob());
   Station other({"OSOBY.DAT", std::to_string(kShareLockOffset), "1"});
-  ASSERT_EQ(other.answer(), "held\n");
+  ASSERT_EQ(other.answer(), "held");
   ShortPauseEnv env;
   SetOsEnv(&env);
   ReleasingPrompts prompts(other);

@@ -4,9 +4,14 @@
 // process kills itself with SIGKILL before making it, as a power cut or a
 // killed program would leave the files.
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "isam/os_env.h"
@@ -45,5 +50,37 @@ class StopAtChange : public OsEnv {
   Stop how_;
   long changes_ = 0;
 };
+
+// Runs work in a child process killed before its first, second, ... change
+// of a file, until a run finishes (its work must then have succeeded).
+// arrange restores the files before each run, after_kill checks them after
+// each kill. Returns the number of runs killed.
+inline int KillAtEveryChange(long most, const std::function<void()>& arrange, const std::function<bool()>& work,
+                             const std::function<void(long at)>& after_kill) {
+  int killed = 0;
+  for (long at = 1;; ++at) {
+    if (at >= most) {
+      ADD_FAILURE() << "the work never finished";
+      return killed;
+    }
+    arrange();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      StopAtChange env(at, StopAtChange::Stop::Kill);
+      SetOsEnv(&env);
+      _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the run that was not killed failed";
+      return killed;
+    }
+    ++killed;
+    SCOPED_TRACE("killed before change " + std::to_string(at));
+    after_kill(at);
+    if (::testing::Test::HasFatalFailure()) return killed;
+  }
+}
 
 }  // namespace didur::testing

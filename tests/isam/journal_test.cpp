@@ -172,41 +172,32 @@ TEST_F(JournalTest, AChangeKilledAtAnyWriteIsUndoneByTheNextAttach) {
       DetachFileblock(h);
     }
     const std::string after = Content();
-    int killed = 0;
-    for (long at = 1;; ++at) {
-      ASSERT_LT(at, 200) << "the change never finished";
-      SCOPED_TRACE("killed before write " + std::to_string(at));
-      WriteFileBytes("T.DAT", dat);
-      WriteFileBytes("T.IX", ix);
-      WriteFileBytes("T.DIA", dia);
-      Isam.reset();
-      const pid_t pid = fork();
-      if (pid == 0) {
-        StopAtChange env(at, StopAtChange::Stop::Kill);
-        SetOsEnv(&env);
-        InitEngine(0, 30);
-        FileblockHandle h;
-        AttachFileblock(h, "T", false, false, true, false);
-        c.act(h);
-        _exit(Engine.EngineOk ? 0 : 1);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (WIFEXITED(status)) {
-        ASSERT_EQ(WEXITSTATUS(status), 0);
-        break;
-      }
-      ++killed;
-      // The next attach, in save mode or not, replays what the journal holds.
-      Init();
-      FileblockHandle h = Attach("T");
-      DetachFileblock(h);
-      ASSERT_EQ(LastCode(), 0);
-      const std::string now = Content();
-      EXPECT_TRUE(now == before || now == after);
-      const FormatCheck check = CheckFileblockFiles("T");
-      ASSERT_TRUE(check.ok()) << check.faults.front();
-    }
+    const int killed = KillAtEveryChange(
+        200,
+        [&] {
+          WriteFileBytes("T.DAT", dat);
+          WriteFileBytes("T.IX", ix);
+          WriteFileBytes("T.DIA", dia);
+          Isam.reset();
+        },
+        [&] {
+          InitEngine(0, 30);
+          FileblockHandle h;
+          AttachFileblock(h, "T", false, false, true, false);
+          c.act(h);
+          return Engine.EngineOk;
+        },
+        [&](long) {
+          // The next attach, in save mode or not, replays what the journal holds.
+          Init();
+          FileblockHandle h = Attach("T");
+          DetachFileblock(h);
+          ASSERT_EQ(LastCode(), 0);
+          const std::string now = Content();
+          EXPECT_TRUE(now == before || now == after);
+          const FormatCheck check = CheckFileblockFiles("T");
+          ASSERT_TRUE(check.ok()) << check.faults.front();
+        });
     EXPECT_GT(killed, 2);
   }
 }

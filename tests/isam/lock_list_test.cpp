@@ -265,7 +265,7 @@ TEST_F(LockListTest, RegionsHeldByAnotherStation) {
   const int h = file.handle;
   {
     Station other({std::to_string(Presence(7)), "1", "3", std::to_string(kSlotArea)});
-    ASSERT_EQ(other.answer(), "held\n");
+    ASSERT_EQ(other.answer(), "held");
     // Its presence shows in the exclusive test; the write lock keeps out
     // readers and writers.
     EXPECT_FALSE(Locks.Lock(h, kExclusiveStart, kExclusiveLength, 0, 0));
@@ -280,7 +280,7 @@ TEST_F(LockListTest, RegionsHeldByAnotherStation) {
   EXPECT_TRUE(Locks.Lock(h, Presence(7), 1, 0, 0));
   // Our own presence now keeps the other station's exclusive test out.
   Station tester({std::to_string(kExclusiveStart), std::to_string(kExclusiveLength)});
-  EXPECT_EQ(tester.answer(), "refused\n");
+  EXPECT_EQ(tester.answer(), "refused");
   EXPECT_EQ(tester.Stop(), 0);
 }
 

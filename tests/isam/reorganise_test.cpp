@@ -381,40 +381,31 @@ TEST_F(ReorganiseTest, AReorganiseKilledAtAnyPointLosesNoRecord) {
   Fill(40, {5, 17});
   const std::multiset<std::string> records = TextsInUse("T.DAT");
   const std::string dat = ReadFileBytes("T.DAT"), ix = ReadFileBytes("T.IX");
-  int killed = 0;
-  for (long at = 1;; ++at) {
-    ASSERT_LT(at, 1000) << "the reorganise never finished";
-    WriteFileBytes("T.DAT", dat);
-    WriteFileBytes("T.IX", ix);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      StopAtChange env(at, StopAtChange::Stop::Kill);
-      SetOsEnv(&env);
-      Isam.reset();
-      InitEngine(0, 30);
-      ReorganiseFixed("T", kRecLen, 2, Descr({{14, false}, {10, true}}), TextKey);
-      _exit(Engine.EngineOk ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0);
-      break;
-    }
-    ++killed;
-    SCOPED_TRACE("killed before change " + std::to_string(at));
-    if (Exists("T.DAT")) {
-      ASSERT_EQ(TextsInUse("T.DAT"), records);
-      std::remove("T.SAV");
-    } else {
-      ASSERT_TRUE(Exists("T.SAV"));
-    }
-    std::remove("T.NEW");
-    ReorganiseFixed("T", kRecLen, 2, Descr({{14, false}, {10, true}}), TextKey);
-    ASSERT_EQ(LastCode(), 0);
-    ASSERT_EQ(TextsInUse("T.DAT"), records);
-    ASSERT_TRUE(CheckFileblockFiles("T").ok());
-  }
+  const int killed = KillAtEveryChange(
+      1000,
+      [&] {
+        WriteFileBytes("T.DAT", dat);
+        WriteFileBytes("T.IX", ix);
+      },
+      [] {
+        Isam.reset();
+        InitEngine(0, 30);
+        ReorganiseFixed("T", kRecLen, 2, Descr({{14, false}, {10, true}}), TextKey);
+        return Engine.EngineOk;
+      },
+      [&](long) {
+        if (Exists("T.DAT")) {
+          ASSERT_EQ(TextsInUse("T.DAT"), records);
+          std::remove("T.SAV");
+        } else {
+          ASSERT_TRUE(Exists("T.SAV"));
+        }
+        std::remove("T.NEW");
+        ReorganiseFixed("T", kRecLen, 2, Descr({{14, false}, {10, true}}), TextKey);
+        ASSERT_EQ(LastCode(), 0);
+        ASSERT_EQ(TextsInUse("T.DAT"), records);
+        ASSERT_TRUE(CheckFileblockFiles("T").ok());
+      });
   EXPECT_GT(killed, 5);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Another station on the same folder: the engine_station program in a
-// process of its own (fork and exec: open-file-description locks would be
-// shared across a bare fork), driven one command line at a time.
+// Another station on the same folder: a test program (the engine_station by
+// default) in a process of its own (fork and exec: open-file-description
+// locks would be shared across a bare fork), driven one line at a time.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,12 +11,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace didur::testing {
 
 class Station {
  public:
-  Station() {
+#ifdef ENGINE_STATION
+  Station() : Station(ENGINE_STATION, {}) {}
+#endif
+  Station(const char* program, const std::vector<std::string>& args) {
     int to_child[2], from_child[2];
     // Close-on-exec: a later station must not hold this one's pipes open.
     if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) std::abort();
@@ -26,7 +30,10 @@ class Station {
       dup2(from_child[1], 1);
       close(to_child[1]);
       close(from_child[0]);
-      execl(ENGINE_STATION, ENGINE_STATION, static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(program, argv.data());
       _exit(127);
     }
     close(to_child[0]);
