@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "isam/engine_status.h"
+#include "isam/invariants.h"
 
 namespace didur {
 
@@ -31,6 +32,10 @@ int Compare(bool duplicates, const SearchKey& s, const PageEntry& e) {
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
+int Compare(bool duplicates, const PageEntry& a, const PageEntry& b) {
+  return Compare(duplicates, SearchKey{a.key, a.key_len, a.recno}, b);
+}
+
 bool Duplicates(const Fileblock& fb, int k) {
   return fb.indexes[static_cast<std::size_t>(k - 1)].header.allow_duplicates != 0;
 }
@@ -48,6 +53,15 @@ bool SearchPage(bool duplicates, const Page& page, const SearchKey& s, int* at) 
   const bool found = lo - hi >= 2;
   *at = found ? mid : hi;
   return found;
+}
+
+// Every leaf of a B-tree lies at the same depth; a leaf found deeper or
+// higher than the others is a damaged index.
+bool LeafDepthSound(IndexState& ix, int depth) {
+  if (ix.leaf_depth == 0) ix.leaf_depth = depth;
+  if (ix.leaf_depth == depth) return true;
+  Engine.fail(10010);
+  return false;
 }
 
 bool Push(KeyPath* path, std::int32_t page, int index) {
@@ -77,7 +91,7 @@ bool Descend(Fileblock& fb, int k, const SearchKey& s, KeyPath* path, bool* foun
     if (*found) return true;
     p = b->page.entries[at].child;
   }
-  return true;
+  return path->depth == 0 || LeafDepthSound(fb.ix(k), path->depth);
 }
 
 // Sets index k's position at the entry, or when it is absent at the entry
@@ -255,6 +269,29 @@ class ChangeGuard {
 
 }  // namespace
 
+bool PageEntriesInOrder(bool duplicates, const Page& page) {
+  for (int i = 2; i <= page.count; ++i) {
+    if (Compare(duplicates, page.entries[i - 1], page.entries[i]) >= 0) return false;
+  }
+  return true;
+}
+
+void AssertPageInvariants(const Fileblock& fb, const PageBuffer& b) {
+  if constexpr (kCheckInvariants) {
+    const IndexState& ix = fb.indexes[static_cast<std::size_t>(b.index - 1)];
+    const Page& page = b.page;
+    DIDUR_INVARIANT(b.owner == &fb && b.page_no >= 1 && b.page_no <= ix.header.pages);
+    DIDUR_INVARIANT(page.count >= 0 && page.count <= kPageEntries);
+    DIDUR_INVARIANT(PageEntriesInOrder(ix.header.allow_duplicates != 0, page));
+    const bool leaf = page.entries[0].child == 0;
+    for (int i = 0; i <= page.count; ++i) {
+      const std::int32_t child = page.entries[i].child;
+      DIDUR_INVARIANT(leaf ? child == 0 : child >= 1 && child <= ix.header.pages && child != b.page_no);
+      DIDUR_INVARIANT(i == 0 || page.entries[i].key_len <= ix.key_length);
+    }
+  }
+}
+
 bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
   IndexState& ix = fb.ix(k);
   if (static_cast<int>(key.size()) > ix.key_length) {
@@ -307,6 +344,7 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
         if (!sib) return false;
         if (sib->page.count < kPageEntries) {
           // The three most recent buffers stay in the cache: b is still valid.
+          DIDUR_INVARIANT(b->owner == &fb && b->index == k && b->page_no == page_no);
           PageEntry seq[2 * kPageEntries + 2];
           Page full = b->page;
           InsertInto(full, pos, carry);
@@ -344,6 +382,7 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
         root->page.entries[0].child = page_no;
         InsertInto(root->page, 1, up);
         ix.header.root = root->page_no;
+        ix.leaf_depth = 0;
         break;
       }
       carry = up;
@@ -447,6 +486,7 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   if (root->page.count == 0) {
     IndexHeaderChanging(fb, k);
     ix.header.root = root->page.entries[0].child;
+    ix.leaf_depth = 0;
     if (!FreePage(fb, k, root)) return false;
   }
   IndexHeaderChanging(fb, k);

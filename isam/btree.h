@@ -23,6 +23,13 @@
 
 namespace didur {
 
+// Entries 1..count strictly ascending in the index's order.
+bool PageEntriesInOrder(bool duplicates, const Page& page);
+// The invariants of a page about to be written back (isam/invariants.h):
+// its count within a page, its entries in order, its children all 0 (a
+// leaf) or all pages of the index.
+void AssertPageInvariants(const Fileblock& fb, const PageBuffer& b);
+
 // 10125 key longer than the index's key length, 10230 the entry is present.
 bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno);
 // 10220 the entry is absent. Without duplicates the key alone identifies it.

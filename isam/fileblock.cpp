@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "isam/btree.h"
 #include "isam/engine_status.h"
 #include "isam/file_names.h"
+#include "isam/invariants.h"
 #include "isam/journal.h"
 #include "isam/le_bytes.h"
 
@@ -140,10 +142,11 @@ bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
     }
     if (leaf ? e.child != 0 : (e.child < 1 || e.child > pages)) return false;
   }
-  return true;
+  return PageEntriesInOrder(ix.header.allow_duplicates != 0, *page);
 }
 
 bool WritePageBack(Fileblock& fb, PageBuffer* b) {
+  AssertPageInvariants(fb, *b);
   if (!JournalWriteAhead(fb)) return false;
   IndexState& ix = fb.ix(b->index);
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
@@ -330,6 +333,7 @@ bool ReloadIndexHeader(Fileblock& fb, int k) {
   }
   ix.header = h;
   ix.modified = false;
+  ix.leaf_depth = 0;
   // Rows are shared by every index: the file has grown by the rows that
   // another station's pages took, and none of them may be zeroed again.
   fb.index_rows = std::max(fb.index_rows, h.pages);
@@ -405,8 +409,9 @@ bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
 namespace {
 
 // The link in the head of a free chain (records or pages), stored at `at`:
-// the head must lie in 1..last with a free count, the link be -1 or another
-// number in 1..last; anything else is a damaged chain (10170).
+// the head must lie in 1..last with a free count, the link be -1 exactly
+// when the head is the last free one, else another number in 1..last;
+// anything else is a damaged chain (10170).
 bool ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t free_count, std::int32_t last,
                   std::int32_t* next) {
   if (head < 1 || head > last || free_count < 1) {
@@ -416,7 +421,7 @@ bool ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t 
   std::uint8_t raw[4];
   if (!FileReadAt(f, at, raw, 4)) return false;
   *next = Get32(raw);
-  if (*next != -1 && (*next < 1 || *next > last || *next == head)) {
+  if ((*next == -1) != (free_count == 1) || (*next != -1 && (*next < 1 || *next > last || *next == head))) {
     Engine.fail(10170);
     return false;
   }
@@ -424,6 +429,14 @@ bool ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t 
 }
 
 }  // namespace
+
+// A free chain's head and count agree: a head exactly while records or
+// pages are free, never more free than there are.
+void AssertFreeChain(std::int32_t first_free, std::int32_t free_count, std::int32_t last) {
+  DIDUR_INVARIANT(free_count >= 0 && free_count <= last);
+  DIDUR_INVARIANT((first_free == -1) == (free_count == 0));
+  DIDUR_INVARIANT(first_free == -1 || (first_free >= 1 && first_free <= last));
+}
 
 bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   DataHeader& h = fb.header;
@@ -449,6 +462,7 @@ bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   }
   fb.header_modified = true;
   *recno = target;
+  AssertFreeChain(h.first_free, h.free_count, h.record_count);
   return true;
 }
 
@@ -458,6 +472,11 @@ bool FreeRecord(Fileblock& fb, std::int32_t recno) {
     Engine.fail(10135);
     return false;
   }
+  if constexpr (kCheckInvariants) {
+    // Every caller has found the record in use.
+    std::uint8_t mark[4];
+    if (FileReadAt(fb.data, std::int64_t{recno} * h.record_length, mark, 4)) DIDUR_INVARIANT(RecordInUse(mark));
+  }
   if (!BeginChange(fb) || !JournalHeader(fb, 0) || !JournalFreed(fb, recno)) return false;
   std::uint8_t raw[4];
   Put32(raw, h.first_free);
@@ -465,6 +484,7 @@ bool FreeRecord(Fileblock& fb, std::int32_t recno) {
   h.first_free = recno;
   ++h.free_count;
   fb.header_modified = true;
+  AssertFreeChain(h.first_free, h.free_count, h.record_count);
   return true;
 }
 
@@ -535,6 +555,7 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
     }
     h.pages = page_no;
   }
+  AssertFreeChain(h.first_free, h.free_count, h.pages);
   JournalNewPage(fb, k, page_no);
   fb.cache->Assign(b, &fb, k, page_no);
   b->page.count = 0;
@@ -554,6 +575,7 @@ bool FreePage(Fileblock& fb, int k, PageBuffer* b) {
   if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4)) return false;
   ix.header.first_free = b->page_no;
   ++ix.header.free_count;
+  AssertFreeChain(ix.header.first_free, ix.header.free_count, ix.header.pages);
   fb.cache->Release(b);
   return true;
 }

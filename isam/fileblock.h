@@ -111,6 +111,7 @@ struct IndexState {
   bool changed_since_lock = false;  // header written since the lock was taken
   bool position_valid = true;       // false after an insert or removal
   KeyPath position;
+  int leaf_depth = 0;               // depth of every leaf, once one was reached; 0 unknown
 };
 
 struct Journal;  // isam/journal.h

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "isam/invariants.h"
+
 namespace didur {
 
 int PageCache::Allocate(int count) {
@@ -28,6 +30,8 @@ std::size_t PageCache::Slot(const Fileblock* owner, int index, std::int32_t page
 }
 
 void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no) {
+  // A buffer given to a page holds no unwritten change of another.
+  DIDUR_INVARIANT(!b->dirty);
   if (b->owner) Unhash(b);
   b->owner = owner;
   b->index = index;

@@ -327,6 +327,7 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
       {"child loops to its own page", 3, 2, 3, 4, 10010},
       {"child in a leaf", 1, 6 + 4, 2, 4, 10010},
       {"key longer than the index's", 2, 6 + 8, 15, 1, 10010},
+      {"keys out of order in a leaf", 1, 6 + 9, 'Z', 1, 10010},
       {"free page beyond the pages", 0, 0, 9, 4, 10170},
   };
   for (const Case& c : cases) {

@@ -156,8 +156,10 @@ TEST(FileblockRecords, DamagedFreeChainIsRefused) {
     std::int32_t head, free_count, link;
   };
   // Head beyond the record count, a link beyond it, a link to itself, a
-  // chain with more links than its count.
-  for (const Case& c : {Case{9, 1, -1}, Case{2, 1, 77}, Case{2, 1, 2}, Case{2, 0, -1}, Case{-1, 1, -1}}) {
+  // head without a count, a count without a head, a chain shorter and one
+  // longer than its count.
+  for (const Case& c : {Case{9, 1, -1}, Case{2, 1, 77}, Case{2, 1, 2}, Case{2, 0, -1}, Case{-1, 1, -1},
+                        Case{2, 2, -1}, Case{2, 1, 3}}) {
     {
       TestFileblock fb("CHAIN", 24, {});
       for (int i = 0; i < 3; ++i) {
