@@ -57,57 +57,54 @@ bool SearchPage(bool duplicates, const Page& page, const SearchKey& s, int* at) 
 
 // Every leaf of a B-tree lies at the same depth; a leaf found deeper or
 // higher than the others is a damaged index.
-bool LeafDepthSound(IndexState& ix, int depth) {
+Status LeafDepthSound(IndexState& ix, int depth) {
   if (ix.leaf_depth == 0) ix.leaf_depth = depth;
-  if (ix.leaf_depth == depth) return true;
-  Engine.fail(10010);
-  return false;
+  if (ix.leaf_depth == depth) return kOk;
+  return Fail(10010);
 }
 
-bool Push(KeyPath* path, std::int32_t page, int index) {
-  if (path->depth == kMaxTreeHeight) {
-    Engine.fail(10010);  // taller than any tree: a child pointer loops
-    return false;
-  }
+Status Push(KeyPath* path, std::int32_t page, int index) {
+  // Taller than any tree: a child pointer loops.
+  if (path->depth == kMaxTreeHeight) return Fail(10010);
   path->page[path->depth] = page;
   path->index[path->depth] = index;
   ++path->depth;
-  return true;
+  return kOk;
 }
 
 // From the root down to the entry or the leaf where it would stand; each
 // level records the entry found or the child slot taken.
-bool Descend(Fileblock& fb, int k, const SearchKey& s, KeyPath* path, bool* found) {
+Status Descend(Fileblock& fb, int k, const SearchKey& s, KeyPath* path, bool* found) {
   path->depth = 0;
   *found = false;
   const bool dups = Duplicates(fb, k);
   std::int32_t p = fb.ix(k).header.root;
   while (p != 0) {
-    PageBuffer* b = FetchPage(fb, k, p);
-    if (!b) return false;
+    PageBuffer* b = nullptr;
+    DIDUR_TRY(FetchPage(fb, k, p, &b));
     int at = 0;
     *found = SearchPage(dups, b->page, s, &at);
-    if (!Push(path, p, at)) return false;
-    if (*found) return true;
+    DIDUR_TRY(Push(path, p, at));
+    if (*found) return kOk;
     p = b->page.entries[at].child;
   }
-  return path->depth == 0 || LeafDepthSound(fb.ix(k), path->depth);
+  return path->depth == 0 ? kOk : LeafDepthSound(fb.ix(k), path->depth);
 }
 
 // Sets index k's position at the entry, or when it is absent at the entry
 // just before where it would stand (empty when there is none).
-bool PositionAt(Fileblock& fb, int k, const SearchKey& s, bool* found) {
+Status PositionAt(Fileblock& fb, int k, const SearchKey& s, bool* found) {
   IndexState& ix = fb.ix(k);
   KeyPath& path = ix.position;
   ix.position_valid = true;
-  if (!Descend(fb, k, s, &path, found)) {
+  if (const Status descended = Descend(fb, k, s, &path, found); !descended) {
     path.depth = 0;
-    return false;
+    return descended;
   }
   if (!*found) {
     while (path.depth > 0 && path.index[path.depth - 1] == 0) --path.depth;
   }
-  return true;
+  return kOk;
 }
 
 void CopyOut(const PageEntry& e, std::string* key, std::int32_t* recno) {
@@ -116,88 +113,96 @@ void CopyOut(const PageEntry& e, std::string* key, std::int32_t* recno) {
 }
 
 // The entry at the position's top level.
-bool CurrentEntry(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+Status CurrentEntry(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   const KeyPath& path = fb.ix(k).position;
-  PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
-  if (!b) return false;
+  PageBuffer* b = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, path.page[path.depth - 1], &b));
   CopyOut(b->page.entries[path.index[path.depth - 1]], key, recno);
-  return true;
+  return kOk;
 }
 
-bool StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+// A step that fails leaves no position.
+class PositionLostOnFailure {
+ public:
+  explicit PositionLostOnFailure(KeyPath& path) : path_(path) {}
+  Status operator()(Status status) {
+    if (!status) path_.depth = 0;
+    return status;
+  }
+
+ private:
+  KeyPath& path_;
+};
+
+#define DIDUR_TRY_STEP(step)                                    \
+  do {                                                          \
+    if (const Status step_status = (step); !step_status) return fail(step_status); \
+  } while (0)
+
+Status StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   KeyPath& path = fb.ix(k).position;
-  auto fail = [&path](int code) {
-    path.depth = 0;
-    if (code) Engine.fail(code);
-    return false;
-  };
+  PositionLostOnFailure fail(path);
   std::int32_t p;
+  PageBuffer* b = nullptr;
   if (path.depth == 0) {
     p = fb.ix(k).header.root;
   } else {
-    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
-    if (!b) return fail(0);
+    DIDUR_TRY_STEP(FetchPage(fb, k, path.page[path.depth - 1], &b));
     p = b->page.entries[path.index[path.depth - 1]].child;
   }
   while (p != 0) {
-    PageBuffer* b = FetchPage(fb, k, p);
-    if (!b || !Push(&path, p, 0)) return fail(0);
+    DIDUR_TRY_STEP(FetchPage(fb, k, p, &b));
+    DIDUR_TRY_STEP(Push(&path, p, 0));
     p = b->page.entries[0].child;
   }
   while (path.depth >= 1) {
-    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
-    if (!b) return fail(0);
+    DIDUR_TRY_STEP(FetchPage(fb, k, path.page[path.depth - 1], &b));
     int& at = path.index[path.depth - 1];
     if (at < b->page.count) {
       ++at;
       CopyOut(b->page.entries[at], key, recno);
-      return true;
+      return kOk;
     }
     if (path.depth == 1) break;
     --path.depth;
   }
-  return fail(10250);
+  return fail(Fail(10250));
 }
 
-bool StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+Status StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   KeyPath& path = fb.ix(k).position;
-  auto fail = [&path](int code) {
-    path.depth = 0;
-    if (code) Engine.fail(code);
-    return false;
-  };
+  PositionLostOnFailure fail(path);
   std::int32_t p;
+  PageBuffer* b = nullptr;
   if (path.depth == 0) {
     p = fb.ix(k).header.root;
   } else {
-    PageBuffer* b = FetchPage(fb, k, path.page[path.depth - 1]);
-    if (!b) return fail(0);
+    DIDUR_TRY_STEP(FetchPage(fb, k, path.page[path.depth - 1], &b));
     int& at = path.index[path.depth - 1];
     at = std::max(at - 1, 0);
     p = b->page.entries[at].child;
   }
   while (p != 0) {
-    PageBuffer* b = FetchPage(fb, k, p);
-    if (!b || !Push(&path, p, b->page.count)) return fail(0);
+    DIDUR_TRY_STEP(FetchPage(fb, k, p, &b));
+    DIDUR_TRY_STEP(Push(&path, p, b->page.count));
     p = b->page.entries[b->page.count].child;
   }
   while (path.depth >= 2 && path.index[path.depth - 1] == 0) --path.depth;
-  if (path.depth >= 1 && path.index[path.depth - 1] > 0) {
-    if (!CurrentEntry(fb, k, key, recno)) return fail(0);
-    return true;
-  }
-  return fail(10260);
+  if (path.depth >= 1 && path.index[path.depth - 1] > 0) return fail(CurrentEntry(fb, k, key, recno));
+  return fail(Fail(10260));
 }
+
+#undef DIDUR_TRY_STEP
 
 // Re-establishes a stale position from the caller's entry. *found tells
 // whether it is still there.
-bool Revalidate(Fileblock& fb, int k, std::string_view key, std::int32_t recno, bool* found) {
+Status Revalidate(Fileblock& fb, int k, std::string_view key, std::int32_t recno, bool* found) {
   *found = true;
   IndexState& ix = fb.ix(k);
   // Without a position the step starts from either end, changed or not.
   if (ix.position_valid || ix.position.depth == 0) {
     ix.position_valid = true;
-    return true;
+    return kOk;
   }
   const std::string copy(key);
   return PositionAt(fb, k, MakeSearchKey(copy, recno), found);
@@ -257,9 +262,9 @@ class ChangeGuard {
   ~ChangeGuard() {
     if (!done_) fb_.damaged = true;
   }
-  bool Done() {
+  Status Done() {
     done_ = true;
-    return true;
+    return kOk;
   }
 
  private:
@@ -292,13 +297,10 @@ void AssertPageInvariants(const Fileblock& fb, const PageBuffer& b) {
   }
 }
 
-bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
+Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
   IndexState& ix = fb.ix(k);
-  if (static_cast<int>(key.size()) > ix.key_length) {
-    Engine.fail(10125);
-    return false;
-  }
-  if (!BeginChange(fb)) return false;
+  if (static_cast<int>(key.size()) > ix.key_length) return Fail(10125);
+  DIDUR_TRY(BeginChange(fb));
   ix.position_valid = false;
   PageEntry carry;
   carry.recno = recno;
@@ -306,16 +308,13 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   std::memcpy(carry.key, key.data(), key.size());
   KeyPath path;
   bool found = false;
-  if (!Descend(fb, k, MakeSearchKey(key, recno), &path, &found)) return false;
-  if (found) {
-    Engine.fail(10230);
-    return false;
-  }
+  DIDUR_TRY(Descend(fb, k, MakeSearchKey(key, recno), &path, &found));
+  if (found) return Fail(10230);
   ChangeGuard guard(fb);
 
   if (path.depth == 0) {
-    PageBuffer* root = NewPage(fb, k);
-    if (!root) return false;
+    PageBuffer* root = nullptr;
+    DIDUR_TRY(NewPage(fb, k, &root));
     InsertInto(root->page, 1, carry);
     ix.header.root = root->page_no;
   } else {
@@ -323,25 +322,22 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
     int pos = path.index[level] + 1;
     for (;;) {
       const std::int32_t page_no = path.page[level];
-      PageBuffer* b = FetchPage(fb, k, page_no);
-      if (!b) return false;
+      PageBuffer* b = nullptr;
+      DIDUR_TRY(FetchPage(fb, k, page_no, &b));
       if (b->page.count < kPageEntries) {
         PageChanging(b);
         InsertInto(b->page, pos, carry);
         break;
       }
       if (level > 0) {
-        PageBuffer* parent = FetchPage(fb, k, path.page[level - 1]);
-        if (!parent) return false;
+        PageBuffer* parent = nullptr;
+        DIDUR_TRY(FetchPage(fb, k, path.page[level - 1], &parent));
         std::int32_t sib_no;
         bool sib_right;
         const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
-        if (sib_no == page_no) {
-          Engine.fail(10010);
-          return false;
-        }
-        PageBuffer* sib = FetchPage(fb, k, sib_no);
-        if (!sib) return false;
+        if (sib_no == page_no) return Fail(10010);
+        PageBuffer* sib = nullptr;
+        DIDUR_TRY(FetchPage(fb, k, sib_no, &sib));
         if (sib->page.count < kPageEntries) {
           // The three most recent buffers stay in the cache: b is still valid.
           DIDUR_INVARIANT(b->owner == &fb && b->index == k && b->page_no == page_no);
@@ -362,10 +358,9 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
         }
       }
       // Split: 31 entries stay, the 32nd moves up, 31 go to the new page.
-      PageBuffer* nb = NewPage(fb, k);
-      if (!nb) return false;
-      b = FetchPage(fb, k, page_no);
-      if (!b) return false;
+      PageBuffer* nb = nullptr;
+      DIDUR_TRY(NewPage(fb, k, &nb));
+      DIDUR_TRY(FetchPage(fb, k, page_no, &b));
       Page full = b->page;
       InsertInto(full, pos, carry);
       PageChanging(b);
@@ -377,8 +372,8 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
       std::copy(full.entries + kMinPageFill + 2, full.entries + full.count + 1, nb->page.entries + 1);
       up.child = nb->page_no;
       if (level == 0) {
-        PageBuffer* root = NewPage(fb, k);
-        if (!root) return false;
+        PageBuffer* root = nullptr;
+        DIDUR_TRY(NewPage(fb, k, &root));
         root->page.entries[0].child = page_no;
         InsertInto(root->page, 1, up);
         ix.header.root = root->page_no;
@@ -395,24 +390,21 @@ bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   return guard.Done();
 }
 
-bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
+Status IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno) {
   IndexState& ix = fb.ix(k);
   ix.position_valid = false;
   KeyPath path;
   bool found = false;
-  if (!Descend(fb, k, MakeSearchKey(key, recno), &path, &found)) return false;
-  if (!found) {
-    Engine.fail(10220);
-    return false;
-  }
-  if (!BeginChange(fb)) return false;
+  DIDUR_TRY(Descend(fb, k, MakeSearchKey(key, recno), &path, &found));
+  if (!found) return Fail(10220);
+  DIDUR_TRY(BeginChange(fb));
   ChangeGuard guard(fb);
 
   int level = path.depth - 1;
   const std::int32_t found_page = path.page[level];
   const int found_at = path.index[level];
-  PageBuffer* b = FetchPage(fb, k, found_page);
-  if (!b) return false;
+  PageBuffer* b = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, found_page, &b));
   if (b->page.entries[0].child == 0) {
     PageChanging(b);
     RemoveFrom(b->page, found_at);
@@ -422,19 +414,15 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
     std::int32_t p = b->page.entries[found_at - 1].child;
     PageBuffer* leaf = nullptr;
     while (p != 0) {
-      leaf = FetchPage(fb, k, p);
-      if (!leaf || !Push(&path, p, leaf->page.count)) return false;
+      DIDUR_TRY(FetchPage(fb, k, p, &leaf));
+      DIDUR_TRY(Push(&path, p, leaf->page.count));
       p = leaf->page.entries[leaf->page.count].child;
     }
-    if (leaf->page.count < 1) {
-      Engine.fail(10010);
-      return false;
-    }
+    if (leaf->page.count < 1) return Fail(10010);
     const PageEntry last = leaf->page.entries[leaf->page.count];
     PageChanging(leaf);
     --leaf->page.count;
-    b = FetchPage(fb, k, found_page);
-    if (!b) return false;
+    DIDUR_TRY(FetchPage(fb, k, found_page, &b));
     PageChanging(b);
     PageEntry& e = b->page.entries[found_at];
     e.recno = last.recno;
@@ -446,20 +434,16 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
   // Underflow, upwards: borrow through the parent, or merge.
   for (; level > 0; --level) {
     const std::int32_t page_no = path.page[level];
-    b = FetchPage(fb, k, page_no);
-    if (!b) return false;
+    DIDUR_TRY(FetchPage(fb, k, page_no, &b));
     if (b->page.count >= kMinPageFill) break;
-    PageBuffer* parent = FetchPage(fb, k, path.page[level - 1]);
-    if (!parent) return false;
+    PageBuffer* parent = nullptr;
+    DIDUR_TRY(FetchPage(fb, k, path.page[level - 1], &parent));
     std::int32_t sib_no;
     bool sib_right;
     const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
-    if (sib_no == page_no) {
-      Engine.fail(10010);
-      return false;
-    }
-    PageBuffer* sib = FetchPage(fb, k, sib_no);
-    if (!sib) return false;
+    if (sib_no == page_no) return Fail(10010);
+    PageBuffer* sib = nullptr;
+    DIDUR_TRY(FetchPage(fb, k, sib_no, &sib));
     PageBuffer* left = sib_right ? b : sib;
     PageBuffer* right = sib_right ? sib : b;
     const int h = sib->page.count;
@@ -478,16 +462,16 @@ bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno)
     left->page.count = m;
     std::copy(seq, seq + m, left->page.entries + 1);
     RemoveFrom(parent->page, sep);
-    if (!FreePage(fb, k, right)) return false;
+    DIDUR_TRY(FreePage(fb, k, right));
   }
 
-  PageBuffer* root = FetchPage(fb, k, ix.header.root);
-  if (!root) return false;
+  PageBuffer* root = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, ix.header.root, &root));
   if (root->page.count == 0) {
     IndexHeaderChanging(fb, k);
     ix.header.root = root->page.entries[0].child;
     ix.leaf_depth = 0;
-    if (!FreePage(fb, k, root)) return false;
+    DIDUR_TRY(FreePage(fb, k, root));
   }
   IndexHeaderChanging(fb, k);
   --ix.header.entries;
@@ -503,87 +487,70 @@ void IndexResetPosition(Fileblock& fb, int k) {
   fb.ix(k).position_valid = true;
 }
 
-bool IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+Status IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   bool found = false;
-  if (!Revalidate(fb, k, *key, *recno, &found)) return false;
+  DIDUR_TRY(Revalidate(fb, k, *key, *recno, &found));
   return StepNext(fb, k, key, recno);
 }
 
-bool IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+Status IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   bool found = false;
-  if (!Revalidate(fb, k, *key, *recno, &found)) return false;
+  DIDUR_TRY(Revalidate(fb, k, *key, *recno, &found));
   if (found) return StepPrev(fb, k, key, recno);
   // The position is at the entry before the caller's: that is the answer.
-  if (fb.ix(k).position.depth == 0) {
-    Engine.fail(10260);
-    return false;
-  }
+  if (fb.ix(k).position.depth == 0) return Fail(10260);
   return CurrentEntry(fb, k, key, recno);
 }
 
-bool IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno) {
+Status IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno) {
   bool found = false;
-  if (!PositionAt(fb, k, MakeSearchKey(key, 0), &found)) return false;
+  DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(key, 0), &found));
   std::string got;
   std::int32_t got_recno = 0;
   if (found) {
-    if (!CurrentEntry(fb, k, &got, &got_recno)) return false;
+    DIDUR_TRY(CurrentEntry(fb, k, &got, &got_recno));
   } else {
     // With duplicates record number 0 stands before every entry of the key:
     // the next entry is the key's first when it is there at all.
     if (!Duplicates(fb, k) || !StepNext(fb, k, &got, &got_recno) || got != key) {
       // Back to the entry before the key's place, so that the next step
       // returns the first greater key, not the one after it.
-      if (Duplicates(fb, k) && !PositionAt(fb, k, MakeSearchKey(key, 0), &found)) return false;
-      Engine.fail(10200);
-      return false;
+      if (Duplicates(fb, k)) DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(key, 0), &found));
+      return Fail(10200);
     }
   }
   *recno = got_recno;
-  return true;
+  return kOk;
 }
 
-bool IndexFindAtOrAfter(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+Status IndexFindAtOrAfter(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   bool found = false;
   const std::string sought = *key;
-  if (!PositionAt(fb, k, MakeSearchKey(sought, 0), &found)) return false;
-  const bool ok = found ? CurrentEntry(fb, k, key, recno) : StepNext(fb, k, key, recno);
-  if (!ok && Engine.EngineError == 10250) Engine.fail(10210);
-  return ok;
+  DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(sought, 0), &found));
+  const Status got = found ? CurrentEntry(fb, k, key, recno) : StepNext(fb, k, key, recno);
+  return got.code() == 10250 ? Fail(10210) : got;
 }
 
-bool IndexFindWithRecNo(Fileblock& fb, int k, std::string* key, std::int32_t* recno, int direction) {
+Status IndexFindWithRecNo(Fileblock& fb, int k, std::string* key, std::int32_t* recno, int direction) {
   bool found = false;
   const std::string sought = *key;
-  if (!PositionAt(fb, k, MakeSearchKey(sought, *recno), &found)) return false;
-  if (found) return true;
+  DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(sought, *recno), &found));
+  if (found) return kOk;
   if (direction >= 1) return StepNext(fb, k, key, recno);
-  if (direction == 0) {
-    Engine.fail(10270);
-    return false;
-  }
-  if (fb.ix(k).position.depth == 0) {
-    Engine.fail(10260);
-    return false;
-  }
+  if (direction == 0) return Fail(10270);
+  if (fb.ix(k).position.depth == 0) return Fail(10260);
   return CurrentEntry(fb, k, key, recno);
 }
 
-bool IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_t recno, std::int32_t scale,
+Status IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_t recno, std::int32_t scale,
                          std::int32_t* pos) {
-  if (scale < 1) {
-    Engine.fail(10425);
-    return false;
-  }
+  if (scale < 1) return Fail(10425);
   const std::int32_t root_no = fb.ix(k).header.root;
-  if (root_no == 0) {
-    Engine.fail(10285);
-    return false;
-  }
+  if (root_no == 0) return Fail(10285);
   const bool dups = Duplicates(fb, k);
   const SearchKey s = MakeSearchKey(key, recno);
-  PageBuffer* root = FetchPage(fb, k, root_no);
-  if (!root) return false;
+  PageBuffer* root = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, root_no, &root));
   const std::int64_t r = root->page.count;
   int i1 = 0;
   const bool found = SearchPage(dups, root->page, s, &i1);
@@ -591,13 +558,10 @@ bool IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_
   int i2 = 0;
   const std::int32_t child_no = root->page.entries[i1].child;
   if (!found && child_no != 0) {
-    PageBuffer* child = FetchPage(fb, k, child_no);
-    if (!child) return false;
+    PageBuffer* child = nullptr;
+    DIDUR_TRY(FetchPage(fb, k, child_no, &child));
     c2 = child->page.count;
-    if (c2 < 1) {
-      Engine.fail(10010);
-      return false;
-    }
+    if (c2 < 1) return Fail(10010);
     SearchPage(dups, child->page, s, &i2);
   }
   const std::int64_t w = (kExpectedFill + 1) * (r + 1);
@@ -609,22 +573,16 @@ bool IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_
     c = t - t / 2 + (kExpectedFill + 1) * i1;
   }
   *pos = static_cast<std::int32_t>(std::min<std::int64_t>(c * (std::int64_t{scale} + 1) / w, scale));
-  return true;
+  return kOk;
 }
 
-bool IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t scale, std::string* key,
+Status IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t scale, std::string* key,
                          std::int32_t* recno) {
-  if (scale < 1 || pos < 0 || pos > scale) {
-    Engine.fail(10420);
-    return false;
-  }
+  if (scale < 1 || pos < 0 || pos > scale) return Fail(10420);
   const std::int32_t root_no = fb.ix(k).header.root;
-  if (root_no == 0) {
-    Engine.fail(10280);
-    return false;
-  }
-  PageBuffer* root = FetchPage(fb, k, root_no);
-  if (!root) return false;
+  if (root_no == 0) return Fail(10280);
+  PageBuffer* root = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, root_no, &root));
   const std::int64_t r = root->page.count;
   const bool leaf = root->page.entries[0].child == 0;
   const std::int64_t e = leaf ? 0 : kExpectedFill;
@@ -640,15 +598,12 @@ bool IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t sc
     } else {
       CopyOut(root->page.entries[i1], key, recno);
     }
-    return true;
+    return kOk;
   }
-  PageBuffer* child = FetchPage(fb, k, root->page.entries[i1].child);
-  if (!child) return false;
+  PageBuffer* child = nullptr;
+  DIDUR_TRY(FetchPage(fb, k, root->page.entries[i1].child, &child));
   const std::int64_t c2 = child->page.count;
-  if (c2 < 1) {
-    Engine.fail(10010);
-    return false;
-  }
+  if (c2 < 1) return Fail(10010);
   std::int64_t at;
   if (i2 == 2 && i1 == 0) {
     at = 2;
@@ -657,7 +612,7 @@ bool IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t sc
     at = std::max<std::int64_t>(t - t / 2, 1);
   }
   CopyOut(child->page.entries[std::min(at, c2)], key, recno);
-  return true;
+  return kOk;
 }
 
 }  // namespace didur

@@ -14,7 +14,7 @@
 // and record number the caller passes in, which must be the entry it
 // returned last.
 //
-// Every operation sets Engine on failure and leaves it alone on success.
+// Every operation returns the engine code of its failure.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +31,9 @@ bool PageEntriesInOrder(bool duplicates, const Page& page);
 void AssertPageInvariants(const Fileblock& fb, const PageBuffer& b);
 
 // 10125 key longer than the index's key length, 10230 the entry is present.
-bool IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno);
+Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recno);
 // 10220 the entry is absent. Without duplicates the key alone identifies it.
-bool IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno);
+Status IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recno);
 
 std::int32_t IndexEntryCount(const Fileblock& fb, int k);
 // Before the first entry, which is also after the last.
@@ -41,25 +41,25 @@ void IndexResetPosition(Fileblock& fb, int k);
 // The next/previous entry into *key and *recno; 10250/10260 past the end,
 // the position then reset. A stale position is first searched again with
 // the *key and *recno passed in.
-bool IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
-bool IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
+Status IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
+Status IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
 
 // The entry of the key (with duplicates, the one with the lowest record
 // number); 10200 when there is none.
-bool IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno);
+Status IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno);
 // The first entry at or after *key; 10210 when there is none.
-bool IndexFindAtOrAfter(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
+Status IndexFindAtOrAfter(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
 // The entry (*key, *recno); when absent, direction 1 or more gives the next
 // entry (10250), below 0 the entry before (10260), 0 fails with 10270.
-bool IndexFindWithRecNo(Fileblock& fb, int k, std::string* key, std::int32_t* recno, int direction);
+Status IndexFindWithRecNo(Fileblock& fb, int k, std::string* key, std::int32_t* recno, int direction);
 
 // Approximate ordinal position 0..scale of the entry (key, recno); 10425
 // scale below 1, 10285 empty index.
-bool IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_t recno, std::int32_t scale,
+Status IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int32_t recno, std::int32_t scale,
                          std::int32_t* pos);
 // The entry at about position pos of scale; the position is not changed.
 // 10420 scale below 1 or pos outside 0..scale, 10280 empty index.
-bool IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t scale, std::string* key,
+Status IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t scale, std::string* key,
                          std::int32_t* recno);
 
 }  // namespace didur

@@ -26,37 +26,29 @@ void CutInPlace(IsamKeyStr& key) {
 // The "DIA" file is opened for reading and writing even by a read-only
 // station: a write lock needs a descriptor open for writing, and read locks
 // would not keep two stations' presence apart.
-bool OpenDia(IsamFile& dia, const std::string& name, bool read_only, FileShare share) {
-  if (FileOpen(dia, name, FileAccess::ReadWrite, share)) return true;
-  if (!read_only || Engine.EngineError != 10140) return false;
-  Engine.reset();
+Status OpenDia(IsamFile& dia, const std::string& name, bool read_only, FileShare share) {
+  const Status opened = FileOpen(dia, name, FileAccess::ReadWrite, share);
+  if (opened || !read_only || opened.code() != 10140) return opened;
   return FileOpen(dia, name, FileAccess::ReadOnly, share);
 }
 
-bool DetachSlot(std::uint32_t slot) {
+Status DetachSlot(std::uint32_t slot) {
   OpenFileblock& of = *Isam.slots[slot - 1].of;
-  int code = 0;
-  auto note = [&code](int c) {
-    if (code == 0) code = c;
-  };
-  if (of.net && of.net->locked && !UnlockWhole(of)) note(10322);
+  Status status;
+  if (of.net && of.net->locked && !UnlockWhole(of)) status = Fail(10322);
   // Until changes in save mode are written at their end by the journal,
   // detach writes them like any other.
-  if (!of.network && !of.read_only && !FlushFileblock(*of.fb)) note(Engine.EngineError);
+  if (!of.network && !of.read_only) status = FirstFailure(status, FlushFileblock(*of.fb));
   bool released = true;
   if (of.network && of.net && !of.net->all_read_only && of.dia.is_open()) {
-    released = ReleasePresence(of.dia, *of.net);
+    released = static_cast<bool>(ReleasePresence(of.dia, *of.net));
   }
   if (of.dia.is_open()) released = FileClose(of.dia) && released;
   released = CloseFileblockFiles(*of.fb, true) && released;
-  if (!released) note(10160);
+  if (!released) status = FirstFailure(status, Fail(10160));
   Isam.slots[slot - 1].of.reset();
   Isam.open_order.erase(std::find(Isam.open_order.begin(), Isam.open_order.end(), slot));
-  if (code != 0) {
-    Engine.fail(code);
-    return false;
-  }
-  return true;
+  return status;
 }
 
 }  // namespace
@@ -80,8 +72,8 @@ OpenFileblock* EngineState::Find(FileblockHandle h) {
 void EngineState::reset() {
   for (Slot& s : slots) {
     if (!s.of) continue;
-    if (s.of->dia.is_open()) FileClose(s.of->dia);
-    CloseFileblockFiles(*s.of->fb, true);
+    if (s.of->dia.is_open()) (void)FileClose(s.of->dia);
+    (void)CloseFileblockFiles(*s.of->fb, true);
   }
   slots.clear();
   open_order.clear();
@@ -105,33 +97,32 @@ EngineCall::EngineCall(FileblockHandle handle, unsigned checks, int key_nr) {
   if (!Begin()) return;
   of_ = Isam.Find(handle);
   if (!of_) {
-    Engine.fail(10445);
+    status_ = Fail(10445);
     return;
   }
   NetState* ns = of_->net.get();
   if ((checks & kCheckWrite) && of_->read_only) {
-    Engine.fail(10065);
+    status_ = Fail(10065);
   } else if ((checks & kCheckLock) && ns && !ns->locked) {
-    Engine.fail(10398);
+    status_ = Fail(10398);
   } else if ((checks & kCheckKey) && (key_nr < 1 || key_nr > of_->fb->num_keys())) {
-    Engine.fail(10164);
-  } else if (ns && (checks & kCheckRead) && !ns->locked && !ns->all_read_only && !TakeReadLock(*of_)) {
-    if (Engine.EngineError == 10140) Engine.fail(10399);
-  } else {
-    Isam.busy = set_busy_ = ok_ = true;
+    status_ = Fail(10164);
+  } else if (ns && (checks & kCheckRead) && !ns->locked && !ns->all_read_only) {
+    status_ = TakeReadLock(*of_);
+    if (status_.code() == 10140) status_ = Fail(10399);
   }
+  if (status_) Isam.busy = set_busy_ = ok_ = true;
 }
 
 bool EngineCall::Begin() {
-  Engine.reset();
   if (!Isam.initialised) {
-    Engine.fail(10455);
+    status_ = Fail(10455);
     return false;
   }
   // The busy flag stays with the call that set it: a call refused here must
   // not clear it under the call still running.
   if (Isam.busy) {
-    Engine.fail(10446);
+    status_ = Fail(10446);
     return false;
   }
   return true;
@@ -139,9 +130,11 @@ bool EngineCall::Begin() {
 
 EngineCall::~EngineCall() {
   if (set_busy_) Isam.busy = false;
-  if (!of_ || !ok_) return;
-  if (!Engine.EngineOk && Engine.EngineError == 10140 && (of_->read_only || of_->net)) Engine.fail(10397);
-  if (of_->net && of_->net->read_locked && !ReleaseReadLock(*of_)) Engine.fail(10341);
+  if (of_ && ok_) {
+    if (status_.code() == 10140 && (of_->read_only || of_->net)) status_ = Fail(10397);
+    if (of_->net && of_->net->read_locked && !ReleaseReadLock(*of_)) status_ = Fail(10341);
+  }
+  Engine.set(status_);
 }
 
 void EngineCall::ForgetFileblock() { of_ = nullptr; }
@@ -187,7 +180,7 @@ bool EngineInitialized() { return Isam.initialised; }
 void ExitEngine() {
   if (!Isam.initialised) return;
   const std::vector<std::uint32_t> open = Isam.open_order;
-  for (std::uint32_t slot : open) DetachSlot(slot);
+  for (std::uint32_t slot : open) (void)DetachSlot(slot);
   Engine.reset();
 }
 
@@ -197,13 +190,105 @@ void NewFileblock(const std::string& name, std::int32_t record_length, int num_k
   EngineCall call;
   if (!call.ok()) return;
   FileblockFiles names;
-  if (!FileblockFileNames(name, &names)) return;
+  if (!call.Finish(FileblockFileNames(name, &names))) return;
   if (DataFileInUse(names.data)) {
-    Engine.fail(10355);
+    call.Finish(Fail(10355));
     return;
   }
-  CreateFileblockFiles(name, record_length, num_keys, iid);
+  call.Finish(CreateFileblockFiles(name, record_length, num_keys, iid));
 }
+
+namespace {
+
+// The steps of an attach; on failure the caller undoes what was done.
+struct Attaching {
+  std::unique_ptr<OpenFileblock> of = std::make_unique<OpenFileblock>();
+  FileblockFiles names;
+  bool dia_existed = false;
+  bool dia_created = false;
+};
+
+Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_read_only, bool save_mode,
+              bool net) {
+  OpenFileblock& of = *a.of;
+  const bool network = net && Isam.net_mode == 2;
+  const bool dia_needed = net ? !all_read_only : save_mode;
+  const FileShare share = network ? FileShare::Shared : FileShare::Exclusive;
+  of.read_only = read_only;
+  of.save_mode = save_mode;
+  of.network = network;
+
+  // The "DIA" file, created when it is needed and missing.
+  const Status dia_opened = OpenDia(of.dia, a.names.dia, read_only, share);
+  if (dia_opened) {
+    a.dia_existed = true;
+  } else if (dia_opened.code() != 9903) {
+    return dia_opened;
+  } else if (dia_needed) {
+    if (read_only) return Fail(10440);
+    IsamFile made;
+    DIDUR_TRY(FileCreate(made, a.names.dia));
+    a.dia_created = true;
+    const std::uint8_t first = 0;
+    const Status written = FileWriteAt(made, 0, &first, 1);
+    DIDUR_TRY(FirstFailure(written, FileClose(made)));
+    DIDUR_TRY(OpenDia(of.dia, a.names.dia, read_only, share));
+  }
+
+  // No writer may change the headers while they are read.
+  const bool shared = network && !all_read_only;
+  if (shared) DIDUR_TRY(TakeOpenLock(of.dia));
+
+  FileblockOpenOptions options;
+  options.read_only = read_only;
+  options.share = share;
+  DIDUR_TRY(OpenFileblockFiles(name, options, Isam.cache, &of.fb));
+  const int num_keys = of.fb->num_keys();
+
+  DiaState state = DiaState::Fresh;
+  int slots = 0;
+  bool initialise = a.dia_created;
+  if (a.dia_existed) {
+    DIDUR_TRY(ExamineDia(of.dia, num_keys, network, &state, &slots));
+    const bool repair = state == DiaState::Damaged;
+    const bool fresh = state == DiaState::Fresh && dia_needed;
+    if (read_only && (repair || fresh)) return Fail(10440);
+    if ((repair || fresh) && shared && !NoOtherStation(of.dia)) return Fail(10360);
+    initialise = repair || fresh;
+    // A change that stopped half-way left its journal: undo it.
+    if (repair) DIDUR_TRY(ReplayJournal(*of.fb, of.dia));
+  }
+
+  if (net) {
+    try {
+      of.net = std::make_unique<NetState>();
+    } catch (const std::bad_alloc&) {
+      return Fail(10356);
+    }
+    NetState& ns = *of.net;
+    ns.all_read_only = all_read_only;
+    ns.slot_bytes = SlotBytes(num_keys);
+    ns.highest_slot = state == DiaState::Valid ? slots - 1 : Locks.strategy().slots;
+    if (!network) ns.highest_slot = 0;
+    if (shared) DIDUR_TRY(ChooseSlot(of.dia, ns));
+    if (initialise && !read_only) DIDUR_TRY(InitialiseSlotArea(of.dia, ns, num_keys));
+  }
+
+  if (save_mode && !network) {
+    of.journal = std::make_unique<Journal>();
+    of.journal->dia = &of.dia;
+    of.fb->journal = of.journal.get();
+  }
+
+  if (shared) DIDUR_TRY(ReleaseOpenLock(of.dia));
+  if (!dia_needed && of.dia.is_open()) {
+    DIDUR_TRY(FileClose(of.dia));
+    if (a.dia_existed && !read_only) DIDUR_TRY(FileDelete(a.names.dia));
+  }
+  return kOk;
+}
+
+}  // namespace
 
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net) {
@@ -211,96 +296,16 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
   if (!call.ok()) return;
   if (all_read_only) read_only = true;
   if (read_only) save_mode = false;
-  const bool network = net && Isam.net_mode == 2;
-  const bool dia_needed = net ? !all_read_only : save_mode;
-  const FileShare share = network ? FileShare::Shared : FileShare::Exclusive;
-  FileblockFiles names;
-  if (!FileblockFileNames(name, &names)) return;
-
-  auto of = std::make_unique<OpenFileblock>();
-  of->read_only = read_only;
-  of->save_mode = save_mode;
-  of->network = network;
-  bool dia_existed = false, dia_created = false;
-  // Undoes every step done; a file error of a shared attach means that
-  // another station's lock stood in the way.
-  auto fail = [&](int code) {
-    if (code == 0) code = Engine.EngineError;
-    if (of->fb) CloseFileblockFiles(*of->fb, true);
-    if (of->dia.is_open()) FileClose(of->dia);
-    if (dia_created) FileDelete(names.dia);
-    Engine.fail(code == 10140 && net ? 10355 : code);
-  };
-
-  // The "DIA" file, created when it is needed and missing.
-  if (OpenDia(of->dia, names.dia, read_only, share)) {
-    dia_existed = true;
-  } else if (Engine.EngineError != 9903) {
-    return fail(0);
-  } else if (dia_needed) {
-    Engine.reset();
-    if (read_only) return fail(10440);
-    IsamFile made;
-    if (!FileCreate(made, names.dia)) return fail(0);
-    dia_created = true;
-    const std::uint8_t first = 0;
-    bool ok = FileWriteAt(made, 0, &first, 1);
-    ok = FileClose(made) && ok;
-    if (!ok || !OpenDia(of->dia, names.dia, read_only, share)) return fail(0);
-  } else {
-    Engine.reset();
-  }
-
-  // No writer may change the headers while they are read.
-  const bool shared = network && !all_read_only;
-  if (shared && !TakeOpenLock(of->dia)) return fail(0);
-
-  FileblockOpenOptions options;
-  options.read_only = read_only;
-  options.share = share;
-  of->fb = OpenFileblockFiles(name, options, Isam.cache);
-  if (!of->fb) return fail(0);
-  const int num_keys = of->fb->num_keys();
-
-  DiaState state = DiaState::Fresh;
-  int slots = 0;
-  bool initialise = dia_created;
-  if (dia_existed) {
-    if (!ExamineDia(of->dia, num_keys, network, &state, &slots)) return fail(0);
-    const bool repair = state == DiaState::Damaged;
-    const bool fresh = state == DiaState::Fresh && dia_needed;
-    if (read_only && (repair || fresh)) return fail(10440);
-    if ((repair || fresh) && shared && !NoOtherStation(of->dia)) return fail(10360);
-    initialise = repair || fresh;
-    // A change that stopped half-way left its journal: undo it.
-    if (repair && !ReplayJournal(*of->fb, of->dia)) return fail(0);
-  }
-
-  if (net) {
-    try {
-      of->net = std::make_unique<NetState>();
-    } catch (const std::bad_alloc&) {
-      return fail(10356);
-    }
-    NetState& ns = *of->net;
-    ns.all_read_only = all_read_only;
-    ns.slot_bytes = SlotBytes(num_keys);
-    ns.highest_slot = state == DiaState::Valid ? slots - 1 : Locks.strategy().slots;
-    if (!network) ns.highest_slot = 0;
-    if (shared && !ChooseSlot(of->dia, ns)) return fail(0);
-    if (initialise && !read_only && !InitialiseSlotArea(of->dia, ns, num_keys)) return fail(0);
-  }
-
-  if (save_mode && !network) {
-    of->journal = std::make_unique<Journal>();
-    of->journal->dia = &of->dia;
-    of->fb->journal = of->journal.get();
-  }
-
-  if (shared && !ReleaseOpenLock(of->dia)) return fail(0);
-  if (!dia_needed && of->dia.is_open()) {
-    if (!FileClose(of->dia)) return fail(0);
-    if (dia_existed && !read_only && !FileDelete(names.dia)) return fail(0);
+  Attaching a;
+  if (!call.Finish(FileblockFileNames(name, &a.names))) return;
+  if (const Status attached = Attach(a, name, read_only, all_read_only, save_mode, net); !attached) {
+    // Every step done is undone; a file error of a shared attach means that
+    // another station's lock stood in the way.
+    if (a.of->fb) (void)CloseFileblockFiles(*a.of->fb, true);
+    if (a.of->dia.is_open()) (void)FileClose(a.of->dia);
+    if (a.dia_created) (void)FileDelete(a.names.dia);
+    call.Finish(attached.code() == 10140 && net ? Fail(10355) : attached);
+    return;
   }
 
   std::uint32_t slot = 0;
@@ -313,7 +318,7 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
   }
   EngineState::Slot& s = Isam.slots[slot - 1];
   s.generation = ++Isam.last_generation;
-  s.of = std::move(of);
+  s.of = std::move(a.of);
   Isam.open_order.push_back(slot);
   handle = FileblockHandle{slot, s.generation};
 }
@@ -322,7 +327,7 @@ void DetachFileblock(FileblockHandle& handle) {
   EngineCall call(handle, kCheckNone);
   if (!call.ok()) return;
   call.ForgetFileblock();
-  DetachSlot(handle.slot);
+  call.Finish(DetachSlot(handle.slot));
   handle = FileblockHandle{};
 }
 
@@ -330,16 +335,14 @@ void DeleteFileblock(const std::string& name) {
   EngineCall call;
   if (!call.ok()) return;
   FileblockFiles names;
-  if (!FileblockFileNames(name, &names)) return;
+  if (!call.Finish(FileblockFileNames(name, &names))) return;
   if (DataFileInUse(names.data)) {
-    Engine.fail(10355);
+    call.Finish(Fail(10355));
     return;
   }
-  FileDelete(names.index);
-  Engine.reset();
-  FileDelete(names.dia);
-  Engine.reset();
-  FileDelete(names.data);
+  (void)FileDelete(names.index);
+  (void)FileDelete(names.dia);
+  call.Finish(FileDelete(names.data));
 }
 
 bool FileblockIsOpen(FileblockHandle handle) {
@@ -349,12 +352,12 @@ bool FileblockIsOpen(FileblockHandle handle) {
 
 void LockWholeFileblock(FileblockHandle handle) {
   EngineCall call(handle, kCheckNone);
-  if (call.ok() && call.of().net) LockWhole(call.of());
+  if (call.ok() && call.of().net) call.Finish(LockWhole(call.of()));
 }
 
 void UnlockWholeFileblock(FileblockHandle handle) {
   EngineCall call(handle, kCheckNone);
-  if (call.ok() && call.of().net) UnlockWhole(call.of());
+  if (call.ok() && call.of().net) call.Finish(UnlockWhole(call.of()));
 }
 
 // --- Records --------------------------------------------------------------
@@ -362,7 +365,7 @@ void UnlockWholeFileblock(FileblockHandle handle) {
 void ReadDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
   EngineCall call(handle, no_lock ? kCheckNone : kCheckRead);
   if (!call.ok()) return;
-  if (ReadRecord(call.fb(), recno, rec)) call.of().CallHook(rec, call.fb().header.record_length, 1);
+  if (call.Finish(ReadRecord(call.fb(), recno, rec))) call.of().CallHook(rec, call.fb().header.record_length, 1);
 }
 
 void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
@@ -370,17 +373,17 @@ void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool
   if (!call.ok()) return;
   Fileblock& fb = call.fb();
   if (recno == 0) {
-    Engine.fail(10130);
+    call.Finish(Fail(10130));
     return;
   }
   if (recno < 1 || recno > fb.header.record_count) {
-    Engine.fail(10135);
+    call.Finish(Fail(10135));
     return;
   }
   call.of().CallHook(rec, fb.header.record_length, 0);
   std::memset(rec, 0, 4);
-  if (!WriteRecord(fb, recno, rec)) return;
-  if (call.of().save_mode && !call.of().network) FileFlush(fb.data);
+  if (!call.Finish(WriteRecord(fb, recno, rec))) return;
+  if (call.of().save_mode && !call.of().network) call.Finish(FileFlush(fb.data));
 }
 
 void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec) {
@@ -390,7 +393,7 @@ void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec) {
   std::memset(rec, 0, 4);
   std::int32_t got = 0;
   JournalBegin(call.fb());
-  if (JournalEnd(call.fb(), AddRecord(call.fb(), rec, &got), 10001)) recno = got;
+  if (call.Finish(JournalEnd(call.fb(), AddRecord(call.fb(), rec, &got), 10001))) recno = got;
 }
 
 void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
@@ -398,9 +401,9 @@ void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
   if (!call.ok()) return;
   Fileblock& fb = call.fb();
   // A free record's link is not zero: freeing it again would loop the chain.
-  if (!CheckRecordInUse(fb, recno)) return;
+  if (!call.Finish(CheckRecordInUse(fb, recno))) return;
   JournalBegin(fb);
-  JournalEnd(fb, FreeRecord(fb, recno), 10002);
+  call.Finish(JournalEnd(fb, FreeRecord(fb, recno), 10002));
 }
 
 std::int32_t RecordsInUse(FileblockHandle handle) {
@@ -444,49 +447,49 @@ void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, Isam
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  IndexNext(call.fb(), key_nr, &key, &recno);
+  call.Finish(IndexNext(call.fb(), key_nr, &key, &recno));
 }
 
 void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  IndexPrev(call.fb(), key_nr, &key, &recno);
+  call.Finish(IndexPrev(call.fb(), key_nr, &key, &recno));
 }
 
 void FindExactKey(FileblockHandle handle, int key_nr, std::int32_t& recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   const std::string sought(Cut(key));
-  IndexFindExact(call.fb(), key_nr, sought, &recno);
+  call.Finish(IndexFindExact(call.fb(), key_nr, sought, &recno));
 }
 
 void FindKeyAtOrAfter(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno);
+  call.Finish(IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno));
 }
 
 void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key, int direction) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction);
+  call.Finish(IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction));
 }
 
 void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
   if (!call.ok()) return;
   JournalBegin(call.fb());
-  JournalEnd(call.fb(), IndexInsert(call.fb(), key_nr, Cut(key), recno), 10003);
+  call.Finish(JournalEnd(call.fb(), IndexInsert(call.fb(), key_nr, Cut(key), recno), 10003));
 }
 
 void RemoveKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
   if (!call.ok()) return;
   JournalBegin(call.fb());
-  JournalEnd(call.fb(), IndexRemove(call.fb(), key_nr, Cut(key), recno), 10004);
+  call.Finish(JournalEnd(call.fb(), IndexRemove(call.fb(), key_nr, Cut(key), recno), 10004));
 }
 
 void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::int32_t scale,
@@ -494,13 +497,13 @@ void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   std::int32_t got = 0;
-  if (IndexGetKeyPosition(call.fb(), key_nr, Cut(key), recno, scale, &got)) pos = got;
+  if (call.Finish(IndexGetKeyPosition(call.fb(), key_nr, Cut(key), recno, scale, &got))) pos = got;
 }
 
 void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::int32_t scale, IsamKeyStr& key,
                     std::int32_t& recno) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
-  if (call.ok()) IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno);
+  if (call.ok()) call.Finish(IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno));
 }
 
 }  // namespace didur

@@ -78,7 +78,9 @@ enum EngineCheck : unsigned {
 };
 
 // The entry check and the exit step of one operation. Every public
-// operation, and every further operation the engine gains, runs inside one.
+// operation, and every further operation the engine gains, runs inside one;
+// its exit step alone sets Engine.EngineOk and Engine.EngineError, from the
+// entry check's refusal or the status the operation finished with.
 class EngineCall {
  public:
   // An engine-level operation (no handle).
@@ -89,7 +91,13 @@ class EngineCall {
   EngineCall(const EngineCall&) = delete;
   EngineCall& operator=(const EngineCall&) = delete;
 
+  // The entry check passed.
   bool ok() const { return ok_; }
+  // The operation's outcome; true when it succeeded.
+  bool Finish(Status status) {
+    status_ = status;
+    return status.ok();
+  }
   // The operation has detached the fileblock: the exit step leaves it be.
   void ForgetFileblock();
   OpenFileblock& of() { return *of_; }
@@ -99,6 +107,7 @@ class EngineCall {
   bool Begin();
   bool ok_ = false;
   bool set_busy_ = false;
+  Status status_;
   OpenFileblock* of_ = nullptr;
 };
 

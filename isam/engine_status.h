@@ -5,6 +5,34 @@
 
 namespace didur {
 
+// The outcome of one of the engine's inner steps: 0 when it succeeded, else
+// the engine code of its failure. Only the public operations turn it into
+// Engine.EngineOk and Engine.EngineError, at their exit step.
+class [[nodiscard]] Status {
+ public:
+  constexpr Status() = default;
+  constexpr explicit Status(int code) : code_(code) {}
+  constexpr bool ok() const { return code_ == 0; }
+  constexpr explicit operator bool() const { return code_ == 0; }
+  constexpr int code() const { return code_; }
+  friend constexpr bool operator==(Status, Status) = default;
+
+ private:
+  int code_ = 0;
+};
+
+inline constexpr Status kOk{};
+constexpr Status Fail(int code) { return Status(code); }
+// The first failure of two steps that both ran.
+constexpr Status FirstFailure(Status a, Status b) { return a.ok() ? b : a; }
+
+// Returns the step's status from the calling step when it failed.
+#define DIDUR_TRY(step)                                                    \
+  do {                                                                     \
+    if (const ::didur::Status didur_try_status = (step); !didur_try_status) \
+      return didur_try_status;                                             \
+  } while (0)
+
 struct EngineStatus {
   bool EngineOk = true;
   int EngineError = 0;
@@ -17,6 +45,11 @@ struct EngineStatus {
   void fail(int code) {
     EngineOk = false;
     EngineError = code;
+  }
+  // The exit step of a public operation.
+  void set(Status status) {
+    EngineOk = status.ok();
+    EngineError = status.code();
   }
 };
 

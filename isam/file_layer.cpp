@@ -58,27 +58,16 @@ int MapOpenError(int err, const std::string& path) {
 
 int MapIoError(int err) { return err == EBADF ? 9904 : 10140; }
 
-bool NameTooLong(const std::string& name) {
-  if (static_cast<int>(name.size()) > kMaxFileName) {
-    Engine.fail(9900);
-    return true;
-  }
-  return false;
+Status CheckName(const std::string& name) {
+  return static_cast<int>(name.size()) > kMaxFileName ? Fail(9900) : kOk;
 }
 
-bool CheckOpen(const IsamFile& f) {
-  if (f.handle < 0) {
-    Engine.fail(9904);
-    return false;
-  }
-  return true;
-}
+Status CheckOpen(const IsamFile& f) { return f.handle < 0 ? Fail(9904) : kOk; }
 
-bool TakeShareLock(int fd, LockType type) {
-  if (Os().Lock(fd, type, kShareLockOffset, 1) == 0) return true;
+Status TakeShareLock(int fd, LockType type) {
+  if (Os().Lock(fd, type, kShareLockOffset, 1) == 0) return kOk;
   Os().Close(fd);
-  Engine.fail(10140);
-  return false;
+  return Fail(10140);
 }
 
 }  // namespace
@@ -98,198 +87,145 @@ std::string FindExistingFile(const std::string& raw) {
   return {};
 }
 
-bool FileOpen(IsamFile& f, const std::string& raw, FileAccess access, FileShare share) {
-  if (NameTooLong(raw)) return false;
+Status FileOpen(IsamFile& f, const std::string& raw, FileAccess access, FileShare share) {
+  DIDUR_TRY(CheckName(raw));
   std::string path = FindExistingFile(raw);
   if (path.empty()) path = Normalise(raw);
   const bool read_only = access == FileAccess::ReadOnly;
   int fd = Os().Open(path, read_only ? OpenMode::ReadOnly : OpenMode::ReadWrite);
-  if (fd < 0) {
-    Engine.fail(MapOpenError(-fd, path));
-    return false;
-  }
+  if (fd < 0) return Fail(MapOpenError(-fd, path));
   const LockType type = (share == FileShare::Exclusive && !read_only) ? LockType::Write : LockType::Read;
-  if (!TakeShareLock(fd, type)) return false;
+  DIDUR_TRY(TakeShareLock(fd, type));
   f.handle = fd;
   f.name = path;
   f.position = 0;
-  return true;
+  return kOk;
 }
 
-bool FileCreate(IsamFile& f, const std::string& raw) {
-  if (NameTooLong(raw)) return false;
+Status FileCreate(IsamFile& f, const std::string& raw) {
+  DIDUR_TRY(CheckName(raw));
   std::string path = FindExistingFile(raw);
   if (path.empty()) path = Normalise(raw);
   // Truncate only once the file is ours: another program may hold it open.
   int fd = Os().Open(path, OpenMode::CreateReadWrite);
   if (fd < 0) {
-    int err = -fd;
-    Engine.fail(err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG ? 9900
+    const int err = -fd;
+    return Fail(err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG ? 9900
                 : (err == EMFILE || err == ENFILE)                    ? 9901
                                                                        : 10140);
-    return false;
   }
-  if (!TakeShareLock(fd, LockType::Write)) return false;
+  DIDUR_TRY(TakeShareLock(fd, LockType::Write));
   if (Os().Truncate(fd, 0) != 0) {
     Os().Close(fd);
-    Engine.fail(10140);
-    return false;
+    return Fail(10140);
   }
   f.handle = fd;
   f.name = path;
   f.position = 0;
-  return true;
+  return kOk;
 }
 
-bool FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
-  if (!CheckOpen(f)) return false;
-  std::int64_t r = Os().PRead(f.handle, buf, length, position);
-  if (r < 0) {
-    Engine.fail(MapIoError(static_cast<int>(-r)));
-    return false;
-  }
+Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
+  DIDUR_TRY(CheckOpen(f));
+  const std::int64_t r = Os().PRead(f.handle, buf, length, position);
+  if (r < 0) return Fail(MapIoError(static_cast<int>(-r)));
   f.position = position + r;
-  if (static_cast<std::size_t>(r) < length) {
-    Engine.fail(10070);
-    return false;
-  }
-  return true;
+  return static_cast<std::size_t>(r) < length ? Fail(10070) : kOk;
 }
 
-bool FileRead(IsamFile& f, void* buf, std::size_t length) { return FileReadAt(f, f.position, buf, length); }
+Status FileRead(IsamFile& f, void* buf, std::size_t length) { return FileReadAt(f, f.position, buf, length); }
 
-bool FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length) {
-  if (!CheckOpen(f)) return false;
+Status FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length) {
+  DIDUR_TRY(CheckOpen(f));
   if (length == 0) {
-    int r = Os().Truncate(f.handle, position);
-    if (r != 0) {
-      Engine.fail(MapIoError(-r));
-      return false;
-    }
+    const int r = Os().Truncate(f.handle, position);
+    if (r != 0) return Fail(MapIoError(-r));
     f.position = position;
-    return true;
+    return kOk;
   }
-  std::int64_t r = Os().PWrite(f.handle, buf, length, position);
-  if (r < 0) {
-    Engine.fail(MapIoError(static_cast<int>(-r)));
-    return false;
-  }
+  const std::int64_t r = Os().PWrite(f.handle, buf, length, position);
+  if (r < 0) return Fail(MapIoError(static_cast<int>(-r)));
   f.position = position + r;
-  if (static_cast<std::size_t>(r) < length) {
-    Engine.fail(10075);
-    return false;
-  }
-  return true;
+  return static_cast<std::size_t>(r) < length ? Fail(10075) : kOk;
 }
 
-bool FileWrite(IsamFile& f, const void* buf, std::size_t length) {
+Status FileWrite(IsamFile& f, const void* buf, std::size_t length) {
   return FileWriteAt(f, f.position, buf, length);
 }
 
-bool FileZeroFill(IsamFile& f, std::int64_t position, std::int64_t length) {
+Status FileZeroFill(IsamFile& f, std::int64_t position, std::int64_t length) {
   static const char kZeros[65536] = {};
   while (length > 0) {
-    std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof kZeros));
-    if (!FileWriteAt(f, position, kZeros, n)) return false;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof kZeros));
+    DIDUR_TRY(FileWriteAt(f, position, kZeros, n));
     position += static_cast<std::int64_t>(n);
     length -= static_cast<std::int64_t>(n);
   }
-  return true;
+  return kOk;
 }
 
-std::int64_t FilePosition(IsamFile& f) {
-  if (!CheckOpen(f)) return -1;
-  return f.position;
+std::int64_t FilePosition(const IsamFile& f) { return f.handle < 0 ? -1 : f.position; }
+
+Status FileSize(IsamFile& f, std::int64_t* size) {
+  DIDUR_TRY(CheckOpen(f));
+  const std::int64_t got = Os().Size(f.handle);
+  if (got < 0) return Fail(MapIoError(static_cast<int>(-got)));
+  *size = got;
+  return kOk;
 }
 
-std::int64_t FileSize(IsamFile& f) {
-  if (!CheckOpen(f)) return -1;
-  std::int64_t size = Os().Size(f.handle);
-  if (size < 0) {
-    Engine.fail(MapIoError(static_cast<int>(-size)));
-    return -1;
-  }
-  return size;
+Status FileFlush(IsamFile& f) {
+  DIDUR_TRY(CheckOpen(f));
+  const int r = Os().Sync(f.handle);
+  return r != 0 ? Fail(MapIoError(-r)) : kOk;
 }
 
-bool FileFlush(IsamFile& f) {
-  if (!CheckOpen(f)) return false;
-  int r = Os().Sync(f.handle);
-  if (r != 0) {
-    Engine.fail(MapIoError(-r));
-    return false;
-  }
-  return true;
-}
-
-bool FileClose(IsamFile& f) {
-  if (!CheckOpen(f)) return false;
+Status FileClose(IsamFile& f) {
+  DIDUR_TRY(CheckOpen(f));
   // The OS drops the descriptor's locks with it; the list must forget them
   // too, before the handle number is given to another file.
   Locks.ReleaseAll(f.handle);
-  int r = Os().Close(f.handle);
+  const int r = Os().Close(f.handle);
   f.handle = -1;
-  if (r != 0) {
-    Engine.fail(MapIoError(-r));
-    return false;
-  }
-  return true;
+  return r != 0 ? Fail(MapIoError(-r)) : kOk;
 }
 
-bool FileDelete(const std::string& raw) {
-  if (NameTooLong(raw)) return false;
-  std::string path = FindExistingFile(raw);
-  if (path.empty()) {
-    Engine.fail(MissingCode(Normalise(raw)));
-    return false;
-  }
-  int r = Os().Unlink(path);
-  if (r != 0) {
-    Engine.fail(-r == ENOENT ? MissingCode(path) : (-r == ENOTDIR ? 9900 : 10140));
-    return false;
-  }
-  return true;
+Status FileDelete(const std::string& raw) {
+  DIDUR_TRY(CheckName(raw));
+  const std::string path = FindExistingFile(raw);
+  if (path.empty()) return Fail(MissingCode(Normalise(raw)));
+  const int r = Os().Unlink(path);
+  if (r != 0) return Fail(-r == ENOENT ? MissingCode(path) : (-r == ENOTDIR ? 9900 : 10140));
+  return kOk;
 }
 
-bool FileRename(const std::string& from_raw, const std::string& to_raw) {
-  if (NameTooLong(from_raw) || NameTooLong(to_raw)) return false;
-  std::string from = FindExistingFile(from_raw);
-  if (from.empty()) {
-    Engine.fail(MissingCode(Normalise(from_raw)));
-    return false;
-  }
-  std::string existing_target = FindExistingFile(to_raw);
-  if (!existing_target.empty() && existing_target != from) {
-    Engine.fail(10140);
-    return false;
-  }
-  int r = Os().RenameNoReplace(from, Normalise(to_raw));
+Status FileRename(const std::string& from_raw, const std::string& to_raw) {
+  DIDUR_TRY(CheckName(from_raw));
+  DIDUR_TRY(CheckName(to_raw));
+  const std::string from = FindExistingFile(from_raw);
+  if (from.empty()) return Fail(MissingCode(Normalise(from_raw)));
+  const std::string existing_target = FindExistingFile(to_raw);
+  if (!existing_target.empty() && existing_target != from) return Fail(10140);
+  const int r = Os().RenameNoReplace(from, Normalise(to_raw));
   if (r != 0) {
-    int err = -r;
-    Engine.fail(err == ENOENT ? MissingCode(Normalise(to_raw)) : (err == ENOTDIR ? 9900 : 10140));
-    return false;
+    const int err = -r;
+    return Fail(err == ENOENT ? MissingCode(Normalise(to_raw)) : (err == ENOTDIR ? 9900 : 10140));
   }
-  return true;
+  return kOk;
 }
 
-bool FileCopy(const std::string& from_raw, const std::string& to_raw, bool delete_source) {
-  if (NameTooLong(from_raw) || NameTooLong(to_raw)) return false;
-  std::string from = FindExistingFile(from_raw);
-  if (from.empty() || !FindExistingFile(to_raw).empty()) {
-    Engine.fail(10075);
-    return false;
-  }
+Status FileCopy(const std::string& from_raw, const std::string& to_raw, bool delete_source) {
+  DIDUR_TRY(CheckName(from_raw));
+  DIDUR_TRY(CheckName(to_raw));
+  const std::string from = FindExistingFile(from_raw);
+  if (from.empty() || !FindExistingFile(to_raw).empty()) return Fail(10075);
   const std::string to = Normalise(to_raw);
-  int in = Os().Open(from, OpenMode::ReadOnly);
-  if (in < 0) {
-    Engine.fail(10075);
-    return false;
-  }
-  int out = Os().Open(to, OpenMode::CreateNew);
+  const int in = Os().Open(from, OpenMode::ReadOnly);
+  if (in < 0) return Fail(10075);
+  const int out = Os().Open(to, OpenMode::CreateNew);
   if (out < 0) {
     Os().Close(in);
-    Engine.fail(10075);
-    return false;
+    return Fail(10075);
   }
   std::vector<char> buf(1 << 16);
   std::int64_t offset = 0;
@@ -311,11 +247,9 @@ bool FileCopy(const std::string& from_raw, const std::string& to_raw, bool delet
   if (Os().Close(out) != 0) ok = false;
   if (!ok) {
     Os().Unlink(to);
-    Engine.fail(10075);
-    return false;
+    return Fail(10075);
   }
-  if (delete_source) return FileDelete(from);
-  return true;
+  return delete_source ? FileDelete(from) : kOk;
 }
 
 bool FileExists(const std::string& name) {

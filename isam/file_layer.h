@@ -1,7 +1,6 @@
 #pragma once
-// The engine's calls on files. Each call sets Engine.EngineOk to false and
-// Engine.EngineError to an engine code on failure and leaves both untouched
-// on success; the caller decides what to undo.
+// The engine's calls on files. Each returns the engine code of its failure
+// as a Status; the caller decides what to undo.
 //
 // Operating-system errors map by meaning:
 //   file not found (its folder exists)              9903
@@ -26,6 +25,8 @@
 #include <cstdint>
 #include <string>
 
+#include "isam/engine_status.h"
+
 namespace didur {
 
 inline constexpr int kMaxFileName = 64;
@@ -48,26 +49,26 @@ struct IsamFile {
 enum class FileAccess { ReadWrite, ReadOnly };
 enum class FileShare { Shared, Exclusive };
 
-bool FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileShare share);
+Status FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileShare share);
 // Creates or overwrites a file, read-write, exclusive.
-bool FileCreate(IsamFile& f, const std::string& name);
-bool FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length);
-bool FileRead(IsamFile& f, void* buf, std::size_t length);
+Status FileCreate(IsamFile& f, const std::string& name);
+Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length);
+Status FileRead(IsamFile& f, void* buf, std::size_t length);
 // A length of 0 truncates the file at the position instead.
-bool FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length);
-bool FileWrite(IsamFile& f, const void* buf, std::size_t length);
-bool FileZeroFill(IsamFile& f, std::int64_t position, std::int64_t length);
-std::int64_t FilePosition(IsamFile& f);
-// The file's size in bytes; -1 on failure.
-std::int64_t FileSize(IsamFile& f);
-bool FileFlush(IsamFile& f);
+Status FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length);
+Status FileWrite(IsamFile& f, const void* buf, std::size_t length);
+Status FileZeroFill(IsamFile& f, std::int64_t position, std::int64_t length);
+// -1 when the file is not open.
+std::int64_t FilePosition(const IsamFile& f);
+Status FileSize(IsamFile& f, std::int64_t* size);
+Status FileFlush(IsamFile& f);
 // Releases every lock this station holds on the file (the lock list) first.
-bool FileClose(IsamFile& f);
-bool FileDelete(const std::string& name);
+Status FileClose(IsamFile& f);
+Status FileDelete(const std::string& name);
 // Never replaces an existing target.
-bool FileRename(const std::string& from, const std::string& to);
+Status FileRename(const std::string& from, const std::string& to);
 // Fails when the target exists; deletes the source afterwards when asked.
-bool FileCopy(const std::string& from, const std::string& to, bool delete_source);
+Status FileCopy(const std::string& from, const std::string& to, bool delete_source);
 bool FileExists(const std::string& name);
 // The pause between two lock tries.
 void LockPause(int ms);

@@ -15,11 +15,8 @@ std::string NameWithExtension(const std::string& name, const std::string& ext) {
 
 bool FileNameExists(const std::string& name) { return FileExists(name); }
 
-bool FileblockFileNames(const std::string& fileblock, FileblockFiles* files) {
-  if (static_cast<int>(fileblock.size()) > kMaxFileblockName) {
-    Engine.fail(9900);
-    return false;
-  }
+Status FileblockFileNames(const std::string& fileblock, FileblockFiles* files) {
+  if (static_cast<int>(fileblock.size()) > kMaxFileblockName) return Fail(9900);
   std::string data = fileblock;
   std::string index = fileblock;
   auto semi = fileblock.find(';');
@@ -32,12 +29,9 @@ bool FileblockFileNames(const std::string& fileblock, FileblockFiles* files) {
   files->index = NameWithExtension(index, "IX");
   files->dia = NameWithExtension(data, "DIA");
   for (const std::string* n : {&files->data, &files->index, &files->dia}) {
-    if (static_cast<int>(n->size()) > kMaxFileName) {
-      Engine.fail(9900);
-      return false;
-    }
+    if (static_cast<int>(n->size()) > kMaxFileName) return Fail(9900);
   }
-  return true;
+  return kOk;
 }
 
 }  // namespace didur

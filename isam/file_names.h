@@ -6,6 +6,8 @@
 // replace any extension the name has.
 #include <string>
 
+#include "isam/engine_status.h"
+
 namespace didur {
 
 struct FileblockFiles {
@@ -25,6 +27,6 @@ bool FileNameExists(const std::string& name);
 // Splits and extends a fileblock name. A fileblock name over 192 characters
 // or a file name over 64 is refused with 9900 (a cut name can address
 // another file).
-bool FileblockFileNames(const std::string& fileblock, FileblockFiles* files);
+Status FileblockFileNames(const std::string& fileblock, FileblockFiles* files);
 
 }  // namespace didur

@@ -42,7 +42,7 @@ void EncodeIndexHeader(const IndexHeader& h, std::uint8_t* p) {
 namespace {
 
 // Reads the data header; false (10010 or 10060) when it cannot be used.
-bool DecodeDataHeader(const std::uint8_t* p, DataHeader* h) {
+Status DecodeDataHeader(const std::uint8_t* p, DataHeader* h) {
   h->first_free = Get32(p + 0);
   h->free_count = Get32(p + 4);
   h->record_count = Get32(p + 8);
@@ -50,18 +50,16 @@ bool DecodeDataHeader(const std::uint8_t* p, DataHeader* h) {
   h->num_keys = p[16];
   h->update_flag = p[20];
   if (h->num_keys > kMaxKeys) {
-    Engine.fail(10060);
-    return false;
+    return Fail(10060);
   }
   if (h->record_length < kMinRecordLength || h->record_count < 0) {
-    Engine.fail(10010);
-    return false;
+    return Fail(10010);
   }
-  return true;
+  return kOk;
 }
 
 // Reads and checks an index header; its key length goes to *key_length.
-bool DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length) {
+Status DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length) {
   h->first_free = Get32(p + 0);
   h->free_count = Get32(p + 4);
   h->pages = Get32(p + 8);
@@ -72,26 +70,22 @@ bool DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length) {
   h->page_entries = Get16(p + 26);
   if (h->page_entries == 0) h->page_entries = kPageEntries;
   if (h->page_entries > kPageEntries) {
-    Engine.fail(10122);
-    return false;
+    return Fail(10122);
   }
   // Pages are split and merged at 62 entries: any other size cannot be kept.
   if (h->page_entries != kPageEntries || h->page_bytes < kPageHeaderBytes ||
       (h->page_bytes - kPageHeaderBytes) % kPageEntries != 0) {
-    Engine.fail(10120);
-    return false;
+    return Fail(10120);
   }
   const int kl = (h->page_bytes - kPageHeaderBytes) / kPageEntries - 9;
   if (kl < 1 || kl > kMaxKeyLength) {
-    Engine.fail(10121);
-    return false;
+    return Fail(10121);
   }
   if (h->pages < 0 || h->root < 0 || h->root > h->pages || h->entries < 0) {
-    Engine.fail(10010);
-    return false;
+    return Fail(10010);
   }
   *key_length = kl;
-  return true;
+  return kOk;
 }
 
 }  // namespace
@@ -122,6 +116,7 @@ std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out
 namespace {
 
 // Expands a page read from disk, checking everything it holds.
+// False when the page cannot be part of the index.
 bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
   const int count = Get16(in);
   const std::int32_t pages = ix.header.pages;
@@ -145,75 +140,69 @@ bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
   return PageEntriesInOrder(ix.header.allow_duplicates != 0, *page);
 }
 
-bool WritePageBack(Fileblock& fb, PageBuffer* b) {
+Status WritePageBack(Fileblock& fb, PageBuffer* b) {
   AssertPageInvariants(fb, *b);
-  if (!JournalWriteAhead(fb)) return false;
+  DIDUR_TRY(JournalWriteAhead(fb));
   IndexState& ix = fb.ix(b->index);
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
   const std::size_t n = EncodePage(ix, b->page, raw);
-  if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, n)) return false;
+  DIDUR_TRY(FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, n));
   b->dirty = false;
-  return true;
+  return kOk;
 }
 
 // A buffer to load a page into: the least recently used one, written back
 // first when dirty.
-PageBuffer* TakeBuffer(PageCache& cache) {
+Status TakeBuffer(PageCache& cache, PageBuffer** taken) {
   PageBuffer* b = cache.LeastRecent();
   if (b->owner && b->dirty) {
     // The owner is one of the open fileblocks; its files are still open.
-    if (!WritePageBack(*const_cast<Fileblock*>(b->owner), b)) return nullptr;
+    DIDUR_TRY(WritePageBack(*const_cast<Fileblock*>(b->owner), b));
   }
   cache.Forget(b);
-  return b;
+  *taken = b;
+  return kOk;
 }
 
-bool ReadIndexHeaders(Fileblock& fb) {
+Status ReadIndexHeaders(Fileblock& fb) {
   std::int64_t offset = 0;
   std::vector<std::uint8_t> raw(kIndexHeaderBytes);
   for (int k = 1; k <= fb.num_keys(); ++k) {
     IndexState& ix = fb.ix(k);
-    if (!FileReadAt(fb.index, offset, raw.data(), raw.size())) {
+    if (const Status read = FileReadAt(fb.index, offset, raw.data(), raw.size()); !read) {
       // An index file cut short is a defect that re-indexing cures.
-      if (Engine.EngineError == 10070) Engine.fail(10010);
-      return false;
+      return read.code() == 10070 ? Fail(10010) : read;
     }
-    if (!DecodeIndexHeader(raw.data(), &ix.header, &ix.key_length)) return false;
+    DIDUR_TRY(DecodeIndexHeader(raw.data(), &ix.header, &ix.key_length));
     ix.section_offset = offset;
     offset += ix.header.page_bytes;
   }
   fb.row_size = offset;
   fb.index_rows = 0;
   for (const IndexState& ix : fb.indexes) fb.index_rows = std::max(fb.index_rows, ix.header.pages);
-  return true;
+  return kOk;
 }
 
 }  // namespace
 
-bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
+Status CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
                           const IsamIndDescr& iid) {
   if (record_length < kMinRecordLength) {
-    Engine.fail(10020);
-    return false;
+    return Fail(10020);
   }
   if (num_keys < 0 || num_keys > kMaxKeys) {
-    Engine.fail(10050);
-    return false;
+    return Fail(10050);
   }
   for (int k = 0; k < num_keys; ++k) {
-    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) {
-      Engine.fail(10055);
-      return false;
-    }
+    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) return Fail(10055);
   }
   FileblockFiles names;
-  if (!FileblockFileNames(name, &names)) return false;
+  DIDUR_TRY(FileblockFileNames(name, &names));
   // Leftovers of an earlier fileblock of that name go first; a missing file
   // is no failure.
   for (const std::string* n : {&names.data, &names.index, &names.dia}) {
-    if (FileExists(*n)) FileDelete(*n);
+    if (FileExists(*n)) (void)FileDelete(*n);
   }
-  Engine.reset();
 
   DataHeader dh;
   dh.record_length = record_length;
@@ -221,15 +210,15 @@ bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, i
   std::vector<std::uint8_t> header(static_cast<std::size_t>(record_length), 0);
   EncodeDataHeader(dh, header.data());
   IsamFile data;
-  if (!FileCreate(data, names.data)) return false;
-  bool ok = FileWriteAt(data, 0, header.data(), header.size());
-  ok = FileClose(data) && ok;
-  if (!ok || num_keys == 0) return ok;
+  DIDUR_TRY(FileCreate(data, names.data));
+  const Status written = FileWriteAt(data, 0, header.data(), header.size());
+  DIDUR_TRY(FirstFailure(written, FileClose(data)));
+  if (num_keys == 0) return kOk;
 
   return CreateIndexFile(names.index, num_keys, iid);
 }
 
-bool CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid) {
+Status CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid) {
   std::vector<std::uint8_t> row;
   for (int k = 0; k < num_keys; ++k) {
     IndexHeader ih;
@@ -240,16 +229,15 @@ bool CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndD
     EncodeIndexHeader(ih, row.data() + at);
   }
   IsamFile index;
-  if (!FileCreate(index, index_name)) return false;
-  bool ok = FileWriteAt(index, 0, row.data(), row.size());
-  ok = FileClose(index) && ok;
-  return ok;
+  DIDUR_TRY(FileCreate(index, index_name));
+  const Status written = FileWriteAt(index, 0, row.data(), row.size());
+  return FirstFailure(written, FileClose(index));
 }
 
-std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options,
-                                              PageCache& cache) {
+Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options, PageCache& cache,
+                          std::unique_ptr<Fileblock>* opened) {
   FileblockFiles names;
-  if (!FileblockFileNames(name, &names)) return nullptr;
+  DIDUR_TRY(FileblockFileNames(name, &names));
   auto fb = std::make_unique<Fileblock>();
   fb->data_name = names.data;
   fb->index_name = names.index;
@@ -257,151 +245,128 @@ std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const Fil
   fb->read_only = options.read_only;
   fb->cache = &cache;
   const FileAccess access = options.read_only ? FileAccess::ReadOnly : FileAccess::ReadWrite;
-  if (!FileOpen(fb->data, names.data, access, options.share)) return nullptr;
+  DIDUR_TRY(FileOpen(fb->data, names.data, access, options.share));
 
-  auto fail = [&fb]() -> std::unique_ptr<Fileblock> {
-    if (fb->index.is_open()) FileClose(fb->index);
-    FileClose(fb->data);
-    return nullptr;
+  auto fail = [&fb](Status status) {
+    if (fb->index.is_open()) (void)FileClose(fb->index);
+    (void)FileClose(fb->data);
+    return status;
   };
   std::uint8_t raw[kDataHeaderBytes];
-  if (!FileReadAt(fb->data, 0, raw, sizeof raw)) return fail();
-  if (!DecodeDataHeader(raw, &fb->header)) return fail();
+  if (Status s = FileReadAt(fb->data, 0, raw, sizeof raw); !s) return fail(s);
+  if (Status s = DecodeDataHeader(raw, &fb->header); !s) return fail(s);
   fb->indexes.resize(static_cast<std::size_t>(fb->header.num_keys));
   if (fb->num_keys() > 0) {
-    if (!FileOpen(fb->index, names.index, access, options.share)) {
-      if (Engine.EngineError != 9901 && Engine.EngineError != 10110) Engine.fail(10010);
-      return fail();
+    if (Status s = FileOpen(fb->index, names.index, access, options.share); !s) {
+      return fail(s.code() == 9901 || s.code() == 10110 ? s : Fail(10010));
     }
-    if (!ReadIndexHeaders(*fb)) return fail();
+    if (Status s = ReadIndexHeaders(*fb); !s) return fail(s);
   }
-  if (fb->header.update_flag != 0) {
-    Engine.fail(10010);
-    return fail();
-  }
-  return fb;
+  if (fb->header.update_flag != 0) return fail(Fail(10010));
+  *opened = std::move(fb);
+  return kOk;
 }
 
-bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag) {
-  if (!JournalHeader(fb, 0)) return false;
+Status WriteDataHeader(Fileblock& fb, std::uint8_t update_flag) {
+  DIDUR_TRY(JournalHeader(fb, 0));
   fb.header.update_flag = update_flag;
   std::uint8_t raw[kDataHeaderBytes];
   EncodeDataHeader(fb.header, raw);
-  if (!FileWriteAt(fb.data, 0, raw, sizeof raw)) return false;
+  DIDUR_TRY(FileWriteAt(fb.data, 0, raw, sizeof raw));
   fb.header_modified = false;
   fb.header_changed_since_lock = true;
-  return true;
+  return kOk;
 }
 
-bool WriteIndexHeader(Fileblock& fb, int k) {
-  if (!JournalHeader(fb, k)) return false;
+Status WriteIndexHeader(Fileblock& fb, int k) {
+  DIDUR_TRY(JournalHeader(fb, k));
   IndexState& ix = fb.ix(k);
   std::uint8_t raw[kIndexHeaderBytes];
   EncodeIndexHeader(ix.header, raw);
-  if (!FileWriteAt(fb.index, ix.section_offset, raw, sizeof raw)) return false;
+  DIDUR_TRY(FileWriteAt(fb.index, ix.section_offset, raw, sizeof raw));
   ix.modified = false;
   ix.changed_since_lock = true;
-  return true;
+  return kOk;
 }
 
-bool ReloadDataHeader(Fileblock& fb) {
+Status ReloadDataHeader(Fileblock& fb) {
   std::uint8_t raw[kDataHeaderBytes];
-  if (!FileReadAt(fb.data, 0, raw, sizeof raw)) return false;
+  DIDUR_TRY(FileReadAt(fb.data, 0, raw, sizeof raw));
   DataHeader h;
-  if (!DecodeDataHeader(raw, &h)) return false;
-  if (h.record_length != fb.header.record_length || h.num_keys != fb.header.num_keys) {
-    Engine.fail(10010);
-    return false;
-  }
+  DIDUR_TRY(DecodeDataHeader(raw, &h));
+  if (h.record_length != fb.header.record_length || h.num_keys != fb.header.num_keys) return Fail(10010);
   fb.header = h;
   fb.header_modified = false;
-  return true;
+  return kOk;
 }
 
-bool ReloadIndexHeader(Fileblock& fb, int k) {
+Status ReloadIndexHeader(Fileblock& fb, int k) {
   IndexState& ix = fb.ix(k);
   DropPages(fb, k);
   ix.position_valid = false;
   std::uint8_t raw[kIndexHeaderBytes];
-  if (!FileReadAt(fb.index, ix.section_offset, raw, sizeof raw)) return false;
+  DIDUR_TRY(FileReadAt(fb.index, ix.section_offset, raw, sizeof raw));
   IndexHeader h;
   int key_length = 0;
-  if (!DecodeIndexHeader(raw, &h, &key_length)) return false;
-  if (key_length != ix.key_length) {
-    Engine.fail(10010);
-    return false;
-  }
+  DIDUR_TRY(DecodeIndexHeader(raw, &h, &key_length));
+  if (key_length != ix.key_length) return Fail(10010);
   ix.header = h;
   ix.modified = false;
   ix.leaf_depth = 0;
   // Rows are shared by every index: the file has grown by the rows that
   // another station's pages took, and none of them may be zeroed again.
   fb.index_rows = std::max(fb.index_rows, h.pages);
-  return true;
+  return kOk;
 }
 
-bool BeginChange(Fileblock& fb) {
-  if (fb.in_update) return true;
+Status BeginChange(Fileblock& fb) {
+  if (fb.in_update) return kOk;
   // In save mode the journal protects the change instead of the flag.
   if (fb.journal) {
     fb.in_update = true;
-    return true;
+    return kOk;
   }
   const std::uint8_t one = 1;
-  if (!FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1)) return false;
+  DIDUR_TRY(FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1));
   fb.header.update_flag = 1;
   fb.in_update = true;
-  return true;
+  return kOk;
 }
 
-bool WriteBackChanges(Fileblock& fb) {
-  bool ok = true;
+Status WriteBackChanges(Fileblock& fb) {
+  Status status;
   fb.cache->ForEach([&](PageBuffer* b) {
-    if (ok && b->owner == &fb && b->dirty) ok = WritePageBack(fb, b);
+    if (status && b->owner == &fb && b->dirty) status = WritePageBack(fb, b);
   });
-  for (int k = 1; ok && k <= fb.num_keys(); ++k) {
-    if (fb.ix(k).modified) ok = WriteIndexHeader(fb, k);
+  for (int k = 1; status && k <= fb.num_keys(); ++k) {
+    if (fb.ix(k).modified) status = WriteIndexHeader(fb, k);
   }
-  return ok;
+  return status;
 }
 
-bool FlushFileblock(Fileblock& fb) {
-  bool ok = WriteBackChanges(fb);
-  if (ok && (fb.header_modified || fb.in_update)) ok = WriteDataHeader(fb, fb.damaged ? 1 : 0);
-  if (ok && !fb.damaged) fb.in_update = false;
-  return ok;
+Status FlushFileblock(Fileblock& fb) {
+  DIDUR_TRY(WriteBackChanges(fb));
+  if (fb.header_modified || fb.in_update) DIDUR_TRY(WriteDataHeader(fb, fb.damaged ? 1 : 0));
+  if (!fb.damaged) fb.in_update = false;
+  return kOk;
 }
 
-bool CloseFileblockFiles(Fileblock& fb, bool discard) {
-  bool ok = true;
-  int code = 0;
-  if (!discard && !fb.read_only) {
-    ok = FlushFileblock(fb);
-    if (!ok) code = Engine.EngineError;
-  }
+Status CloseFileblockFiles(Fileblock& fb, bool discard) {
+  Status status;
+  if (!discard && !fb.read_only) status = FlushFileblock(fb);
   DropPages(fb);
-  if (fb.index.is_open() && !FileClose(fb.index) && ok) {
-    ok = false;
-    code = Engine.EngineError;
-  }
-  if (fb.data.is_open() && !FileClose(fb.data) && ok) {
-    ok = false;
-    code = Engine.EngineError;
-  }
-  if (!ok) Engine.fail(code);
-  return ok;
+  if (fb.index.is_open()) status = FirstFailure(status, FileClose(fb.index));
+  if (fb.data.is_open()) status = FirstFailure(status, FileClose(fb.data));
+  return status;
 }
 
-bool ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
+Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
   return FileReadAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
                     static_cast<std::size_t>(fb.header.record_length));
 }
 
-bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
-  if (recno == 0) {
-    Engine.fail(10130);
-    return false;
-  }
+Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
+  if (recno == 0) return Fail(10130);
   return FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
                      static_cast<std::size_t>(fb.header.record_length));
 }
@@ -412,23 +377,17 @@ namespace {
 // the head must lie in 1..last with a free count, the link be -1 exactly
 // when the head is the last free one, else another number in 1..last;
 // anything else is a damaged chain (10170).
-bool ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t free_count, std::int32_t last,
+Status ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_t free_count, std::int32_t last,
                   std::int32_t* next) {
-  if (head < 1 || head > last || free_count < 1) {
-    Engine.fail(10170);
-    return false;
-  }
+  if (head < 1 || head > last || free_count < 1) return Fail(10170);
   std::uint8_t raw[4];
-  if (!FileReadAt(f, at, raw, 4)) return false;
+  DIDUR_TRY(FileReadAt(f, at, raw, 4));
   *next = Get32(raw);
   if ((*next == -1) != (free_count == 1) || (*next != -1 && (*next < 1 || *next > last || *next == head))) {
-    Engine.fail(10170);
-    return false;
+    return Fail(10170);
   }
-  return true;
+  return kOk;
 }
-
-}  // namespace
 
 // A free chain's head and count agree: a head exactly while records or
 // pages are free, never more free than there are.
@@ -438,119 +397,102 @@ void AssertFreeChain(std::int32_t first_free, std::int32_t free_count, std::int3
   DIDUR_INVARIANT(first_free == -1 || (first_free >= 1 && first_free <= last));
 }
 
-bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
+}  // namespace
+
+Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   DataHeader& h = fb.header;
-  if (!BeginChange(fb)) return false;
+  DIDUR_TRY(BeginChange(fb));
   std::int32_t target;
   if (h.first_free != -1) {
     std::int32_t next;
-    if (!ReadFreeLink(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, h.first_free,
-                      h.free_count, h.record_count, &next))
-      return false;
+    DIDUR_TRY(ReadFreeLink(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, h.first_free,
+                           h.free_count, h.record_count, &next));
     target = h.first_free;
-    if (!JournalTaken(fb, 0, next) || !WriteRecord(fb, target, rec)) return false;
+    DIDUR_TRY(JournalTaken(fb, 0, next));
+    DIDUR_TRY(WriteRecord(fb, target, rec));
     h.first_free = next;
     --h.free_count;
   } else {
-    if (h.free_count != 0 || h.record_count == INT32_MAX) {
-      Engine.fail(10170);
-      return false;
-    }
+    if (h.free_count != 0 || h.record_count == INT32_MAX) return Fail(10170);
     target = h.record_count + 1;
-    if (!WriteRecord(fb, target, rec)) return false;
+    DIDUR_TRY(WriteRecord(fb, target, rec));
     h.record_count = target;
   }
   fb.header_modified = true;
   *recno = target;
   AssertFreeChain(h.first_free, h.free_count, h.record_count);
-  return true;
+  return kOk;
 }
 
-bool FreeRecord(Fileblock& fb, std::int32_t recno) {
+Status FreeRecord(Fileblock& fb, std::int32_t recno) {
   DataHeader& h = fb.header;
-  if (recno < 1 || recno > h.record_count) {
-    Engine.fail(10135);
-    return false;
-  }
+  if (recno < 1 || recno > h.record_count) return Fail(10135);
   if constexpr (kCheckInvariants) {
     // Every caller has found the record in use.
     std::uint8_t mark[4];
     if (FileReadAt(fb.data, std::int64_t{recno} * h.record_length, mark, 4)) DIDUR_INVARIANT(RecordInUse(mark));
   }
-  if (!BeginChange(fb) || !JournalHeader(fb, 0) || !JournalFreed(fb, recno)) return false;
+  DIDUR_TRY(BeginChange(fb));
+  DIDUR_TRY(JournalHeader(fb, 0));
+  DIDUR_TRY(JournalFreed(fb, recno));
   std::uint8_t raw[4];
   Put32(raw, h.first_free);
-  if (!FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * h.record_length, raw, 4)) return false;
+  DIDUR_TRY(FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * h.record_length, raw, 4));
   h.first_free = recno;
   ++h.free_count;
   fb.header_modified = true;
   AssertFreeChain(h.first_free, h.free_count, h.record_count);
-  return true;
+  return kOk;
 }
 
-bool CheckRecordInUse(Fileblock& fb, std::int32_t recno) {
-  if (recno < 1 || recno > fb.header.record_count) {
-    Engine.fail(10135);
-    return false;
-  }
+Status CheckRecordInUse(Fileblock& fb, std::int32_t recno) {
+  if (recno < 1 || recno > fb.header.record_count) return Fail(10135);
   std::uint8_t mark[4];
-  if (!FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4)) return false;
-  if (!RecordInUse(mark)) {
-    Engine.fail(10135);
-    return false;
-  }
-  return true;
+  DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4));
+  return RecordInUse(mark) ? kOk : Fail(10135);
 }
 
 std::int32_t RecordsInUse(const Fileblock& fb) { return fb.header.record_count - fb.header.free_count; }
 std::int32_t FileRecordCount(const Fileblock& fb) { return fb.header.record_count + 1; }
 
-PageBuffer* FetchPage(Fileblock& fb, int k, std::int32_t page_no) {
+Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) {
   IndexState& ix = fb.ix(k);
-  if (page_no < 1 || page_no > ix.header.pages) {
-    Engine.fail(10010);
-    return nullptr;
+  if (page_no < 1 || page_no > ix.header.pages) return Fail(10010);
+  if (PageBuffer* hit = fb.cache->Find(&fb, k, page_no)) {
+    *page = hit;
+    return kOk;
   }
-  if (PageBuffer* hit = fb.cache->Find(&fb, k, page_no)) return hit;
-  PageBuffer* b = TakeBuffer(*fb.cache);
-  if (!b) return nullptr;
+  PageBuffer* b = nullptr;
+  DIDUR_TRY(TakeBuffer(*fb.cache, &b));
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
-  if (!FileReadAt(fb.index, PageOffset(fb, ix, page_no), raw, static_cast<std::size_t>(ix.header.page_bytes))) {
-    return nullptr;
-  }
-  if (!DecodePage(ix, raw, &b->page)) {
-    Engine.fail(10010);
-    return nullptr;
-  }
+  DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, page_no), raw, static_cast<std::size_t>(ix.header.page_bytes)));
+  if (!DecodePage(ix, raw, &b->page)) return Fail(10010);
   fb.cache->Assign(b, &fb, k, page_no);
   b->dirty = false;
   fb.cache->MakeMostRecent(b);
-  return b;
+  *page = b;
+  return kOk;
 }
 
-PageBuffer* NewPage(Fileblock& fb, int k) {
+Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   IndexState& ix = fb.ix(k);
   IndexHeader& h = ix.header;
-  PageBuffer* b = TakeBuffer(*fb.cache);
-  if (!b) return nullptr;
+  PageBuffer* b = nullptr;
+  DIDUR_TRY(TakeBuffer(*fb.cache, &b));
   std::int32_t page_no;
   IndexHeaderChanging(fb, k);
   if (h.first_free != -1) {
     std::int32_t next;
-    if (!ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next))
-      return nullptr;
+    DIDUR_TRY(ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next));
     page_no = h.first_free;
-    if (!JournalTaken(fb, k, next)) return nullptr;
+    DIDUR_TRY(JournalTaken(fb, k, next));
     h.first_free = next;
     --h.free_count;
   } else {
-    if (h.free_count != 0 || h.pages == INT32_MAX) {
-      Engine.fail(10170);
-      return nullptr;
-    }
+    if (h.free_count != 0 || h.pages == INT32_MAX) return Fail(10170);
     page_no = h.pages + 1;
     if (page_no > fb.index_rows) {
-      if (!FileZeroFill(fb.index, static_cast<std::int64_t>(page_no) * fb.row_size, fb.row_size)) return nullptr;
+      DIDUR_TRY(FileZeroFill(fb.index, static_cast<std::int64_t>(page_no) * fb.row_size, fb.row_size));
       fb.index_rows = page_no;
     }
     h.pages = page_no;
@@ -562,22 +504,24 @@ PageBuffer* NewPage(Fileblock& fb, int k) {
   b->page.entries[0].child = 0;
   b->dirty = true;
   fb.cache->MakeMostRecent(b);
-  return b;
+  *page = b;
+  return kOk;
 }
 
-bool FreePage(Fileblock& fb, int k, PageBuffer* b) {
+Status FreePage(Fileblock& fb, int k, PageBuffer* b) {
   IndexState& ix = fb.ix(k);
   IndexHeaderChanging(fb, k);
   JournalPage(fb, b);
-  if (!JournalHeader(fb, k) || !JournalWriteAhead(fb)) return false;
+  DIDUR_TRY(JournalHeader(fb, k));
+  DIDUR_TRY(JournalWriteAhead(fb));
   std::uint8_t raw[4];
   Put32(raw, ix.header.first_free);
-  if (!FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4)) return false;
+  DIDUR_TRY(FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4));
   ix.header.first_free = b->page_no;
   ++ix.header.free_count;
   AssertFreeChain(ix.header.first_free, ix.header.free_count, ix.header.pages);
   fb.cache->Release(b);
-  return true;
+  return kOk;
 }
 
 void PageChanging(PageBuffer* b) {

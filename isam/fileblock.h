@@ -140,7 +140,7 @@ struct Fileblock {
 // Creates the files of a new, empty fileblock, deleting any of that name
 // first. Errors: 10020 record length below 21, 10050 more than 100 keys,
 // 10055 a key length 0 or above 60, file errors.
-bool CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
+Status CreateFileblockFiles(const std::string& name, std::int32_t record_length, int num_keys,
                           const IsamIndDescr& iid);
 
 // The stored forms of headers and pages, for the journal.
@@ -152,7 +152,7 @@ std::int64_t PageOffset(const Fileblock& fb, const IndexState& ix, std::int32_t 
 
 // Creates (or overwrites) an index file of empty indexes; the key lengths
 // must already be checked.
-bool CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid);
+Status CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid);
 
 struct FileblockOpenOptions {
   bool read_only = false;
@@ -160,41 +160,41 @@ struct FileblockOpenOptions {
 };
 
 // Opens a fileblock's data and index files and reads and checks their
-// headers; the pages are read through cache. nullptr on failure (the files
-// are closed again). Errors: file errors, 10060 more than 100 keys, 10010 the
+// headers; the pages are read through cache. On failure the files are closed
+// again. Errors: file errors, 10060 more than 100 keys, 10010 the
 // index file cannot be opened, its update flag is set or a header holds
 // impossible values, 10120/10121/10122 an index header's page size.
-std::unique_ptr<Fileblock> OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options,
-                                              PageCache& cache);
+Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options, PageCache& cache,
+                          std::unique_ptr<Fileblock>* opened);
 
 // Writes every dirty page and modified index header.
-bool WriteBackChanges(Fileblock& fb);
+Status WriteBackChanges(Fileblock& fb);
 // Writes every dirty page and modified index header, then the data header
 // with the update flag 0 (1 when damaged); the fileblock leaves its update
 // state unless damaged.
-bool FlushFileblock(Fileblock& fb);
+Status FlushFileblock(Fileblock& fb);
 // Another station changed them: the data header, or index k's header, is
 // read again from disk; index k's cached pages are dropped unwritten and its
 // position goes stale.
-bool ReloadDataHeader(Fileblock& fb);
-bool ReloadIndexHeader(Fileblock& fb, int k);
+Status ReloadDataHeader(Fileblock& fb);
+Status ReloadIndexHeader(Fileblock& fb, int k);
 // Flushes (unless read-only or discard is set), drops the fileblock's pages
 // and closes its files. Everything is released even when a step fails; the
 // first failure is reported.
-bool CloseFileblockFiles(Fileblock& fb, bool discard = false);
+Status CloseFileblockFiles(Fileblock& fb, bool discard = false);
 
 // Before the first change after opening or after a flush: write 1 into the
 // update flag on disk.
-bool BeginChange(Fileblock& fb);
+Status BeginChange(Fileblock& fb);
 
-bool WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
-bool WriteIndexHeader(Fileblock& fb, int k);
+Status WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
+Status WriteIndexHeader(Fileblock& fb, int k);
 
 // Data records. Reads and writes are not checked against the record count.
-bool ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
-bool WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
-bool AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
-bool FreeRecord(Fileblock& fb, std::int32_t recno);                    // 10135 outside 1..count
+Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
+Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
+Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
+Status FreeRecord(Fileblock& fb, std::int32_t recno);                    // 10135 outside 1..count
 std::int32_t RecordsInUse(const Fileblock& fb);
 // The mark of a record in use: its first four bytes zero.
 inline bool RecordInUse(const void* rec) {
@@ -202,18 +202,18 @@ inline bool RecordInUse(const void* rec) {
   return (p[0] | p[1] | p[2] | p[3]) == 0;
 }
 // Record recno lies in 1..record count and is in use; 10135 otherwise.
-bool CheckRecordInUse(Fileblock& fb, std::int32_t recno);
+Status CheckRecordInUse(Fileblock& fb, std::int32_t recno);
 std::int32_t FileRecordCount(const Fileblock& fb);
 
 // Index pages through the cache. A page read from disk is checked: its
 // entry count, key lengths and children (all 0 in a leaf, all within the
 // index's pages otherwise); a bad page gives 10010.
-PageBuffer* FetchPage(Fileblock& fb, int k, std::int32_t page_no);
+Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page);
 // A new page for index k from its free chain or beyond its last page
 // (10170 when the free chain is damaged); empty, dirty.
-PageBuffer* NewPage(Fileblock& fb, int k);
+Status NewPage(Fileblock& fb, int k, PageBuffer** page);
 // Puts a page on index k's free chain and releases its buffer.
-bool FreePage(Fileblock& fb, int k, PageBuffer* b);
+Status FreePage(Fileblock& fb, int k, PageBuffer* b);
 // A page is about to change: it will be written back.
 void PageChanging(PageBuffer* b);
 // Index k's header is about to change.

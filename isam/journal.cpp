@@ -14,18 +14,15 @@ constexpr std::uint16_t kHeaderTag = 1000;
 constexpr std::uint16_t kEndTag = 2000;
 constexpr std::uint16_t kFreedTag = 3000;
 
-
 Journal* Active(Fileblock& fb) { return fb.journal && fb.journal->active ? fb.journal : nullptr; }
 
-bool Append(Journal& j, const std::vector<std::uint8_t>& image) {
-  if (j.failed) return false;
-  if (!FileWriteAt(*j.dia, j.end, image.data(), image.size())) {
-    j.failed = true;
-    return false;
-  }
+Status Append(Journal& j, const std::vector<std::uint8_t>& image) {
+  DIDUR_TRY(j.failure);
+  j.failure = FileWriteAt(*j.dia, j.end, image.data(), image.size());
+  DIDUR_TRY(j.failure);
   j.end += static_cast<std::int64_t>(image.size());
   j.unflushed = true;
-  return true;
+  return kOk;
 }
 
 bool Journaled(const Journal& j, int k, std::int32_t page_no) {
@@ -34,7 +31,7 @@ bool Journaled(const Journal& j, int k, std::int32_t page_no) {
 
 // The header of part as it was when the change began, with the free-chain
 // value.
-bool AppendHeader(Journal& j, int part, std::int32_t next) {
+Status AppendHeader(Journal& j, int part, std::int32_t next) {
   std::vector<std::uint8_t> image(2 + 2 + kIndexHeaderBytes + 4, 0);
   Put16(image.data(), kHeaderTag);
   Put16(image.data() + 2, part);
@@ -44,17 +41,18 @@ bool AppendHeader(Journal& j, int part, std::int32_t next) {
     EncodeIndexHeader(j.index_before[static_cast<std::size_t>(part - 1)], image.data() + 4);
   }
   Put32(image.data() + 4 + kIndexHeaderBytes, next);
-  if (!Append(j, image)) return false;
+  DIDUR_TRY(Append(j, image));
   j.header_logged[static_cast<std::size_t>(part)] = true;
-  return true;
+  return kOk;
 }
 
-bool CutBack(IsamFile& dia) { return FileWriteAt(dia, 1, nullptr, 0) && FileFlush(dia); }
-
-bool Repaired() {
-  Engine.fail(10180);
-  return false;
+Status CutBack(IsamFile& dia) {
+  DIDUR_TRY(FileWriteAt(dia, 1, nullptr, 0));
+  return FileFlush(dia);
 }
+
+// A journal that cannot be read or written back.
+constexpr Status kNotRepaired = Fail(10180);
 
 }  // namespace
 
@@ -73,7 +71,8 @@ void JournalPage(Fileblock& fb, PageBuffer* b) {
   std::memcpy(image.data() + 6, raw + 6, used - 6);
   Put32(image.data() + 6 + (used - 6), b->page_no);
   Put32(image.data() + 10 + (used - 6), b->page.entries[0].child);
-  Append(*j, image);
+  // A failure stays in the journal: the page never reaches the disk.
+  (void)Append(*j, image);
 }
 
 void JournalNewPage(Fileblock& fb, int k, std::int32_t page_no) {
@@ -81,51 +80,47 @@ void JournalNewPage(Fileblock& fb, int k, std::int32_t page_no) {
   if (j && !Journaled(*j, k, page_no)) j->pages.emplace_back(k, page_no);
 }
 
-bool JournalTaken(Fileblock& fb, int part, std::int32_t next) {
+Status JournalTaken(Fileblock& fb, int part, std::int32_t next) {
   Journal* j = Active(fb);
-  if (!j || j->header_logged[static_cast<std::size_t>(part)]) return true;
-  if (!AppendHeader(*j, part, next)) return false;
+  if (!j || j->header_logged[static_cast<std::size_t>(part)]) return kOk;
+  DIDUR_TRY(AppendHeader(*j, part, next));
   return JournalWriteAhead(fb);
 }
 
-bool JournalFreed(Fileblock& fb, std::int32_t recno) {
+Status JournalFreed(Fileblock& fb, std::int32_t recno) {
   Journal* j = Active(fb);
-  if (!j) return true;
+  if (!j) return kOk;
   std::vector<std::uint8_t> image(6);
   Put16(image.data(), kFreedTag);
   Put32(image.data() + 2, recno);
-  return Append(*j, image) && JournalWriteAhead(fb);
-}
-
-bool JournalHeader(Fileblock& fb, int part) {
-  Journal* j = Active(fb);
-  if (!j) return true;
-  if (!j->header_logged[static_cast<std::size_t>(part)] && !AppendHeader(*j, part, -2)) return false;
+  DIDUR_TRY(Append(*j, image));
   return JournalWriteAhead(fb);
 }
 
-bool JournalWriteAhead(Fileblock& fb) {
+Status JournalHeader(Fileblock& fb, int part) {
   Journal* j = Active(fb);
-  if (!j) return true;
-  if (j->failed) {
-    // A page changed without its image must never reach the disk.
-    if (Engine.EngineOk) Engine.fail(10140);
-    return false;
-  }
-  if (!j->unflushed) return true;
-  if (!FileFlush(*j->dia)) {
-    j->failed = true;
-    return false;
-  }
+  if (!j) return kOk;
+  if (!j->header_logged[static_cast<std::size_t>(part)]) DIDUR_TRY(AppendHeader(*j, part, -2));
+  return JournalWriteAhead(fb);
+}
+
+Status JournalWriteAhead(Fileblock& fb) {
+  Journal* j = Active(fb);
+  if (!j) return kOk;
+  // A page changed without its image must never reach the disk.
+  DIDUR_TRY(j->failure);
+  if (!j->unflushed) return kOk;
+  j->failure = FileFlush(*j->dia);
+  DIDUR_TRY(j->failure);
   j->unflushed = false;
-  return true;
+  return kOk;
 }
 
 void JournalBegin(Fileblock& fb) {
   Journal* j = fb.journal;
   if (!j) return;
   j->active = true;
-  j->failed = false;
+  j->failure = kOk;
   j->unflushed = false;
   j->end = 1;
   j->pages.clear();
@@ -135,41 +130,49 @@ void JournalBegin(Fileblock& fb) {
   j->header_logged.assign(static_cast<std::size_t>(fb.num_keys() + 1), false);
 }
 
-bool JournalEnd(Fileblock& fb, bool ok, int undo_code) {
-  Journal* j = fb.journal;
-  if (!j) return ok;
-  const bool began = !j->pages.empty() || j->end > 1 || j->failed || fb.header_modified || fb.damaged;
-  // The change reaches the disk whole, then the journal is let go; any
-  // failure before that undoes it.
-  ok = ok && !j->failed && WriteBackChanges(fb) && (!fb.header_modified || WriteDataHeader(fb, 0)) &&
-       (fb.num_keys() == 0 || FileFlush(fb.index)) && FileFlush(fb.data) && FileWriteAt(*j->dia, 1, nullptr, 0);
-  j->active = false;
-  if (ok) {
-    // Once cut back the change stands; should the cut not reach the disk,
-    // a later replay undoes a whole change, which leaves the files sound.
-    if (!FileFlush(*j->dia)) Engine.reset();
-    j->end = 1;
-    fb.in_update = false;
-    return true;
-  }
-  if (!began) return false;
-  if (!ReplayJournal(fb, *j->dia)) return false;
-  Engine.fail(undo_code);
-  return false;
+namespace {
+
+// Writes a whole change to the disk and lets its journal go.
+Status Commit(Fileblock& fb, Journal& j) {
+  DIDUR_TRY(j.failure);
+  DIDUR_TRY(WriteBackChanges(fb));
+  if (fb.header_modified) DIDUR_TRY(WriteDataHeader(fb, 0));
+  if (fb.num_keys() > 0) DIDUR_TRY(FileFlush(fb.index));
+  DIDUR_TRY(FileFlush(fb.data));
+  return FileWriteAt(*j.dia, 1, nullptr, 0);
 }
 
-bool ReplayJournal(Fileblock& fb, IsamFile& dia) {
-  if (fb.read_only) {
-    Engine.fail(10430);
-    return false;
+}  // namespace
+
+Status JournalEnd(Fileblock& fb, Status change, int undo_code) {
+  Journal* j = fb.journal;
+  if (!j) return change;
+  const bool began = !j->pages.empty() || j->end > 1 || !j->failure || fb.header_modified || fb.damaged;
+  // The change reaches the disk whole, then the journal is let go; any
+  // failure before that undoes it.
+  if (change) change = Commit(fb, *j);
+  j->active = false;
+  if (change) {
+    // Once cut back the change stands; should the cut not reach the disk,
+    // a later replay undoes a whole change, which leaves the files sound.
+    (void)FileFlush(*j->dia);
+    j->end = 1;
+    fb.in_update = false;
+    return kOk;
   }
+  if (!began) return change;
+  DIDUR_TRY(ReplayJournal(fb, *j->dia));
+  return Fail(undo_code);
+}
+
+Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
+  if (fb.read_only) return Fail(10430);
   DropPages(fb);
-  Engine.reset();
   const std::uint8_t first = 0;
-  const std::int64_t size = FileSize(dia);
-  if (size < 0 || !FileWriteAt(dia, 0, &first, 1)) return Repaired();
+  std::int64_t size = 0;
+  if (!FileSize(dia, &size) || !FileWriteAt(dia, 0, &first, 1)) return kNotRepaired;
   std::vector<std::uint8_t> j(static_cast<std::size_t>(size));
-  if (size > 1 && !FileReadAt(dia, 0, j.data(), j.size())) return Repaired();
+  if (size > 1 && !FileReadAt(dia, 0, j.data(), j.size())) return kNotRepaired;
 
   // A record cut short at the end was being appended when the change
   // stopped: nothing it protects was written yet.
@@ -182,18 +185,18 @@ bool ReplayJournal(Fileblock& fb, IsamFile& dia) {
       const int part = Get16(&j[at + 2]);
       const std::uint8_t* h = &j[at + 4];
       const std::int32_t next = Get32(h + kIndexHeaderBytes);
-      if (part < 0 || part > fb.num_keys()) return Repaired();
+      if (part < 0 || part > fb.num_keys()) return kNotRepaired;
       const std::int32_t head = Get32(h);
       std::uint8_t link[4];
       Put32(link, next);
       if (part == 0) {
         const std::int32_t rl = fb.header.record_length;
-        if (next != -2 && !FileWriteAt(fb.data, std::int64_t{head} * rl, link, 4)) return Repaired();
-        if (!FileWriteAt(fb.data, 0, h, kDataHeaderBytes)) return Repaired();
+        if (next != -2 && !FileWriteAt(fb.data, std::int64_t{head} * rl, link, 4)) return kNotRepaired;
+        if (!FileWriteAt(fb.data, 0, h, kDataHeaderBytes)) return kNotRepaired;
       } else {
         IndexState& ix = fb.ix(part);
-        if (next != -2 && !FileWriteAt(fb.index, PageOffset(fb, ix, head), link, 4)) return Repaired();
-        if (!FileWriteAt(fb.index, ix.section_offset, h, kIndexHeaderBytes)) return Repaired();
+        if (next != -2 && !FileWriteAt(fb.index, PageOffset(fb, ix, head), link, 4)) return kNotRepaired;
+        if (!FileWriteAt(fb.index, ix.section_offset, h, kIndexHeaderBytes)) return kNotRepaired;
       }
       at += 4 + kIndexHeaderBytes + 4;
     } else if (tag == kFreedTag) {
@@ -201,13 +204,13 @@ bool ReplayJournal(Fileblock& fb, IsamFile& dia) {
       const std::int32_t recno = Get32(&j[at + 2]);
       const std::uint8_t zero[4] = {};
       if (recno < 1 || !FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length, zero, 4)) {
-        return Repaired();
+        return kNotRepaired;
       }
       at += 6;
     } else if (tag >= 1 && tag <= kPageEntries) {
       if (at + 4 > j.size()) break;
       const int k = Get16(&j[at + 2]);
-      if (k < 1 || k > fb.num_keys()) return Repaired();
+      if (k < 1 || k > fb.num_keys()) return kNotRepaired;
       IndexState& ix = fb.ix(k);
       const std::size_t entries = static_cast<std::size_t>(tag) * static_cast<std::size_t>(ix.key_length + 9);
       if (at + 6 + entries + 8 > j.size()) break;
@@ -217,24 +220,24 @@ bool ReplayJournal(Fileblock& fb, IsamFile& dia) {
       std::memcpy(page.data() + 6, &j[at + 6], entries);
       const std::int32_t page_no = Get32(&j[at + 6 + entries]);
       if (page_no < 1 || !FileWriteAt(fb.index, PageOffset(fb, ix, page_no), page.data(), page.size())) {
-        return Repaired();
+        return kNotRepaired;
       }
       at += 6 + entries + 8;
     } else {
-      return Repaired();
+      return kNotRepaired;
     }
   }
 
   // The headers in memory follow what was written back.
   fb.damaged = false;
-  bool ok = ReloadDataHeader(fb);
-  for (int k = 1; ok && k <= fb.num_keys(); ++k) ok = ReloadIndexHeader(fb, k);
+  bool ok = static_cast<bool>(ReloadDataHeader(fb));
+  for (int k = 1; ok && k <= fb.num_keys(); ++k) ok = static_cast<bool>(ReloadIndexHeader(fb, k));
   ok = ok && WriteDataHeader(fb, 0) && FileFlush(fb.data) && (fb.num_keys() == 0 || FileFlush(fb.index)) &&
        CutBack(dia);
-  if (!ok) return Repaired();
+  if (!ok) return kNotRepaired;
   fb.in_update = false;
   if (fb.journal) fb.journal->end = 1;
-  return true;
+  return kOk;
 }
 
 }  // namespace didur

@@ -32,7 +32,7 @@ namespace didur {
 struct Journal {
   IsamFile* dia = nullptr;
   bool active = false;          // inside a change
-  bool failed = false;          // an image could not be written
+  Status failure;               // why an image could not be written
   bool unflushed = false;       // images appended since the last flush
   std::int64_t end = 1;         // where the next image goes
   DataHeader data_before;
@@ -48,14 +48,14 @@ void JournalPage(Fileblock& fb, PageBuffer* b);
 void JournalNewPage(Fileblock& fb, int k, std::int32_t page_no);
 // The change took a record or page of part from its free chain; next is the
 // chain's head afterwards.
-bool JournalTaken(Fileblock& fb, int part, std::int32_t next);
+Status JournalTaken(Fileblock& fb, int part, std::int32_t next);
 // The change is about to free record recno.
-bool JournalFreed(Fileblock& fb, std::int32_t recno);
+Status JournalFreed(Fileblock& fb, std::int32_t recno);
 // Part's header is about to be written.
-bool JournalHeader(Fileblock& fb, int part);
+Status JournalHeader(Fileblock& fb, int part);
 // Something the journal protects is about to be written: the journal goes
 // to disk first.
-bool JournalWriteAhead(Fileblock& fb);
+Status JournalWriteAhead(Fileblock& fb);
 
 // One change of a save-mode fileblock (no-ops for any other).
 void JournalBegin(Fileblock& fb);
@@ -63,12 +63,12 @@ void JournalBegin(Fileblock& fb);
 // files flushed, then the journal is cut back. When the change (or that)
 // failed after it began to change anything, the journal is replayed and the
 // change reports undo_code (10180 when the replay fails too). Returns
-// whether the change stands.
-bool JournalEnd(Fileblock& fb, bool ok, int undo_code);
+// the change's outcome.
+Status JournalEnd(Fileblock& fb, Status change, int undo_code);
 
 // Writes the images of the journal in dia back into the fileblock's files,
 // then cuts the journal back to one byte. 10430 read-only, 10180 a journal
 // that cannot be read or written back.
-bool ReplayJournal(Fileblock& fb, IsamFile& dia);
+Status ReplayJournal(Fileblock& fb, IsamFile& dia);
 
 }  // namespace didur

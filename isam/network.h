@@ -50,26 +50,26 @@ int SlotBytes(int num_keys);
 enum class DiaState { Valid, Fresh, Damaged };
 // The state of an existing "DIA" file for a fileblock with these slots;
 // *slots receives the number of slots a valid file holds.
-bool ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, int* slots);
+Status ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, int* slots);
 
 // Open lock (10355) and its release (10342).
-bool TakeOpenLock(IsamFile& dia);
-bool ReleaseOpenLock(IsamFile& dia);
+Status TakeOpenLock(IsamFile& dia);
+Status ReleaseOpenLock(IsamFile& dia);
 // True when no other station holds the fileblock open (its presence).
 bool NoOtherStation(IsamFile& dia);
 // Takes a free presence slot of 1..highest (10306 when all are taken).
-bool ChooseSlot(IsamFile& dia, NetState& ns);
-bool ReleasePresence(IsamFile& dia, const NetState& ns);  // 10341
+Status ChooseSlot(IsamFile& dia, NetState& ns);
+Status ReleasePresence(IsamFile& dia, const NetState& ns);  // 10341
 // A fresh slot area: 2000 and every bit set in every slot but the own.
-bool InitialiseSlotArea(IsamFile& dia, const NetState& ns, int num_keys);
+Status InitialiseSlotArea(IsamFile& dia, const NetState& ns, int num_keys);
 
 // The temporary read lock of a read outside the write lock, with the
 // refresh of what others changed (10140 when not had, as the entry check
 // expects); and its release (10341).
-bool TakeReadLock(OpenFileblock& of);
-bool ReleaseReadLock(OpenFileblock& of);
+Status TakeReadLock(OpenFileblock& of);
+Status ReleaseReadLock(OpenFileblock& of);
 
-bool LockWhole(OpenFileblock& of);    // 10330, 10010
-bool UnlockWhole(OpenFileblock& of);  // 10340
+Status LockWhole(OpenFileblock& of);    // 10330, 10010
+Status UnlockWhole(OpenFileblock& of);  // 10340
 
 }  // namespace didur

@@ -1,6 +1,5 @@
 #include "isam/reorganise.h"
 
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -20,7 +19,7 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 256 * 1024;  // one read or append
 constexpr std::int32_t kMaxFixedLength = 65535;
-
+constexpr Status kNoMemory = Fail(10411);
 
 // A restructure or re-index name: data, index and save copy names.
 struct ReorgNames {
@@ -29,7 +28,7 @@ struct ReorgNames {
   bool save_given = false;
 };
 
-bool SplitName(const std::string& name, ReorgNames* n) {
+Status SplitName(const std::string& name, ReorgNames* n) {
   std::vector<std::string> parts;
   std::size_t from = 0;
   for (;;) {
@@ -40,12 +39,22 @@ bool SplitName(const std::string& name, ReorgNames* n) {
   }
   std::string two = parts[0];
   if (parts.size() > 1) two += ";" + parts[1];
-  if (!FileblockFileNames(two, &n->files)) return false;
+  DIDUR_TRY(FileblockFileNames(two, &n->files));
   n->save_given = parts.size() > 2 && !parts[2].empty();
   n->save = NameWithExtension(n->save_given ? parts[2] : parts[0], "SAV");
   n->fresh = NameWithExtension(parts[0], "NEW");
   n->log = NameWithExtension(parts[0], "MSG");
-  return true;
+  return kOk;
+}
+
+// The callbacks of a restructure or re-index (change routine, key builder,
+// status callback) stop it by clearing Engine.EngineOk: each is called with
+// the status clear, and false tells that it asked to stop.
+template <typename Callback>
+bool GoOnAfter(Callback&& callback) {
+  Engine.reset();
+  callback();
+  return Engine.EngineOk;
 }
 
 // A rename is durable only once its folder is flushed.
@@ -63,26 +72,27 @@ class RecordReader {
       : file_(file), rl_(rl), records_(records),
         per_block_(std::max<std::int32_t>(1, static_cast<std::int32_t>(kBlockBytes / static_cast<std::size_t>(rl)))) {}
 
-  bool Allocate() {
+  Status Allocate() {
     try {
       buf_.resize(static_cast<std::size_t>(per_block_) * static_cast<std::size_t>(rl_));
     } catch (const std::bad_alloc&) {
-      Engine.fail(10411);
-      return false;
+      return kNoMemory;
     }
-    return true;
+    return kOk;
   }
   // Record r (1..records-1 of the file), read in order.
-  const std::uint8_t* Get(std::int32_t r) {
+  Status Get(std::int32_t r, const std::uint8_t** rec) {
     if (r < first_ || r >= first_ + held_) {
       first_ = r;
       held_ = std::min(per_block_, records_ - r);
-      if (!FileReadAt(file_, std::int64_t{r} * rl_, buf_.data(), static_cast<std::size_t>(held_) * rl_)) {
+      const Status read = FileReadAt(file_, std::int64_t{r} * rl_, buf_.data(), static_cast<std::size_t>(held_) * rl_);
+      if (!read) {
         held_ = 0;
-        return nullptr;
+        return read;
       }
     }
-    return buf_.data() + static_cast<std::size_t>(r - first_) * static_cast<std::size_t>(rl_);
+    *rec = buf_.data() + static_cast<std::size_t>(r - first_) * static_cast<std::size_t>(rl_);
+    return kOk;
   }
 
  private:
@@ -96,27 +106,26 @@ class RecordReader {
 class RecordWriter {
  public:
   RecordWriter(IsamFile& file, std::int32_t rl) : file_(file), rl_(rl) {}
-  bool Allocate() {
+  Status Allocate() {
     try {
       buf_.reserve(std::max(kBlockBytes, static_cast<std::size_t>(rl_)));
     } catch (const std::bad_alloc&) {
-      Engine.fail(10411);
-      return false;
+      return kNoMemory;
     }
-    return true;
+    return kOk;
   }
-  bool Append(const std::uint8_t* rec) {
-    if (buf_.size() + static_cast<std::size_t>(rl_) > buf_.capacity() && !Flush()) return false;
+  Status Append(const std::uint8_t* rec) {
+    if (buf_.size() + static_cast<std::size_t>(rl_) > buf_.capacity()) DIDUR_TRY(Flush());
     buf_.insert(buf_.end(), rec, rec + rl_);
     ++count_;
-    return true;
+    return kOk;
   }
-  bool Flush() {
-    if (buf_.empty()) return true;
-    if (!FileWriteAt(file_, written_, buf_.data(), buf_.size())) return false;
+  Status Flush() {
+    if (buf_.empty()) return kOk;
+    DIDUR_TRY(FileWriteAt(file_, written_, buf_.data(), buf_.size()));
     written_ += static_cast<std::int64_t>(buf_.size());
     buf_.clear();
-    return true;
+    return kOk;
   }
   std::int32_t count() const { return count_; }
 
@@ -134,23 +143,17 @@ class MsgLog {
   explicit MsgLog(std::string name) : name_(std::move(name)) {}
   ~MsgLog() { Close(); }
   // 9500 + an I/O result when the log cannot be written.
-  bool Write(const std::string& text) {
+  Status Write(const std::string& text) {
     if (!file_.is_open()) {
-      if (!FileCreate(file_, name_)) {
-        Engine.fail(9500 + 5);
-        return false;
-      }
+      if (!FileCreate(file_, name_)) return Fail(9500 + 5);
       written_ = true;
     }
-    if (!FileWriteAt(file_, at_, text.data(), text.size())) {
-      Engine.fail(9500 + 101);
-      return false;
-    }
+    if (!FileWriteAt(file_, at_, text.data(), text.size())) return Fail(9500 + 101);
     at_ += static_cast<std::int64_t>(text.size());
-    return true;
+    return kOk;
   }
   void Close() {
-    if (file_.is_open()) FileClose(file_);
+    if (file_.is_open()) (void)FileClose(file_);
   }
   bool written() const { return written_; }
 
@@ -161,13 +164,11 @@ class MsgLog {
   bool written_ = false;
 };
 
-// Calls the status callback; false (10460) when it asks to stop.
-bool Report(int key_nr, std::int32_t read, std::int32_t written, const void* rec, std::int32_t len) {
-  if (!Reorg.ReorgStatusCallback) return true;
-  Reorg.ReorgStatusCallback(key_nr, read, written, rec, len);
-  if (Engine.EngineOk) return true;
-  Engine.fail(10460);
-  return false;
+// Calls the status callback; 10460 when it asks to stop.
+Status Report(int key_nr, std::int32_t read, std::int32_t written, const void* rec, std::int32_t len) {
+  if (!Reorg.ReorgStatusCallback) return kOk;
+  const bool go_on = GoOnAfter([&] { Reorg.ReorgStatusCallback(key_nr, read, written, rec, len); });
+  return go_on ? kOk : Fail(10460);
 }
 
 void CallHook(RecordHook hook, void* rec, std::int32_t len, int direction, std::intptr_t user) {
@@ -182,24 +183,22 @@ class CopyPass {
       : save_(save), log_(log), new_rl_(new_rl), old_rl_(old_rl), var_rec_(var_rec), size_delta_(size_delta),
         change_(change), hook_(hook), user_(user), writer_(fresh, new_rl) {}
 
-  bool Run() {
-    const std::int64_t size = FileSize(save_);
-    if (size < 0) return false;
+  Status Run() {
+    std::int64_t size = 0;
+    DIDUR_TRY(FileSize(save_, &size));
     const std::int64_t in_file = size / old_rl_;
-    if (in_file > INT32_MAX) {
-      Engine.fail(10215);
-      return false;
-    }
+    if (in_file > INT32_MAX) return Fail(10215);
     records_ = static_cast<std::int32_t>(in_file);
     RecordReader reader(save_, old_rl_, records_);
-    if (!reader.Allocate() || !writer_.Allocate()) return false;
+    DIDUR_TRY(reader.Allocate());
+    DIDUR_TRY(writer_.Allocate());
     for (std::int32_t r = 1; r < records_; ++r) {
-      const std::uint8_t* rec = reader.Get(r);
-      if (!rec) return false;
+      const std::uint8_t* rec = nullptr;
+      DIDUR_TRY(reader.Get(r, &rec));
       if (!var_rec_) {
-        if (!CopyFixed(rec)) return false;
-      } else if (RecordInUse(rec) && !CopyVariable(r)) {
-        return false;
+        DIDUR_TRY(CopyFixed(rec));
+      } else if (RecordInUse(rec)) {
+        DIDUR_TRY(CopyVariable(r));
       }
     }
     return writer_.Flush();
@@ -207,7 +206,7 @@ class CopyPass {
   std::int32_t records_written() const { return writer_.count(); }
 
  private:
-  bool CopyFixed(const std::uint8_t* rec) {
+  Status CopyFixed(const std::uint8_t* rec) {
     const std::size_t room = static_cast<std::size_t>(std::max(new_rl_, old_rl_));
     old_.assign(room, 0);
     std::memcpy(old_.data(), rec, static_cast<std::size_t>(old_rl_));
@@ -215,25 +214,24 @@ class CopyPass {
     ++read_;
     CallHook(hook_, old_.data(), old_rl_, 1, user_);
     std::int32_t len = old_rl_;
-    const bool keep = change_(old_.data(), new_.data(), len);
-    if (!Engine.EngineOk) {
-      Engine.fail(10475);
-      return false;
-    }
+    bool keep = false;
+    if (!GoOnAfter([&] { keep = change_(old_.data(), new_.data(), len); })) return Fail(10475);
     if (keep) {
       CallHook(hook_, new_.data(), new_rl_, 0, user_);
-      if (!writer_.Append(new_.data())) return false;
+      DIDUR_TRY(writer_.Append(new_.data()));
       ++written_;
     }
     return Report(0, read_, written_, old_.data(), old_rl_);
   }
 
-  bool CopyVariable(std::int32_t first) {
-    auto read = [this](std::int32_t r, std::uint8_t* s) {
-      return FileReadAt(save_, std::int64_t{r} * old_rl_, s, static_cast<std::size_t>(old_rl_));
+  Status CopyVariable(std::int32_t first) {
+    Status io;
+    auto read = [this, &io](std::int32_t r, std::uint8_t* s) {
+      io = FileReadAt(save_, std::int64_t{r} * old_rl_, s, static_cast<std::size_t>(old_rl_));
+      return io.ok();
     };
     switch (ReadChain(read, first, records_ - 1, old_rl_, &old_, nullptr)) {
-      case ChainResult::IoError: return false;
+      case ChainResult::IoError: return io;
       case ChainResult::Damaged:
         return log_.Write("Ref: " + std::to_string(first) + " chain of sections damaged, not copied\r\n");
       case ChainResult::Ok: break;
@@ -245,11 +243,9 @@ class CopyPass {
     ++read_;
     CallHook(hook_, old_.data(), len, 1, user_);
     const std::int32_t read_len = len;
-    const bool keep = change_(old_.data(), new_.data(), len);
-    if (!Engine.EngineOk || (keep && (len < 1 || len > kMaxVariableRecord))) {
-      Engine.fail(10475);
-      return false;
-    }
+    bool keep = false;
+    const bool go_on = GoOnAfter([&] { keep = change_(old_.data(), new_.data(), len); });
+    if (!go_on || (keep && (len < 1 || len > kMaxVariableRecord))) return Fail(10475);
     if (keep) {
       CallHook(hook_, new_.data(), len, 0, user_);
       std::vector<std::uint8_t> sections = BuildSections(new_.data(), len, new_rl_);
@@ -261,10 +257,8 @@ class CopyPass {
         const std::int32_t next = i + 1 < n ? base + static_cast<std::int32_t>(n - 1 - i) : 0;
         SetSectionLink(sections, new_rl_, i, next);
       }
-      for (std::size_t i = n; i-- > 1;) {
-        if (!writer_.Append(sections.data() + i * static_cast<std::size_t>(new_rl_))) return false;
-      }
-      if (!writer_.Append(sections.data())) return false;
+      for (std::size_t i = n; i-- > 1;) DIDUR_TRY(writer_.Append(sections.data() + i * static_cast<std::size_t>(new_rl_)));
+      DIDUR_TRY(writer_.Append(sections.data()));
       ++written_;
     }
     return Report(0, read_, written_, old_.data(), read_len);
@@ -285,9 +279,7 @@ class CopyPass {
 
 // Puts the save copy back as the data file.
 void RestoreSave(const ReorgNames& n) {
-  if (FileRename(n.save, n.files.data)) return;
-  Engine.reset();
-  FileCopy(n.save, n.files.data, true);
+  if (!FileRename(n.save, n.files.data)) (void)FileCopy(n.save, n.files.data, true);
 }
 
 }  // namespace
@@ -298,52 +290,50 @@ bool CopyUsedRecord(void* old_rec, void* new_rec, std::int32_t& len) {
   return true;
 }
 
-void RestructureFileblock(const std::string& name, std::int32_t new_rec_len, std::int32_t old_rec_len,
-                          bool var_rec, std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook,
-                          std::intptr_t hook_user) {
-  EngineCall call;
-  if (!call.ok()) return;
+namespace {
+
+Status Restructure(const std::string& name, std::int32_t new_rec_len, std::int32_t old_rec_len, bool var_rec,
+                   std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook, std::intptr_t hook_user) {
   ReorgNames n;
-  if (!SplitName(name, &n)) return;
+  DIDUR_TRY(SplitName(name, &n));
   const std::int32_t most = var_rec ? kMaxVariableRecord : kMaxFixedLength;
-  if (new_rec_len > most || old_rec_len > most) return Engine.fail(10412);
-  if (new_rec_len < kMinRecordLength || old_rec_len < kMinRecordLength) return Engine.fail(10020);
-  if (DataFileInUse(n.files.data) || DataFileInUse(n.save)) return Engine.fail(10355);
-  if (FileExists(n.save) && FileExists(n.files.data)) return Engine.fail(10465);
+  if (new_rec_len > most || old_rec_len > most) return Fail(10412);
+  if (new_rec_len < kMinRecordLength || old_rec_len < kMinRecordLength) return Fail(10020);
+  if (DataFileInUse(n.files.data) || DataFileInUse(n.save)) return Fail(10355);
+  if (FileExists(n.save) && FileExists(n.files.data)) return Fail(10465);
 
   // The data file becomes the save copy.
   bool leftover = false;
-  if (!FileRename(n.files.data, n.save)) {
-    const int code = Engine.EngineError;
-    Engine.reset();
-    if (code == 10140) return Engine.fail(10399);
+  if (const Status renamed = FileRename(n.files.data, n.save); !renamed) {
+    if (renamed.code() == 10140) return Fail(10399);
     if (FileExists(n.save)) {
       leftover = true;
     } else if (n.save_given && FileExists(n.files.data)) {
-      if (!FileCopy(n.files.data, n.save, true)) return;
+      DIDUR_TRY(FileCopy(n.files.data, n.save, true));
     } else {
-      return Engine.fail(10410);
+      return Fail(10410);
     }
   }
 
   IsamFile save, fresh;
   MsgLog log(n.log);
-  auto fail = [&]() {
-    const int code = Engine.EngineOk ? 10140 : Engine.EngineError;
+  auto fail = [&](Status status) {
     log.Close();
-    if (fresh.is_open()) FileClose(fresh);
-    if (save.is_open()) FileClose(save);
-    Engine.reset();
-    if (FileExists(n.fresh)) FileDelete(n.fresh);
-    Engine.reset();
+    if (fresh.is_open()) (void)FileClose(fresh);
+    if (save.is_open()) (void)FileClose(save);
+    if (FileExists(n.fresh)) (void)FileDelete(n.fresh);
     if (!leftover) RestoreSave(n);
-    Engine.fail(code);
+    return status;
   };
+#define DIDUR_TRY_OR_RESTORE(step)                    \
+  do {                                                \
+    if (const Status step_status = (step); !step_status) return fail(step_status); \
+  } while (0)
 
-  if (!FileOpen(save, n.save, FileAccess::ReadOnly, FileShare::Exclusive)) return fail();
-  if (!FileCreate(fresh, n.fresh)) return fail();
+  DIDUR_TRY_OR_RESTORE(FileOpen(save, n.save, FileAccess::ReadOnly, FileShare::Exclusive));
+  DIDUR_TRY_OR_RESTORE(FileCreate(fresh, n.fresh));
   CopyPass pass(save, fresh, log, new_rec_len, old_rec_len, var_rec, size_delta, change, hook, hook_user);
-  if (!pass.Run()) return fail();
+  DIDUR_TRY_OR_RESTORE(pass.Run());
 
   // The header last, then the whole file to disk before it takes the data
   // file's name.
@@ -351,77 +341,83 @@ void RestructureFileblock(const std::string& name, std::int32_t new_rec_len, std
   Put32(header.data() + 0, -1);
   Put32(header.data() + 8, pass.records_written());
   Put32(header.data() + 12, new_rec_len);
-  if (!FileWriteAt(fresh, 0, header.data(), header.size()) || !FileFlush(fresh)) return fail();
-  if (!FileClose(fresh) || !FileClose(save)) return fail();
+  DIDUR_TRY_OR_RESTORE(FileWriteAt(fresh, 0, header.data(), header.size()));
+  DIDUR_TRY_OR_RESTORE(FileFlush(fresh));
+  DIDUR_TRY_OR_RESTORE(FileClose(fresh));
+  DIDUR_TRY_OR_RESTORE(FileClose(save));
   log.Close();
 
   // The old index and "DIA" files no longer fit the new data file.
   for (const std::string* old : {&n.files.index, &n.files.dia}) {
-    if (FileExists(*old) && !FileDelete(*old)) return fail();
+    if (FileExists(*old)) DIDUR_TRY_OR_RESTORE(FileDelete(*old));
   }
-  if (!FileRename(n.fresh, n.files.data)) return fail();
+  DIDUR_TRY_OR_RESTORE(FileRename(n.fresh, n.files.data));
+#undef DIDUR_TRY_OR_RESTORE
   SyncFolderOf(n.files.data);
-  FileDelete(n.save);
+  (void)FileDelete(n.save);
+  return kOk;
 }
 
-void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndDescr& iid, bool var_rec,
-                           const KeyBuilder& key_builder, bool delete_rejected, bool& log_written, RecordHook hook,
-                           std::intptr_t hook_user, bool add_null_key) {
-  log_written = false;
-  EngineCall call;
-  if (!call.ok()) return;
-  ReorgNames n;
-  if (!SplitName(name, &n)) return;
-  if (num_keys < 0 || num_keys > kMaxKeys) return Engine.fail(10050);
-  for (int k = 0; k < num_keys; ++k) {
-    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) return Engine.fail(10055);
+// The data file must be whole (its header, its length and its free chain)
+// to be indexed; its header takes the new number of keys, the update flag
+// cleared.
+Status PrepareDataFile(const ReorgNames& n, int num_keys, bool var_rec) {
+  IsamFile data;
+  DIDUR_TRY(FileOpen(data, n.files.data, FileAccess::ReadWrite, FileShare::Exclusive));
+  std::uint8_t h[kDataHeaderBytes];
+  std::int64_t size = 0;
+  bool ok = FileSize(data, &size) && size >= kDataHeaderBytes && FileReadAt(data, 0, h, sizeof h);
+  const std::int32_t rl = ok ? Get32(h + 12) : 0;
+  const std::int32_t count = ok ? Get32(h + 8) : 0;
+  const std::int32_t head = ok ? Get32(h + 0) : 0;
+  ok = ok && rl > 0 && size % rl == 0 && count >= 0 && size / rl == std::int64_t{count} + 1;
+  if (ok && head != -1) {
+    std::uint8_t link[4];
+    ok = head >= 1 && head <= count && FileReadAt(data, std::int64_t{head} * rl, link, 4) && Get32(link) != 0;
   }
-  if (DataFileInUse(n.files.data)) return Engine.fail(10355);
+  if (!ok || rl > (var_rec ? kMaxVariableRecord : kMaxFixedLength)) {
+    (void)FileClose(data);
+    return Fail(ok ? 10412 : 10215);
+  }
+  h[16] = static_cast<std::uint8_t>(num_keys);
+  h[17] = h[18] = h[19] = 0;
+  h[20] = 0;
+  const Status written = FileWriteAt(data, 0, h, sizeof h);
+  return FirstFailure(written, FileClose(data));
+}
 
-  // The data file must be whole: its header, its length and its free chain.
-  {
-    IsamFile data;
-    if (!FileOpen(data, n.files.data, FileAccess::ReadWrite, FileShare::Exclusive)) return;
-    std::uint8_t h[kDataHeaderBytes];
-    const std::int64_t size = FileSize(data);
-    bool ok = size >= kDataHeaderBytes && FileReadAt(data, 0, h, sizeof h);
-    const std::int32_t rl = ok ? Get32(h + 12) : 0;
-    const std::int32_t count = ok ? Get32(h + 8) : 0;
-    const std::int32_t head = ok ? Get32(h + 0) : 0;
-    ok = ok && rl > 0 && size % rl == 0 && count >= 0 && size / rl == std::int64_t{count} + 1;
-    if (ok && head != -1) {
-      std::uint8_t link[4];
-      ok = head >= 1 && head <= count && FileReadAt(data, std::int64_t{head} * rl, link, 4) && Get32(link) != 0;
-    }
-    if (!ok) {
-      FileClose(data);
-      return Engine.fail(10215);
-    }
-    if (rl > (var_rec ? kMaxVariableRecord : kMaxFixedLength)) {
-      FileClose(data);
-      return Engine.fail(10412);
-    }
-    // The header takes the new number of keys; the update flag is cleared.
-    h[16] = static_cast<std::uint8_t>(num_keys);
-    h[17] = h[18] = h[19] = 0;
-    h[20] = 0;
-    ok = FileWriteAt(data, 0, h, sizeof h);
-    ok = FileClose(data) && ok;
-    if (!ok) return;
+Status RebuildIndex(const std::string& name, int num_keys, const IsamIndDescr& iid, bool var_rec,
+                    const KeyBuilder& key_builder, bool delete_rejected, bool& log_written, RecordHook hook,
+                    std::intptr_t hook_user, bool add_null_key) {
+  ReorgNames n;
+  DIDUR_TRY(SplitName(name, &n));
+  if (num_keys < 0 || num_keys > kMaxKeys) return Fail(10050);
+  for (int k = 0; k < num_keys; ++k) {
+    if (iid.keys[k].length == 0 || iid.keys[k].length > kMaxKeyLength) return Fail(10055);
   }
+  if (DataFileInUse(n.files.data)) return Fail(10355);
+  DIDUR_TRY(PrepareDataFile(n, num_keys, var_rec));
   for (const std::string* old : {&n.log, &n.files.index, &n.files.dia}) {
-    if (FileExists(*old) && !FileDelete(*old)) return;
+    if (FileExists(*old)) DIDUR_TRY(FileDelete(*old));
   }
-  if (num_keys > 0 && !CreateIndexFile(n.files.index, num_keys, iid)) return;
+  if (num_keys > 0) DIDUR_TRY(CreateIndexFile(n.files.index, num_keys, iid));
 
   FileblockOpenOptions options;
-  std::unique_ptr<Fileblock> fb = OpenFileblockFiles(name, options, Isam.cache);
-  if (!fb) return;
+  std::unique_ptr<Fileblock> fb;
+  DIDUR_TRY(OpenFileblockFiles(name, options, Isam.cache, &fb));
   MsgLog log(n.log);
   const std::int32_t rl = fb->header.record_length;
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(rl));
   std::vector<std::int32_t> sections;
   std::vector<std::uint8_t> bytes;
+
+  // The record's key of index i, cut to the longest key; 10470 when the
+  // key builder asks to stop.
+  auto key_of = [&](const std::uint8_t* data, int i, IsamKeyStr* key) {
+    if (!GoOnAfter([&] { *key = key_builder(data, i); })) return Fail(10470);
+    if (key->size() > kMaxKeyStr) key->resize(kMaxKeyStr);
+    return kOk;
+  };
 
   // Frees a rejected record after taking back the keys it already got.
   auto reject = [&](std::int32_t r, int i, const IsamKeyStr& key, const std::uint8_t* data, std::int32_t len) {
@@ -432,42 +428,40 @@ void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndD
       line.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(len));
       line += "\r\n\r\n";
     }
-    if (!log.Write(line)) return false;
-    if (!delete_rejected) return true;
+    DIDUR_TRY(log.Write(line));
+    if (!delete_rejected) return kOk;
     for (int j = 1; j < i; ++j) {
-      IsamKeyStr earlier = key_builder(data, j);
-      if (!Engine.EngineOk) {
-        Engine.fail(10470);
-        return false;
-      }
-      if (earlier.size() > kMaxKeyStr) earlier.resize(kMaxKeyStr);
+      IsamKeyStr earlier;
+      DIDUR_TRY(key_of(data, j, &earlier));
       if (earlier.empty() && !add_null_key) continue;
-      if (!IndexRemove(*fb, j, earlier, r)) return false;
+      DIDUR_TRY(IndexRemove(*fb, j, earlier, r));
     }
     if (!var_rec) return FreeRecord(*fb, r);
-    for (std::int32_t s : sections) {
-      if (!FreeRecord(*fb, s)) return false;
-    }
-    return true;
+    for (std::int32_t s : sections) DIDUR_TRY(FreeRecord(*fb, s));
+    return kOk;
   };
 
   auto pass = [&](int i) {
     RecordReader reader(fb->data, rl, fb->header.record_count + 1);
-    if (!reader.Allocate()) return false;
+    DIDUR_TRY(reader.Allocate());
     std::int32_t read = 0, added = 0;
     const std::int32_t count = fb->header.record_count;
     for (std::int32_t r = 1; r <= count; ++r) {
-      const std::uint8_t* raw = reader.Get(r);
-      if (!raw) return false;
+      const std::uint8_t* raw = nullptr;
+      DIDUR_TRY(reader.Get(r, &raw));
       if (!RecordInUse(raw)) continue;
       std::uint8_t* data = rec.data();
       std::int32_t len = rl;
       if (var_rec) {
-        auto read_section = [&fb](std::int32_t s, std::uint8_t* out) { return ReadRecord(*fb, s, out); };
+        Status io;
+        auto read_section = [&fb, &io](std::int32_t s, std::uint8_t* out) {
+          io = ReadRecord(*fb, s, out);
+          return io.ok();
+        };
         const ChainResult got = ReadChain(read_section, r, count, rl, &bytes, &sections);
-        if (got == ChainResult::IoError) return false;
+        if (got == ChainResult::IoError) return io;
         if (got == ChainResult::Damaged) {
-          if (!log.Write("Ref: " + std::to_string(r) + " chain of sections damaged, not indexed\r\n")) return false;
+          DIDUR_TRY(log.Write("Ref: " + std::to_string(r) + " chain of sections damaged, not indexed\r\n"));
           continue;
         }
         data = bytes.data();
@@ -477,39 +471,51 @@ void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndD
       }
       ++read;
       CallHook(hook, data, len, 1, hook_user);
-      IsamKeyStr key = key_builder(data, i);
-      if (!Engine.EngineOk) {
-        Engine.fail(10470);
-        return false;
-      }
-      if (key.size() > kMaxKeyStr) key.resize(kMaxKeyStr);
+      IsamKeyStr key;
+      DIDUR_TRY(key_of(data, i, &key));
       if (!key.empty() || add_null_key) {
-        if (IndexInsert(*fb, i, key, r)) {
+        const Status inserted = IndexInsert(*fb, i, key, r);
+        if (inserted) {
           ++added;
-        } else if (Engine.EngineError == 10230) {
-          Engine.reset();
-          if (!reject(r, i, key, data, len)) return false;
+        } else if (inserted.code() == 10230) {
+          DIDUR_TRY(reject(r, i, key, data, len));
         } else {
-          return false;
+          return inserted;
         }
       }
-      if (!Report(i, read, added, data, len)) return false;
+      DIDUR_TRY(Report(i, read, added, data, len));
     }
-    return true;
+    return kOk;
   };
 
-  bool ok = true;
-  for (int i = 1; ok && i <= num_keys; ++i) ok = pass(i);
-  const int code = ok ? 0 : Engine.EngineError;
+  Status status;
+  for (int i = 1; status && i <= num_keys; ++i) status = pass(i);
   log.Close();
   log_written = log.written();
   // Written back even after a failure: the data header must hold the
   // records freed so far.
-  Engine.reset();
-  CloseFileblockFiles(*fb);
-  if (!ok) Engine.fail(code);
+  return FirstFailure(status, CloseFileblockFiles(*fb));
 }
 
+}  // namespace
+
+void RestructureFileblock(const std::string& name, std::int32_t new_rec_len, std::int32_t old_rec_len,
+                          bool var_rec, std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook,
+                          std::intptr_t hook_user) {
+  EngineCall call;
+  if (call.ok()) call.Finish(Restructure(name, new_rec_len, old_rec_len, var_rec, size_delta, change, hook, hook_user));
+}
+
+void RebuildFileblockIndex(const std::string& name, int num_keys, const IsamIndDescr& iid, bool var_rec,
+                           const KeyBuilder& key_builder, bool delete_rejected, bool& log_written, RecordHook hook,
+                           std::intptr_t hook_user, bool add_null_key) {
+  log_written = false;
+  EngineCall call;
+  if (call.ok()) {
+    call.Finish(RebuildIndex(name, num_keys, iid, var_rec, key_builder, delete_rejected, log_written, hook,
+                             hook_user, add_null_key));
+  }
+}
 void Reorganise(const std::string& name, std::int32_t rec_len, bool var_rec, int num_keys, const IsamIndDescr& iid,
                 const KeyBuilder& key_builder, bool delete_rejected, bool add_null_key) {
   RestructureFileblock(name, rec_len, rec_len, var_rec, 0, CopyUsedRecord, nullptr, 0);

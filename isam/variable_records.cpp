@@ -15,52 +15,50 @@ namespace {
 // The engine's work buffer: the bytes of the record being read.
 std::vector<std::uint8_t> WorkBuffer;
 
+constexpr Status kNoMemory = Fail(10040);
 
 bool Grow(std::size_t size) {
   try {
     WorkBuffer.reserve(size);
   } catch (const std::bad_alloc&) {
-    Engine.fail(10040);
     return false;
   }
   return true;
 }
 
-ChainResult ReadFileblockChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* out,
-                               std::vector<std::int32_t>* numbers) {
-  return ReadChain([&fb](std::int32_t r, std::uint8_t* s) { return ReadRecord(fb, r, s); }, first,
-                   fb.header.record_count, fb.header.record_length, out, numbers);
-}
-
-// The chain's record, or false with the engine's code (10170 for a chain
-// that cannot be followed).
-bool GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* out,
-                 std::vector<std::int32_t>* numbers) {
+// The chain's record (10170 for a chain that cannot be followed).
+Status GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* out,
+                   std::vector<std::int32_t>* numbers) {
   // Only a record in use has a chain to follow: a free record's links are
   // stale and a continuation section is no record.
-  if (!CheckRecordInUse(fb, first)) return false;
+  DIDUR_TRY(CheckRecordInUse(fb, first));
+  Status read;
   ChainResult result;
   try {
-    result = ReadFileblockChain(fb, first, out, numbers);
+    result = ReadChain(
+        [&fb, &read](std::int32_t r, std::uint8_t* s) {
+          read = ReadRecord(fb, r, s);
+          return read.ok();
+        },
+        first, fb.header.record_count, fb.header.record_length, out, numbers);
   } catch (const std::bad_alloc&) {
-    Engine.fail(10040);
-    return false;
+    return kNoMemory;
   }
   switch (result) {
-    case ChainResult::Ok: return true;
-    case ChainResult::Damaged: Engine.fail(10170); return false;
-    case ChainResult::IoError: return false;
+    case ChainResult::Ok: return kOk;
+    case ChainResult::Damaged: return Fail(10170);
+    case ChainResult::IoError: return read;
   }
-  return false;
+  return read;
 }
 
 // In save mode each section taken or given back is one journaled change,
 // so that the free chain and the header stay sound whatever fails.
-bool AddSection(Fileblock& fb, const std::uint8_t* section, std::int32_t* recno) {
+Status AddSection(Fileblock& fb, const std::uint8_t* section, std::int32_t* recno) {
   JournalBegin(fb);
   return JournalEnd(fb, AddRecord(fb, section, recno), 10001);
 }
-bool FreeSection(Fileblock& fb, std::int32_t recno) {
+Status FreeSection(Fileblock& fb, std::int32_t recno) {
   JournalBegin(fb);
   return JournalEnd(fb, FreeRecord(fb, recno), 10002);
 }
@@ -68,24 +66,71 @@ bool FreeSection(Fileblock& fb, std::int32_t recno) {
 // Adds the continuation sections (1..n-1) from the last to the first, so
 // that each already knows the section after it; returns the first one's
 // number (0 when there is none).
-bool AddContinuations(Fileblock& fb, std::vector<std::uint8_t>& sections, std::int32_t* first) {
+Status AddContinuations(Fileblock& fb, std::vector<std::uint8_t>& sections, std::int32_t* first) {
   const std::int32_t sl = fb.header.record_length;
   const std::size_t n = sections.size() / static_cast<std::size_t>(sl);
   std::int32_t next = 0;
   for (std::size_t i = n; i-- > 1;) {
     SetSectionLink(sections, sl, i, next);
-    if (!AddSection(fb, sections.data() + i * static_cast<std::size_t>(sl), &next)) return false;
+    DIDUR_TRY(AddSection(fb, sections.data() + i * static_cast<std::size_t>(sl), &next));
   }
   *first = next;
-  return true;
+  return kOk;
 }
 
-bool CheckLength(std::int32_t len) {
-  if (len < 1 || len > kMaxVariableRecord) {
-    Engine.fail(10412);
-    return false;
-  }
-  return true;
+Status CheckLength(std::int32_t len) { return len < 1 || len > kMaxVariableRecord ? Fail(10412) : kOk; }
+
+Status AddVariable(OpenFileblock& of, std::int32_t& recno, void* rec, std::int32_t len) {
+  DIDUR_TRY(CheckLength(len));
+  Fileblock& fb = *of.fb;
+  of.CallHook(rec, len, 0);
+  std::memset(rec, 0, 4);
+  std::vector<std::uint8_t> sections = BuildSections(static_cast<const std::uint8_t*>(rec), len, fb.header.record_length);
+  std::int32_t next = 0, got = 0;
+  DIDUR_TRY(AddContinuations(fb, sections, &next));
+  SetSectionLink(sections, fb.header.record_length, 0, next);
+  DIDUR_TRY(AddSection(fb, sections.data(), &got));
+  recno = got;
+  return kOk;
+}
+
+Status WriteVariable(OpenFileblock& of, std::int32_t recno, void* rec, std::int32_t len) {
+  Fileblock& fb = *of.fb;
+  if (recno == 0) return Fail(10130);
+  DIDUR_TRY(CheckLength(len));
+  std::vector<std::uint8_t> old;
+  std::vector<std::int32_t> old_sections;
+  DIDUR_TRY(GatherChain(fb, recno, &old, &old_sections));
+  of.CallHook(rec, len, 0);
+  std::memset(rec, 0, 4);
+  const std::int32_t sl = fb.header.record_length;
+  std::vector<std::uint8_t> sections = BuildSections(static_cast<const std::uint8_t*>(rec), len, sl);
+  std::int32_t next = 0;
+  DIDUR_TRY(AddContinuations(fb, sections, &next));
+  SetSectionLink(sections, sl, 0, next);
+  DIDUR_TRY(BeginChange(fb));
+  DIDUR_TRY(WriteRecord(fb, recno, sections.data()));
+  if (of.save_mode && !of.network) DIDUR_TRY(FileFlush(fb.data));
+  for (std::size_t i = 1; i < old_sections.size(); ++i) DIDUR_TRY(FreeSection(fb, old_sections[i]));
+  return kOk;
+}
+
+Status ReadVariable(OpenFileblock& of, std::int32_t recno, void* rec, std::int32_t& len, std::int32_t capacity) {
+  std::vector<std::uint8_t>& bytes = WorkBuffer;
+  DIDUR_TRY(GatherChain(*of.fb, recno, &bytes, nullptr));
+  if (bytes.size() > static_cast<std::size_t>(std::max(capacity, 0))) return kNoMemory;
+  std::memcpy(rec, bytes.data(), bytes.size());
+  len = static_cast<std::int32_t>(bytes.size());
+  of.CallHook(rec, len, 1);
+  return kOk;
+}
+
+Status DeleteVariable(Fileblock& fb, std::int32_t recno) {
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::int32_t> sections;
+  DIDUR_TRY(GatherChain(fb, recno, &bytes, &sections));
+  for (std::int32_t s : sections) DIDUR_TRY(FreeSection(fb, s));
+  return kOk;
 }
 
 }  // namespace
@@ -114,74 +159,30 @@ void SetSectionLink(std::vector<std::uint8_t>& sections, std::int32_t sl, std::s
 }
 
 bool SetVarRecBuffer(std::int32_t size) {
-  Engine.reset();
-  return Grow(static_cast<std::size_t>(std::max(size, 0)));
+  const bool grown = Grow(static_cast<std::size_t>(std::max(size, 0)));
+  Engine.set(grown ? kOk : kNoMemory);
+  return grown;
 }
 
 void AddVariableRecord(FileblockHandle handle, std::int32_t& recno, void* rec, std::int32_t len) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
-  if (!call.ok() || !CheckLength(len)) return;
-  Fileblock& fb = call.fb();
-  call.of().CallHook(rec, len, 0);
-  std::memset(rec, 0, 4);
-  std::vector<std::uint8_t> sections = BuildSections(static_cast<const std::uint8_t*>(rec), len, fb.header.record_length);
-  std::int32_t next = 0, got = 0;
-  if (!AddContinuations(fb, sections, &next)) return;
-  SetSectionLink(sections, fb.header.record_length, 0, next);
-  if (AddSection(fb, sections.data(), &got)) recno = got;
+  if (call.ok()) call.Finish(AddVariable(call.of(), recno, rec, len));
 }
 
 void WriteVariableRecord(FileblockHandle handle, std::int32_t recno, void* rec, std::int32_t len) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
-  if (!call.ok()) return;
-  Fileblock& fb = call.fb();
-  if (recno == 0) {
-    Engine.fail(10130);
-    return;
-  }
-  if (!CheckLength(len)) return;
-  std::vector<std::uint8_t> old;
-  std::vector<std::int32_t> old_sections;
-  if (!GatherChain(fb, recno, &old, &old_sections)) return;
-  call.of().CallHook(rec, len, 0);
-  std::memset(rec, 0, 4);
-  const std::int32_t sl = fb.header.record_length;
-  std::vector<std::uint8_t> sections = BuildSections(static_cast<const std::uint8_t*>(rec), len, sl);
-  std::int32_t next = 0;
-  if (!AddContinuations(fb, sections, &next)) return;
-  SetSectionLink(sections, sl, 0, next);
-  if (!BeginChange(fb) || !WriteRecord(fb, recno, sections.data())) return;
-  if (call.of().save_mode && !call.of().network && !FileFlush(fb.data)) return;
-  for (std::size_t i = 1; i < old_sections.size(); ++i) {
-    if (!FreeSection(fb, old_sections[i])) return;
-  }
+  if (call.ok()) call.Finish(WriteVariable(call.of(), recno, rec, len));
 }
 
 void ReadVariableRecord(FileblockHandle handle, std::int32_t recno, void* rec, std::int32_t& len,
                         std::int32_t capacity) {
   EngineCall call(handle, kCheckRead);
-  if (!call.ok()) return;
-  std::vector<std::uint8_t>& bytes = WorkBuffer;
-  if (!GatherChain(call.fb(), recno, &bytes, nullptr)) return;
-  if (bytes.size() > static_cast<std::size_t>(std::max(capacity, 0))) {
-    Engine.fail(10040);
-    return;
-  }
-  std::memcpy(rec, bytes.data(), bytes.size());
-  len = static_cast<std::int32_t>(bytes.size());
-  call.of().CallHook(rec, len, 1);
+  if (call.ok()) call.Finish(ReadVariable(call.of(), recno, rec, len, capacity));
 }
 
 void DeleteVariableRecord(FileblockHandle handle, std::int32_t recno) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
-  if (!call.ok()) return;
-  Fileblock& fb = call.fb();
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::int32_t> sections;
-  if (!GatherChain(fb, recno, &bytes, &sections)) return;
-  for (std::int32_t s : sections) {
-    if (!FreeSection(fb, s)) return;
-  }
+  if (call.ok()) call.Finish(DeleteVariable(call.fb(), recno));
 }
 
 }  // namespace didur

@@ -163,8 +163,7 @@ class RandomRun {
     std::string key = c.entry.first;
     std::int32_t recno = c.entry.second;
     Fileblock& fb = *(*blocks_[0]);
-    const bool ok = forward ? IndexNext(fb, k, &key, &recno) : IndexPrev(fb, k, &key, &recno);
-    const int code = Code(ok);
+    const int code = Code(forward ? IndexNext(fb, k, &key, &recno) : IndexPrev(fb, k, &key, &recno));
     if (want == ref.end()) {
       ASSERT_EQ(code, forward ? 10250 : 10260) << "index " << k;
       c.on_entry = false;
@@ -206,11 +205,12 @@ class RandomRun {
       std::string key;
       std::int32_t recno = 0;
       IndexResetPosition(fb, k);
-      while (IndexNext(fb, k, &key, &recno)) forward.emplace_back(key, recno);
-      EXPECT_EQ(Code(false), 10250);
+      Status step;
+      while ((step = IndexNext(fb, k, &key, &recno))) forward.emplace_back(key, recno);
+      EXPECT_EQ(step.code(), 10250);
       IndexResetPosition(fb, k);
-      while (IndexPrev(fb, k, &key, &recno)) backward.emplace_back(key, recno);
-      EXPECT_EQ(Code(false), 10260);
+      while ((step = IndexPrev(fb, k, &key, &recno))) backward.emplace_back(key, recno);
+      EXPECT_EQ(step.code(), 10260);
       std::reverse(backward.begin(), backward.end());
       const std::vector<Entry> want(ref_[k].begin(), ref_[k].end());
       EXPECT_TRUE(forward == want) << "index " << k << " forward";

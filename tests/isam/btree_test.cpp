@@ -345,26 +345,21 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
 
     PageCache cache;
     cache.Allocate(8);
-    Engine.reset();
-    auto fb = OpenFileblockFiles("BAD", {}, cache);
-    ASSERT_TRUE(fb) << c.what;
+    std::unique_ptr<Fileblock> fb;
+    ASSERT_EQ(Code(OpenFileblockFiles("BAD", {}, cache, &fb)), 0) << c.what;
     // Walk the whole index, then try a change that needs a new page.
     IndexResetPosition(*fb, 1);
     std::string key;
     std::int32_t recno = 0;
     int steps = 0;
-    while (IndexNext(*fb, 1, &key, &recno) && steps < 1000) ++steps;
-    int code = Engine.EngineError;
-    Engine.reset();
-    if (code == 10250) {
-      for (int i = 100; i < 200 && IndexInsert(*fb, 1, Key(i), i); ++i) {
+    Status step;
+    while ((step = IndexNext(*fb, 1, &key, &recno)) && steps < 1000) ++steps;
+    if (step.code() == 10250) {
+      for (int i = 100; i < 200 && (step = IndexInsert(*fb, 1, Key(i), i)); ++i) {
       }
-      code = Engine.EngineError;
     }
-    EXPECT_EQ(code, c.code) << c.what;
-    Engine.reset();
-    CloseFileblockFiles(*fb, true);
-    Engine.reset();
+    EXPECT_EQ(step.code(), c.code) << c.what;
+    (void)CloseFileblockFiles(*fb, true);
   }
 }
 
@@ -394,10 +389,8 @@ TEST(BTreeFailure, FailedGrowthIsReportedAndLeavesTheFileblockMarked) {
   EXPECT_EQ(ReadFileBytes("GROW.DAT")[20], 1);
   PageCache cache;
   cache.Allocate(8);
-  Engine.reset();
-  EXPECT_FALSE(OpenFileblockFiles("GROW", {}, cache));
-  EXPECT_EQ(Engine.EngineError, 10010);
-  Engine.reset();
+  std::unique_ptr<Fileblock> fb;
+  EXPECT_EQ(Code(OpenFileblockFiles("GROW", {}, cache, &fb)), 10010);
 }
 
 TEST(PageCacheRing, LeastRecentlyUsedBufferIsReusedAndFreedOnesFirst) {

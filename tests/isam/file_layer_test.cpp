@@ -24,11 +24,9 @@ class FileLayer : public ::testing::Test {
   void SetUp() override { Engine.reset(); }
   void TearDown() override { SetOsEnv(nullptr); }
 
-  // The code the call left, resetting the status for the next call.
-  static int Code() {
-    int c = Engine.EngineOk ? 0 : Engine.EngineError;
-    Engine.reset();
-    return c;
+  static std::int64_t SizeOf(IsamFile& f) {
+    std::int64_t size = -1;
+    return FileSize(f, &size) ? size : -1;
   }
 };
 
@@ -38,7 +36,7 @@ TEST_F(FileLayer, CreateWriteReadSizeTruncate) {
   ASSERT_TRUE(FileWriteAt(f, 0, "abcdef", 6));
   ASSERT_TRUE(FileWrite(f, "gh", 2));
   EXPECT_EQ(FilePosition(f), 8);
-  EXPECT_EQ(FileSize(f), 8);
+  EXPECT_EQ(SizeOf(f), 8);
   char buf[4] = {};
   ASSERT_TRUE(FileReadAt(f, 2, buf, 3));
   EXPECT_EQ(std::string(buf, 3), "cde");
@@ -46,16 +44,16 @@ TEST_F(FileLayer, CreateWriteReadSizeTruncate) {
   EXPECT_EQ(std::string(buf, 2), "fg");
   // A write of length 0 truncates at the position.
   ASSERT_TRUE(FileWriteAt(f, 5, nullptr, 0));
-  EXPECT_EQ(FileSize(f), 5);
+  EXPECT_EQ(SizeOf(f), 5);
   ASSERT_TRUE(FileZeroFill(f, 5, 70000));
-  EXPECT_EQ(FileSize(f), 70005);
+  EXPECT_EQ(SizeOf(f), 70005);
   ASSERT_TRUE(FileFlush(f));
   ASSERT_TRUE(FileClose(f));
   EXPECT_FALSE(f.is_open());
   std::string bytes = ReadFileBytes("DATA.DAT");
   EXPECT_EQ(bytes.substr(0, 5), "abcde");
   EXPECT_EQ(bytes.find_first_not_of('\0', 5), std::string::npos);
-  EXPECT_TRUE(Engine.EngineOk);
+  EXPECT_TRUE(Engine.EngineOk) << "the file layer leaves the engine's status alone";
 }
 
 TEST_F(FileLayer, ShortReadAndClosedHandle) {
@@ -63,17 +61,13 @@ TEST_F(FileLayer, ShortReadAndClosedHandle) {
   IsamFile f;
   ASSERT_TRUE(FileOpen(f, "SHORT.DAT", FileAccess::ReadOnly, FileShare::Shared));
   char buf[10];
-  EXPECT_FALSE(FileReadAt(f, 2, buf, 10));
-  EXPECT_EQ(Code(), 10070);
-  EXPECT_FALSE(FileReadAt(f, 100, buf, 1));
-  EXPECT_EQ(Code(), 10070);
+  EXPECT_EQ(FileReadAt(f, 2, buf, 10).code(), 10070);
+  EXPECT_EQ(FileReadAt(f, 100, buf, 1).code(), 10070);
   ASSERT_TRUE(FileClose(f));
-  EXPECT_FALSE(FileReadAt(f, 0, buf, 1));
-  EXPECT_EQ(Code(), 9904);
-  EXPECT_FALSE(FileClose(f));
-  EXPECT_EQ(Code(), 9904);
-  EXPECT_EQ(FileSize(f), -1);
-  EXPECT_EQ(Code(), 9904);
+  EXPECT_EQ(FileReadAt(f, 0, buf, 1).code(), 9904);
+  EXPECT_EQ(FileClose(f).code(), 9904);
+  std::int64_t size = 0;
+  EXPECT_EQ(FileSize(f, &size).code(), 9904);
 }
 
 TEST_F(FileLayer, OpenErrorsMapByMeaning) {
@@ -92,19 +86,14 @@ TEST_F(FileLayer, OpenErrorsMapByMeaning) {
   };
   for (const Case& c : cases) {
     IsamFile f;
-    EXPECT_FALSE(FileOpen(f, c.name, FileAccess::ReadWrite, FileShare::Shared)) << c.name;
-    EXPECT_EQ(Code(), c.code) << c.name;
+    EXPECT_EQ(FileOpen(f, c.name, FileAccess::ReadWrite, FileShare::Shared).code(), c.code) << c.name;
     EXPECT_FALSE(f.is_open());
   }
   IsamFile f;
-  EXPECT_FALSE(FileCreate(f, "nodir/NEW.DAT"));
-  EXPECT_EQ(Code(), 9900);
-  EXPECT_FALSE(FileDelete("MISSING.DAT"));
-  EXPECT_EQ(Code(), 9903);
-  EXPECT_FALSE(FileDelete("nodir/X"));
-  EXPECT_EQ(Code(), 9900);
-  EXPECT_FALSE(FileRename("MISSING.DAT", "OTHER.DAT"));
-  EXPECT_EQ(Code(), 9903);
+  EXPECT_EQ(FileCreate(f, "nodir/NEW.DAT").code(), 9900);
+  EXPECT_EQ(FileDelete("MISSING.DAT").code(), 9903);
+  EXPECT_EQ(FileDelete("nodir/X").code(), 9900);
+  EXPECT_EQ(FileRename("MISSING.DAT", "OTHER.DAT").code(), 9903);
 }
 
 // Maps errors that a real file system gives only under load.
@@ -137,8 +126,7 @@ TEST_F(FileLayer, OperatingSystemErrorsMapToEngineCodes) {
   for (auto c : opens) {
     env.open_errno = c.err;
     IsamFile f;
-    EXPECT_FALSE(FileOpen(f, "F.DAT", FileAccess::ReadWrite, FileShare::Shared));
-    EXPECT_EQ(Code(), c.code) << c.err;
+    EXPECT_EQ(FileOpen(f, "F.DAT", FileAccess::ReadWrite, FileShare::Shared).code(), c.code) << c.err;
   }
   env.open_errno = 0;
   IsamFile f;
@@ -146,15 +134,12 @@ TEST_F(FileLayer, OperatingSystemErrorsMapToEngineCodes) {
   char buf[4];
   for (auto c : {std::pair{EBADF, 9904}, std::pair{EIO, 10140}}) {
     env.io_errno = c.first;
-    EXPECT_FALSE(FileReadAt(f, 0, buf, 4));
-    EXPECT_EQ(Code(), c.second);
-    EXPECT_FALSE(FileWriteAt(f, 0, "abcd", 4));
-    EXPECT_EQ(Code(), c.second);
+    EXPECT_EQ(FileReadAt(f, 0, buf, 4).code(), c.second);
+    EXPECT_EQ(FileWriteAt(f, 0, "abcd", 4).code(), c.second);
   }
   env.io_errno = 0;
   env.short_by = 1;
-  EXPECT_FALSE(FileWriteAt(f, 0, "abcd", 4));
-  EXPECT_EQ(Code(), 10075);
+  EXPECT_EQ(FileWriteAt(f, 0, "abcd", 4).code(), 10075);
   SetOsEnv(nullptr);
   EXPECT_TRUE(FileClose(f));
 }
@@ -164,21 +149,17 @@ TEST_F(FileLayer, ExclusiveAndSharedOpensExcludeEachOther) {
   IsamFile a, b, c;
   ASSERT_TRUE(FileOpen(a, "S.DAT", FileAccess::ReadWrite, FileShare::Shared));
   ASSERT_TRUE(FileOpen(b, "S.DAT", FileAccess::ReadWrite, FileShare::Shared));
-  EXPECT_FALSE(FileOpen(c, "S.DAT", FileAccess::ReadWrite, FileShare::Exclusive));
-  EXPECT_EQ(Code(), 10140);
-  FileClose(a);
-  FileClose(b);
+  EXPECT_EQ(FileOpen(c, "S.DAT", FileAccess::ReadWrite, FileShare::Exclusive).code(), 10140);
+  ASSERT_TRUE(FileClose(a));
+  ASSERT_TRUE(FileClose(b));
   ASSERT_TRUE(FileOpen(a, "S.DAT", FileAccess::ReadWrite, FileShare::Exclusive));
-  EXPECT_FALSE(FileOpen(b, "S.DAT", FileAccess::ReadWrite, FileShare::Shared));
-  EXPECT_EQ(Code(), 10140);
-  EXPECT_FALSE(FileOpen(b, "S.DAT", FileAccess::ReadOnly, FileShare::Exclusive));
-  EXPECT_EQ(Code(), 10140);
-  EXPECT_FALSE(FileCreate(b, "S.DAT")) << "create must not cut a file another holds";
-  EXPECT_EQ(Code(), 10140);
+  EXPECT_EQ(FileOpen(b, "S.DAT", FileAccess::ReadWrite, FileShare::Shared).code(), 10140);
+  EXPECT_EQ(FileOpen(b, "S.DAT", FileAccess::ReadOnly, FileShare::Exclusive).code(), 10140);
+  EXPECT_EQ(FileCreate(b, "S.DAT").code(), 10140) << "create must not cut a file another holds";
   EXPECT_EQ(ReadFileBytes("S.DAT"), "x");
-  FileClose(a);
+  ASSERT_TRUE(FileClose(a));
   ASSERT_TRUE(FileOpen(a, "S.DAT", FileAccess::ReadWrite, FileShare::Exclusive));
-  FileClose(a);
+  ASSERT_TRUE(FileClose(a));
 }
 
 TEST_F(FileLayer, ExistingFilesAreFoundIgnoringCase) {
@@ -194,22 +175,22 @@ TEST_F(FileLayer, ExistingFilesAreFoundIgnoringCase) {
   IsamFile f;
   ASSERT_TRUE(FileOpen(f, "KARZUS08.DAT", FileAccess::ReadOnly, FileShare::Shared));
   EXPECT_EQ(f.name, "KarZus08.dat");
-  FileClose(f);
+  ASSERT_TRUE(FileClose(f));
 
   // The exact name wins over a case variant.
   WriteFileBytes("KARZUS08.DAT", "K");
   ASSERT_TRUE(FileOpen(f, "KARZUS08.DAT", FileAccess::ReadOnly, FileShare::Shared));
   char c;
-  FileReadAt(f, 0, &c, 1);
+  ASSERT_TRUE(FileReadAt(f, 0, &c, 1));
   EXPECT_EQ(c, 'K');
-  FileClose(f);
+  ASSERT_TRUE(FileClose(f));
   ASSERT_TRUE(FileDelete("KARZUS08.DAT"));
   EXPECT_EQ(ReadFileBytes("KarZus08.dat"), "k");
 
   // Create overwrites the case variant instead of making a second file.
   ASSERT_TRUE(FileCreate(f, "KARZUS08.DAT"));
   EXPECT_EQ(f.name, "KarZus08.dat");
-  FileClose(f);
+  ASSERT_TRUE(FileClose(f));
   EXPECT_EQ(ReadFileBytes("KarZus08.dat"), "");
 
   ASSERT_TRUE(FileDelete("karzus08.DAT"));
@@ -219,10 +200,8 @@ TEST_F(FileLayer, ExistingFilesAreFoundIgnoringCase) {
 TEST_F(FileLayer, RenameAndCopyNeverReplaceATarget) {
   WriteFileBytes("A.DAT", "a");
   WriteFileBytes("b.dat", "b");
-  EXPECT_FALSE(FileRename("A.DAT", "B.DAT"));
-  EXPECT_EQ(Code(), 10140);
-  EXPECT_FALSE(FileCopy("A.DAT", "B.DAT", false));
-  EXPECT_EQ(Code(), 10075);
+  EXPECT_EQ(FileRename("A.DAT", "B.DAT").code(), 10140);
+  EXPECT_EQ(FileCopy("A.DAT", "B.DAT", false).code(), 10075);
   EXPECT_EQ(ReadFileBytes("b.dat"), "b");
 
   ASSERT_TRUE(FileCopy("a.dat", "C.DAT", false));
@@ -231,8 +210,7 @@ TEST_F(FileLayer, RenameAndCopyNeverReplaceATarget) {
   ASSERT_TRUE(FileCopy("C.DAT", "D.DAT", true));
   EXPECT_FALSE(FileExists("C.DAT"));
   EXPECT_EQ(ReadFileBytes("D.DAT"), "a");
-  EXPECT_FALSE(FileCopy("MISSING", "E.DAT", false));
-  EXPECT_EQ(Code(), 10075);
+  EXPECT_EQ(FileCopy("MISSING", "E.DAT", false).code(), 10075);
 
   ASSERT_TRUE(FileRename("d.dat", "E.DAT"));
   EXPECT_EQ(ReadFileBytes("E.DAT"), "a");
@@ -247,13 +225,10 @@ TEST_F(FileLayer, OverlongNamesAreRefusedNotCut) {
   const std::string name65(65, 'N');
   IsamFile f;
   ASSERT_TRUE(FileCreate(f, name64));
-  FileClose(f);
-  EXPECT_FALSE(FileOpen(f, name65, FileAccess::ReadWrite, FileShare::Shared));
-  EXPECT_EQ(Code(), 9900);
-  EXPECT_FALSE(FileCreate(f, name65));
-  EXPECT_EQ(Code(), 9900);
-  EXPECT_FALSE(FileDelete(name65));
-  EXPECT_EQ(Code(), 9900);
+  ASSERT_TRUE(FileClose(f));
+  EXPECT_EQ(FileOpen(f, name65, FileAccess::ReadWrite, FileShare::Shared).code(), 9900);
+  EXPECT_EQ(FileCreate(f, name65).code(), 9900);
+  EXPECT_EQ(FileDelete(name65).code(), 9900);
   EXPECT_FALSE(FileExists(name65)) << "the cut name exists, the whole one does not";
 }
 
@@ -300,7 +275,6 @@ TEST(FileNames, FileblockNameSplitting) {
       {"dir/x.y/OSOBY", "dir/x.y/OSOBY.DAT", "dir/x.y/OSOBY.IX", "dir/x.y/OSOBY.DIA"},
   };
   for (auto c : cases) {
-    Engine.reset();
     FileblockFiles files;
     ASSERT_TRUE(FileblockFileNames(c.name, &files)) << c.name;
     EXPECT_EQ(files.data, c.data);
@@ -308,12 +282,8 @@ TEST(FileNames, FileblockNameSplitting) {
     EXPECT_EQ(files.dia, c.dia);
   }
   FileblockFiles files;
-  EXPECT_FALSE(FileblockFileNames(std::string(193, 'F'), &files));
-  EXPECT_EQ(Engine.EngineError, 9900);
-  Engine.reset();
-  EXPECT_FALSE(FileblockFileNames(std::string(61, 'F'), &files)) << "61 + \".DAT\" is over 64";
-  EXPECT_EQ(Engine.EngineError, 9900);
-  Engine.reset();
+  EXPECT_EQ(FileblockFileNames(std::string(193, 'F'), &files).code(), 9900);
+  EXPECT_EQ(FileblockFileNames(std::string(61, 'F'), &files).code(), 9900) << "61 + \".DAT\" is over 64";
   EXPECT_TRUE(FileblockFileNames(std::string(60, 'F'), &files));
 }
 

@@ -18,13 +18,8 @@
 
 namespace didur::testing {
 
-// The code a call left (0 on success); the status is reset for the next.
-inline int Code(bool ok) {
-  const int c = Engine.EngineOk ? 0 : Engine.EngineError;
-  EXPECT_EQ(ok, c == 0) << "a call's result and the engine status disagree";
-  Engine.reset();
-  return c;
-}
+// The code an inner step returned, 0 on success.
+inline int Code(Status status) { return status.code(); }
 
 struct KeySpec {
   int length;
@@ -45,23 +40,16 @@ class TestFileblock {
   TestFileblock(std::string name, int record_length, const std::vector<KeySpec>& keys, int page_count = 30)
       : name_(std::move(name)) {
     cache_.Allocate(page_count);
-    Engine.reset();
-    EXPECT_TRUE(CreateFileblockFiles(name_, record_length, static_cast<int>(keys.size()), Descr(keys)))
-        << Engine.EngineError;
+    EXPECT_EQ(Code(CreateFileblockFiles(name_, record_length, static_cast<int>(keys.size()), Descr(keys))), 0);
     Open();
   }
   ~TestFileblock() {
     if (fb_) Close();
   }
 
-  void Open() {
-    Engine.reset();
-    fb_ = OpenFileblockFiles(name_, {}, cache_);
-    ASSERT_TRUE(fb_) << Engine.EngineError;
-  }
+  void Open() { ASSERT_EQ(Code(OpenFileblockFiles(name_, {}, cache_, &fb_)), 0); }
   void Close() {
-    Engine.reset();
-    EXPECT_TRUE(CloseFileblockFiles(*fb_)) << Engine.EngineError;
+    EXPECT_EQ(Code(CloseFileblockFiles(*fb_)), 0);
     fb_.reset();
   }
   void Flush() { EXPECT_EQ(Code(FlushFileblock(*fb_)), 0); }
@@ -83,9 +71,9 @@ class TestFileblock {
     IndexResetPosition(*fb_, k);
     std::string key;
     std::int32_t recno = 0;
-    while (IndexNext(*fb_, k, &key, &recno)) out.emplace_back(key, recno);
-    EXPECT_EQ(Engine.EngineError, 10250);
-    Engine.reset();
+    Status step;
+    while ((step = IndexNext(*fb_, k, &key, &recno))) out.emplace_back(key, recno);
+    EXPECT_EQ(step.code(), 10250);
     return out;
   }
 

@@ -174,13 +174,11 @@ TEST(FileblockRecords, DamagedFreeChainIsRefused) {
     WriteFileBytes("CHAIN.DAT", dat);
     PageCache cache;
     cache.Allocate(8);
-    Engine.reset();
-    auto fb = OpenFileblockFiles("CHAIN", {}, cache);
-    ASSERT_TRUE(fb);
+    std::unique_ptr<Fileblock> fb;
+    ASSERT_EQ(Code(OpenFileblockFiles("CHAIN", {}, cache, &fb)), 0);
     std::int32_t recno = 0;
     EXPECT_EQ(Code(AddRecord(*fb, Record(24, 'n').data(), &recno)), 10170) << c.head << " " << c.link;
-    CloseFileblockFiles(*fb, true);
-    Engine.reset();
+    (void)CloseFileblockFiles(*fb, true);
   }
 }
 
@@ -216,11 +214,9 @@ TEST(FileblockOpen, BadHeadersAreRefused) {
     WriteFileBytes(file, bytes);
     PageCache cache;
     cache.Allocate(8);
-    Engine.reset();
-    auto fb = OpenFileblockFiles("HDR", {}, cache);
+    std::unique_ptr<Fileblock> fb;
+    EXPECT_EQ(Code(OpenFileblockFiles("HDR", {}, cache, &fb)), c.code) << c.what;
     EXPECT_FALSE(fb) << c.what;
-    EXPECT_EQ(Engine.EngineError, c.code) << c.what;
-    Engine.reset();
   }
 }
 
@@ -235,10 +231,8 @@ TEST(FileblockOpen, MissingOrShortIndexFileIsADefect) {
     }
     PageCache cache;
     cache.Allocate(8);
-    Engine.reset();
-    EXPECT_FALSE(OpenFileblockFiles("NOIX", {}, cache));
-    EXPECT_EQ(Engine.EngineError, 10010);
-    Engine.reset();
+    std::unique_ptr<Fileblock> fb;
+    EXPECT_EQ(Code(OpenFileblockFiles("NOIX", {}, cache, &fb)), 10010);
   }
 }
 
