@@ -9,6 +9,8 @@
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
 #include "payroll/ui/brow_kart_plac1.h"
+#include "payroll/ui/brow_udzielo.h"
+#include "payroll/ui/brow_zlecenia.h"
 #include "payroll/ui/dane_placosob.h"
 #include "payroll/ui/dane_udzielo.h"
 #include "payroll/ui/dok_udzielo.h"
@@ -87,6 +89,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   });
   Add<TViewForm>(registry, "ViewForm", created);
   Add<TFindDlg>(registry, "FindDlg", created);
+  Add<TBrowZlecenia>(registry, "BrowZlecenia", created);
   Add<TDaneZlecenie>(registry, "DaneZlecenie", created);
   Add<TFrmDaneosob1>(registry, "FrmDaneosob1", created);
   Add<TDokZlecenia>(registry, "DokZlecenia", created);
@@ -95,6 +98,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
   Add<TRepDesigner1>(registry, "RepDesigner1", created);
+  Add<TBrowUdzielo>(registry, "BrowUdzielo", created);
   Add<TDaneUDzielo>(registry, "DaneUDzielo", created);
   Add<TDokUdzielo>(registry, "DokUdzielo", created);
 }

@@ -132,6 +132,7 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
   std::vector<Row> fresh;
   walking_ = true;
   const TBookmark home = DataSet()->GetBookmark();
+  const bool home_eof = DataSet()->Eof();
   try {
     if (rows_.empty()) {
       DataSet()->First();
@@ -147,7 +148,10 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
       DataSet()->Next();
     }
     if (static_cast<int>(fresh.size()) < kWindowRows) at_end_ = true;
-    if (!home.empty()) GoTo(home);
+    // A walk that ended past the last row leaves Eof set even when that row
+    // is the one it started from (a table of one row): go back all the same.
+    if (!home.empty() && (DataSet()->GetBookmark() != home || (DataSet()->Eof() && !home_eof)))
+      DataSet()->GotoBookmark(home);
   } catch (const std::exception& e) {
     // Called by the view: nothing may cross its event loop.
     at_end_ = true;

@@ -104,7 +104,12 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_EQ(Windows().State("BrowKartPlac1"), WindowState::Created);
   EXPECT_EQ(Windows().State("DanePlacosob"), WindowState::Created);
   EXPECT_FALSE(module->KoPlacOsob.Active());
-  for (const char* browser : {"BrowKartOsob", "BrowZlecenia", "BrowUdzielo", "BrowKartPod", "BrowZusOsob"})
+  // So do the contract browsers.
+  for (const char* window : {"BrowZlecenia", "DaneZlecenie", "DokZlecenia", "BrowUdzielo", "DaneUDzielo", "DokUdzielo"})
+    EXPECT_EQ(Windows().State(window), WindowState::Created) << window;
+  EXPECT_FALSE(module->KoZlecenia.Active());
+  EXPECT_FALSE(module->KoUDzielo.Active());
+  for (const char* browser : {"BrowKartOsob", "BrowKartPod", "BrowZusOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
 }
 

@@ -77,6 +77,47 @@ void ContractTest::AddPerson(const std::string& index_mazovia, const std::string
   ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
 }
 
+void ContractTest::Put(FileSet set, const Record& rec) {
+  const FileSetInfo& info = FileSetOf(set);
+  FileblockHandle h;
+  AttachFileblock(h, FileNameOf(set), false, false, false, true);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  Record copy = rec;
+  std::int32_t recno = 0;
+  LockWholeFileblock(h);
+  AddDataRecord(h, recno, copy.Data());
+  for (int k = 1; k <= info.num_keys; ++k) {
+    std::string key;
+    info.key_builder(rec.Data(), k, key);
+    InsertKey(h, k, recno, key);
+  }
+  UnlockWholeFileblock(h);
+  DetachFileblock(h);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+}
+
+void ContractTest::RemoveFirst(FileSet set, const std::string& key1) {
+  const FileSetInfo& info = FileSetOf(set);
+  FileblockHandle h;
+  AttachFileblock(h, FileNameOf(set), false, false, false, true);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  std::int32_t recno = 0;
+  FindExactKey(h, 1, recno, key1);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  Record rec(*info.layout);
+  LockWholeFileblock(h);
+  ReadDataRecord(h, recno, rec.Data(), true);
+  for (int k = 1; k <= info.num_keys; ++k) {
+    std::string key;
+    info.key_builder(rec.Data(), k, key);
+    RemoveKey(h, k, recno, key);
+  }
+  FreeDataRecord(h, recno);
+  UnlockWholeFileblock(h);
+  DetachFileblock(h);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+}
+
 void ContractTest::ChangeRate(const char* code, const char* field, double value) {
   DaneCfgRec rec;
   rec.SetX(layouts::kDaneCfgZusRates);

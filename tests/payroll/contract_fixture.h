@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/file_set.h"
 #include "data/record_layout.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -29,6 +30,11 @@ class ContractTest : public ::testing::Test {
 
   // A person without a tax card, added to OSOBY.
   static void AddPerson(const std::string& index_mazovia, const std::string& surname_utf8);
+  // Stores rec with every key of the set, through a handle of its own (as
+  // another station would).
+  static void Put(FileSet set, const Record& rec);
+  // Removes the first record under key 1 with the set's own handle.
+  static void RemoveFirst(FileSet set, const std::string& key1);
   // Changes one rate of a rate set of 2006 in DANECFG.
   static void ChangeRate(const char* code, const char* field, double value);
 

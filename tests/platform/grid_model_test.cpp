@@ -54,6 +54,21 @@ TEST_F(GridModelTest, ReadsOneWindowAtATimeAndPutsTheCursorBack) {
   EXPECT_EQ(table.FieldByName("Indeks").AsString(), "005");
 }
 
+// A table of one row: the model's walk steps past it, and the cursor must
+// come back on it, not stay past the end (a walk of the table from its
+// first row would then see no row).
+TEST(GridModelOneRow, TheCursorIsBackOnTheRowAfterAWalk) {
+  MemTable one{{{"Indeks", FieldType::String, 6}}};
+  one.Open();
+  one.AddRow({"001"});
+  one.First();
+  DataSetGridModel m(&one);
+  m.fetchMore({});
+  EXPECT_EQ(m.rowCount(), 1);
+  EXPECT_FALSE(one.Eof());
+  EXPECT_EQ(one.FieldByName("Indeks").AsString(), "001");
+}
+
 TEST_F(GridModelTest, ShowsTextsNumbersAndFieldNames) {
   table.FieldByName("Nazwa").DisplayLabel = "Nazwisko";
   // A stand-in for the stored code page: "K" is shown as a Polish letter.

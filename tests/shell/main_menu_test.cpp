@@ -172,9 +172,12 @@ class MenuCommands : public ::testing::Test {
   std::set<QObject*> shown_;
 };
 
+// The contract browsers are opened from the menu by the program's own test
+// (tests/app), over a data set.
 const std::map<std::string, std::string> kCommands = {
-    {"Kartoteka1", "BrowKartOsob"}, {"Zlecenia2", "BrowZlecenia"},  {"Dzielo", "BrowUdzielo"},
-    {"Podatki1", "BrowKartPod"},    {"Zus1", "BrowZusOsob"},
+    {"Kartoteka1", "BrowKartOsob"},
+    {"Podatki1", "BrowKartPod"},
+    {"Zus1", "BrowZusOsob"},
 };
 
 // A stub in place of each command's browser, created as start-up creates windows.

@@ -1,0 +1,251 @@
+#include "payroll/ui/contract_browser.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "isam/dataset/bt_error.h"
+#include "isam/engine.h"
+#include "payroll/contract_rows.h"
+#include "payroll/ui/contract_documents_form.h"
+#include "payroll/ui/contract_editor.h"
+#include "personnel/rate_sets.h"
+#include "personnel/ui/frm_dane_cfg.h"
+#include "platform/codepages.h"
+#include "platform/grid_model.h"
+#include "platform/prompts.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/header_bar.h"
+#include "platform/widgets/print/list_report.h"
+#include "platform/widgets/print/preview_form.h"
+#include "platform/widgets/window_registry.h"
+
+namespace didur {
+
+namespace {
+
+constexpr char kGoneMessage[] = "Umowa została usunięta na innym stanowisku.";
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Stored Mazovia text as the messages show it.
+std::string Shown(const std::string& stored) { return ToQString(MazoviaToWin1250(stored)).toStdString(); }
+
+// A change or delete that found its row removed by another station: the row
+// has no entry any more (10270), or its record is free or another's (0).
+bool RowGone(const EBTreeError& e) { return e.ErrorCode() == 0 || e.ErrorCode() == 10270; }
+
+}  // namespace
+
+ContractBrowser::ContractBrowser(ContractKind kind, const QString& objectName, QWidget* parent)
+    : ModalForm(objectName, parent),
+      kind_(kind),
+      contract_(kind == ContractKind::Mandate ? layouts::Zlecenia : layouts::UDzielo) {
+  setWindowTitle(kind == ContractKind::Mandate ? QStringLiteral("Zlecenia") : U("Umowy o dzieło"));
+}
+
+ContractBrowser::~ContractBrowser() = default;
+
+TBtTable& ContractBrowser::Table() const {
+  return kind_ == ContractKind::Mandate ? DMDidur1->KoZlecenia : DMDidur1->KoUDzielo;
+}
+
+const char* ContractBrowser::DateField() const {
+  return kind_ == ContractKind::Mandate ? "DataZlecenia" : "DataUDzielo";
+}
+
+ContractEditor* ContractBrowser::Editor() const {
+  return qobject_cast<ContractEditor*>(
+      Windows().Object(kind_ == ContractKind::Mandate ? "DaneZlecenie" : "DaneUDzielo"));
+}
+
+ContractDocuments* ContractBrowser::Documents() const {
+  return qobject_cast<ContractDocuments*>(
+      Windows().Object(kind_ == ContractKind::Mandate ? "DokZlecenia" : "DokUdzielo"));
+}
+
+void ContractBrowser::BuildForm() {
+  SetEnterMovesFocus(false);
+  SetEscCancels(false);
+  auto* layout = new QVBoxLayout(this);
+  XDBGrid1 = new DataGrid(QStringLiteral("XDBGrid1"), this);
+  model_ = std::make_unique<DataSetGridModel>(&Table());
+  XDBGrid1->setModel(model_.get());
+  // The first ten columns titled, then every other field in record order.
+  const std::pair<const char*, const char*> first[] = {
+      {"IndeksOsob", "Indeks Osob"}, {"Zleceniobiorca1", "Zleceniobiorca"}, {"Zleceniobiorca2", ""},
+      {DateField(), ""},             {"NumerUmowy", ""},                   {"DataOd", "Data od"},
+      {"DataDo", "Data do"},         {"Miejsce", ""},                      {"Wynagrodz", "Wynagrodzenie"},
+      {"PracaZlec1", "Opis zlecenia"}};
+  const RecordLayout& layout_of = contract_.Layout();
+  // Amounts to the grosz, with thousands separators.
+  auto format = [&layout_of](std::string_view field) {
+    return layout_of.Field(field).type == SchemaType::Real ? QStringLiteral("###,##0.00") : QString();
+  };
+  std::vector<GridColumn> columns;
+  for (const auto& [field, title] : first)
+    columns.push_back({QString::fromLatin1(field), U(title), format(field), 0});
+  for (const LayoutField& f : layout_of.Fields()) {
+    bool listed = false;
+    for (const auto& [field, title] : first) listed = listed || SameFieldName(f.name, field);
+    if (!listed)
+      columns.push_back({QString::fromLatin1(f.name.data(), static_cast<int>(f.name.size())), {}, format(f.name), 0});
+  }
+  XDBGrid1->SetColumns(std::move(columns));
+  connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { EditCurrentContract(); }));
+  connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { EditCurrentContract(); }));
+  layout->addWidget(XDBGrid1, 1);
+
+  OvcButtonHeader1 = new HeaderBar(QStringLiteral("OvcButtonHeader1"), this);
+  for (const char* caption :
+       {"- Dodaj", "- Kasuj", "- szukaj", "- zmiana klucza", "- zestawienie", "Wydruki dokumentów", "", ""})
+    OvcButtonHeader1->AddSection(U(caption));
+  OvcButtonHeader1->SetHandler(0, [this] { AddContract(); });
+  OvcButtonHeader1->SetHandler(1, [this] { DeleteContract(); });
+  OvcButtonHeader1->SetHandler(5, [this] { PrintContractDocuments(); });
+  OvcButtonHeader1->BindKey(*this, Qt::Key_F2, 0);
+  OvcButtonHeader1->BindKey(*this, Qt::Key_F3, 1);
+  if (kind_ == ContractKind::SpecificWork) OvcButtonHeader1->BindKey(*this, Qt::Key_F8, 5);
+  AddFunctionKey(Qt::Key_F5, [] {});
+  layout->addWidget(OvcButtonHeader1);
+
+  Qreport = new QPushButton(QStringLiteral("Qreport"), this);
+  Qreport->setObjectName(QStringLiteral("Qreport"));
+  Qreport->setAutoDefault(false);
+  OnClick(Qreport, [this] { ShowListReport(); });
+  layout->addWidget(Qreport, 0, Qt::AlignLeft);
+  resize(900, 600);
+}
+
+void ContractBrowser::FormShow() {
+  // Each step that fails ends the opening; the data-file layer has asked
+  // its questions already.
+  if (!EngineInitialized()) {
+    InitEngine(2, 30);
+    if (!EngineInitialized()) return;
+  }
+  const bool mandate = kind_ == ContractKind::Mandate;
+  if (!(mandate ? OpenZlecenia() : OpenUDzielo())) return;
+  TBtTable& table = Table();
+  table.Close();
+  table.WithBrowser = true;
+  table.SetCurIndex(1);
+  table.Fileblock = mandate ? Files.ZleceniaHandle : Files.UDzieloHandle;
+  table.Open();
+  FollowTable();
+  if (!OpenDaneCfg()) return;
+  if (TFrmDaneCfg* picker = FrmDaneCfg(); picker == nullptr || !AttachDaneCfgTable(picker->KoDaneCfg)) return;
+  if (OpenKartPod()) OpenUrzadSkarb();
+  XDBGrid1->setFocus();
+}
+
+void ContractBrowser::FollowTable() { XDBGrid1->SetCurrentRow(model_->RowOfActiveRecord()); }
+
+void ContractBrowser::ReadEmployer() {
+  employer_.Clear();
+  employer_.SetX(layouts::kDaneCfgEmployer);
+  std::int32_t recno = 0;
+  FindDaneCfg(employer_, recno);
+}
+
+void ContractBrowser::AddContract() {
+  TBtTable& table = Table();
+  if (!table.Active()) return;
+  contract_.Clear();
+  ReadEmployer();
+  const RecordView employer = employer_.As(layouts::DaneCfgPlk);
+  auto principal = [&](const char* to, const char* from) {
+    contract_.SetStr(to, MazoviaToWin1250(UpperPl(employer.Str(from))).substr(0, 40));
+  };
+  principal("Zleceniodawca", "KNazwa1");
+  principal("Siedziba", "KMiasto");
+  principal("Reprezentant", "KPrzedstawic");
+  Data.NewRecordMode = true;
+  ContractEditor* editor = Editor();
+  if (!editor || !editor->EditContract(contract_, true)) return;
+  table.Insert();
+  ContractToRow(contract_, table);
+  table.Post();
+  FollowTable();
+}
+
+void ContractBrowser::EditCurrentContract() {
+  TBtTable& table = Table();
+  if (!table.Active() || table.IsEmpty()) return;
+  contract_.Clear();
+  RowToContract(table, contract_);
+  // The row the clerk chose, whatever other contracts share its key.
+  const TBookmark chosen = table.GetBookmark();
+  Data.NewRecordMode = false;
+  ContractEditor* editor = Editor();
+  if (!editor || !editor->EditContract(contract_, false)) return;
+  const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
+                                                         : "Czy zmienić dane UDzielo u pracownika  ";
+  if (!CurrentPrompts().YesNo(question)) return;
+  try {
+    table.GotoBookmark(chosen);
+    table.Edit();
+    ContractToRow(contract_, table);
+    table.Post();
+  } catch (const EBTreeError& e) {
+    if (!RowGone(e)) throw;
+    if (table.State() != DataSetState::Browse) table.Cancel();
+    CurrentPrompts().Warn(kGoneMessage);
+  }
+  FollowTable();
+}
+
+void ContractBrowser::DeleteContract() {
+  TBtTable& table = Table();
+  if (!table.Active() || table.IsEmpty()) return;
+  const std::string question =
+      std::string(kind_ == ContractKind::Mandate ? "Czy usunąć zlecenie dla " : "Czy usunąć UDzielo dla ") +
+      Shown(table.FieldByName("IndeksOsob").AsString()) + " z datą  " + table.FieldByName(DateField()).AsString();
+  const TBookmark chosen = table.GetBookmark();
+  if (!CurrentPrompts().YesNo(question)) return;
+  try {
+    table.GotoBookmark(chosen);
+    table.Delete();
+  } catch (const EBTreeError& e) {
+    if (!RowGone(e)) throw;
+    CurrentPrompts().Warn(kGoneMessage);
+  }
+  // The list again from its first row.
+  table.Close();
+  table.Open();
+  FollowTable();
+}
+
+void ContractBrowser::PrintContractDocuments() {
+  TBtTable& table = Table();
+  if (!table.Active() || table.IsEmpty()) return;
+  contract_.Clear();
+  RowToContract(table, contract_);
+  ReadEmployer();
+  if (ContractDocuments* documents = Documents()) documents->ShowDocuments(contract_, employer_.As(layouts::DaneCfgPlk));
+}
+
+ListReport ContractBrowser::MakeListReport() {
+  const bool mandate = kind_ == ContractKind::Mandate;
+  ListReportSpec spec;
+  spec.title = mandate ? U("Zestawienie zleceń ") : U("Zestawienie umów o dzieło");
+  spec.columns = {{QStringLiteral("Indeks"), "IndeksOsob", 22},
+                  {U("imię i nazwisko"), "Zleceniobiorca1", 60},
+                  {QStringLiteral("Data umowy"), DateField(), 25},
+                  {mandate ? U("Wartość zlecenia") : U("Wartość umowy"), "Wynagrodz", 40, TextAlign::Right, true, true}};
+  spec.sum_caption = mandate ? U("Razem kwota zleceń") : U("Razem kwota umów");
+  return LayOutListReport(Table(), spec);
+}
+
+void ContractBrowser::ShowListReport() {
+  if (!Table().Active()) return;
+  Printout printout = ListReportPrintout(MakeListReport());
+  ShowPreview(printout, 1, this);
+}
+
+}  // namespace didur
