@@ -123,6 +123,13 @@ class ContractBrowsers : public ContractTest {
     ASSERT_FALSE(table.Eof()) << number;
   }
 
+  // Two contracts of one person on one date, "A1" and "A2": one key 1 for
+  // both.
+  static void PutTwins(const Kind& k) {
+    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A1"));
+    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A2"));
+  }
+
   static std::vector<std::string> Numbers(TBtTable& table) {
     std::vector<std::string> out;
     for (table.First(); !table.Eof(); table.Next()) out.push_back(table.FieldByName("NumerUmowy").AsString());
@@ -163,9 +170,7 @@ TEST_F(ContractBrowsers, AddingWithOkStoresInTheOwnFileAndCancelWritesNothing) {
 TEST_F(ContractBrowsers, ChangingTheChosenRowOnYesOnlyAndItsKeysRebuilt) {
   for (const Kind& k : {kMandate, kWork}) {
     SCOPED_TRACE(k.date);
-    // Two contracts of one person on one date: one key for both.
-    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A1"));
-    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A2"));
+    PutTwins(k);
     WithBrowser(k, [&](ContractBrowser& w) {
       TBtTable& table = w.Table();
       const std::string before = Files();
@@ -207,8 +212,7 @@ TEST_F(ContractBrowsers, ChangingTheChosenRowOnYesOnlyAndItsKeysRebuilt) {
 TEST_F(ContractBrowsers, DeletingTheChosenRowOnYesOnly) {
   for (const Kind& k : {kMandate, kWork}) {
     SCOPED_TRACE(k.date);
-    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A1"));
-    Put(k.set, Stored(k, kMandatePerson, "06-02-01", "A2"));
+    PutTwins(k);
     WithBrowser(k, [&](ContractBrowser& w) {
       TBtTable& table = w.Table();
       const int count = table.RecordCount();
@@ -230,6 +234,28 @@ TEST_F(ContractBrowsers, DeletingTheChosenRowOnYesOnly) {
     });
     ExpectSound();
   }
+}
+
+// Ctrl+Delete in the grid: the grid's own question, no question of the
+// browser; only OK deletes, and only the chosen row.
+TEST_F(ContractBrowsers, CtrlDeleteInTheGridAfterItsOwnQuestion) {
+  PutTwins(kWork);
+  WithBrowser(kWork, [&](ContractBrowser& w) {
+    TBtTable& table = w.Table();
+    const int count = table.RecordCount();
+    for (PromptAnswer answer : {PromptAnswer::Cancel, PromptAnswer::Ok}) {
+      GoTo(table, "A2");
+      prompts->Expect("Delete record?", answer);
+      w.XDBGrid1->setFocus();
+      QTest::keyClick(w.XDBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+      prompts->Verify();
+    }
+    EXPECT_EQ(table.RecordCount(), count - 1);
+    const std::vector<std::string> numbers = Numbers(table);
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "A1"), numbers.end());
+    EXPECT_EQ(std::find(numbers.begin(), numbers.end(), "A2"), numbers.end());
+  });
+  ExpectSound();
 }
 
 // Another station removed the row while the editor was open: nothing is
