@@ -36,6 +36,18 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // Stored Mazovia text as the messages show it.
 std::string Shown(const std::string& stored) { return ToQString(MazoviaToWin1250(stored)).toStdString(); }
 
+// Runs a write of the table; one that fails leaves the table browsing again,
+// its error on its way to the clerk.
+template <class Write>
+void Writing(TBtTable& table, Write write) {
+  try {
+    write();
+  } catch (...) {
+    if (table.State() != DataSetState::Browse) table.Cancel();
+    throw;
+  }
+}
+
 // A change or delete that found its row removed by another station: the row
 // has no entry any more (10270), or its record is free or another's (0).
 bool RowGone(const EBTreeError& e) { return e.ErrorCode() == 0 || e.ErrorCode() == 10270; }
@@ -168,9 +180,11 @@ void ContractBrowser::AddContract() {
   Data.NewRecordMode = true;
   ContractEditor* editor = Editor();
   if (!editor || !editor->EditContract(contract_, true)) return;
-  table.Insert();
-  ContractToRow(contract_, table);
-  table.Post();
+  Writing(table, [&] {
+    table.Insert();
+    ContractToRow(contract_, table);
+    table.Post();
+  });
   FollowTable();
 }
 
@@ -188,13 +202,14 @@ void ContractBrowser::EditCurrentContract() {
                                                          : "Czy zmienić dane UDzielo u pracownika  ";
   if (!CurrentPrompts().YesNo(question)) return;
   try {
-    table.GotoBookmark(chosen);
-    table.Edit();
-    ContractToRow(contract_, table);
-    table.Post();
+    Writing(table, [&] {
+      table.GotoBookmark(chosen);
+      table.Edit();
+      ContractToRow(contract_, table);
+      table.Post();
+    });
   } catch (const EBTreeError& e) {
     if (!RowGone(e)) throw;
-    if (table.State() != DataSetState::Browse) table.Cancel();
     CurrentPrompts().Warn(kGoneMessage);
   }
   FollowTable();
