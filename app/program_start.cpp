@@ -42,6 +42,9 @@
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
 #include "shell/view_form.h"
+#include "zus/ui/brow_zus_osob.h"
+#include "zus/ui/dane_sklad_zusosob.h"
+#include "zus/ui/dane_zusosob.h"
 
 namespace didur {
 namespace {
@@ -95,6 +98,9 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TDokZlecenia>(registry, "DokZlecenia", created);
   Add<TBrowKartPlac1>(registry, "BrowKartPlac1", created);
   Add<TDanePlacosob>(registry, "DanePlacosob", created);
+  Add<TBrowZusOsob>(registry, "BrowZusOsob", created);
+  Add<TDaneZusosob>(registry, "DaneZusosob", created);
+  Add<TDaneSkladZusosob>(registry, "DaneSkladZusosob", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
   Add<TRepDesigner1>(registry, "RepDesigner1", created);

@@ -109,7 +109,7 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
     EXPECT_EQ(Windows().State(window), WindowState::Created) << window;
   EXPECT_FALSE(module->KoZlecenia.Active());
   EXPECT_FALSE(module->KoUDzielo.Active());
-  for (const char* browser : {"BrowKartOsob", "BrowKartPod", "BrowZusOsob"})
+  for (const char* browser : {"BrowKartOsob", "BrowKartPod"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
 }
 

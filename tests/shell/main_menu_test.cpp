@@ -177,7 +177,6 @@ class MenuCommands : public ::testing::Test {
 const std::map<std::string, std::string> kCommands = {
     {"Kartoteka1", "BrowKartOsob"},
     {"Podatki1", "BrowKartPod"},
-    {"Zus1", "BrowZusOsob"},
 };
 
 // A stub in place of each command's browser, created as start-up creates windows.

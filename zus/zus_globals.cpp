@@ -1,0 +1,7 @@
+#include "zus/zus_globals.h"
+
+namespace didur {
+
+ZusGlobals Zus;
+
+}  // namespace didur
