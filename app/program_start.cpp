@@ -20,8 +20,9 @@
 #include "payroll/ui/param_druk_listy_plac.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/e_infor_do_umowy.h"
-#include "personnel/ui/qr_infor_do_umowy.h"
+#include "personnel/ui/edit_dzieci1.h"
 #include "personnel/ui/edit_kody.h"
+#include "personnel/ui/edit_pop_praca1.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
 #include "personnel/ui/frm_kod_niezdoln.h"
@@ -30,6 +31,7 @@
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_kodysklad.h"
 #include "personnel/ui/frm_urzedy_sk.h"
+#include "personnel/ui/qr_infor_do_umowy.h"
 #include "personnel/ui/urzad_skarb.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
@@ -82,6 +84,8 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TFrmDaneCfg>(registry, "FrmDaneCfg", created);
   Add<TFrmKodNiezdoln>(registry, "FrmKodNiezdoln", created);
   Add<TFrmKodysklad>(registry, "FrmKodysklad", created);
+  Add<TEditDzieci1>(registry, "EditDzieci1", created);
+  Add<TEditPopPraca1>(registry, "EditPopPraca1", created);
   Add<TEInforDoUmowy>(registry, "EInforDoUmowy", created);
   Add<TQRInforDoUmowy>(registry, "QRInforDoUmowy", created);
   registry.Register<TDMDidur1>("DMDidur1", [created] {

@@ -24,8 +24,11 @@
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
+#include "personnel/family_entries.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/zus_codes.h"
+#include "personnel/ui/edit_dzieci1.h"
+#include "personnel/ui/edit_pop_praca1.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_kasa_chor.h"
 #include "personnel/ui/frm_kod_niezdoln.h"
@@ -34,7 +37,9 @@
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_urzedy_sk.h"
 #include "platform/codepages.h"
+#include "platform/grid_model.h"
 #include "platform/prompts.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
@@ -260,7 +265,7 @@ void TDaneOsobowe::BuildForm() {
   layout->addWidget(DaneOdsobowe);
   BuildGroups(AddTab("TDStr1", "Didur I"), 0);
   BuildGroups(AddTab("TDStr2", "Didur II"), 1);
-  AddTab("TabSheet1", "Didur III");
+  BuildFamilyTab(AddTab("TabSheet1", "Didur III"));
   AddTab("TDDodatkowe", "Didur IV");
   BuildGroups(AddTab("TDPlac", "Dane płacowe"), 4);
   BuildGroups(AddTab("TDZus", "Dane Zus"), 5);
@@ -280,7 +285,151 @@ void TDaneOsobowe::BuildForm() {
   layout->addWidget(Panel1);
   BindButton(BitBtn1, ModalResult::Ok, [this] { ZapiszClick(); });
   BindButton(BitBtn2, ModalResult::Cancel);
+  connect(DaneOdsobowe, &QTabWidget::currentChanged, this, Guarded([this] {
+            if (DaneOdsobowe->currentWidget()->objectName() == QLatin1String("TabSheet1")) TabSheet1Show();
+          }));
 }
+
+void TDaneOsobowe::BuildFamilyTab(QWidget* tab) {
+  auto* layout = new QVBoxLayout(tab);
+  auto* closed = new QLabel(U("Dostępne po zapisaniu pracownika"), tab);
+  layout->addWidget(closed);
+  stored_only_notes_.push_back(closed);
+  auto* panel = new QWidget(tab);
+  layout->addWidget(panel, 1);
+  stored_only_.push_back(panel);
+  auto* groups = new QVBoxLayout(panel);
+  groups->setContentsMargins(0, 0, 0, 0);
+  auto group = [&](const char* title, DataGrid*& grid, const char* grid_name, std::vector<GridColumn> columns,
+                   QPushButton*& add, const char* add_name, const char* add_caption, QPushButton*& del,
+                   const char* del_name) {
+    auto* box = new QGroupBox(U(title), panel);
+    auto* row = new QHBoxLayout(box);
+    grid = new DataGrid(QString::fromLatin1(grid_name), box);
+    grid->SetDeleteAllowed(false);
+    row->addWidget(grid, 1);
+    auto* buttons = new QVBoxLayout;
+    add = new QPushButton(U(add_caption), box);
+    add->setObjectName(QString::fromLatin1(add_name));
+    add->setToolTip(U("Dodaj pozycję"));
+    del = new QPushButton(QStringLiteral("F3"), box);
+    del->setObjectName(QString::fromLatin1(del_name));
+    del->setToolTip(U("Kasuj pozycję"));
+    for (QPushButton* b : {add, del}) {
+      b->setAutoDefault(false);
+      buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    row->addLayout(buttons);
+    groups->addWidget(box, 1);
+    family_columns_.push_back(std::move(columns));
+  };
+  group(" Dzieci ", XDBGrid1, "XDBGrid1",
+        {{QStringLiteral("Imie"), {}, {}, 13},
+         {QStringLiteral("Data"), U("Data urodzenia"), {}, 10},
+         {QStringLiteral("Inne"), QStringLiteral("Pesel"), {}, 11},
+         {QStringLiteral("StopPokr"), U("pokrewieństwo"), {}, 8}},
+        BTnDodajDzieci, "BTnDodajDzieci", "F2 ", BTNKasujD, "BTNKasujD");
+  group(" Poprzednia praca ", XDBGrid2, "XDBGrid2",
+        {{QStringLiteral("NazwaZak"), U("Zakład"), {}, 20},
+         {QStringLiteral("Data"), QStringLiteral("Zatrudnienie"), {}, 10},
+         {QStringLiteral("DataZwoln"), QStringLiteral("Zwolnienie"), {}, 10},
+         {QStringLiteral("SposobZwoln"), QStringLiteral("Sposob Zwoln."), {}, 8}},
+        AbtnDodajPrac, "AbtnDodajPrac", "F2", AbtnKasujPrac, "AbtnKasujPrac");
+  groups->addWidget(new QGroupBox(U(" Inne osoby z rodziny"), panel));
+  OnClick(BTnDodajDzieci, [this] { BTnDodajDzieciClick(); });
+  OnClick(BTNKasujD, [this] { BTNKasujDClick(); });
+  OnClick(AbtnDodajPrac, [this] { AbtnDodajPracClick(); });
+  OnClick(AbtnKasujPrac, [this] { AbtnKasujPracClick(); });
+  connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, [this] { XDBGrid1DblClick(); });
+  connect(XDBGrid2, &DataGrid::rowDoubleClicked, this, [this] { XDBGrid2DblClick(); });
+}
+
+void TDaneOsobowe::ShowStoredOnlyTabs() {
+  const bool stored = flow_ == EmployeeFlow::Edit;
+  for (QWidget* w : stored_only_) w->setEnabled(stored);
+  for (QLabel* l : stored_only_notes_) l->setVisible(!stored);
+}
+
+void TDaneOsobowe::SetFamilyRanges() {
+  if (!DMDidur1) return;
+  for (FamilyKind kind : {FamilyKind::Child, FamilyKind::PreviousJob}) {
+    TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
+    if (!table.Active()) continue;
+    const std::string prefix = FamilyRangePrefix(Personnel.EditedIndeksOsob, kind);
+    table.LimitToKeyRange(prefix, prefix);
+  }
+  if (children_model_) children_model_->Refresh();
+  if (jobs_model_) jobs_model_->Refresh();
+}
+
+void TDaneOsobowe::TabSheet1Show() {
+  if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
+  TDMDidur1& dm = *DMDidur1;
+  if (!dm.KoDzieci.Active() || !dm.KopopPraca.Active()) {
+    if (!OpenDaneDod(dm.KoDzieci, dm.KopopPraca)) return;
+  }
+  // The grids follow the data module that is there now.
+  auto show = [&](std::unique_ptr<DataSetGridModel>& model, TBtTable& table, DataGrid* grid,
+                  const std::vector<GridColumn>& columns) {
+    if (model && model->DataSet() == &table) return;
+    model = std::make_unique<DataSetGridModel>(&table);
+    grid->setModel(model.get());
+    grid->SetColumns(columns);
+  };
+  show(children_model_, dm.KoDzieci, XDBGrid1, family_columns_[0]);
+  show(jobs_model_, dm.KopopPraca, XDBGrid2, family_columns_[1]);
+  SetFamilyRanges();
+}
+
+void TDaneOsobowe::AddFamilyEntry(FamilyKind kind) {
+  if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
+  TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
+  if (!table.Active()) return;
+  Record entry(LayoutOf(kind));
+  const std::string index = Personnel.EditedIndeksOsob;
+  auto taken = [&](const RecordView& edited) {
+    return FamilyEntryTaken(table, kind, index, edited, false) ? std::string(kFamilyEntryTaken) : std::string();
+  };
+  const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
+                                            : EditPopPraca1()->EditPopPracaExecute(entry, taken);
+  if (ok) StoreFamilyEntry(table, kind, index, entry, false);
+  SetFamilyRanges();
+}
+
+void TDaneOsobowe::ChangeFamilyEntry(FamilyKind kind) {
+  if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
+  TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
+  if (!table.Active() || table.IsEmpty()) return;
+  Record entry(LayoutOf(kind));
+  ReadFamilyEntry(table, kind, entry);
+  const std::string index = Personnel.EditedIndeksOsob;
+  auto taken = [&](const RecordView& edited) {
+    return FamilyEntryTaken(table, kind, index, edited, true) ? std::string(kFamilyEntryTaken) : std::string();
+  };
+  const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
+                                            : EditPopPraca1()->EditPopPracaExecute(entry, taken);
+  if (ok) StoreFamilyEntry(table, kind, index, entry, true);
+  SetFamilyRanges();
+}
+
+void TDaneOsobowe::DeleteFamilyEntry(FamilyKind kind) {
+  if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
+  TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
+  if (!table.Active() || table.IsEmpty()) return;
+  const bool child = kind == FamilyKind::Child;
+  const std::string name = table.FieldByName(child ? "Imie" : "NazwaZak").AsString().substr(0, child ? 13 : 20);
+  if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + ToQString(name).toStdString())) return;
+  table.Delete();
+  SetFamilyRanges();
+}
+
+void TDaneOsobowe::BTnDodajDzieciClick() { AddFamilyEntry(FamilyKind::Child); }
+void TDaneOsobowe::XDBGrid1DblClick() { ChangeFamilyEntry(FamilyKind::Child); }
+void TDaneOsobowe::BTNKasujDClick() { DeleteFamilyEntry(FamilyKind::Child); }
+void TDaneOsobowe::AbtnDodajPracClick() { AddFamilyEntry(FamilyKind::PreviousJob); }
+void TDaneOsobowe::XDBGrid2DblClick() { ChangeFamilyEntry(FamilyKind::PreviousJob); }
+void TDaneOsobowe::AbtnKasujPracClick() { DeleteFamilyEntry(FamilyKind::PreviousJob); }
 
 void TDaneOsobowe::BuildTaxParameters(QWidget* tab, QBoxLayout* column) {
   auto* box = new QGroupBox(U("Parametry naliczania podatku "), tab);
@@ -683,7 +832,7 @@ void TDaneOsobowe::ShowCodeDescriptions(const RecordView& osoba, const RecordVie
         if (!code.empty()) TFrmDaneCfg::LookupDaneCfg(code, year, description);
         break;
       case K::Amount: {
-        char number[5];
+        char number[12];
         std::snprintf(number, sizeof number, "%04d", ++component);
         TFrmKodysklad::LookupKodSklad(1, number, description);
         break;
@@ -806,11 +955,8 @@ bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& 
   ShowCodeDescriptions(osoba, zus, kartpod);
   ApplyFlow();
   DaneOdsobowe->setCurrentIndex(0);
-  if (DMDidur1) {
-    const std::string person = FitStr(UpperPl(osoba.Str(OsobaField("IndeksOsob"))), 14);
-    if (DMDidur1->KoDzieci.Active()) DMDidur1->KoDzieci.LimitToKeyRange(person + "1", person + "1");
-    if (DMDidur1->KopopPraca.Active()) DMDidur1->KopopPraca.LimitToKeyRange(person + "2", person + "2");
-  }
+  ShowStoredOnlyTabs();
+  SetFamilyRanges();
   Find("EIndeks")->field->setFocus();
   if (ShowModal() != ModalResult::Ok) return false;
   ReadOsobaRecord(osoba);

@@ -4,6 +4,7 @@
 // to add, edit and search. It edits the three working copies; the browser
 // stores them.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,12 @@ class QWidget;
 
 namespace didur {
 
+class DataGrid;
+class DataSetGridModel;
+struct GridColumn;
 class PictureField;
+class TBtTable;
+enum class FamilyKind;
 struct EditorFieldSpec;
 
 // What the browser opens the editor for: a stored employee's index cannot
@@ -57,7 +63,23 @@ class TDaneOsobowe : public ModalForm {
   // everything passes.
   std::string CheckChanges();
 
+  // "Didur III": the employee's children and previous employment, stored
+  // at once by their own buttons. Opening the tab opens DaneDod.
+  void TabSheet1Show();
+  void BTnDodajDzieciClick();
+  void XDBGrid1DblClick();
+  void BTNKasujDClick();
+  void AbtnDodajPracClick();
+  void XDBGrid2DblClick();
+  void AbtnKasujPracClick();
+
   QTabWidget* DaneOdsobowe = nullptr;
+  DataGrid* XDBGrid1 = nullptr;
+  DataGrid* XDBGrid2 = nullptr;
+  QPushButton* BTnDodajDzieci = nullptr;
+  QPushButton* BTNKasujD = nullptr;
+  QPushButton* AbtnDodajPrac = nullptr;
+  QPushButton* AbtnKasujPrac = nullptr;
   QWidget* Panel1 = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
@@ -88,6 +110,14 @@ class TDaneOsobowe : public ModalForm {
   };
 
   QWidget* AddTab(const char* name, const char* caption);
+  void BuildFamilyTab(QWidget* tab);
+  // The tabs of the entries stored at once serve only an employee already
+  // stored: his index, the one the editor opened with, names them.
+  void ShowStoredOnlyTabs();
+  void SetFamilyRanges();
+  void AddFamilyEntry(FamilyKind kind);
+  void ChangeFamilyEntry(FamilyKind kind);
+  void DeleteFamilyEntry(FamilyKind kind);
   void BuildGroups(QWidget* tab, int tab_number);
   void BuildTaxParameters(QWidget* tab, QBoxLayout* column);
   Bound* Find(const char* control);
@@ -123,6 +153,11 @@ class TDaneOsobowe : public ModalForm {
   int cost_shown_ = -1;
   int contract_cost_shown_ = -1;
   EmployeeFlow flow_ = EmployeeFlow::Edit;
+  std::vector<QWidget*> stored_only_;  // the contents of "Didur III" and "Didur IV"
+  std::vector<QLabel*> stored_only_notes_;
+  std::vector<std::vector<GridColumn>> family_columns_;
+  std::unique_ptr<DataSetGridModel> children_model_;
+  std::unique_ptr<DataSetGridModel> jobs_model_;
 };
 
 }  // namespace didur
