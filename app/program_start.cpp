@@ -44,6 +44,10 @@
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
 #include "shell/view_form.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/brow_kart_pod.h"
+#include "tax/ui/dane_kart_pod.h"
+#include "tax/ui/dane_sklad_kart_pod.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -64,7 +68,7 @@ void Add(WindowRegistry& registry, const char* object_name,
 }  // namespace
 
 bool StartUnits(const std::vector<std::string>& parameters, std::string* error) {
-  return InitDataLayer(parameters, error);
+  return InitDataLayer(parameters, error) && InitTaxUnit(error);
 }
 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
@@ -111,6 +115,9 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowUdzielo>(registry, "BrowUdzielo", created);
   Add<TDaneUDzielo>(registry, "DaneUDzielo", created);
   Add<TDokUdzielo>(registry, "DokUdzielo", created);
+  Add<TBrowKartPod>(registry, "BrowKartPod", created);
+  Add<TDaneKartPod>(registry, "DaneKartPod", created);
+  Add<TDaneSkladKartPod>(registry, "DaneSkladKartPod", created);
 }
 
 int RunProgram(int argc, char** argv) {

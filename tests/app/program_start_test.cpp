@@ -104,12 +104,13 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
   EXPECT_EQ(Windows().State("BrowKartPlac1"), WindowState::Created);
   EXPECT_EQ(Windows().State("DanePlacosob"), WindowState::Created);
   EXPECT_FALSE(module->KoPlacOsob.Active());
-  // So do the contract browsers.
-  for (const char* window : {"BrowZlecenia", "DaneZlecenie", "DokZlecenia", "BrowUdzielo", "DaneUDzielo", "DokUdzielo"})
+  // So do the contract browsers and the tax-card browser.
+  for (const char* window : {"BrowZlecenia", "DaneZlecenie", "DokZlecenia", "BrowUdzielo", "DaneUDzielo", "DokUdzielo",
+                             "BrowKartPod"})
     EXPECT_EQ(Windows().State(window), WindowState::Created) << window;
   EXPECT_FALSE(module->KoZlecenia.Active());
   EXPECT_FALSE(module->KoUDzielo.Active());
-  for (const char* browser : {"BrowKartOsob", "BrowKartPod"})
+  for (const char* browser : {"BrowKartOsob"})
     EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
 }
 

@@ -173,10 +173,10 @@ class MenuCommands : public ::testing::Test {
 };
 
 // The contract browsers are opened from the menu by the program's own test
-// (tests/app), over a data set.
+// (tests/app) and the tax-card and ZUS-card browsers by their own, over a
+// data set.
 const std::map<std::string, std::string> kCommands = {
     {"Kartoteka1", "BrowKartOsob"},
-    {"Podatki1", "BrowKartPod"},
 };
 
 // A stub in place of each command's browser, created as start-up creates windows.

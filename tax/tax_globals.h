@@ -1,0 +1,31 @@
+#pragma once
+// The tax side's shared state: the current tax card and monthly entry that
+// the browser hands to every tax window, and the transfer window's mode.
+#include <functional>
+#include <string>
+
+#include "data/layouts.h"
+#include "data/record_layout.h"
+
+namespace didur {
+
+struct TaxGlobals {
+  // The browser clears it and copies the listed fields of the current card
+  // before each action; every other byte stays zero.
+  Record CurKartPod{layouts::KarPod};
+  // The current monthly entry; the tax transfer's work record too.
+  Record CurSkladKartPod{layouts::SkKaPo};
+  // "01" carries payroll into the tax cards, "02" into the ZUS cards.
+  std::string TransferMode;
+
+  void reset() { *this = TaxGlobals{}; }
+};
+
+extern TaxGlobals Tax;
+
+// The tax side's start step: the fiscal year "06" unless the program's
+// parameters name another (the data layer's start-up has read them first,
+// so the year ends as it was). False, with the reason, when they are refused.
+bool InitTaxUnit(std::string* error);
+
+}  // namespace didur

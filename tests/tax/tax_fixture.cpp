@@ -1,0 +1,147 @@
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/tax/tax_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QWidget>
+
+#include "app/program_start.h"
+#include "data/data_module.h"
+#include "data/globals.h"
+#include "data/open_files.h"
+#include "data/record_routines.h"
+#include "data/schema_files.h"
+#include "isam/file_names.h"
+#include "personnel/personnel_globals.h"
+#include "platform/widgets/window_registry.h"
+#include "tax/tax_globals.h"
+#include "tests/fixtures/shared_data_set.h"
+
+namespace didur::testing {
+
+namespace {
+
+void ResetAll() {
+  Windows().reset();
+  if (EngineInitialized()) ExitEngine();
+  Isam.reset();
+  Files.reset();
+  Data.reset();
+  Records.reset();
+  Engine.reset();
+  Personnel.reset();
+  Tax.reset();
+}
+
+// A handle of the test's own on the set's file.
+struct OwnHandle {
+  explicit OwnHandle(FileSet set) {
+    AttachFileblock(h, FileNameOf(set), false, false, false, true);
+    EXPECT_TRUE(Engine.EngineOk) << FileNameOf(set) << " " << Engine.EngineError;
+  }
+  ~OwnHandle() { DetachFileblock(h); }
+  FileblockHandle h;
+};
+
+}  // namespace
+
+QString TaxTest::Screenshot(QWidget* widget, const QString& name) {
+  const QString folder = QStringLiteral(DIDUR_SCREENSHOT_DIR);
+  QDir().mkpath(folder);
+  const QString path = folder + "/" + name + ".png";
+  // Rows arrive as the view asks for them.
+  QCoreApplication::processEvents();
+  widget->grab().save(path);
+  return path;
+}
+
+void TaxTest::SetUp() {
+  ResetAll();
+  fixtures::CopySharedDataSet();
+  // The first copy builds the set with an engine of one station.
+  if (EngineInitialized()) ExitEngine();
+  Isam.reset();
+  Engine.reset();
+  ASSERT_GT(InitEngine(2, 30), 0);
+  ASSERT_TRUE(WriteMissingSchemaFiles());
+  ASSERT_TRUE(CreateFileSet(FileSet::SkladKartPod)) << Engine.EngineError;
+  prompts = std::make_unique<ScriptedPrompts>();
+}
+
+void TaxTest::TearDown() {
+  prompts.reset();
+  ResetAll();
+}
+
+void TaxTest::CreateWindows() {
+  RegisterSystemWindows(Windows());
+  Windows().CreateAll();
+  // The set has no PIT tables yet; the clerk agrees to their creation.
+  prompts->ExpectYes("Zbiór Pit4R nie istnieje. Czy go utworzyć");
+  prompts->ExpectYes("Zbiór Pit40 nie istnieje. Czy go utworzyć");
+  ASSERT_TRUE(DMDidur1->OpenPit4RTable());
+  ASSERT_TRUE(DMDidur1->OpenPit40Table());
+  prompts->Verify();
+}
+
+std::int32_t TaxTest::Put(FileSet set, const Record& rec) {
+  const FileSetInfo& info = FileSetOf(set);
+  OwnHandle own(set);
+  Record copy = rec;
+  std::int32_t recno = 0;
+  LockWholeFileblock(own.h);
+  AddDataRecord(own.h, recno, copy.Data());
+  EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  for (int k = 1; k <= info.num_keys; ++k) {
+    std::string key;
+    info.key_builder(rec.Data(), k, key);
+    InsertKey(own.h, k, recno, key);
+    EXPECT_TRUE(Engine.EngineOk) << info.set_name << " key " << k << ": " << Engine.EngineError;
+  }
+  UnlockWholeFileblock(own.h);
+  return recno;
+}
+
+bool TaxTest::Find(FileSet set, const std::string& key, Record& rec, int key_nr) {
+  OwnHandle own(set);
+  std::int32_t recno = 0;
+  FindExactKey(own.h, key_nr, recno, key);
+  if (!Engine.EngineOk) return false;
+  ReadDataRecord(own.h, recno, rec.Data(), true);
+  return Engine.EngineOk;
+}
+
+std::vector<Record> TaxTest::All(FileSet set, const RecordLayout& layout) {
+  OwnHandle own(set);
+  std::vector<Record> out;
+  ResetKeyPosition(own.h, 1);
+  for (;;) {
+    std::int32_t recno = 0;
+    IsamKeyStr key;
+    StepToNextKey(own.h, 1, recno, key);
+    if (!Engine.EngineOk) break;
+    Record rec(layout);
+    ReadDataRecord(own.h, recno, rec.Data(), true);
+    out.push_back(rec);
+  }
+  return out;
+}
+
+std::string TaxTest::FileBytes(FileSet set) {
+  std::string bytes;
+  for (const char* ext : {".DAT", ".IX"}) {
+    QDir dir(QStringLiteral("."));
+    for (const QString& entry : dir.entryList(QDir::Files)) {
+      if (entry.compare(QString::fromStdString(FileNameOf(set)) + ext, Qt::CaseInsensitive) != 0) continue;
+      QFile f(entry);
+      if (f.open(QIODevice::ReadOnly)) bytes += f.readAll().toStdString();
+    }
+    bytes += '|';
+  }
+  return bytes;
+}
+
+}  // namespace didur::testing

@@ -1,0 +1,46 @@
+#pragma once
+// The tax side's windows over a copy of the builder's data set (50 persons,
+// fiscal year 2006), with the scripted prompter installed; the engine runs
+// for several stations, as the program does.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "data/file_set.h"
+#include "data/record_layout.h"
+#include "tests/support/scripted_prompts.h"
+
+class QWidget;
+
+namespace didur::testing {
+
+class TaxTest : public ::testing::Test {
+ public:
+  // Saves a picture of the widget under the build's screenshots folder.
+  static QString Screenshot(QWidget* widget, const QString& name);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates every window of the program, as start-up does.
+  void CreateWindows();
+
+  // Stores rec with every key of the set, through a handle of its own.
+  static std::int32_t Put(FileSet set, const Record& rec);
+  // The stored record under the key of index key_nr; false when absent.
+  static bool Find(FileSet set, const std::string& key, Record& rec, int key_nr = 1);
+  // Every record in use, in the order of key 1.
+  static std::vector<Record> All(FileSet set, const RecordLayout& layout);
+  // The data and index files' bytes, to show that nothing was written.
+  static std::string FileBytes(FileSet set);
+
+  std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+}  // namespace didur::testing
