@@ -20,18 +20,22 @@
 #include "payroll/ui/param_druk_listy_plac.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/e_infor_do_umowy.h"
+#include "personnel/ui/e_swiad_pracy.h"
+#include "personnel/ui/e_umowy_pracy.h"
 #include "personnel/ui/edit_dzieci1.h"
 #include "personnel/ui/edit_kody.h"
 #include "personnel/ui/edit_pop_praca1.h"
+#include "personnel/ui/form_umowa_pracy.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
-#include "personnel/ui/frm_kod_niezdoln.h"
-#include "personnel/ui/frm_kody_zus.h"
 #include "personnel/ui/frm_kasa_chor.h"
+#include "personnel/ui/frm_kod_niezdoln.h"
 #include "personnel/ui/frm_kody.h"
+#include "personnel/ui/frm_kody_zus.h"
 #include "personnel/ui/frm_kodysklad.h"
 #include "personnel/ui/frm_urzedy_sk.h"
 #include "personnel/ui/qr_infor_do_umowy.h"
+#include "personnel/ui/qr_umowy_pracy.h"
 #include "personnel/ui/urzad_skarb.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
@@ -90,6 +94,9 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TFrmKodysklad>(registry, "FrmKodysklad", created);
   Add<TEditDzieci1>(registry, "EditDzieci1", created);
   Add<TEditPopPraca1>(registry, "EditPopPraca1", created);
+  Add<TFormUmowaPracy>(registry, "FormUmowaPracy", created);
+  Add<TEUmowyPracy>(registry, "EUmowyPracy", created);
+  Add<TQRumowyPracy>(registry, "QRumowyPracy", created);
   Add<TEInforDoUmowy>(registry, "EInforDoUmowy", created);
   Add<TQRInforDoUmowy>(registry, "QRInforDoUmowy", created);
   registry.Register<TDMDidur1>("DMDidur1", [created] {
@@ -109,6 +116,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowZusOsob>(registry, "BrowZusOsob", created);
   Add<TDaneZusosob>(registry, "DaneZusosob", created);
   Add<TDaneSkladZusosob>(registry, "DaneSkladZusosob", created);
+  Add<TESwiadPracy>(registry, "ESwiadPracy", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);
   Add<TRepDesigner1>(registry, "RepDesigner1", created);

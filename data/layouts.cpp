@@ -19,6 +19,7 @@ constexpr std::array kAllLayouts{
     &layouts::DaneCfgPlz,      &layouts::DaneCfgStr,  &layouts::ZmianZus,
     &layouts::Kalend,          &layouts::KalObe,      &layouts::Kody,
     &layouts::KodSklad,        &layouts::UrzadSka,    &layouts::KasaChor,
+    &layouts::XUmowa,          &layouts::XSwiadPracy,
 };
 
 }  // namespace

@@ -457,6 +457,43 @@ inline constexpr LayoutField kInforDoUmowyFields[] = {
     {"Rezerwa2", S::Blob, 383},
 };
 
+// The one-record scratch tables the contract and certificate templates print
+// from; their text is Windows-1250.
+inline constexpr LayoutField kXUmowaFields[] = {
+    {"Indeksosob", S::String, 6},      {"ImieNazwisko", S::String, 40}, {"IOjca", S::String, 15},
+    {"IMatki", S::String, 15},         {"DataUr", S::String, 20},       {"MiejscUr", S::String, 20},
+    {"PracAdres", S::String, 50},      {"DokPesel", S::String, 11},     {"DokNIP", S::String, 13},
+    {"WarunkiZ", S::String, 30},       {"Obowiazki", S::String, 30},    {"RodzajZ", S::String, 30},
+    {"MiejsceZ1", S::String, 30},      {"WymiarZ", S::String, 30},      {"Wynagrodz1", S::String, 50},
+    {"Wynagrodz2", S::String, 50},     {"Wynagrodz3", S::String, 30},   {"Wynagrodz4", S::String, 30},
+    {"WarunkiZatr1", S::String, 50},   {"WarunkiZatr2", S::String, 50}, {"WarunkiUmowy", S::String, 30},
+    {"DataU", S::String, 20},          {"dataZglDoPracy", S::String, 20}, {"Miejscowosc", S::String, 20},
+    {"ZnakU", S::String, 9},           {"KNazwa1", S::String, 50},      {"KNazwa2", S::String, 50},
+    {"KPrzedstawic", S::String, 50},   {"KMiasto", S::String, 25},      {"KUlica", S::String, 24},
+    {"KRegon", S::String, 9},          {"KNIP", S::String, 13},         {"KEKD", S::String, 10},
+    {"EData1", S::String, 20},
+};
+
+inline constexpr LayoutField kXSwiadPracyFields[] = {
+    {"Indeksosob", S::String, 6},       {"ImieNazwisko", S::String, 50},     {"IOjca", S::String, 15},
+    {"IMatki", S::String, 15},          {"DataUr", S::String, 20},           {"MiejscUr", S::String, 20},
+    {"PracAdres", S::String, 50},       {"DokPesel", S::String, 11},         {"DokNIP", S::String, 13},
+    {"ZatrudOd", S::String, 20},        {"ZatrudDo", S::String, 20},         {"WymiarCzasu", S::String, 30},
+    {"Stanowiska1", S::String, 50},     {"Stanowiska2", S::String, 50},      {"DniUWypocz", S::String, 30},
+    {"DniUWypNaZadanie", S::String, 30}, {"DniUBezplat", S::String, 30},     {"DniUWychow", S::String, 30},
+    {"DniNiezdoln", S::String, 30},     {"DniZwolnienLek", S::String, 30},   {"SkrocOkresWyp", S::String, 30},
+    {"Sluzbawojskowa", S::String, 30},  {"SzczegWarPracy", S::String, 50},   {"DodatkUrlInne1", S::String, 50},
+    {"DodatkUrlInne2", S::String, 50},  {"OkresNiesklad1", S::String, 50},   {"OkresNiesklad2", S::String, 50},
+    {"OkresNiesklad3", S::String, 50},  {"OkresNiesklad4", S::String, 50},   {"DniBezWynagrodz", S::String, 30},
+    {"TrybRozwUmA1", S::String, 50},    {"TrybRozwUmA2", S::String, 50},     {"TrybRozwUmB1", S::String, 50},
+    {"TrybWygUmC1", S::String, 50},     {"OznaczKom1", S::String, 50},       {"OznaczKom2", S::String, 50},
+    {"InfUzup1", S::String, 50},        {"InfUzup2", S::String, 50},         {"Odwolanie", S::String, 30},
+    {"DataS", S::String, 20},           {"Miejscowosc", S::String, 30},      {"ZnakS", S::String, 9},
+    {"KNazwa1", S::String, 50},         {"KNazwa2", S::String, 50},          {"KPrzedstawic", S::String, 50},
+    {"KMiasto", S::String, 25},         {"KUlica", S::String, 24},           {"KRegon", S::String, 9},
+    {"KNIP", S::String, 13},            {"KEKD", S::String, 10},             {"EData1", S::String, 20},
+};
+
 }  // namespace detail
 
 // Personnel record (OSOBY, one file for all years).
@@ -478,6 +515,10 @@ inline constexpr RecordLayout PopPraca{"PopPraca", 87, detail::kPopPracaFields};
 inline constexpr RecordLayout UmowyP{"UmowyP", 628, detail::kUmowyPFields};
 // SWPRAC03, one file for all years.
 inline constexpr RecordLayout SwPrac03{"SwPrac03", 1528, detail::kSwPracFields};
+// The scratch tables of the contract's and the certificate's templates.
+inline constexpr RecordLayout XUmowa{"XUmowa", 988, detail::kXUmowaFields};
+inline constexpr RecordLayout XSwiadPracy{"XSwiadPracy", 1785, detail::kXSwiadPracyFields};
+static_assert(XUmowa["EData1"].offset == 967 && XSwiadPracy["EData1"].offset == 1764);
 // The working record of the information on terms of employment.
 inline constexpr RecordLayout InforDoUmowy{"InforDoUmowy", 1536, detail::kInforDoUmowyFields};
 static_assert(InforDoUmowy.DataLength() == 1536);

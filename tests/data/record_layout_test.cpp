@@ -37,6 +37,7 @@ TEST(LayoutTable, LengthsEqualStoredRecordLengths) {
       {&layouts::DaneCfgPlz, 508},     {&layouts::DaneCfgStr, 508},     {&layouts::ZmianZus, 91},
       {&layouts::Kalend, 101},         {&layouts::KalObe, 326},         {&layouts::Kody, 159},
       {&layouts::KodSklad, 82},        {&layouts::UrzadSka, 198},       {&layouts::KasaChor, 119},
+      {&layouts::XUmowa, 988},         {&layouts::XSwiadPracy, 1785},
   };
   EXPECT_EQ(cases.size(), AllLayouts().size());
   for (const auto& [layout, length] : cases) {

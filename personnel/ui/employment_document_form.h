@@ -1,0 +1,103 @@
+#pragma once
+// What the contract and the certificate windows share: a stored document of
+// one person (UMOWYP or SWPRAC03) edited in labelled fields, saved after a
+// question, and printed, previewed or designed from its template over a
+// one-record scratch table. Each window lists its fields and texts.
+#include <span>
+
+#include <QString>
+
+#include "data/file_set.h"
+#include "data/record_layout.h"
+#include "isam/dataset/bt_table.h"
+#include "platform/widgets/modal_form.h"
+#include "platform/widgets/print/doc_template.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace didur {
+
+class PictureField;
+struct DocumentRequest;
+
+struct DocumentField {
+  const char* label;         // nullptr: in the row of the field before
+  const char* control;
+  const char* record_field;  // nullptr: shown and printed, never stored
+  const char* scratch_field;
+  int length;                // 0: a date "yy-mm-dd" with its "D" button
+  bool mazovia;              // stored in Mazovia, shown in Windows-1250
+};
+
+struct DocumentKind {
+  const char* object_name;
+  const char* caption;
+  FileSet file;
+  const RecordLayout* record;
+  const RecordLayout* scratch;
+  const char* change_question;  // a stored document changed
+  const char* add_question;     // a new one
+  const char* template_file;
+  const char* template_resource;
+  const char* paper_caption;    // the check box of the group "Ustawienia"
+  std::span<const DocumentField> fields;
+};
+
+class EmploymentDocumentForm : public ModalForm {
+  Q_OBJECT
+
+ public:
+  EmploymentDocumentForm(const DocumentKind& kind, QWidget* parent = nullptr);
+  ~EmploymentDocumentForm() override;
+
+  // Shows doc (stored with number recno, or new) of person; true on
+  // "Zapisz dane ". The working record and the opening copy are doc.
+  bool Edit(const Record& doc, const Record& person, bool is_new, std::int32_t recno);
+
+  // "Zapisz dane " and the first step of "Wydruk" and "Podgląd ": the dates
+  // checked, the window into the working record, and an unchanged stored
+  // document left alone; otherwise the question, then the rewrite (under
+  // the file's lock) or the add. A document added is a stored one from
+  // then on, and the opening copy is what was saved. False when a date
+  // refused; a No or a failed write goes on.
+  bool SaveDocument();
+  void PodgladClick();
+  void DrukClick();
+  void ProjektujClick();
+
+  PictureField* Field(const char* control) const;
+  const Record& Working() const { return working_; }
+  bool IsNew() const { return is_new_; }
+  std::int32_t RecNo() const { return recno_; }
+
+  TBtTable Scratch;
+  QGroupBox* GroupBoxUstawienia = nullptr;
+  QCheckBox* CBDrukNaPapierze = nullptr;
+  QPushButton* BitBtnPodglad = nullptr;
+  QPushButton* BTNDruk = nullptr;
+  QPushButton* BitBtnProjektuj = nullptr;
+  QPushButton* BitBtnZapisz = nullptr;
+  QPushButton* BitBtnAnuluj = nullptr;
+
+ protected:
+  void BuildForm() override;
+  // The fields shown but not stored, set as each window sets them.
+  virtual void ShowUnstored(const Record& person) = 0;
+
+ private:
+  void RecordToWindow();
+  void WindowToRecord();
+  bool DatesAccepted();
+  DocumentRequest Request();
+
+  const DocumentKind& kind_;
+  Record working_;
+  Record opening_;
+  Record person_;
+  bool is_new_ = true;
+  std::int32_t recno_ = 0;
+};
+
+}  // namespace didur

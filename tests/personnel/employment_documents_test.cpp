@@ -1,0 +1,416 @@
+// Before any Qt header, whose "slots" keyword the engine's tables use as a name.
+#include "tests/data/record_fixture.h"
+
+#include "personnel/ui/e_swiad_pracy.h"
+#include "personnel/ui/e_umowy_pracy.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/amounts.h"
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "personnel/employment_documents.h"
+#include "platform/codepages.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/print/preview_form.h"
+#include "platform/widgets/print/rep_designer.h"
+#include "platform/widgets/qt_prompts.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "tests/fixtures/data_set_builder.h"
+#include "tests/platform/run_modal.h"
+#include "tests/shell/modal_driver.h"
+#include "tests/support/pdf_dialogs.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/scripted_prompts.h"
+
+namespace didur {
+namespace {
+
+using testing::OnNextModal;
+using testing::PdfText;
+using testing::ScriptedPrompts;
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string Simple(const std::string& s) { return QString::fromStdString(s).simplified().toStdString(); }
+
+void Type(PictureField* field, const QString& text) {
+  field->setFocus();
+  field->selectAll();
+  // Key by key; QTest's own typing knows no Polish letters.
+  for (QChar c : text) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+std::string Shown(const PictureField* field) { return field->Text().trimmed().toStdString(); }
+
+// The builder's data set; person "000001" is an employee with a post, a kind
+// of contract, a unit and a working time from the codes' dictionary.
+class EmploymentDocumentsTest : public testing::RecordFilesTest {
+ protected:
+  int NetMode() const override { return 2; }
+
+  void SetUp() override {
+    fixtures::DataSetSummary summary;
+    ASSERT_TRUE(fixtures::BuildDataSet({}, &summary)) << summary.error;
+    RecordFilesTest::SetUp();
+    Windows().Register<TfrmCalendarPopup>("frmCalendarPopup");
+    Windows().Register<TEUmowyPracy>("EUmowyPracy");
+    Windows().Register<TESwiadPracy>("ESwiadPracy");
+    Windows().Register<TRepDesigner1>("RepDesigner1");
+    Windows().CreateAll();
+    ScriptedPrompts none;
+    ASSERT_TRUE(OpenFileSet(FileSet::BazaOsob));
+    ASSERT_TRUE(ReadBazaOsob("000001", row));
+  }
+  void TearDown() override {
+    Windows().reset();
+    RecordFilesTest::TearDown();
+  }
+
+  static int StoredCount(FileSet set) {
+    EXPECT_TRUE(OpenFileSet(set));
+    return RecordsInUse(HandleOf(set));
+  }
+  static Record StoredContract() {
+    Record rec(layouts::UmowyP);
+    std::int32_t recno = 0;
+    EXPECT_TRUE(ReadBazaUmowy("000001", rec, recno));
+    return rec;
+  }
+  static Record StoredCertificate() {
+    Record rec(layouts::SwPrac03);
+    std::int32_t recno = 0;
+    EXPECT_TRUE(ReadBazaSwiadPracy("000001", rec, recno));
+    return rec;
+  }
+  // The number of records of a scratch table as the last print left it.
+  static int ScratchRecords(const RecordLayout& layout) {
+    TBtTable table;
+    SetUpDocumentScratch(table, layout);
+    table.Open();
+    const int n = table.RecordCount();
+    table.Close();
+    return n;
+  }
+
+  Record row{layouts::Osoby};
+};
+
+const char kPost[] = "Główny księgowy ŻÓŁĆ";
+
+// A new contract: the row's defaults with the codes' descriptions; saved with
+// Polish letters and shown so again; an unchanged save asks nothing and
+// writes nothing; No writes nothing; a second save in the same window
+// rewrites the one record.
+TEST_F(EmploymentDocumentsTest, NewContractSavedReopenedAndUpdated) {
+  ScriptedPrompts prompts;
+  const std::string name = MazoviaToUtf8(row.Str("Imie1") + " " + row.Str("Nazwaosob"));
+  const std::string kind = MazoviaToUtf8(CodeDescription(6, row.Str("ZatrRodzUm")));
+  ASSERT_NE(kind, row.Str("ZatrRodzUm")) << "the data set names the kind of contract";
+  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
+    EXPECT_TRUE(w.IsNew());
+    EXPECT_EQ(w.windowTitle().toStdString(), "Dane Umowy o pracę ");
+    EXPECT_EQ(Shown(w.Field("EImieNazwisko")), name);
+    EXPECT_EQ(Shown(w.Field("EWarunkiZ")), kind);
+    EXPECT_EQ(Shown(w.Field("EObowiazki")), MazoviaToUtf8(CodeDescription(8, row.Str("ZatrStanowisko"))));
+    EXPECT_EQ(Shown(w.Field("ERodzajZ")), MazoviaToUtf8(CodeDescription(9, row.Str("ZatrKomOrg"))));
+    EXPECT_EQ(Shown(w.Field("EWymiarZ")), MazoviaToUtf8(CodeDescription(10, row.Str("PlacWymPracy"))));
+    const std::string pay = FormatAmount("########@.@@", row.Real("PlacStZasadn"));
+    EXPECT_EQ(Shown(w.Field("EWynagrodz1")), pay.substr(pay.find_first_not_of(' ')));
+    EXPECT_EQ(Shown(w.Field("EDataU")), row.Str("ZatrDataPrzyj"));
+    EXPECT_TRUE(w.Field("EData1")->IsEmpty());
+    Type(w.Field("EObowiazki"), QString::fromUtf8(kPost));
+    Type(w.Field("EData1"), "071129");
+    prompts.ExpectYes("czy zapisać umowę ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+  });
+  Umowaoprac1Click(row);
+  prompts.Verify();
+  ASSERT_EQ(StoredCount(FileSet::BazaUmowy), 1);
+  EXPECT_EQ(MazoviaToUtf8(StoredContract().Str("Obowiazki")), kPost);
+  EXPECT_EQ(FileBytes("UMOWYP.DAT").find("07-11-29"), std::string::npos) << "\"Data :\" is never stored";
+
+  // Reopened: the stored contract, Polish letters intact, "Data :" empty.
+  const std::string stored = FileBytes("UMOWYP.DAT");
+  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
+    EXPECT_FALSE(w.IsNew());
+    EXPECT_EQ(Shown(w.Field("EObowiazki")), kPost);
+    EXPECT_TRUE(w.Field("EData1")->IsEmpty());
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);  // unchanged: no question
+  });
+  Umowaoprac1Click(row);
+  prompts.Verify();
+  EXPECT_EQ(FileBytes("UMOWYP.DAT"), stored);
+
+  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
+    Type(w.Field("EWymiarZ"), QStringLiteral("pół etatu"));
+    prompts.ExpectNo("czy zmienić umowę ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+  });
+  Umowaoprac1Click(row);
+  prompts.Verify();
+  EXPECT_EQ(FileBytes("UMOWYP.DAT"), stored);
+}
+
+// A contract added and then saved again in the same window is rewritten,
+// one record; "Anuluj" after a print keeps what the print's save stored.
+TEST_F(EmploymentDocumentsTest, SecondSaveOfANewContractUpdatesIt) {
+  ScriptedPrompts prompts;
+  testing::PdfDialogs dialogs("umowa.pdf");
+  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
+    Type(w.Field("EZnakU"), QStringLiteral("KD/1/07"));
+    prompts.ExpectYes("czy zapisać umowę ?");
+    QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
+    EXPECT_FALSE(w.IsNew());
+    Type(w.Field("EZnakU"), QStringLiteral("KD/2/07"));
+    prompts.ExpectYes("czy zmienić umowę ?");
+    QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnAnuluj, Qt::LeftButton);
+  });
+  Umowaoprac1Click(row);
+  prompts.Verify();
+  EXPECT_EQ(dialogs.printer_asks, 2);
+  ASSERT_EQ(StoredCount(FileSet::BazaUmowy), 1);
+  EXPECT_EQ(StoredContract().Str("ZnakU"), "KD/2/07");
+  EXPECT_EQ(ScratchRecords(layouts::XUmowa), 1);
+}
+
+// Dates must be dates or empty: otherwise named, and nothing saved or printed.
+TEST_F(EmploymentDocumentsTest, BadDatesRefusedByName) {
+  struct Case {
+    bool contract;
+    const char* control;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, "EData1", "Niepoprawna data: Data :"},
+      {true, "EDataU", "Niepoprawna data: Data zawarcia umowy :"},
+      {true, "EDataZglDoPracy", "Niepoprawna data: Termin rozpoczęcia pracy :"},
+      {false, "EData1", "Niepoprawna data: Data :"},
+      {false, "EDataS", "Niepoprawna data: Data świadectwa :"},
+      {false, "EzatrudOd", "Niepoprawna data: Zatrudniony(a) od :"},
+      {false, "EzatrudDo", "Niepoprawna data: do :"},
+  };
+  testing::PdfDialogs dialogs("bad.pdf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedPrompts prompts;
+    prompts.Expect(c.message).Expect(c.message).Expect(c.message);
+    auto drive = [&](EmploymentDocumentForm& w) {
+      w.Field("EData1")->SetText(QString());  // the certificate keeps it from the case before
+      Type(w.Field(c.control), "071345");
+      QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+      EXPECT_TRUE(w.isVisible());
+      QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
+      QTest::mouseClick(w.BitBtnPodglad, Qt::LeftButton);
+      EXPECT_EQ(QApplication::focusWidget(), w.Field(c.control));
+    };
+    if (c.contract) {
+      OnNextModal<TEUmowyPracy>(drive);
+      Umowaoprac1Click(row);
+    } else {
+      OnNextModal<TESwiadPracy>(drive);
+      Swiadectwopracy1Click(row);
+    }
+    prompts.Verify();
+  }
+  EXPECT_EQ(dialogs.printer_asks, 0);
+  EXPECT_EQ(StoredCount(FileSet::BazaUmowy), 0);
+  EXPECT_EQ(StoredCount(FileSet::BazaSwiadPracy), 0);
+}
+
+// A new certificate: name and address built from the person, the stored
+// name the one the browser set; saved, reopened, updated; "Data :" kept
+// from the last use but never stored.
+TEST_F(EmploymentDocumentsTest, NewCertificateSavedAndReopened) {
+  ScriptedPrompts prompts;
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  const std::string browser_name = MazoviaToUtf8(row.Str("Imie1") + " " + row.Str("Nazwaosob"));
+  OnNextModal<TESwiadPracy>([&](TESwiadPracy& w) {
+    EXPECT_TRUE(w.IsNew());
+    EXPECT_EQ(w.windowTitle().toStdString(), "Dane swiadectwo Pracy");
+    EXPECT_EQ(Shown(w.Field("EImieNazwisko")), browser_name);
+    EXPECT_EQ(Shown(w.Field("EPracadres")), QString::fromStdString(Win1250ToUtf8(CertificateAddress(row))).trimmed().toStdString());
+    EXPECT_NE(Shown(w.Field("EPracadres")).find(" ul. "), std::string::npos);
+    EXPECT_EQ(Shown(w.Field("EzatrudDo")), "07-06-30");
+    EXPECT_EQ(Shown(w.Field("EStanowiska1")), MazoviaToUtf8(CodeDescription(8, row.Str("ZatrStanowisko"))));
+    Type(w.Field("EImieNazwisko"), QStringLiteral("Inna Osoba"));
+    Type(w.Field("EStanowiska2"), QStringLiteral("kierownik działu źródeł"));
+    Type(w.Field("EDataS"), "070630");
+    Type(w.Field("EData1"), "070702");
+    prompts.ExpectYes("czy zapisać świadectwo ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+  });
+  Swiadectwopracy1Click(row);
+  prompts.Verify();
+  ASSERT_EQ(StoredCount(FileSet::BazaSwiadPracy), 1);
+  const Record stored = StoredCertificate();
+  EXPECT_EQ(MazoviaToUtf8(stored.Str("ImieNazwisko")), browser_name);
+  EXPECT_EQ(MazoviaToUtf8(stored.Str("Stanowiska2")), "kierownik działu źródeł");
+  EXPECT_EQ(stored.Str("DataS"), "07-06-30");
+  EXPECT_EQ(FileBytes("SWPRAC03.DAT").find("07-07-02"), std::string::npos);
+
+  OnNextModal<TESwiadPracy>([&](TESwiadPracy& w) {
+    EXPECT_FALSE(w.IsNew());
+    EXPECT_EQ(Shown(w.Field("EStanowiska2")), "kierownik działu źródeł");
+    EXPECT_EQ(Shown(w.Field("EDataS")), "07-06-30");
+    EXPECT_EQ(Shown(w.Field("EData1")), "07-07-02");
+    EXPECT_EQ(Shown(w.Field("EImieNazwisko")), browser_name);
+    Type(w.Field("EDniUWypocz"), QStringLiteral("13 dni"));
+    prompts.ExpectYes("czy zmienić Swiadectwo ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+  });
+  Swiadectwopracy1Click(row);
+  prompts.Verify();
+  EXPECT_EQ(StoredCount(FileSet::BazaSwiadPracy), 1);
+  EXPECT_EQ(MazoviaToUtf8(StoredCertificate().Str("DniUWypocz")), "13 dni");
+  EXPECT_EQ(MazoviaToUtf8(StoredCertificate().Str("ImieNazwisko")), browser_name);
+}
+
+// The gate on the dismissal year: before 2003 refused with the message;
+// an employee never dismissed gets the window.
+TEST_F(EmploymentDocumentsTest, CertificateGateOnTheDismissalYear) {
+  const std::pair<const char*, bool> cases[] = {
+      {"02-12-31", false}, {"03-01-01", true}, {"  -  -  ", true},
+      {"", true},          {"99-05-31", false}, {"85-01-01", false},
+  };
+  for (const auto& [date, opens] : cases) {
+    SCOPED_TRACE(std::string("\"") + date + "\"");
+    row.SetStr("ZatrDataZwoln", date);
+    ScriptedPrompts prompts;
+    bool opened = false;
+    if (opens) {
+      OnNextModal<TESwiadPracy>([&](TESwiadPracy& w) {
+        opened = true;
+        QTest::mouseClick(w.BitBtnAnuluj, Qt::LeftButton);
+      });
+    } else {
+      prompts.Expect(" Swiadectwo pracy sprzed 2003 roku brak edycji w programie Winows");
+    }
+    Swiadectwopracy1Click(row);
+    if (!opens) QTest::qWait(20);  // a stray window would have been driven by now
+    EXPECT_EQ(opened, opens);
+    prompts.Verify();
+    if (!opens) {
+      ASSERT_EQ(prompts.transcript().size(), 1u);
+      EXPECT_EQ(prompts.transcript()[0].kind, PromptKind::Information);
+    }
+  }
+}
+
+// Both documents printed to PDF from their default templates: the employee,
+// the employer, Polish letters and the date of "Data :"; on the firm's own
+// paper the employer's heading is left out.
+TEST_F(EmploymentDocumentsTest, BothPrintedFromTheirDefaultTemplates) {
+  ScriptedPrompts prompts;
+  const std::string employee = MazoviaToUtf8(row.Str("Nazwaosob"));
+  std::string employer;
+  for (bool contract : {true, false}) {
+    for (bool firm_paper : {false, true}) {
+      SCOPED_TRACE(std::string(contract ? "contract" : "certificate") + (firm_paper ? " on firm paper" : ""));
+      const QString pdf = QString::fromLatin1(contract ? "umowa" : "swiadectwo") + (firm_paper ? "F.pdf" : ".pdf");
+      testing::PdfDialogs dialogs(pdf);
+      auto drive = [&](EmploymentDocumentForm& w) {
+        Type(w.Field("EData1"), "071129");
+        Type(w.Field("EMiejscowosc"), QStringLiteral("Łódź"));
+        w.CBDrukNaPapierze->setChecked(firm_paper);
+        // The second print changes nothing stored: no question then.
+        if (w.IsNew()) prompts.ExpectYes(contract ? "czy zapisać umowę ?" : "czy zapisać świadectwo ?");
+        QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
+        employer = MazoviaToUtf8(Records.FirmaRec.As(layouts::DaneCfgPlk).Str("KNazwa1"));
+      };
+      if (contract) {
+        OnNextModal<TEUmowyPracy>(drive);
+        Umowaoprac1Click(row);
+      } else {
+        OnNextModal<TESwiadPracy>(drive);
+        Swiadectwopracy1Click(row);
+      }
+      prompts.Verify();
+      ASSERT_TRUE(QFile::exists(pdf));
+      const std::string text = Simple(PdfText(pdf.toStdString()));
+      EXPECT_NE(text.find(contract ? "UMOWA O PRACĘ" : "ŚWIADECTWO PRACY"), std::string::npos);
+      EXPECT_NE(text.find(employee), std::string::npos) << text;
+      EXPECT_NE(text.find("Łódź, dnia 07-11-29"), std::string::npos) << text;
+      EXPECT_NE(text.find(employer), std::string::npos);
+      const bool heading = text.find("REGON") != std::string::npos;
+      EXPECT_EQ(heading, !firm_paper);
+    }
+  }
+  EXPECT_EQ(FileBytes("UMOWYP.DAT").find("07-11-29"), std::string::npos);
+  EXPECT_EQ(FileBytes("SWPRAC03.DAT").find("07-11-29"), std::string::npos);
+  EXPECT_EQ(ScratchRecords(layouts::XUmowa), 1);
+  EXPECT_EQ(ScratchRecords(layouts::XSwiadPracy), 1);
+}
+
+// "Projektuj" before any print: the designer opens on the template over the
+// scratch table, made and empty.
+TEST_F(EmploymentDocumentsTest, DesignBeforeAnyPrintOpensOnTheEmptyTable) {
+  ASSERT_FALSE(QFile::exists("XUmowa.DAT"));
+  bool designed = false;
+  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
+    OnNextModal<TRepDesigner1>([&](TRepDesigner1& designer) {
+      designed = true;
+      EXPECT_TRUE(designer.FileName().endsWith("UmowaX.QR2", Qt::CaseInsensitive));
+      EXPECT_TRUE(designer.TemplateText().contains("UMOWA O PRACĘ"));
+      EXPECT_TRUE(designer.Errors().empty());
+    });
+    QTest::mouseClick(w.BitBtnProjektuj, Qt::LeftButton);
+  });
+  Umowaoprac1Click(row);
+  EXPECT_TRUE(designed);
+  EXPECT_EQ(ScratchRecords(layouts::XUmowa), 0);
+}
+
+// The two windows and the previews of both default documents, for a look.
+TEST_F(EmploymentDocumentsTest, Screenshots) {
+  InstallPolishTranslations();
+  QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+  ScriptedPrompts prompts;
+  prompts.ExpectYes("czy zapisać umowę ?").ExpectYes("czy zapisać świadectwo ?");
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  for (bool contract : {true, false}) {
+    const QString name = contract ? "e_umowy_pracy" : "e_swiad_pracy";
+    bool previewed = false;
+    auto drive = [&](EmploymentDocumentForm& w) {
+      Type(w.Field("EData1"), "071129");
+      Type(w.Field("EMiejscowosc"), QStringLiteral("Łódź"));
+      QTest::qWait(20);
+      EXPECT_TRUE(w.grab().save(DIDUR_SCREENSHOT_DIR "/" + name + ".png"));
+      OnNextModal<PreviewForm>([&](PreviewForm& preview) {
+        previewed = true;
+        preview.resize(900, 1250);
+        QTest::qWait(50);
+        EXPECT_TRUE(preview.grab().save(DIDUR_SCREENSHOT_DIR "/" + name + "_preview.png"));
+      });
+      QTest::mouseClick(w.BitBtnPodglad, Qt::LeftButton);
+    };
+    if (contract) {
+      OnNextModal<TEUmowyPracy>(drive);
+      Umowaoprac1Click(row);
+    } else {
+      OnNextModal<TESwiadPracy>(drive);
+      Swiadectwopracy1Click(row);
+    }
+    EXPECT_TRUE(previewed);
+  }
+  prompts.Verify();
+}
+
+}  // namespace
+}  // namespace didur
