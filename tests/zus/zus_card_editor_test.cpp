@@ -6,6 +6,7 @@
 #include "tests/zus/zus_fixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "zus/ui/dane_zusosob.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
+#include "zus/zus_transfer.h"
 
 namespace didur::testing {
 namespace {
@@ -404,6 +406,29 @@ TEST_F(ZusCardEditor, TheMonthlyViewShowsAMaternityEntryAndTakesNoTyping) {
   Record stored(L::SkKZus);
   ASSERT_TRUE(Find(FileSet::SkladZusOsob, ZusCardKey(index) + "4 ", stored));
   EXPECT_EQ(stored.Buffer(), entry.Buffer());
+}
+
+TEST_F(ZusCardEditor, AfterOnlyThisBrowserATransferFindsTheRatesAndLeavesSoundFiles) {
+  Cards().First();
+  const std::string index = CurrentIndex();
+  EXPECT_EQ(TransferToZusOsob("2006", "03"), "x1.txt");
+  // Kept beside the screenshots, to be read.
+  QFile::remove(QStringLiteral(DIDUR_SCREENSHOT_DIR "/zus_transfer_x1.txt"));
+  QFile::copy(QStringLiteral("x1.txt"), QStringLiteral(DIDUR_SCREENSHOT_DIR "/zus_transfer_x1.txt"));
+  Record entry(L::SkKZus);
+  ASSERT_TRUE(Find(FileSet::SkladZusOsob, ZusCardKey(index) + "3 ", entry));
+  // The accident contribution needs the person's rate set through the tax card.
+  EXPECT_GT(entry.Real("SkWypadZ"), 0);
+  EXPECT_GT(entry.Real("PodstSkChWyp"), 0);
+  Record card(L::KarZus);
+  ASSERT_TRUE(StoredCard(index, card));
+  EXPECT_NEAR(card.Real("SumaSkWypadZ"), entry.Real("SkWypadZ"), 1e-9);
+  Windows().reset();
+  for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob}) DetachFileblock(HandleOf(set));
+  for (const char* name : {"KARZUS06", "SKKZUS06"}) {
+    const FormatCheck check = CheckFileblockFiles(name);
+    EXPECT_TRUE(check.ok()) << name << ": " << (check.faults.empty() ? "" : check.faults.front());
+  }
 }
 
 TEST_F(ZusCardEditor, TheCardFilesStaySoundAfterEdits) {

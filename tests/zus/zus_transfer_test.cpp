@@ -1,0 +1,536 @@
+// The transfer of payroll into the ZUS cards: how each payroll card is
+// sorted and summed, the benefits and leave periods, the yearly sums, the
+// report, and what stops it. Small files of the test's own; every expected
+// value is worked out here from the rules.
+#include "tests/data/record_fixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "data/amounts.h"
+#include "data/config_records.h"
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "isam/real48.h"
+#include "tests/support/scripted_prompts.h"
+#include "zus/absence_periods.h"
+#include "zus/zus_cards.h"
+#include "zus/zus_transfer.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+using Amounts = std::map<std::string, double>;
+
+int Day(int y, unsigned m, unsigned d) {
+  using namespace std::chrono;
+  return static_cast<int>((sys_days{year{y} / month{m} / day{d}} - sys_days{year{1900} / 1 / 1}).count());
+}
+
+double R(double v) { return RoundToStep(true, v, 0.01); }
+
+// The rates of the basic set "1" and the contract set "2" of 2006.
+constexpr double kWypad = 1.93, kZdrow03 = 9.0, kEmerytP = 9.76, kRentOs = 6.5, kRentP = 6.5, kFp = 2.45,
+                 kFgsp = 0.1, kCap = 89490;
+
+class ZusTransfer : public RecordFilesTest {
+ protected:
+  void SetUp() override {
+    RecordFilesTest::SetUp();
+    ZusRun.reset();
+    AbsencePeriods.clear();
+    for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                        FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad, FileSet::BazaKalObec,
+                        FileSet::BazaKalendarz})
+      Open(set);
+    for (const char* code : {"1", "2"}) RateSet(code, "2006");
+    YearParams("2006", 43, 53, 66);
+    prompts = std::make_unique<ScriptedPrompts>();
+  }
+  void TearDown() override {
+    prompts.reset();
+    RecordFilesTest::TearDown();
+  }
+
+  static void RateSet(const char* code, const char* year) {
+    DaneCfgRec r;
+    r.SetX(L::kDaneCfgZusRates);
+    r.SetIndeks(code);
+    r.SetRok(year);
+    const RecordView z = r.As(L::DaneCfgZus);
+    for (auto [field, value] : std::initializer_list<std::pair<const char*, double>>{
+             {"StWypadP", kWypad}, {"UbZdrow03", kZdrow03}, {"StEmerytP", kEmerytP}, {"StRentOs", kRentOs},
+             {"StRentP", kRentP}, {"FPracy", kFp}, {"FGSPrac", kFgsp}, {"ProgEmRentR", kCap}})
+      z.SetReal(field, value);
+    z.SetStr("ZusNazwaSt", code);
+    Put(FileSet::DaneCfg, r);
+  }
+  static void YearParams(const char* year, double a1, double a2, double a3) {
+    DaneCfgRec r;
+    r.SetX(L::kDaneCfgZusYear);
+    r.SetRok(year);
+    const RecordView s = r.As(L::DaneCfgStr);
+    s.SetReal("FamilyAmount1", a1);
+    s.SetReal("FamilyAmount2", a2);
+    s.SetReal("FamilyAmount3", a3);
+    Put(FileSet::DaneCfg, r);
+  }
+  static std::int32_t Card(const std::string& index, const std::string& name = "Nowak",
+                           const std::function<void(Record&)>& more = {}) {
+    Record c(L::KarZus);
+    c.SetStr("Indeksosob", index);
+    c.SetStr("Nazwaosob", Utf8ToMazovia(name));
+    c.SetStr("Imie1", "Jan");
+    c.SetStr("KodTUbezp", "011000");
+    c.SetStr("KodTUbezpZlec", "041100");
+    if (more) more(c);
+    return Put(FileSet::ZusOsob, c);
+  }
+  static void TaxCard(const std::string& index, const char* basic = "1", const char* contract = "2") {
+    Record k(L::KarPod);
+    k.SetStr("Indeksosob", index);
+    k.SetStr("NaliczacZus", basic);
+    k.SetStr("ZusZlec", contract);
+    Put(FileSet::KartPod, k);
+  }
+  static void Payroll(const std::string& index, const char* paid, const char* kind, const Amounts& amounts,
+                      const char* symbol = "L1", const char* month = nullptr, const char* za_rok = "") {
+    Record p(L::PlacOsob);
+    p.SetStr("Indeksosob", index);
+    p.SetStr("SymbolListy", symbol);
+    p.SetStr("Miesiac", month ? month : std::string(paid).substr(3, 2));
+    p.SetStr("DataWyplaty", paid);
+    p.SetStr("RPodatku", kind);
+    p.SetStr("RPodstawy", kind);
+    p.SetStr("ZaRok", za_rok);
+    for (const auto& [field, value] : amounts) p.SetReal(field, value);
+    Put(FileSet::PlacOsob, p);
+  }
+  static void Component(const std::string& index, const char* symbol, const char* month, const char* code,
+                        double value) {
+    Record s(L::SkladPlacOsob);
+    s.SetStr("Indeksosob", index);
+    s.SetStr("SymbolListy", symbol);
+    s.SetStr("Miesiac", month);
+    s.SetStr("Indeksskladnika", code);
+    s.SetReal("Wartosc", value);
+    Put(FileSet::SkladPlacOsob, s);
+  }
+  // The person's attendance of a month in 2006: code of each day (empty:
+  // present).
+  static void Attendance(const std::string& index, unsigned month, const std::function<std::string(int)>& code,
+                         int days = 31) {
+    Record a(L::KalObe);
+    a.SetStr("IndeksOsob", index);
+    a.SetInt("Miesiac", month);
+    for (int d = 1; d <= days; ++d) {
+      a.SetInt("Dzien" + std::to_string(d), Day(2006, month, static_cast<unsigned>(d)));
+      a.SetStr("KodNieob" + std::to_string(d), code(d));
+    }
+    Put(FileSet::BazaKalObec, a);
+  }
+  static void WorkingMonth(int month, int last_day) {
+    Record k(L::Kalend);
+    k.SetInt("Miesiac", month);
+    k.SetInt("OstatniDzien", last_day);
+    for (int d = 1; d <= last_day; ++d) k.SetInt("Dzien" + std::to_string(d), d);
+    Put(FileSet::BazaKalendarz, k);
+  }
+
+  std::string Transfer(const char* month = "03") { return TransferToZusOsob("2006", month); }
+
+  static Record Entry(const std::string& index, const char* month = "3") {
+    Record e(L::SkKZus);
+    std::int32_t recno = 0;
+    FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey(index) + FitStr(month, 2));
+    EXPECT_TRUE(Engine.EngineOk) << "no entry of " << index << " month " << month;
+    if (Engine.EngineOk) ReadDataRecord(Files.SkladZusOsobHandle, recno, e.Data(), true);
+    return e;
+  }
+  static void ExpectFields(const Record& e, const Amounts& expected) {
+    for (int i = 0; i < L::SkKZus.FieldCount(); ++i) {
+      const FieldRef f = L::SkKZus.At(i);
+      if (f.type != SchemaType::Real) continue;
+      const auto it = expected.find(std::string(f.name));
+      EXPECT_NEAR(e.Real(f), it == expected.end() ? 0.0 : it->second, 0.000001) << f.name;
+    }
+  }
+
+  std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+// One card of each kind, with what it must add to the entry.
+TEST_F(ZusTransfer, EachPayrollCardIsSortedAndSummedByItsKind) {
+  const Amounts d_card = {{"PodstEmRent", 3000},   {"PodstChWyp", 2345.67}, {"PodstZdrow", 2588.70},
+                          {"SEmerytOs", 292.80},   {"SRentOs", 45},         {"SChorobOs", 73.50},
+                          {"SZdrowOs", 232.98},    {"SZdrowOs03", 232.98},  {"SZdrowOs03Konc", 200.61},
+                          {"SEmerytZak", 292.80},  {"SRentZak", 195},       {"SumaZusOs", 411.30}};
+  const Amounts z_card = {{"PodstEmRent", 1000}, {"PodstChWyp", 1000}, {"PodstZdrow", 862.90},
+                          {"SEmerytOs", 97.60},  {"SRentOs", 15},      {"SChorobOs", 0},
+                          {"SZdrowOs", 77.66},   {"SZdrowOs03", 77.66}, {"SZdrowOs03Konc", 66.87},
+                          {"SEmerytZak", 97.60}, {"SRentZak", 65}};
+  const double a_d = R(kWypad / 100 * 2345.67);
+  ASSERT_NEAR(a_d, 45.27, 1e-9);
+  const double a_z = R(kWypad / 100 * 1000);
+  struct Case {
+    const char* name;
+    bool tax_card;
+    std::vector<std::pair<std::string, Amounts>> cards;  // "D"/"Z" and the amounts, paid 06-03-10 on
+    Amounts expected;
+  };
+  const Case cases[] = {
+      {"employment", true, {{"D", d_card}},
+       {{"PodstSkEmRent", 3000}, {"PodstSkChWyp", 2345.67}, {"PodstSkZdrow", 2588.70}, {"SkEmerytOs", 292.80},
+        {"SkRentOs", 45}, {"SkChorOs", 73.50}, {"SkZdrowOs", 200.61}, {"SkzdrowOs03", 232.98},
+        {"SkEmerytZ", 292.80}, {"SkRentZ", 195}, {"SkWypadZ", a_d}, {"RazemSkladOs", 411.30},
+        {"RazemSklad", 411.30 + 292.80 + 195 + a_d + 200.61}}},
+      {"employment without a rate set", false, {{"D", d_card}},
+       {{"PodstSkEmRent", 3000}, {"PodstSkChWyp", 2345.67}, {"PodstSkZdrow", 2588.70}, {"SkEmerytOs", 292.80},
+        {"SkRentOs", 45}, {"SkChorOs", 73.50}, {"SkZdrowOs", 200.61}, {"SkzdrowOs03", 232.98},
+        {"SkEmerytZ", 292.80}, {"SkRentZ", 195}, {"RazemSkladOs", 411.30},
+        {"RazemSklad", 411.30 + 292.80 + 195 + 200.61}}},
+      {"two employment cards", true, {{"D", d_card}, {"D", d_card}},
+       {{"PodstSkEmRent", 6000}, {"PodstSkChWyp", 2 * 2345.67}, {"PodstSkZdrow", 2 * 2588.70},
+        {"SkEmerytOs", 2 * 292.80}, {"SkRentOs", 90}, {"SkChorOs", 147}, {"SkZdrowOs", 2 * 200.61},
+        {"SkzdrowOs03", 2 * 232.98}, {"SkEmerytZ", 2 * 292.80}, {"SkRentZ", 390}, {"SkWypadZ", 2 * a_d},
+        {"RazemSkladOs", 2 * 411.30}, {"RazemSklad", 2 * (411.30 + 292.80 + 195 + a_d + 200.61)}}},
+      {"contract of mandate", true, {{"Z", z_card}},
+       {{"PodstSkEmRentZ", 1000}, {"PodstSkZdrowZ", 862.90}, {"SkEmerytOsZ", 97.60}, {"SkRentOsZ", 15},
+        {"SkZdrowOsZ", 66.87}, {"SkzdrowOs03Z", 77.66}, {"SkEmerytZZ", 97.60}, {"SkRentZZ", 65},
+        {"SkWypadZZ", a_z}}},
+      {"health-only contract", true,
+       {{"Z", {{"PodstZdrow", 500}, {"SZdrowOs", 20}, {"SZdrowOs03Konc", 17.22}, {"SEmerytOs", 48.8}}}},
+       {{"PodstZdrowZlec", 500}, {"SkZdrowZlec", 17.22}}},
+      {"health-only contract of one grosz", true, {{"Z", {{"PodstZdrow", 0.11}, {"SZdrowOs", 0.01}, {"SZdrowOs03Konc", 0.01}}}},
+       {{"PodstZdrowZlec", 0.11}, {"SkZdrowZlec", 0.01}}},
+      {"contract below a grosz", true, {{"Z", {{"PodstZdrow", 0.05}, {"SRentOs", 0.005}, {"SZdrowOs", 0.005}}}}, {}},
+      {"another kind", true, {{"X", d_card}}, {}},
+      {"no payroll", true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Card("P1");
+    if (c.tax_card) TaxCard("P1");
+    int day = 10;
+    for (const auto& [kind, amounts] : c.cards) {
+      const std::string paid = "06-03-" + std::to_string(day);
+      const std::string symbol = "L" + std::to_string(day++);
+      Payroll("P1", paid.c_str(), kind.c_str(), amounts, symbol.c_str());
+    }
+    EXPECT_FALSE(Transfer().empty());
+    const Record e = Entry("P1");
+    ExpectFields(e, c.expected);
+    EXPECT_EQ(e.Str("Miesiac"), "3");
+    EXPECT_EQ(e.Str("MiesKodTUbezp"), "011000");
+  }
+}
+
+TEST_F(ZusTransfer, TheMonthAndYearOfPaymentDecideAndTheEarliestCardCountsASmallHealthAmount) {
+  Card("P1");
+  TaxCard("P1");
+  const Amounts small = {{"SZdrowOs", 0.05}, {"SZdrowOs03Konc", 0.05}};
+  Payroll("P1", "06-01-05", "D", small, "L1", "12");  // earliest: a grosz-level health counts
+  Payroll("P1", "06-03-05", "D", small, "L2", "03");  // later: below 0.1, passed over
+  Payroll("P1", "06-03-20", "D", {{"SZdrowOs03Konc", 100}, {"SZdrowOs", 100}}, "L3", "02");  // paid in March
+  Payroll("P1", "06-04-02", "D", {{"SZdrowOs03Konc", 1000}, {"SZdrowOs", 1000}}, "L4", "03");  // paid in April
+  Payroll("P1", "07-03-02", "D", {{"SZdrowOs03Konc", 7}, {"SZdrowOs", 7}}, "L5", "03");  // another year
+  ASSERT_FALSE(Transfer("01").empty());
+  EXPECT_NEAR(Entry("P1", "1").Real("SkZdrowOs"), 0.05, 1e-9);
+  ASSERT_FALSE(Transfer("03").empty());
+  EXPECT_NEAR(Entry("P1").Real("SkZdrowOs"), 100, 1e-9);
+}
+
+TEST_F(ZusTransfer, BenefitsCountFamiliesAndCareAndTheLastMaternityWins) {
+  struct Family {
+    double amount;
+    int persons;
+  };
+  const Family families[] = {{43, 1}, {86, 2}, {139, 3}, {205, 4}, {469, 8}, {43.005, 1}, {43.01, 2}};
+  int n = 0;
+  for (const Family& f : families) {
+    const std::string index = "F" + std::to_string(++n);
+    Card(index);
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", {{"SZdrowOs", 50}});
+    Component(index, "L1", "03", "2000", f.amount);
+  }
+  Card("C1");
+  TaxCard("C1");
+  Payroll("C1", "06-03-10", "D", {{"SZdrowOs", 50}}, "L1");
+  Payroll("C1", "06-03-11", "D", {{"SZdrowOs", 50}}, "L2");
+  Component("C1", "L1", "03", "0105", 144);
+  Component("C1", "L1", "03", "0107", 1000);  // "0105" is there: not taken
+  Component("C1", "L2", "03", "0107", 99);
+  Component("C1", "L1", "03", "0101", 500);
+  Component("C1", "L2", "03", "0101", 300);
+  Component("C1", "L1", "03", "1900", 10);
+  Component("C1", "L1", "03", "1903", 5);
+  ASSERT_FALSE(Transfer().empty());
+  n = 0;
+  for (const Family& f : families) {
+    const Record e = Entry("F" + std::to_string(++n));
+    EXPECT_EQ(e.Int("LOsobRodz"), f.persons) << f.amount;
+    EXPECT_NEAR(e.Real("KwotaRodz"), f.amount, 1e-9);
+  }
+  const Record c = Entry("C1");
+  EXPECT_EQ(c.Int("LOsobPieleg"), 1);
+  EXPECT_NEAR(c.Real("KwotaPieleg"), 144 + 99, 1e-9);
+  EXPECT_NEAR(c.Real("KwotaMacierz"), 300, 1e-9);
+  EXPECT_EQ(c.Str("MacierzKod"), "1240XX");
+  EXPECT_NEAR(c.Real("MacierzSkEmeryt"), R(2 * kEmerytP / 100 * 300), 1e-9);
+  EXPECT_NEAR(c.Real("MacierzSkRent"), R(kRentOs / 100 * 300 + kRentP / 100 * 300), 1e-9);
+  EXPECT_NEAR(c.Real("KwotaDodRodz"), 15, 1e-9);
+}
+
+TEST_F(ZusTransfer, LeavePeriodsComeFromTheCalendarSplitByOtherCodes) {
+  // Maternity in the card month's calendar: 1000 on 1-10, 1010 on 11-20
+  // but for a 1002 on 15, 1000 on 21-31.
+  Card("M1");
+  TaxCard("M1");
+  Payroll("M1", "06-03-28", "D", {{"SZdrowOs", 50}}, "L1", "03", "2006");
+  Component("M1", "L1", "03", "0101", 1200);
+  Attendance("M1", 3, [](int d) {
+    return d <= 10 ? "1000" : d == 15 ? "1002" : d <= 20 ? "1010" : "1000";
+  });
+  // Upbringing leave on 15 of April's 30 days, with the base 600.
+  Record base(L::KodSklad);
+  base.SetStr("IndeksKodu", "SPL-0000");
+  base.SetReal("Real1", 600);
+  Put(FileSet::BazaKodysklad, base);
+  for (const char* index : {"U1", "U2", "U3"}) {
+    Card(index);
+    TaxCard(index);
+  }
+  WorkingMonth(4, 30);
+  Attendance("U1", 4, [](int d) { return d >= 16 ? "1011" : ""; }, 30);
+  Attendance("U2", 4, [](int) { return "1011"; }, 30);
+  Component("U1", "L1", "04", "0102", 400);
+  Payroll("U1", "06-04-28", "D", {{"SZdrowOs", 50}}, "L1", "04");
+  ASSERT_FALSE(Transfer("03").empty());
+  ASSERT_EQ(AbsencePeriods.size(), 0u);  // March: no one else has a calendar
+  const Record m = Entry("M1");
+  EXPECT_EQ(m.Str("MacierzDataP"), "16.03.2006");
+  EXPECT_EQ(m.Str("MacierzDataK"), "20.03.2006");
+  EXPECT_EQ(m.Str("MacierzDniStr"), "5");
+  EXPECT_EQ(m.Str("MacierzMiesWyp"), "03");
+
+  ASSERT_FALSE(Transfer("04").empty());
+  const Record u1 = Entry("U1", "4");
+  const double part = R(600.0 / 30 * 15);
+  EXPECT_EQ(u1.Str("WychKod"), "1211XX");
+  EXPECT_EQ(u1.Str("WychDataP"), "16.04.2006");
+  EXPECT_EQ(u1.Str("WychDniStr"), "15");
+  EXPECT_NEAR(u1.Real("WychPodstSkSpol"), part, 1e-9);
+  EXPECT_NEAR(u1.Real("KwotaWych"), part, 1e-9);  // the allowance gives way to the base
+  EXPECT_NEAR(u1.Real("WychSkEmeryt"), R(2 * kEmerytP / 100 * part), 1e-9);
+  EXPECT_NEAR(u1.Real("WychSkZdrow"), R(kZdrow03 / 100 * part), 1e-9);
+  EXPECT_NEAR(Entry("U2", "4").Real("WychPodstSkSpol"), 600, 1e-9);
+  EXPECT_NEAR(Entry("U3", "4").Real("WychPodstSkSpol"), 0, 1e-9);
+}
+
+TEST_F(ZusTransfer, AbsencePeriodsFollowRunsOfACode) {
+  struct Day {
+    int day;
+    const char* code;
+  };
+  const std::vector<Day> days = {{1, "1000"}, {2, "1000"}, {3, "1001"}, {5, "1000"}, {6, "1000"},
+                                 {7, "1001"}, {8, "1001"}, {10, "1000"}};
+  AbsencePeriods.clear();
+  for (const Day& d : days) AddAbsenceDay(d.day, d.code);
+  struct Period {
+    const char* code;
+    int first, last, count;
+  };
+  const Period expected[] = {{"1000", 1, 2, 2}, {"1001", 3, 3, 1}, {"1000", 5, 6, 2}, {"1001", 7, 8, 2},
+                             {"1000", 10, 10, 1}};
+  ASSERT_EQ(AbsencePeriods.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(AbsencePeriods[i].Kod, expected[i].code) << i;
+    EXPECT_EQ(AbsencePeriods[i].FirstDay, expected[i].first) << i;
+    EXPECT_EQ(AbsencePeriods[i].LastDay, expected[i].last) << i;
+    EXPECT_EQ(AbsencePeriods[i].DayCount, expected[i].count) << i;
+  }
+  // More than eleven runs are all kept.
+  AbsencePeriods.clear();
+  for (int d = 1; d <= 31; d += 2) AddAbsenceDay(d, "1003");
+  EXPECT_EQ(AbsencePeriods.size(), 16u);
+  EXPECT_EQ(CalendarYearOf("2006"), "06");
+  EXPECT_EQ(CalendarYearOf("07"), "07");
+  EXPECT_EQ(CalendarYearOf(""), Data.YearSuffix);
+}
+
+TEST_F(ZusTransfer, TheSameMonthTwiceLeavesTheSumsAndTheYearlyLimitIsFlagged) {
+  const std::int32_t p1 = Card("P1");
+  const std::int32_t p2 = Card("P2", "Kowalski", [](Record& c) { c.SetStr("PrzekroczPodstR", "1"); });
+  for (const char* index : {"P1", "P2"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", {{"PodstEmRent", kCap - 1000}, {"SEmerytOs", 100}, {"SZdrowOs", 50}});
+    Payroll(index, "06-04-10", "D", {{"PodstEmRent", 1000}, {"SEmerytOs", 100}, {"SZdrowOs", 50}});
+    Component(index, "L1", "03", "0101", 700);
+  }
+  ASSERT_FALSE(Transfer("03").empty());
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, p1).Str("PrzekroczPodstR"), "");
+  ASSERT_FALSE(Transfer("04").empty());
+  const Record once = Stored(FileSet::ZusOsob, L::KarZus, p1);
+  EXPECT_EQ(once.Str("PrzekroczPodstR"), "2");
+  EXPECT_NEAR(once.Real("SumPOdstSkEmRent"), kCap, 1e-6);
+  EXPECT_NEAR(once.Real("SumaSkEmerytOs"), 200, 1e-9);
+  EXPECT_NEAR(once.Real("RazemSkSpolOs"), 200, 1e-9);
+  EXPECT_NEAR(once.Real("SumaKwotyMacierz"), 700, 1e-9);
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, p2).Str("PrzekroczPodstR"), "1");
+  ASSERT_FALSE(Transfer("04").empty());
+  ASSERT_FALSE(Transfer("03").empty());
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, p1).Buffer(), once.Buffer());
+  EXPECT_EQ(RecordsInUse(Files.SkladZusOsobHandle), 4);
+}
+
+TEST_F(ZusTransfer, NoCardsNoYearParametersAndAnExemptionFromTheLabourFund) {
+  prompts->Expect("Nie znaleziono rekordów ");
+  EXPECT_EQ(Transfer(), "");
+  prompts->Verify();
+
+  Card("P1");
+  Data.BazaKalObecFileName = "KALOBE05";
+  Data.BazaKalendarzFileName = "KALEND05";
+  Open(FileSet::BazaKalObec);
+  Open(FileSet::BazaKalendarz);
+  prompts->Expect("Brak parametrów ZUS (STR-) na rok 2005");
+  EXPECT_EQ(TransferToZusOsob("2005", "03"), "x1.txt");
+  prompts->Verify();
+  EXPECT_NEAR(ZusRun.ZusYearParams.As(L::DaneCfgStr).Real("FamilyAmount1"), 0, 1e-9);
+
+  struct Case {
+    const char* start;
+    const char* end;
+    bool exempt;
+  };
+  const Case cases[] = {{"01-03-2006", "  -  -    ", true},  {"01-04-2006", "  -  -    ", false},
+                        {"  -  -    ", "31-03-2006", true},  {"  -  -    ", "28-02-2006", false},
+                        {"  -  -    ", "  -  -    ", false}, {"01-03-2006", "", false},
+                        {"01-01-2006", "31-03-2006", true}};
+  for (const Case& c : cases) {
+    Record card(L::KarZus);
+    card.SetStr("DataPoczNPlacFPracy", c.start);
+    card.SetStr("DataKoncNPlacFPracy", c.end);
+    EXPECT_EQ(FpExemptIn(card, "2006", "03"), c.exempt) << "[" << c.start << "] [" << c.end << "]";
+  }
+}
+
+std::vector<std::string> ReportLines() {
+  std::ifstream in("x1.txt", std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string text = all.str();
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+    if (end == std::string::npos) break;
+    const std::string line = text.substr(at, end - at);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(ZusTransfer, TheReportShowsEachPersonAndTheTotals) {
+  Card("P1", "Żółkiewska", [](Record& c) {
+    c.SetStr("Imie1", Utf8ToMazovia("Łucja"));
+    c.SetStr("DataPoczNPlacFPracy", "01-03-2006");
+    c.SetStr("DataKoncNPlacFPracy", "  -  -    ");
+  });
+  TaxCard("P1");
+  const Amounts d_card = {{"PodstEmRent", 3000}, {"PodstChWyp", 3000}, {"PodstZdrow", 1000},
+                          {"SEmerytOs", 292.80}, {"SRentOs", 45},      {"SChorobOs", 73.50},
+                          {"SZdrowOs03Konc", 89.98}, {"SEmerytZak", 292.80}, {"SRentZak", 195},
+                          {"SumaZusOs", 411.30}};
+  Payroll("P1", "06-03-10", "D", d_card);
+  Payroll("P1", "06-03-11", "Z", {{"PodstEmRent", 1000}, {"PodstZdrow", 862.90}, {"SEmerytOs", 97.60},
+                                   {"SRentOs", 15}, {"SZdrowOs03Konc", 66.87}, {"SRentZak", 12.34}},
+          "L2");
+  Card("P2", "Nowak", [](Record& c) { c.SetStr("KodTUbezp", "041100"); });
+  TaxCard("P2");
+  Payroll("P2", "06-03-10", "D", {{"PodstChWyp", 1000}, {"PodstZdrow", 1000}, {"SZdrowOs03Konc", 89.995}});
+  Card("P3", "Benefit");  // benefits only: no lines
+  Payroll("P3", "06-03-10", "D", {});
+  Component("P3", "L1", "03", "2000", 43);
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const std::vector<std::string> lines = ReportLines();
+  ASSERT_GE(lines.size(), 20u);
+  const std::string rule(155, '-');
+  EXPECT_EQ(lines[1], CenterStr(" ZESTAWIENIE Z PRZENIESIENIA DANYCH DO KARTOTEK ZUS  ", 150));
+  EXPECT_EQ(lines[3], rule);
+  EXPECT_NE(lines[4].find(Utf8ToWin1250("Tytuł     Miesiąc")), std::string::npos);
+
+  const Record e1 = Entry("P1");
+  auto emp = [&](const Record& e) {
+    std::string c;
+    const char* pictures[] = {"####.###,##", "###.###,##",  "###.###,##",  "###.###,##", "####.###,##",
+                              "###.###,##",  "####.###,##", "####.###,##", "###.###,##", "##.###,##"};
+    const double v[] = {e.Real("PodstSkEmRent"), e.Real("SkEmerytOs"),   e.Real("SkRentOs"),
+                        e.Real("SkRentZ"),       e.Real("PodstSkChWyp"),  e.Real("SkChorOs"),
+                        e.Real("RazemSkladOs"),  e.Real("PodstSkZdrow"),  e.Real("SkZdrowOs"),
+                        e.Real("SkWypadZ")};
+    for (int i = 0; i < 10; ++i) c += FormatAmount(pictures[i], v[i]);
+    return c;
+  };
+  const double computed1 = kZdrow03 / 100 * 1000;
+  const std::string line1 = "  1 " + FitStr("Zolkiewska", 13) + "* " + "011000 " + "   " + FitStr("3", 2) + " " +
+                            emp(e1) + FormatAmount("###.###,##", computed1) + "*";
+  EXPECT_EQ(lines[8], line1);
+  EXPECT_EQ(lines[8].find("011000"), 19u);
+  const double con[] = {e1.Real("PodstSkEmRentZ"), e1.Real("SkEmerytOsZ"), e1.Real("SkRentOsZ"),
+                        e1.Real("SkRentZZ"),       e1.Real("PodstSkEmRentZ"), e1.Real("SkChorOsZ"),
+                        e1.Real("SkEmerytOsZ") + e1.Real("SkRentOsZ") + e1.Real("SkChorOsZ"),
+                        e1.Real("PodstSkZdrowZ"),  e1.Real("SkZdrowOsZ"), e1.Real("SkWypadZZ")};
+  const char* pictures[] = {"####.###,##", "###.###,##",  "###.###,##",  "###.###,##", "####.###,##",
+                            "###.###,##",  "####.###,##", "####.###,##", "###.###,##", "##.###,##"};
+  std::string contract;
+  for (int i = 0; i < 10; ++i) contract += FormatAmount(pictures[i], con[i]);
+  EXPECT_EQ(lines[9], "P1     " + FitStr("Lucja", 12) + " 041100 " + "  Z  " + contract);
+  EXPECT_EQ(lines[9].find(contract), 32u);
+  EXPECT_EQ(lines[10], rule);
+  // A shortfall of half a grosz is no shortfall.
+  const Record e2 = Entry("P2");
+  EXPECT_EQ(lines[11], "  2 " + FitStr("Nowak", 15) + "041100 " + "   " + FitStr("3", 2) + " " + emp(e2));
+  EXPECT_EQ(lines[12], "P2     " + FitStr("Jan", 12) + " 041100 ");
+  EXPECT_EQ(lines[13], rule);
+
+  // Code totals, the first entry labelled; the contract code of P1.
+  EXPECT_EQ(lines[14].substr(0, 32), "      Razem  KOD   011000       ");
+  EXPECT_EQ(lines[15].substr(0, 32), "                   041100       ");
+  EXPECT_EQ(lines[16].substr(0, 37), "           Razem  KOD   041100       ");
+  EXPECT_EQ(lines[16].substr(37, 11), FormatTotal("####.###,##", 1000));
+  std::size_t razem = 0;
+  while (razem < lines.size() && lines[razem].rfind(Utf8ToWin1250("      Razem  umowy o pracę      "), 0) != 0) ++razem;
+  ASSERT_LT(razem, lines.size());
+  EXPECT_EQ(lines[razem].substr(32, 11), FormatTotal("####.###,##", 3000));  // P2 has no pension contribution
+  EXPECT_EQ(lines[razem].substr(lines[razem].size() - 10),
+            FormatTotal("###.###,##", computed1 + kZdrow03 / 100 * 1000));
+  EXPECT_EQ(lines[razem + 1].substr(32, 11), FormatTotal("####.###,##", 3000));
+  std::size_t payer = razem;
+  while (payer < lines.size() && lines[payer].rfind("           Razem   zaklad       ", 0) != 0) ++payer;
+  ASSERT_LT(payer, lines.size());
+  // P1 is exempt from the Labour Fund, and its contract, without a
+  // sickness contribution, has no sickness base: the base is P2's.
+  const double fp_base = 1000;
+  EXPECT_EQ(lines[payer].substr(lines[payer].size() - 20),
+            FormatTotal("###.###,##", kFp / 100 * fp_base) + FormatTotal("###.###,##", kFgsp / 100 * fp_base));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "           Rodzinne      " + FormatTotal("#.###.###,##", 43)),
+            lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), Utf8ToWin1250("           Pielęgnacyjne ") +
+                                                      FormatTotal("#.###.###,##", 0)),
+            lines.end());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("zlecenia zdrowotne"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace didur::testing

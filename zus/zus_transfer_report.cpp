@@ -1,0 +1,238 @@
+#include "zus/zus_transfer_report.h"
+
+#include <string>
+#include <string_view>
+
+#include "data/amounts.h"
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/report_helpers.h"
+#include "data/text_utils.h"
+#include "zus/zus_transfer.h"
+
+namespace didur {
+
+namespace {
+
+constexpr int kWidth = 155;
+
+constexpr const char* kPictures[10] = {"####.###,##", "###.###,##", "###.###,##", "###.###,##", "####.###,##",
+                                       "###.###,##",  "####.###,##", "####.###,##", "###.###,##", "##.###,##"};
+constexpr const char* kTotalPicture = "####.###,##";
+
+// Literal texts are written in Windows-1250.
+std::string W(std::string_view utf8) { return Utf8ToWin1250(utf8); }
+std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+ZusColumns Employment(const RecordView& e) {
+  return {e.Real("PodstSkEmRent"), e.Real("SkEmerytOs"), e.Real("SkRentOs"),     e.Real("SkRentZ"),
+          e.Real("PodstSkChWyp"),  e.Real("SkChorOs"),   e.Real("RazemSkladOs"), e.Real("PodstSkZdrow"),
+          e.Real("SkZdrowOs"),     e.Real("SkWypadZ")};
+}
+
+ZusColumns Contract(const RecordView& e) {
+  return {e.Real("PodstSkEmRentZ"),
+          e.Real("SkEmerytOsZ"),
+          e.Real("SkRentOsZ"),
+          e.Real("SkRentZZ"),
+          e.Real("PodstSkEmRentZ"),
+          e.Real("SkChorOsZ"),
+          e.Real("SkEmerytOsZ") + e.Real("SkRentOsZ") + e.Real("SkChorOsZ"),
+          e.Real("PodstSkZdrowZ"),
+          e.Real("SkZdrowOsZ"),
+          e.Real("SkWypadZZ")};
+}
+
+// Adds the columns: column 1 when first is set, the bases 5 and 8 only
+// when their contributions 6 and 9 are above 0, the others always.
+void AddColumns(ZusColumns& to, const ZusColumns& c, bool first) {
+  for (int i = 0; i < 10; ++i) {
+    if (i == 0 && !first) continue;
+    if (i == 4 && !(c[5] > 0)) continue;
+    if (i == 7 && !(c[8] > 0)) continue;
+    to[static_cast<std::size_t>(i)] += c[static_cast<std::size_t>(i)];
+  }
+}
+
+// The code's entry of a table: the first entry that is free (empty code)
+// or has the code; a new one at the end when there is neither.
+ZusCodeTotal& CodeEntry(std::vector<ZusCodeTotal>& table, const std::string& code, bool& is_new) {
+  for (ZusCodeTotal& t : table) {
+    if (t.code.empty()) {
+      is_new = true;
+      t = ZusCodeTotal{code, {}};
+      return t;
+    }
+    if (t.code == code) {
+      is_new = false;
+      return t;
+    }
+  }
+  is_new = true;
+  table.push_back({code, {}});
+  return table.back();
+}
+
+std::string Columns(const ZusColumns& c, bool totals) {
+  std::string line;
+  for (int i = 0; i < 10; ++i)
+    line += totals ? FormatTotal(kTotalPicture, c[static_cast<std::size_t>(i)])
+                   : FormatAmount(kPictures[i], c[static_cast<std::size_t>(i)]);
+  return line;
+}
+
+std::string TotalColumns(const ZusColumns& c) {
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += FormatTotal(kPictures[i], c[static_cast<std::size_t>(i)]);
+  return line;
+}
+
+void Line(const std::string& text) { Data.ReportFile.WriteLn(text); }
+
+}  // namespace
+
+void AddToZusTotals(const RecordView& e, const RecordView& card) {
+  ZusTransferRun& r = ZusRun;
+  const ZusColumns emp = Employment(e);
+  bool is_new = false;
+  ZusCodeTotal& code_total = CodeEntry(r.EmploymentCodeTotals, card.Str("KodTUbezp") + card.Str("KodNiezdDoPrac"), is_new);
+  // Employment takes its pension base only with a pension contribution.
+  const bool pension = emp[1] > 0;
+  AddColumns(code_total.columns, emp, pension);
+  AddColumns(r.TotalsEmployment, emp, pension);
+  if (Above(emp[4]) && !r.FpExempt) {
+    r.FpBase += emp[4];
+    r.FgspBase += emp[4];
+  }
+  if (Above(r.ComputedHealth - e.Real("SkZdrowOs"))) r.HealthShortfall = r.ComputedHealth - e.Real("SkZdrowOs");
+  r.ComputedHealthTotal += r.ComputedHealth;
+  const std::string title = card.Str("KodTUbezp");
+  if (title == "011000" || title == "011010") AddColumns(r.TotalsEmploymentPs, emp, pension);
+
+  const ZusColumns con = Contract(e);
+  ZusCodeTotal& contract_total = CodeEntry(r.ContractCodeTotals, card.Str("KodTUbezpZlec"), is_new);
+  if (is_new ? Above(con[0]) : con[0] > 0) AddColumns(contract_total.columns, con, true);
+  AddColumns(r.TotalsContract, con, con[0] > 0);
+  if (Above(e.Real("SkZdrowZlec"))) {
+    r.HealthContractBase += e.Real("PodstZdrowZlec");
+    r.HealthContractContribution += e.Real("SkZdrowZlec");
+  }
+  for (std::size_t i = 0; i < std::size(kZusBenefitFields); ++i) r.TotalsBenefits[i] += e.Real(kZusBenefitFields[i]);
+}
+
+void WriteZusTransferHeader() {
+  Line(CenterStr(" ZESTAWIENIE Z PRZENIESIENIA DANYCH DO KARTOTEK ZUS  ", 150));
+  Line("");
+  WriteSingleRule(kWidth);
+  Line(W(" Nr Nazwa Osob     Tytuł     Miesiąc Podst.sk.     Składka    Składka   Składka    Podst.sk.    Składka  "
+         " Suma sk.  Podst.sk.   Składka  Składka  Zdowotne "));
+  Line(W(" Nr Nazwa Osob   ubezpiecz.           Em.Rent.     Emeryt.    Rent.osoby Rent.zak. Ch.wypad.    chorobowa "
+         " osoby    zdrowotnej  zdrowotna Wypadk. wyliczone"));
+  WriteSingleRule(kWidth);
+  Line("");
+}
+
+void WriteZusPersonLines(const RecordView& e, const RecordView& card) {
+  ZusTransferRun& r = ZusRun;
+  const bool employment = Above(e.Real("PodstSkEmRent")) || Above(e.Real("SkZdrowOs")) ||
+                          Above(e.Real("SkChorOs")) || Above(e.Real("PodstSkZdrow"));
+  const bool health_contract = Above(e.Real("SkZdrowZlec"));
+  const bool contract = Above(e.Real("SkEmerytOsZ")) || Above(e.Real("SkRentOsZ")) || Above(e.Real("SkChorOsZ")) ||
+                        Above(e.Real("SkZdrowOsZ"));
+  if (!employment && !health_contract && !Above(e.Real("SkZdrowOsZ"))) return;
+  ++r.PrintedPersons;
+  std::string line = FormatAmount("###", r.PrintedPersons) + " ";
+  line += r.FpExempt ? MazoviaToOutput(FitStr(card.Str("Nazwaosob"), 13)) + "* "
+                     : MazoviaToOutput(FitStr(card.Str("Nazwaosob"), 15));
+  if (employment) {
+    line += FitStr(card.Str("KodTUbezp"), 6) + " " + FitStr(card.Str("KodNiezdDoPrac"), 2) + " " +
+            FitStr(e.Str("Miesiac"), 2) + " " + Columns(Employment(e), false);
+    if (Above(r.HealthShortfall)) line += FormatAmount("###.###,##", r.ComputedHealth) + "*";
+  } else {
+    line += Blanks(7) + FitStr(e.Str("Miesiac"), 2);
+  }
+  Line(line);
+  line = FitStr(card.Str("Indeksosob"), 6) + " " + MazoviaToOutput(FitStr(card.Str("Imie1"), 12)) + " " +
+         FitStr(card.Str("KodTUbezpZlec"), 6) + " ";
+  if (health_contract) {
+    Line(line + Blanks(59) + "Zlecenia zdrowotne" + FormatAmount("####.###,##", e.Real("PodstZdrowZlec")) +
+         FormatAmount("###.###,##", e.Real("SkZdrowZlec")));
+    line.clear();
+  }
+  Line(contract ? line + "  Z  " + Columns(Contract(e), false) : line);
+  WriteSingleRule(kWidth);
+}
+
+void WriteZusTotals() {
+  ZusTransferRun& r = ZusRun;
+  for (std::size_t i = 0; i < r.EmploymentCodeTotals.size(); ++i) {
+    const ZusCodeTotal& t = r.EmploymentCodeTotals[i];
+    if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
+    const std::string code = t.code + "        ";
+    Line((i == 0 ? std::string("      Razem  KOD   ") : Blanks(19)) + FitStr(code.substr(0, 6), 6) + "  " +
+         FitStr(code.substr(6, 2), 2) + "   " + Columns(t.columns, true));
+  }
+  for (std::size_t i = 0; i < r.ContractCodeTotals.size(); ++i) {
+    const ZusCodeTotal& t = r.ContractCodeTotals[i];
+    if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
+    Line((i == 0 ? std::string("           Razem  KOD   ") : Blanks(24)) + FitStr(t.code.substr(0, 6), 6) +
+         Blanks(7) + Columns(t.columns, true));
+  }
+  WriteSingleRule(kWidth);
+  Line(W("      Razem  umowy o pracę      ") + TotalColumns(r.TotalsEmployment) +
+       FormatTotal("###.###,##", r.ComputedHealthTotal));
+  Line(W("      Razem  umowy o pracę PS   ") + TotalColumns(r.TotalsEmploymentPs));
+  ZusColumns ns{};
+  for (std::size_t i = 0; i < ns.size(); ++i) ns[i] = r.TotalsEmployment[i] - r.TotalsEmploymentPs[i];
+  Line(W("      Razem  umowy o pracę NS   ") + TotalColumns(ns));
+  Line("             zlecenia           " + TotalColumns(r.TotalsContract));
+  if (Above(r.HealthContractBase))
+    Line(Blanks(18) + "zlecenia zdrowotne" + Blanks(73) + FormatTotal("####.###,##", r.HealthContractBase) +
+         FormatTotal("###.###,##", r.HealthContractContribution));
+  WriteSingleRule(kWidth);
+
+  ZusColumns grand{};
+  for (std::size_t i = 0; i < grand.size(); ++i) grand[i] = r.TotalsEmployment[i] + r.TotalsContract[i];
+  grand[7] += r.HealthContractBase;
+  grand[8] += r.HealthContractContribution;
+  const double fp_base = r.FpBase + r.TotalsContract[4];
+  const double fgsp_base = r.FgspBase + r.TotalsContract[4];
+  Line("      Razem                     " + TotalColumns(grand));
+  WriteSingleRule(kWidth);
+  Line("               Rozbicie osoba/zaklad  Sklad.Emeryt  Sklad.Rent  Sklad.Chor. Sk.Wypad.SumaSklad Sk.F.Pracy "
+       "Sk.F.G.S.P.");
+  WriteSingleRule(kWidth);
+  Line("");
+  Line("      Razem  osoba              " + FormatTotal("###.###,##", grand[1]) + FormatTotal("###.###,##", grand[2]) +
+       FormatTotal("###.###,##", grand[5]) + Blanks(12) + FormatTotal("###.###,##", grand[1] + grand[2] + grand[5]));
+  // The payer's rates are those of the basic set "1"; without it the last
+  // rates read stay.
+  ReadDaneCfg(layouts::kDaneCfgZusRates, "1", CurrentFullYear(), r.ZusRatesBuffer);
+  const RecordView rates = r.ZusRatesBuffer.As(layouts::DaneCfgZus);
+  Line("           Razem   zaklad       " + FormatTotal("###.###,##", grand[1]) +
+       FormatTotal("####.###,##", grand[3]) + Blanks(12) + FormatTotal("##.###,##", grand[9]) +
+       FormatTotal("####.###,##", grand[1] + grand[3] + grand[9]) +
+       FormatTotal("###.###,##", rates.Real("FPracy") / 100 * fp_base) +
+       FormatTotal("###.###,##", rates.Real("FGSPrac") / 100 * fgsp_base));
+  WriteSingleRule(kWidth);
+  const auto& b = r.TotalsBenefits;
+  auto benefit = [&](std::string_view field) {
+    for (std::size_t i = 0; i < std::size(kZusBenefitFields); ++i)
+      if (kZusBenefitFields[i] == field) return b[i];
+    return 0.0;
+  };
+  Line(W("           Razem          Świadczenia   Sk.Emeryt     Sk.Rent    Sk.Zdrow"));
+  Line("           Rodzinne      " + FormatTotal("#.###.###,##", benefit("KwotaRodz")));
+  Line(W("           Pielęgnacyjne ") + FormatTotal("#.###.###,##", benefit("KwotaPieleg")));
+  Line("           dodatki rodz. " + FormatTotal("#.###.###,##", benefit("KwotaDodRodz")));
+  if (benefit("KwotaWych") > 0 || benefit("WychSkEmeryt") > 0 || benefit("WychSkZdrow") > 0)
+    Line("      Wychowawcze   " + FormatTotal("####.###,##", benefit("KwotaWych")) +
+         FormatTotal("###.###,##", benefit("WychSkEmeryt")) + FormatTotal("###.###,##", benefit("WychSkRent")) +
+         FormatTotal("###.###,##", benefit("WychSkZdrow")));
+  if (benefit("KwotaMacierz") > 0 || benefit("MacierzSkEmeryt") > 0)
+    Line(W("      Macierzyńske  ") + FormatTotal("####.###,##", benefit("KwotaMacierz")) +
+         FormatTotal("###.###,##", benefit("MacierzSkEmeryt")) + FormatTotal("###.###,##", benefit("MacierzSkRent")));
+}
+
+}  // namespace didur

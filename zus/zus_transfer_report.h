@@ -1,0 +1,21 @@
+#pragma once
+// The totals of a ZUS transfer and its text report "x1.txt": a heading,
+// two lines and a rule per person, the totals per insurance code and by
+// kind of insurance, the split into the insured's and the payer's part
+// with the Labour Fund and FGŚP contributions, and the benefits. Lines are
+// at most 155 characters, Windows-1250: literal texts with their Polish
+// letters, stored names through MazoviaToOutput. A total never prints as
+// asterisks (FormatTotal); person lines keep their pictures.
+#include "data/record_layout.h"
+
+namespace didur {
+
+// The totals step: the stored entry and its card into ZusRun's totals.
+void AddToZusTotals(const RecordView& entry, const RecordView& card);
+
+void WriteZusTransferHeader();
+// The person's lines, when the entry has anything to show.
+void WriteZusPersonLines(const RecordView& entry, const RecordView& card);
+void WriteZusTotals();
+
+}  // namespace didur
