@@ -23,6 +23,7 @@
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/main_menu.h"
+#include "tax/tax_globals.h"
 #include "tests/shell/modal_driver.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -264,6 +265,7 @@ TEST_F(ZusBrowser, TransferStatementAndDeclarationsOpenNothingYetButTakeTheCurre
   const std::string current = CurrentIndex();
   PressKey(Qt::Key_F8);
   EXPECT_EQ(Zus.CurZusOsob.Str("Indeksosob"), current);
+  EXPECT_EQ(Tax.TransferMode, "02");
   Zus.CurZusOsob.Clear();
   PressKey(Qt::Key_F6);
   EXPECT_EQ(Zus.CurZusOsob.Str("Indeksosob"), current);

@@ -15,6 +15,7 @@
 #include "isam/engine_status.h"
 #include "personnel/rate_sets.h"
 #include "personnel/ui/frm_dane_cfg.h"
+#include "tax/tax_globals.h"
 #include "platform/grid_model.h"
 #include "platform/prompts.h"
 #include "platform/widgets/data_grid.h"
@@ -332,6 +333,7 @@ void TBrowZusOsob::ShowStatementParams() {
 
 void TBrowZusOsob::TransferCards() {
   CopyCurrentCard();
+  Tax.TransferMode = "02";
   ShowWindow("ParametryF8");
 }
 
