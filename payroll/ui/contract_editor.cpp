@@ -189,10 +189,12 @@ void ContractEditor::BuildForm() {
 QWidget* ContractEditor::BuildSheet(int sheet) {
   auto* page = new QWidget;
   auto* rows = new QVBoxLayout(page);
-  QGridLayout* grids[3] = {new QGridLayout, new QGridLayout, new QGridLayout};
+  QGridLayout* grids[3] = {new QGridLayout, nullptr, nullptr};
   if (sheet == 0) {
     rows->addLayout(grids[0]);
   } else {
+    grids[1] = new QGridLayout;
+    grids[2] = new QGridLayout;
     auto* columns = new QHBoxLayout;
     columns->addLayout(grids[0]);
     columns->addSpacing(24);
@@ -270,7 +272,8 @@ QWidget* ContractEditor::BuildSheet(int sheet) {
       default: break;
     }
   }
-  for (QGridLayout* grid : grids) grid->setColumnStretch(1, 1);
+  for (QGridLayout* grid : grids)
+    if (grid) grid->setColumnStretch(1, 1);
   return page;
 }
 

@@ -126,8 +126,9 @@ TEST_F(ContractEditors, AddingFillsTheContractorAndComputesOnLeavingTheGross) {
       for (const char* field : kShownAmounts) EXPECT_NEAR(w.Control(field)->Value(), expected.Real(field), 0.005) << field;
       EXPECT_EQ(w.Control("KwotaPotrac")->Value(), 0);
       EXPECT_EQ(w.Control("DoWyplatyStr")->Text(), ToQString(expected.Str("DoWyplatyStr")));
-      if (c.kind == ContractKind::SpecificWork)
+      if (c.kind == ContractKind::SpecificWork) {
         EXPECT_NEAR(w.Control("PrzychNetto")->Value(), 1234.56, 0.001);
+      }
       w.Control("NumerUmowy")->SetText("7");
       w.Control(c.kind == ContractKind::Mandate ? "DataZlecenia" : "DataUDzielo")->SetText("06-05-02");
       QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
