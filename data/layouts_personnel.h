@@ -366,6 +366,16 @@ inline constexpr LayoutField kPopPracaOwn[] = {
 inline constexpr auto kDzieciFields = JoinFields(kDaneDodFrame, kDzieciOwn);
 inline constexpr auto kPopPracaFields = JoinFields(kDaneDodFrame, kPopPracaOwn);
 
+// The notes of a person (OpisOsob): variable-length, in sections of 128
+// bytes; LenOpis counts the bytes of Opis in use, the closing byte 26
+// included.
+inline constexpr LayoutField kOsobExtFields[] = {
+    {"IndeksOsob", S::String, 14},
+    {"X", S::String, 99},
+    {"LenOpis", S::Word},
+    {"Opis", S::Blob, 848},
+};
+
 // Employment contract document of a person (UMOWYP).
 inline constexpr LayoutField kUmowyPFields[] = {
     {"IndeksOsob", S::String, 6},
@@ -511,6 +521,8 @@ inline constexpr RecordLayout SkKZus{"SKKZus", 384, detail::kSkKZusFields};
 inline constexpr RecordLayout Dzieci{"Dzieci", 87, detail::kDzieciFields};
 // A previous employment (DaneDod, TypDanej 2).
 inline constexpr RecordLayout PopPraca{"PopPraca", 87, detail::kPopPracaFields};
+// The notes of a person (OpisOsob, one file for all years), at most.
+inline constexpr RecordLayout OsobExt{"OsobExt", 969, detail::kOsobExtFields};
 // UMOWYP, one file for all years.
 inline constexpr RecordLayout UmowyP{"UmowyP", 628, detail::kUmowyPFields};
 // SWPRAC03, one file for all years.

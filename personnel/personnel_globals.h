@@ -16,6 +16,10 @@ struct PersonnelGlobals {
   std::string SelIndeksCfg;      // 14: a ZUS rate set's code
   std::string SelOpis;           // 30: the description of the last pick
   std::string EditedIndeksOsob;  // 14: the person whose editor is open
+  // The working folder's full name, which the employee browser takes at
+  // each activation; the photos' folder "picture" is in it. Empty: the
+  // current folder.
+  std::string WorkFolder;
 
   // The working copies of the employee the editor edits.
   Record OsobaRec{layouts::Osoby};

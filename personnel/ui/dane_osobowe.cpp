@@ -3,11 +3,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -24,6 +29,8 @@
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
+#include "personnel/employee_notes.h"
+#include "personnel/employee_photo.h"
 #include "personnel/family_entries.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/zus_codes.h"
@@ -266,7 +273,7 @@ void TDaneOsobowe::BuildForm() {
   BuildGroups(AddTab("TDStr1", "Didur I"), 0);
   BuildGroups(AddTab("TDStr2", "Didur II"), 1);
   BuildFamilyTab(AddTab("TabSheet1", "Didur III"));
-  AddTab("TDDodatkowe", "Didur IV");
+  BuildExtrasTab(AddTab("TDDodatkowe", "Didur IV"));
   BuildGroups(AddTab("TDPlac", "Dane płacowe"), 4);
   BuildGroups(AddTab("TDZus", "Dane Zus"), 5);
   BuildGroups(AddTab("TabDPOdatki", "Dane Podatkowe"), 6);
@@ -286,18 +293,15 @@ void TDaneOsobowe::BuildForm() {
   BindButton(BitBtn1, ModalResult::Ok, [this] { ZapiszClick(); });
   BindButton(BitBtn2, ModalResult::Cancel);
   connect(DaneOdsobowe, &QTabWidget::currentChanged, this, Guarded([this] {
-            if (DaneOdsobowe->currentWidget()->objectName() == QLatin1String("TabSheet1")) TabSheet1Show();
+            const QString shown = DaneOdsobowe->currentWidget()->objectName();
+            if (shown == QLatin1String("TabSheet1")) TabSheet1Show();
+            if (shown == QLatin1String("TDDodatkowe")) TDDodatkoweShow();
           }));
 }
 
 void TDaneOsobowe::BuildFamilyTab(QWidget* tab) {
   auto* layout = new QVBoxLayout(tab);
-  auto* closed = new QLabel(U("Dostępne po zapisaniu pracownika"), tab);
-  layout->addWidget(closed);
-  stored_only_notes_.push_back(closed);
-  auto* panel = new QWidget(tab);
-  layout->addWidget(panel, 1);
-  stored_only_.push_back(panel);
+  QWidget* panel = StoredOnlyPanel(tab, layout);
   auto* groups = new QVBoxLayout(panel);
   groups->setContentsMargins(0, 0, 0, 0);
   auto group = [&](const char* title, DataGrid*& grid, const char* grid_name, std::vector<GridColumn> columns,
@@ -343,6 +347,139 @@ void TDaneOsobowe::BuildFamilyTab(QWidget* tab) {
   OnClick(AbtnKasujPrac, [this] { AbtnKasujPracClick(); });
   connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, [this] { XDBGrid1DblClick(); });
   connect(XDBGrid2, &DataGrid::rowDoubleClicked, this, [this] { XDBGrid2DblClick(); });
+}
+
+QWidget* TDaneOsobowe::StoredOnlyPanel(QWidget* tab, QVBoxLayout* layout) {
+  auto* closed = new QLabel(U("Dostępne po zapisaniu pracownika"), tab);
+  layout->addWidget(closed);
+  stored_only_notes_.push_back(closed);
+  auto* panel = new QWidget(tab);
+  layout->addWidget(panel, 1);
+  stored_only_.push_back(panel);
+  return panel;
+}
+
+void TDaneOsobowe::BuildExtrasTab(QWidget* tab) {
+  auto* layout = new QVBoxLayout(tab);
+  QWidget* panel = StoredOnlyPanel(tab, layout);
+  auto* row = new QHBoxLayout(panel);
+  auto* photo = new QWidget(panel);
+  photo->setObjectName(QStringLiteral("Panel2"));
+  auto* photo_column = new QVBoxLayout(photo);
+  Image1 = new QLabel(photo);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setFixedSize(130, 170);
+  Image1->setScaledContents(true);
+  BTnCzytaj = new QPushButton(U("Wczytaj zdjęcie "), photo);
+  BTnCzytaj->setObjectName(QStringLiteral("BTnCzytaj"));
+  BTnZapisz = new QPushButton(U("Zapisz zmiany"), photo);
+  BTnZapisz->setObjectName(QStringLiteral("BTnZapisz"));
+  auto* frame = new QWidget(photo);
+  frame->setFixedSize(130, 170);
+  Image1->setParent(frame);
+  photo_column->addWidget(frame);
+  photo_column->addWidget(BTnCzytaj);
+  photo_column->addWidget(BTnZapisz);
+  photo_column->addStretch();
+  row->addWidget(photo);
+  auto* notes = new QWidget(panel);
+  notes->setObjectName(QStringLiteral("Panel3"));
+  auto* notes_column = new QVBoxLayout(notes);
+  MemoOsob2 = new QPlainTextEdit(notes);
+  MemoOsob2->setObjectName(QStringLiteral("MemoOsob2"));
+  MemoOsob2->installEventFilter(this);
+  BTnZapiszOpis = new QPushButton(U("Zapisz notes"), notes);
+  BTnZapiszOpis->setObjectName(QStringLiteral("BTnZapiszOpis"));
+  notes_column->addWidget(MemoOsob2, 1);
+  notes_column->addWidget(BTnZapiszOpis, 0, Qt::AlignRight);
+  row->addWidget(notes, 1);
+  for (QPushButton* b : {BTnCzytaj, BTnZapisz, BTnZapiszOpis}) b->setAutoDefault(false);
+  OnClick(BTnCzytaj, [this] { BTnCzytajClick(); });
+  OnClick(BTnZapisz, [this] { BTnZapiszClick(); });
+  OnClick(BTnZapiszOpis, [this] { BTnZapiszOpisClick(); });
+}
+
+bool TDaneOsobowe::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the notes moves on, as in every field; lines come from stored
+  // or pasted text.
+  if (watched == MemoOsob2 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return ModalForm::eventFilter(watched, event);
+}
+
+void TDaneOsobowe::TDDodatkoweShow() {
+  if (flow_ != EmployeeFlow::Edit) return;
+  LoadPhoto();
+  LoadNotes();
+}
+
+void TDaneOsobowe::LoadPhoto() {
+  PhotoChanged = false;
+  picture_file_.clear();
+  const std::optional<QString> path = PhotoPath(Personnel.EditedIndeksOsob);
+  QPixmap picture;
+  const bool shown = path && QFileInfo::exists(*path) && picture.load(*path);
+  Image1->setPixmap(picture);
+  Image1->setVisible(shown);
+  BTnCzytaj->setText(shown ? U("Zmień zdjęcie") : U("Wczytaj zdjęcie "));
+}
+
+void TDaneOsobowe::LoadNotes() {
+  MemoOsob2->clear();
+  if (KoOsobExt && KoOsobExt->Active()) {
+    QStringList lines;
+    for (const std::string& line : ReadNotes(*KoOsobExt, Personnel.EditedIndeksOsob)) lines << ToQString(line);
+    MemoOsob2->setPlainText(lines.join(QLatin1Char('\n')));
+  }
+  MemoOsob2->document()->setModified(false);
+}
+
+void TDaneOsobowe::BTnCzytajClick() {
+  const QString file = OpenPictureDialog1 ? OpenPictureDialog1()
+                                          : QFileDialog::getOpenFileName(this, U("Wczytaj zdjęcie"), QString(),
+                                                                         U("Bitmapy (*.bmp);;Wszystkie pliki (*)"));
+  if (file.isEmpty()) return;
+  QPixmap picture;
+  picture.load(file);
+  Image1->setPixmap(picture);
+  Image1->setVisible(true);
+  picture_file_ = file;
+  PhotoChanged = true;
+}
+
+void TDaneOsobowe::BTnZapiszClick() {
+  if (!PhotoChanged || flow_ != EmployeeFlow::Edit) return;
+  const std::string refusal = SavePhoto(Personnel.EditedIndeksOsob, picture_file_);
+  if (!refusal.empty()) CurrentPrompts().Warn(refusal);
+}
+
+void TDaneOsobowe::BTnZapiszOpisClick() {
+  if (!MemoOsob2->document()->isModified() || flow_ != EmployeeFlow::Edit || !KoOsobExt || !KoOsobExt->Active())
+    return;
+  const QString text = MemoOsob2->toPlainText();
+  std::vector<std::string> lines;
+  if (!text.isEmpty()) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+      const std::string bytes = Bytes(line);
+      if (ToQString(bytes) != line) {
+        CurrentPrompts().Warn(U("Notatki zawierają znak, którego nie można zapisać.").toStdString());
+        return;
+      }
+      lines.push_back(bytes);
+    }
+  }
+  const std::string refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
+  if (!refusal.empty()) {
+    CurrentPrompts().Warn(refusal);
+    return;
+  }
+  MemoOsob2->document()->setModified(false);
 }
 
 void TDaneOsobowe::ShowStoredOnlyTabs() {

@@ -17,8 +17,10 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace didur {
@@ -73,7 +75,27 @@ class TDaneOsobowe : public ModalForm {
   void XDBGrid2DblClick();
   void AbtnKasujPracClick();
 
+  // "Didur IV": the photo and the notes, stored at once by their buttons.
+  void TDDodatkoweShow();
+  void LoadPhoto();
+  void LoadNotes();
+  void BTnCzytajClick();
+  void BTnZapiszClick();
+  void BTnZapiszOpisClick();
+
+  // The employee browser's notes table and open-picture dialog, which it
+  // hands the editor it opens (without the dialog, a file dialog of our own).
+  TBtTable* KoOsobExt = nullptr;
+  std::function<QString()> OpenPictureDialog1;
+  // A picture was loaded from a file since the photo was last shown.
+  bool PhotoChanged = false;
+
   QTabWidget* DaneOdsobowe = nullptr;
+  QLabel* Image1 = nullptr;
+  QPushButton* BTnCzytaj = nullptr;
+  QPushButton* BTnZapisz = nullptr;
+  QPlainTextEdit* MemoOsob2 = nullptr;
+  QPushButton* BTnZapiszOpis = nullptr;
   DataGrid* XDBGrid1 = nullptr;
   DataGrid* XDBGrid2 = nullptr;
   QPushButton* BTnDodajDzieci = nullptr;
@@ -111,6 +133,11 @@ class TDaneOsobowe : public ModalForm {
 
   QWidget* AddTab(const char* name, const char* caption);
   void BuildFamilyTab(QWidget* tab);
+  void BuildExtrasTab(QWidget* tab);
+  // A label that names what a new employee's editor keeps for later, and
+  // the panel it stands for.
+  QWidget* StoredOnlyPanel(QWidget* tab, QVBoxLayout* layout);
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // The tabs of the entries stored at once serve only an employee already
   // stored: his index, the one the editor opened with, names them.
   void ShowStoredOnlyTabs();
@@ -156,6 +183,7 @@ class TDaneOsobowe : public ModalForm {
   std::vector<QWidget*> stored_only_;  // the contents of "Didur III" and "Didur IV"
   std::vector<QLabel*> stored_only_notes_;
   std::vector<std::vector<GridColumn>> family_columns_;
+  QString picture_file_;  // the picture loaded, which "Zapisz zmiany" copies
   std::unique_ptr<DataSetGridModel> children_model_;
   std::unique_ptr<DataSetGridModel> jobs_model_;
 };

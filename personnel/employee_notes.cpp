@@ -1,0 +1,107 @@
+#include "personnel/employee_notes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "data/layouts.h"
+#include "data/record_layout.h"
+#include "data/text_utils.h"
+#include "isam/engine.h"
+#include "isam/engine_status.h"
+#include "platform/prompts.h"
+
+namespace didur {
+
+namespace {
+
+constexpr int kSectionLength = 128;
+constexpr std::size_t kOpisBytes = 848;
+
+std::string NotesKey(std::string_view index) { return UpperPl(FitStr(index, 14)); }
+
+}  // namespace
+
+void SetUpNotesTable(TBtTable& table) {
+  table.FileName = "OpisOsob";
+  table.TableName = "OpisOsob";
+  table.FileNameSch = "OsobExt.Sch";
+  table.WithBrowser = false;
+  table.SetNet(true);
+  table.SetVariableRec(true);
+  table.RecordLength = kSectionLength;
+  table.SectionLength = kSectionLength;
+  table.OnGetSchema = [](TBtTable& t) { AddLayoutFields(t, layouts::OsobExt); };
+  table.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = {14, false}; };
+  table.OnGenerateKey = [](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
+    key.clear();
+    if (key_nr != 1) return;
+    const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer), layouts::OsobExt.RecordLength());
+    key = NotesKey(rec.Str("IndeksOsob"));
+  };
+  table.OnRecLen = [](TBtTable&, const std::uint8_t* buffer) {
+    const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer), layouts::OsobExt.RecordLength());
+    return static_cast<std::uint16_t>(rec.Int("LenOpis") + 127);
+  };
+}
+
+bool OpenNotesTable(TBtTable& table) {
+  if (table.Active()) return true;
+  if (!FileNameExists(NameWithExtension(table.FileName, "DAT"))) {
+    if (!CurrentPrompts().YesNo(kNotesCreateQuestion)) return false;
+    table.CreateDataFiles();
+  }
+  table.Open();
+  return true;
+}
+
+std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index) {
+  std::vector<std::string> lines;
+  const std::string key = NotesKey(index);
+  if (!table.Active() || !table.KeyExists(key) || !table.Locate({}, key, {})) return lines;
+  std::array<std::uint8_t, kOpisBytes> opis{};
+  table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
+  // The closing byte is not text; a length beyond the field is read as the field.
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(table.FieldByName("LenOpis").AsInteger(), 1)), kOpisBytes);
+  std::string line;
+  for (std::size_t i = 0; i + 1 < length; ++i) {
+    if (opis[i] == 13) {
+      lines.push_back(line);
+      line.clear();
+      ++i;  // the 10 after it
+    } else {
+      line += static_cast<char>(opis[i]);
+    }
+  }
+  return lines;
+}
+
+std::string NotesBytes(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes += '\x1a';
+  return bytes;
+}
+
+std::string WriteNotes(TBtTable& table, std::string_view index, const std::vector<std::string>& lines) {
+  const std::string bytes = NotesBytes(lines);
+  if (bytes.size() > static_cast<std::size_t>(kNotesBytesMax)) return kNotesTooLong;
+  const std::string key = NotesKey(index);
+  const bool stored = table.KeyExists(key) && table.Locate({}, key, {});
+  if (stored) table.Edit();
+  else table.Insert();
+  try {
+    std::array<std::uint8_t, kOpisBytes> opis{};
+    std::copy(bytes.begin(), bytes.end(), opis.begin());
+    table.FieldByName("IndeksOsob").SetAsString(std::string(index.substr(0, 14)));
+    table.FieldByName("LenOpis").SetAsInteger(static_cast<int>(bytes.size()));
+    table.SetFieldBytes(table.FieldByName("Opis"), opis.data());
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+  return {};
+}
+
+}  // namespace didur

@@ -1,0 +1,40 @@
+#pragma once
+// An employee's notes: one variable-length record of the notes file
+// OpisOsob (sections of 128 bytes) per person index, keyed by
+// UpperPl(FitStr(index, 14)). The text is kept as typed (Windows-1250):
+// each line followed by the bytes 13 10, then the closing byte 26; LenOpis
+// counts them all, and a record is written LenOpis + 127 bytes long.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/dataset/bt_table.h"
+
+namespace didur {
+
+// The notes table's stored properties (file and table "OpisOsob", schema
+// file "OsobExt.Sch", variable records, several stations, its key).
+void SetUpNotesTable(TBtTable& table);
+
+// Opens the table; a missing file is offered for creation first. False,
+// the table closed, when the clerk declines.
+bool OpenNotesTable(TBtTable& table);
+inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy";
+
+// The most the record holds of the text, line ends and closing byte
+// included.
+inline constexpr int kNotesBytesMax = 842;
+inline constexpr const char* kNotesTooLong = "Notatki są za długie (najwyżej 842 znaki).";
+
+// The person's lines (as stored, Windows-1250); none when he has no notes.
+// Text after the last line end is not a line.
+std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index);
+
+// The bytes stored for the lines.
+std::string NotesBytes(const std::vector<std::string>& lines);
+
+// Stores the lines under the person index, replacing his notes: the
+// refusal (kNotesTooLong) with nothing written, or empty.
+std::string WriteNotes(TBtTable& table, std::string_view index, const std::vector<std::string>& lines);
+
+}  // namespace didur

@@ -1,0 +1,236 @@
+// The editor's tab "Didur IV": the employee's photo, copied into the folder
+// "picture" when it is a 130 × 170 bitmap of 256 colours, and his notes,
+// one record of the notes file, both stored at once by their buttons.
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/personnel/dictionary_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "personnel/employee_notes.h"
+#include "personnel/employee_photo.h"
+#include "personnel/personnel_globals.h"
+#include "personnel/ui/dane_osobowe.h"
+#include "platform/codepages.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "tests/shell/modal_driver.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+
+class PhotoAndNotes : public DictionaryTest {
+ protected:
+  void SetUp() override {
+    DictionaryTest::SetUp();
+    Windows().Register<TfrmCalendarPopup>("frmCalendarPopup");
+    Windows().Register<TDaneOsobowe>("DaneOsobowe");
+    CreateWindows();
+    form = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+    ASSERT_NE(form, nullptr);
+    notes = std::make_unique<TBtTable>();
+    SetUpNotesTable(*notes);
+    prompts->ExpectYes(kNotesCreateQuestion);
+    ASSERT_TRUE(OpenNotesTable(*notes));
+    form->KoOsobExt = notes.get();
+    form->OpenPictureDialog1 = [this] { return chosen; };
+  }
+  void TearDown() override {
+    notes.reset();
+    DictionaryTest::TearDown();
+  }
+
+  // Opens the editor of the employee (index in the clerk's letters) on
+  // "Didur IV" and runs drive there.
+  void Edit(const char* index, std::function<void(TDaneOsobowe&)> drive, EmployeeFlow flow = EmployeeFlow::Edit) {
+    Record osoba(L::Osoby), zus(L::ZusOsobEdit), tax(L::KarPod);
+    osoba.SetStr("IndeksOsob", Utf8ToMazovia(index));
+    OnNextModal<TDaneOsobowe>([drive](TDaneOsobowe& w) {
+      w.DaneOdsobowe->setCurrentIndex(3);
+      drive(w);
+    });
+    form->EditEmployee(osoba, zus, tax, flow);
+  }
+
+  // The notes record of the index: LenOpis and the bytes in use.
+  std::pair<int, std::string> StoredNotes(const char* index) {
+    const std::string key = UpperPl(FitStr(Utf8ToMazovia(index), 14));
+    if (!notes->KeyExists(key) || !notes->Locate({}, key, {})) return {-1, {}};
+    const int length = notes->FieldByName("LenOpis").AsInteger();
+    std::string opis(848, '\0');
+    notes->GetFieldBytes(notes->FieldByName("Opis"), opis.data());
+    return {length, opis.substr(0, static_cast<std::size_t>(length))};
+  }
+
+  // The clerk's pasting over the memo's text (Enter only moves on).
+  static void Paste(QPlainTextEdit* memo, const QString& text) {
+    memo->selectAll();
+    memo->insertPlainText(text);
+  }
+
+  static QString Bitmap(const QString& name, int width, int height, QImage::Format format) {
+    QImage image(width, height, format);
+    if (format == QImage::Format_Indexed8) {
+      QList<QRgb> colours;
+      for (int i = 0; i < 256; ++i) colours << qRgb(i, 255 - i, i / 2);
+      image.setColorTable(colours);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, static_cast<uint>((x + y) % 256));
+    } else {
+      image.fill(Qt::darkCyan);
+    }
+    EXPECT_TRUE(image.save(name, "BMP"));
+    return name;
+  }
+  static QByteArray FileBytes(const QString& name) {
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  TDaneOsobowe* form = nullptr;
+  std::unique_ptr<TBtTable> notes;
+  QString chosen;
+};
+
+TEST_F(PhotoAndNotes, NotesAreStoredLineByLineAndReadBack) {
+  QString shown;
+  Edit("NOW01", [&](TDaneOsobowe& w) {
+    Paste(w.MemoOsob2, QStringLiteral("a\nbc\n"));
+    w.BTnZapiszOpisClick();
+  });
+  const auto [length, bytes] = StoredNotes("NOW01");
+  EXPECT_EQ(length, 10);
+  EXPECT_EQ(bytes, std::string("a\r\nbc\r\n\r\n\x1a"));
+  EXPECT_EQ(ReadNotes(*notes, "NOW01"), (std::vector<std::string>{"a", "bc", ""}));
+  bool moved_on = false;
+  Edit("NOW01", [&](TDaneOsobowe& w) {
+    // Enter in the notes moves on instead of starting a line.
+    w.MemoOsob2->setFocus();
+    QTest::keyClick(w.MemoOsob2, Qt::Key_Return);
+    moved_on = !w.MemoOsob2->hasFocus();
+    shown = w.MemoOsob2->toPlainText();
+  });
+  EXPECT_TRUE(moved_on);
+  EXPECT_EQ(shown, QStringLiteral("a\nbc\n"));
+}
+
+TEST_F(PhotoAndNotes, NotesFillAtMostTheRecordAndUnchangedNotesAreNotWritten) {
+  // Two lines, of 837 characters and empty: 837 + 2 + 2 line-end bytes +
+  // the closing byte are 842; a character more is refused.
+  const QString fits = QString(837, QLatin1Char('x')) + QStringLiteral("\n");
+  Edit("NOW01", [&](TDaneOsobowe& w) {
+    Paste(w.MemoOsob2, fits);
+    w.BTnZapiszOpisClick();
+    prompts->Expect(kNotesTooLong);
+    Paste(w.MemoOsob2, fits + QStringLiteral("y"));
+    w.BTnZapiszOpisClick();
+    prompts->Expect("Notatki zawierają znak, którego nie można zapisać.");
+    Paste(w.MemoOsob2, QStringLiteral("€ ok, ☃ not"));
+    w.BTnZapiszOpisClick();
+  });
+  prompts->Verify();
+  EXPECT_EQ(StoredNotes("NOW01").first, 842);
+
+  // Saved without a change, the record stays as it was even when another
+  // station rewrote it meanwhile.
+  ASSERT_EQ(WriteNotes(*notes, "NOW01", {"other"}), "");
+  Edit("NOW01", [&](TDaneOsobowe& w) {
+    ASSERT_TRUE(WriteNotes(*notes, "NOW01", {"third"}).empty());
+    w.BTnZapiszOpisClick();
+  });
+  EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"third"});
+}
+
+TEST_F(PhotoAndNotes, APolishIndexInLowerCaseFindsItsNotes) {
+  ASSERT_EQ(WriteNotes(*notes, Utf8ToMazovia("ŻÓŁ01"), {FromQString(QString::fromUtf8("zażółć"))}), "");
+  QString shown;
+  Edit("żół01", [&](TDaneOsobowe& w) { shown = w.MemoOsob2->toPlainText(); });
+  EXPECT_EQ(shown, QString::fromUtf8("zażółć"));
+}
+
+TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) {
+  const QString good = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
+  const QString deep = Bitmap(QStringLiteral("deep.bmp"), 130, 170, QImage::Format_RGB888);
+  const QString small = Bitmap(QStringLiteral("small.bmp"), 100, 170, QImage::Format_Indexed8);
+  const QByteArray good_bytes = FileBytes(good);
+  ASSERT_TRUE(IsPhotoBitmap(std::span<const char>(good_bytes.constData(), good_bytes.size())));
+  ASSERT_FALSE(QDir(QStringLiteral("picture")).exists());
+  const QString photo = QDir::currentPath() + QString::fromUtf8("/picture/Łoś1.bmp");
+
+  QString caption_before;
+  QString caption_after;
+  bool shown = false;
+  Edit("Łoś1", [&](TDaneOsobowe& w) {
+    caption_before = w.BTnCzytaj->text();
+    // Saving before a picture was loaded writes nothing.
+    w.BTnZapiszClick();
+    chosen = good;
+    w.BTnCzytajClick();
+    shown = w.Image1->isVisible();
+    w.BTnZapiszClick();
+  });
+  EXPECT_EQ(caption_before, QString::fromUtf8("Wczytaj zdjęcie "));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FileBytes(photo), good_bytes);
+
+  for (const QString& refused : {deep, small}) {
+    SCOPED_TRACE(refused.toStdString());
+    Edit("Łoś1", [&](TDaneOsobowe& w) {
+      caption_after = w.BTnCzytaj->text();
+      chosen = refused;
+      w.BTnCzytajClick();
+      prompts->Expect(kPhotoRefused);
+      w.BTnZapiszClick();
+    });
+    prompts->Verify();
+    EXPECT_EQ(caption_after, QString::fromUtf8("Zmień zdjęcie"));
+    EXPECT_EQ(FileBytes(photo), good_bytes);
+  }
+}
+
+TEST_F(PhotoAndNotes, AnIndexThatCannotNameAFileHasNoPhoto) {
+  for (const char* index : {"", ".", "..", "a/b", "a\\b"}) EXPECT_FALSE(PhotoPath(index)) << index;
+  EXPECT_TRUE(PhotoPath("AB.1"));
+}
+
+TEST_F(PhotoAndNotes, ANewEmployeesEditorStoresNoPhotoOrNotes) {
+  bool enabled = true;
+  Edit(
+      "NOW01",
+      [&](TDaneOsobowe& w) {
+        enabled = w.MemoOsob2->isEnabled() || w.BTnCzytaj->isEnabled();
+        Paste(w.MemoOsob2, QStringLiteral("x"));
+        w.BTnZapiszOpisClick();
+        chosen = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
+        w.BTnCzytajClick();
+        w.BTnZapiszClick();
+      },
+      EmployeeFlow::Add);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(StoredNotes("NOW01").first, -1);
+  EXPECT_FALSE(QDir(QStringLiteral("picture")).exists());
+}
+
+TEST_F(PhotoAndNotes, TheTabLooksRight) {
+  ASSERT_EQ(WriteNotes(*notes, "NOW01", {"Badania okresowe do 2008-03.", "Prawo jazdy kat. B"}), "");
+  const QString good = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
+  Edit("NOW01", [&](TDaneOsobowe& w) {
+    chosen = good;
+    w.BTnCzytajClick();
+    Screenshot(&w, "employee_didur4");
+  });
+}
+
+}  // namespace
+}  // namespace didur::testing
