@@ -1,0 +1,302 @@
+// The KEDU writer's value forms and the RCA export: every file read back
+// by the tests' own KEDU reader, the blocks expected worked out here from
+// the rules.
+#include "tests/data/record_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "data/config_records.h"
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/zus/kedu_reader.h"
+#include "zus/kedu_rca.h"
+#include "zus/kedu_writer.h"
+#include "zus/zus_cards.h"
+#include "zus/zus_globals.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+using Amounts = std::map<std::string, double>;
+
+TEST(KeduValues, DatesPeriodsPostCodesAndStrippedTexts) {
+  struct Case {
+    std::string got, expected;
+  };
+  const Case cases[] = {
+      {KeduDate("17-05-2006"), "17052006"},
+      {KeduDate("  -  -    "), "        "},
+      {KeduDate(""), "        "},
+      {KeduPeriod("01-03-2006", "31-03-2006"), "0103200631032006"},
+      {KeduPeriod("  -  -    ", "31-03-2006"), "31032006        "},
+      {KeduPeriod("  -  -    ", "  -  -    "), std::string(16, ' ')},
+      {KeduPostCode("90-004"), "90004"},
+      {KeduPostCode("  -   "), "     "},
+      {StripDashes("725-10-11-022"), "7251011022"},
+      {StripDashes("12-3"), "123       "},
+      {StripBlanks(" AB 12 34 "), "AB1234"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+  ZusDeclParamsRec p;
+  p.NumerZest = "01";
+  p.ZaMies = "03";
+  p.ZaRok = "2006";
+  EXPECT_EQ(KeduReportId(p), "01032006");
+}
+
+TEST(KeduValues, AmountsAroundEachGroszAndFieldLimit) {
+  struct Case {
+    double value;
+    int digits;
+    const char* expected;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {0, 8, "00000000"},         {0.004, 8, "00000000"},   {0.005, 8, "00000001"},  {0.006, 8, "00000001"},
+      {1234.56, 8, "00123456"},   {1234.56, 7, "0123456"},  {999999.99, 8, "99999999"},
+      {999999.995, 8, nullptr},   {1000000, 8, nullptr},    {99999.99, 7, "9999999"},
+      {100000, 7, nullptr},       {-0.004, 7, "0000000"},   {-0.005, 7, nullptr},    {-12.5, 7, nullptr},
+      {12.345, 7, "0001235"},     {0.015, 7, "0000002"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    const bool ok = KeduAmount(c.value, c.digits, out);
+    EXPECT_EQ(ok, c.expected != nullptr) << c.value;
+    if (ok && c.expected) EXPECT_EQ(out, c.expected) << c.value;
+  }
+}
+
+class KeduRca : public RecordFilesTest {
+ protected:
+  void SetUp() override {
+    RecordFilesTest::SetUp();
+    Zus.reset();
+    for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::BazaOsob, FileSet::DaneCfg})
+      Open(set);
+    prompts = std::make_unique<ScriptedPrompts>();
+    ZusDeclParamsRec& p = Zus.ZusDeclParams;
+    p.DataZest = "15-06-2004";
+    p.IndeksPocz = "A";
+    p.IndeksEnd = "ZZZ";
+    p.NumerZest = "01";
+    p.ZaMies = "05";
+    p.ZaRok = "2004";
+    p.DeklZerowe = true;
+  }
+  void TearDown() override {
+    prompts.reset();
+    RecordFilesTest::TearDown();
+  }
+
+  static void Payer() {
+    DaneCfgRec r;
+    r.SetX(L::kDaneCfgZusPayer);
+    const RecordView z = r.As(L::DaneCfgPlz);
+    z.SetStr("Nip", "7251011022");
+    z.SetStr("Regon", "471234567");
+    z.SetStr("Pesel", "70010112345");
+    z.SetStr("RodzajDok", "1");
+    z.SetStr("SeriaNrDok", "ABC 12345");
+    z.SetStr("NazwaSkr", Utf8ToMazovia("Łódzka spółka"));
+    z.SetStr("Nazwisko", Utf8ToMazovia("Żółkiewski"));
+    z.SetStr("Imie", Utf8ToMazovia("Jan"));
+    z.SetStr("DataUr", "01-01-1970");
+    Put(FileSet::DaneCfg, r);
+  }
+  // A person: card, personnel record and (unless entry is null) the month's entry.
+  static void Person(const std::string& index, const char* title, const char* contract, const Amounts* entry,
+                     const std::function<void(Record& card, Record& osoba, Record& e)>& more = {}) {
+    Record card(L::KarZus), osoba(L::Osoby), e(L::SkKZus);
+    card.SetStr("Indeksosob", index);
+    card.SetStr("Nazwaosob", Utf8ToMazovia("Wąs"));
+    card.SetStr("Imie1", "Ewa");
+    card.SetStr("KodTUbezp", title);
+    card.SetStr("KodTUbezpZlec", contract);
+    card.SetStr("WymCzasPracy", "1/1");
+    card.SetStr("DataObowUbezpS", "01-01-2004");
+    osoba.SetStr("IndeksOsob", index);
+    osoba.SetStr("DokPesel", "80010112345");
+    e.SetStr("Indeksosob", index);
+    e.SetStr("Miesiac", "5");
+    if (entry)
+      for (const auto& [field, value] : *entry) e.SetReal(field, value);
+    if (more) more(card, osoba, e);
+    Put(FileSet::ZusOsob, card);
+    Put(FileSet::BazaOsob, osoba);
+    if (entry) Put(FileSet::SkladZusOsob, e);
+  }
+
+  static std::vector<KeduBlock> Blocks(const KeduRead& r, const char* tag) {
+    std::vector<KeduBlock> out;
+    for (const KeduDocument& d : r.documents)
+      for (const KeduBlock& b : d.blocks)
+        if (b.tag == tag) out.push_back(b);
+    return out;
+  }
+
+  std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+const Amounts kEmployee = {{"PodstSkEmRent", 2000},  {"PodstSkChWyp", 2000}, {"PodstSkZdrow", 1625.8},
+                           {"SkEmerytOs", 195.2},    {"SkRentOs", 130},      {"SkChorOs", 49},
+                           {"SkZdrowOs", 126.81},    {"SkEmerytZ", 195.2},   {"SkRentZ", 130},
+                           {"SkWypadZ", 38.6},       {"RazemSklad", 864.81}};
+
+TEST_F(KeduRca, BlocksByKindOfPersonInMay2004) {
+  Payer();
+  Amounts combined = kEmployee;
+  combined["SkEmerytOsZ"] = 97.6;
+  combined["PodstSkEmRentZ"] = 1000;
+  const Amounts family13 = {{"SkEmerytOs", 100}, {"RazemSklad", 100}, {"KwotaDodRodz", 80}};
+  const Amounts maternity0 = {};
+  const Amounts maternity_dod = {{"KwotaMacierz", 1500}, {"MacierzSkEmeryt", 292.8}, {"MacierzSkRent", 97.5},
+                                 {"KwotaDodRodz", 40}};
+  const Amounts upbringing = {{"KwotaWych", 300}, {"WychPodstSkSpol", 300}, {"WychSkEmeryt", 58.56},
+                              {"WychSkRent", 19.5}, {"WychSkZdrow", 24.3}};
+  const Amounts allowances = {{"KwotaRodz", 86}};
+  const Amounts nothing = {};
+  const Amounts contract = {{"PodstSkEmRentZ", 1000}, {"SkEmerytOsZ", 97.6}, {"SkRentOsZ", 65},
+                            {"SkZdrowOsZ", 77.66},    {"SkEmerytZZ", 97.6},  {"SkRentZZ", 65}};
+  Person("A01", "011000", "041100", &kEmployee);
+  Person("A02", "011000", "041100", &combined);
+  Person("A03", "130000", "", &family13);
+  Person("A04", "011000", "", &maternity0, [](Record&, Record&, Record& e) { e.SetStr("MacierzKod", "124000"); });
+  Person("A05", "011000", "", &maternity_dod, [](Record&, Record&, Record& e) { e.SetStr("MacierzKod", "1240XX"); });
+  Person("A06", "011000", "", &upbringing, [](Record&, Record&, Record& e) { e.SetStr("WychKod", "1211XX"); });
+  Person("A07", "011000", "", &allowances, [](Record&, Record&, Record& e) { e.SetInt("LOsobRodz", 1); });
+  Person("A08", "011000", "041100", &nothing);  // zero declaration
+  Person("A09", "041100", "041100", &contract);
+  Person("A10", "011000", "", nullptr);          // no entry
+  Person("A11", "011000", "", &nothing, [](Record&, Record& o, Record&) { o.SetStr("IndeksOsob", "X99"); });
+  prompts->Expect("Brak skwładników ZUS ");
+  prompts->Expect("Brak danych kadrowych ");
+  const std::uint8_t source = Data.SourceCodePage, output = Data.OutputCodePage;
+  ASSERT_EQ(ExportKeduRca(), "ZUSRCA.KDU");
+  prompts->Verify();
+  EXPECT_EQ(Data.SourceCodePage, source);
+  EXPECT_EQ(Data.OutputCodePage, output);
+  const KeduRead r = ReadKeduFile("ZUSRCA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), 1u);
+  const std::vector<KeduBlock>& all = r.documents[0].blocks;
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[0].tag, "DORCA");
+  EXPECT_EQ(all[0].values[0], "01052004");
+  EXPECT_EQ(all[1].tag, "DIPL");
+  EXPECT_EQ(all[1].values[4], "ABC12345 ");
+  EXPECT_EQ(all[1].values[5], FitStr("\xA3\xD3" "dzka sp" "\xD3\xA3" "ka", 31));
+  EXPECT_EQ(all.back().tag, "OPLR");
+  EXPECT_EQ(all.back().values[0], "15062004");
+
+  // Titles in order, with the lines that tell the kinds apart.
+  const std::vector<KeduBlock> blocks = Blocks(r, "DDORCA");
+  std::vector<std::string> titles;
+  for (const KeduBlock& b : blocks) titles.push_back(b.values[4]);
+  EXPECT_EQ(titles, (std::vector<std::string>{"011000", "011000", "130000", "500000", "124000", "124000",
+                                              "011000", "121100", "011000", "011000", "041100"}));
+  const auto& employee = blocks[0].values;
+  EXPECT_EQ(employee[0], FitStr("W\xA1s", 31));
+  EXPECT_EQ(employee[7], "00200000");
+  EXPECT_EQ(employee[18], "00086481");
+  EXPECT_EQ(employee[24], "00000000");  // no allowances
+  EXPECT_EQ(blocks[1].values[7], "00300000");    // combined bases
+  EXPECT_EQ(blocks[1].values[10], "0029280");
+  EXPECT_EQ(blocks[2].values[21], "       ");     // May 2004: the additional allowance goes to its own block
+  EXPECT_EQ(blocks[3].values[21], "0008000");
+  EXPECT_EQ(blocks[3].values[24], "00008000");
+  EXPECT_EQ(blocks[4].values[7], "00000000");    // maternity without an amount
+  EXPECT_EQ(blocks[4].values[24], "        ");
+  EXPECT_EQ(blocks[6].values[21], "0004000");    // the benefit block after maternity
+  EXPECT_EQ(blocks[7].values[9], "00030000");    // upbringing: its allowance in line 10
+  EXPECT_EQ(blocks[7].values[24], "00030000");
+  EXPECT_EQ(blocks[8].values[19], "01");         // allowances only
+  EXPECT_EQ(blocks[8].values[24], "00008600");
+  EXPECT_EQ(blocks[9].values[18], "00000000");   // the zero declaration
+  EXPECT_EQ(blocks[10].values[6], "      ");     // contract
+}
+
+TEST_F(KeduRca, April2004KeepsTheAdditionalAllowanceAndHasNoContractBlock) {
+  Payer();
+  Zus.ZusDeclParams.ZaMies = "04";
+  const Amounts family13 = {{"SkEmerytOs", 100}, {"RazemSklad", 100}, {"KwotaDodRodz", 80}};
+  const Amounts contract = {{"PodstSkEmRentZ", 1000}, {"SkEmerytOsZ", 97.6}, {"SkEmerytZZ", 97.6}};
+  Person("A03", "130000", "", &family13, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "4"); });
+  Person("A09", "041100", "041100", &contract, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "4"); });
+  ASSERT_EQ(ExportKeduRca(), "ZUSRCA.KDU");
+  const KeduRead r = ReadKeduFile("ZUSRCA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  const std::vector<KeduBlock> blocks = Blocks(r, "DDORCA");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].values[21], "0008000");
+  EXPECT_EQ(blocks[0].values[24], "00008000");
+}
+
+TEST_F(KeduRca, ZeroDeclarationsFollowTheSwitchTheStartAndTheDismissal) {
+  Payer();
+  const Amounts nothing = {};
+  Person("Z1", "011000", "", &nothing);
+  Person("Z2", "011000", "", &nothing, [](Record& c, Record&, Record&) { c.SetStr("DataObowUbezpS", "01-06-2004"); });
+  Person("Z3", "011000", "", &nothing, [](Record&, Record& o, Record&) {
+    o.SetStr("Zatr", "Zw.");
+    o.SetStr("ZatrDataZwoln", "04/05/31");
+  });
+  Person("Z4", "011000", "", &nothing, [](Record&, Record& o, Record&) {
+    o.SetStr("Zatr", "Zw.");
+    o.SetStr("ZatrDataZwoln", "04/04/30");
+  });
+  for (bool zero : {true, false}) {
+    Zus.ZusDeclParams.DeklZerowe = zero;
+    ASSERT_EQ(ExportKeduRca(), "ZUSRCA.KDU");
+    const KeduRead r = ReadKeduFile("ZUSRCA.KDU");
+    ASSERT_TRUE(r.ok()) << r.FirstFault();
+    const std::vector<KeduBlock> blocks = Blocks(r, "DDORCA");
+    EXPECT_EQ(blocks.size(), zero ? 2u : 0u);  // Z1 and Z3
+  }
+}
+
+TEST_F(KeduRca, TheRangeIsReadAsKeysFromTheFirstAtOrAfterToTheLastNotBeyond) {
+  Payer();
+  for (const char* index : {"B1", "B2", "B3", "B4"}) Person(index, "011000", "", &kEmployee);
+  struct Case {
+    const char* from;
+    const char* to;
+    std::size_t blocks;
+  };
+  const Case cases[] = {{"b2", "b3", 2}, {"B2", "B2", 1}, {"B25", "C", 2}, {"A", "B0", 0}, {"C", "Z", 0},
+                        {"", "", 0}};
+  for (const Case& c : cases) {
+    Zus.ZusDeclParams.IndeksPocz = c.from;
+    Zus.ZusDeclParams.IndeksEnd = c.to;
+    ASSERT_EQ(ExportKeduRca(), "ZUSRCA.KDU") << c.from;
+    const KeduRead r = ReadKeduFile("ZUSRCA.KDU");
+    ASSERT_TRUE(r.ok()) << r.FirstFault();
+    EXPECT_EQ(Blocks(r, "DDORCA").size(), c.blocks) << c.from << ".." << c.to;
+  }
+}
+
+TEST_F(KeduRca, NoPayerOrAnAmountTooLargeWritesNoFileAndKeepsTheOldOne) {
+  prompts->Expect("Brak danych płatnika składek - deklaracja nie została utworzona");
+  EXPECT_EQ(ExportKeduRca(), "");
+  prompts->Verify();
+  EXPECT_FALSE(std::filesystem::exists("ZUSRCA.KDU"));
+
+  Payer();
+  { std::ofstream("ZUSRCA.KDU") << "old"; }
+  Amounts huge = kEmployee;
+  huge["SkEmerytOs"] = 100000;
+  Person("C1", "011000", "", &huge);
+  prompts->Expect("Kwota poza zakresem deklaracji, osoba C1: 100000.00");
+  EXPECT_EQ(ExportKeduRca(), "");
+  prompts->Verify();
+  std::ifstream in("ZUSRCA.KDU");
+  std::string old;
+  std::getline(in, old);
+  EXPECT_EQ(old, "old");
+}
+
+}  // namespace
+}  // namespace didur::testing

@@ -1,0 +1,215 @@
+#include "zus/kedu_writer.h"
+
+#include <cstdio>
+
+#include "data/amounts.h"
+#include "data/globals.h"
+#include "data/open_files.h"
+#include "data/record_routines.h"
+#include "data/report_helpers.h"
+#include "data/text_utils.h"
+#include "isam/engine_status.h"
+#include "isam/real48.h"
+#include "zus/zus_cards.h"
+
+namespace didur {
+
+namespace {
+
+namespace L = layouts;
+
+// The index of the person being written, for the refusal's message.
+std::string current_index;
+
+std::string Chars(std::string_view s, std::size_t from, std::size_t count) {
+  return from < s.size() ? std::string(s.substr(from, count)) : std::string();
+}
+
+[[noreturn]] void Refuse(double value) {
+  char amount[64];
+  std::snprintf(amount, sizeof amount, "%.2f", value);
+  throw KeduValueRefused("Kwota poza zakresem deklaracji, osoba " + MazoviaToUtf8(current_index) + ": " + amount);
+}
+
+}  // namespace
+
+std::string KeduDate(std::string_view date) {
+  return FitStr(Chars(date, 0, 2) + Chars(date, 3, 2) + Chars(date, 6, 4), 8);
+}
+
+std::string KeduPeriod(std::string_view from, std::string_view to) {
+  auto digits = [](std::string_view d) {
+    std::string s = Chars(d, 0, 2) + Chars(d, 3, 2) + Chars(d, 6, 4);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    const std::size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+  };
+  return FitStr(digits(from) + digits(to), 16);
+}
+
+std::string KeduPostCode(std::string_view code) { return FitStr(Chars(code, 0, 2) + Chars(code, 3, 3), 5); }
+
+std::string StripDashes(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != '-') s += c;
+  return FitStr(s.substr(0, 10), 10);
+}
+
+std::string StripBlanks(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s += c;
+  return s;
+}
+
+std::string KeduReportId(const ZusDeclParamsRec& p) {
+  return FitStr(FitStr(p.NumerZest, 2) + FitStr(p.ZaMies, 2) + FitStr(p.ZaRok, 4), 8);
+}
+
+bool KeduAmount(double value, int digits, std::string& out) {
+  const double hundredths = RoundToStep(true, ThroughReal48(value * 100), 1);
+  double limit = 1;
+  for (int i = 0; i < digits; ++i) limit *= 10;
+  if (hundredths < 0 || hundredths >= limit) return false;
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*.0f", digits, hundredths);
+  out = text;
+  return true;
+}
+
+std::string KeduAmount8(double value) {
+  std::string out;
+  if (!KeduAmount(value, 8, out)) Refuse(value);
+  return out;
+}
+
+std::string KeduAmount7(double value) {
+  std::string out;
+  if (!KeduAmount(value, 7, out)) Refuse(value);
+  return out;
+}
+
+std::string KeduText(std::string_view mazovia, int width) { return ConvertCodePage(FitStr(mazovia, width), 1, 5); }
+
+void KeduLine(std::string_view line) { Data.ReportFile.WriteLn(line); }
+
+void WriteKeduHeader() {
+  for (const char* line : {"<!DOCTYPE KEDU PUBLIC '-//ZUS//DTD KEDU 1.0//PL' [", "<!ENTITY wersja '001.000'>",
+                           "<!ENTITY strona.kodowa 'ISO 8859-2'>", "]>", "<KEDU>", "<naglowek.KEDU>"})
+    KeduLine(line);
+  KeduLine(std::string(139, ' '));
+  KeduLine("</naglowek.KEDU>");
+}
+
+void WriteKeduFooter() {
+  for (const char* line : {"<stopka.KEDU>", "</stopka.KEDU>", "</KEDU>"}) KeduLine(line);
+}
+
+void OpenKeduDocument(std::string_view kind) {
+  const std::string k(kind);
+  KeduLine("<ZUS" + k + ".DP>");
+  KeduLine("<naglowek.DP>");
+  KeduLine(std::string(245, ' '));
+  KeduLine("</naglowek.DP>");
+  KeduLine("<ZUS" + k + ">");
+}
+
+void CloseKeduDocument(std::string_view kind) {
+  const std::string k(kind);
+  KeduLine("</ZUS" + k + ">");
+  KeduLine("<stopka.DP>");
+  KeduLine("</stopka.DP>");
+  KeduLine("</ZUS" + k + ".DP>");
+}
+
+void WriteDipl(bool convert_document) {
+  const RecordView payer = Records.ZusPayerRec.As(L::DaneCfgPlz);
+  KeduLine("<DIPL>");
+  KeduLine(FitStr(payer.Str("Nip"), 10));
+  KeduLine(FitStr(payer.Str("Regon"), 14));
+  KeduLine(FitStr(payer.Str("Pesel"), 11));
+  KeduLine(FitStr(payer.Str("RodzajDok"), 1));
+  const std::string document = FitStr(StripBlanks(payer.Str("SeriaNrDok")), 9);
+  KeduLine(convert_document ? ConvertCodePage(document, 1, 5) : document);
+  KeduLine(KeduText(payer.Str("NazwaSkr"), 31));
+  KeduLine(KeduText(payer.Str("Nazwisko"), 31));
+  KeduLine(KeduText(payer.Str("Imie"), 22));
+  KeduLine(KeduDate(payer.Str("DataUr")));
+  KeduLine("0000000000000000");
+  KeduLine("0000000000000000");
+  KeduLine("00");
+  KeduLine("</DIPL>");
+}
+
+bool ReadKeduOsoba(std::string_view index, Record& rec) { return ReadBazaOsob(index, rec); }
+
+bool ReadKeduSkladZus(std::string_view index, int month, Record& rec) {
+  const std::string key = ZusCardKey(index) + FitStr(std::to_string(month), 2);
+  std::int32_t recno = 0;
+  if (!CallWithLockQuestions([&] { FindExactKey(Files.SkladZusOsobHandle, 1, recno, key); }) || !Engine.EngineOk)
+    return false;
+  rec.Clear();
+  return CallWithLockQuestions([&] { ReadDataRecord(Files.SkladZusOsobHandle, recno, rec.Data(), Data.ReadNoLock); }) &&
+         Engine.EngineOk;
+}
+
+std::string RunKeduExport(const std::string& file_name, const std::function<void()>& head,
+                          const std::function<void(const Record& card)>& person,
+                          const std::function<void()>& foot) {
+  Records.ZusPayerRec = DaneCfgRec();
+  Records.ZusPayerRec.SetX(L::kDaneCfgZusPayer);
+  std::int32_t payer_recno = 0;
+  if (!FindDaneCfg(Records.ZusPayerRec, payer_recno)) {
+    ShowError("Brak danych płatnika składek - deklaracja nie została utworzona");
+    return {};
+  }
+  Data.ReportFile.Assign(file_name);
+  if (!Data.ReportFile.Rewrite()) return {};
+  const ZusDeclParamsRec& params = Zus.ZusDeclParams;
+  const std::string first = ZusCardKey(params.IndeksPocz);
+  const std::string last = ZusCardKey(params.IndeksEnd);
+  try {
+    WriteKeduHeader();
+    head();
+    Record card(L::KarZus);
+    std::int32_t recno = 0;
+    IsamKeyStr key = first;
+    if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(Files.ZusOsobHandle, 1, recno, key); })) {
+      Data.ReportFile.Abandon();
+      return {};
+    }
+    bool more = Engine.EngineOk && key.compare(0, 14, last) <= 0;
+    if (more) {
+      card.Clear();
+      if (!CallWithLockQuestions([&] { ReadDataRecord(Files.ZusOsobHandle, recno, card.Data(), Data.ReadNoLock); })) {
+        Data.ReportFile.Abandon();
+        return {};
+      }
+    }
+    while (more && Engine.EngineOk) {
+      current_index = card.Str("Indeksosob");
+      person(card);
+      if (!ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key)) {
+        // The end of the file, or a lock the clerk gave up.
+        if (Engine.EngineOk || Engine.EngineError == 10250) break;
+        Data.ReportFile.Abandon();
+        return {};
+      }
+      more = key.compare(0, 14, last) <= 0;
+    }
+    if (!Engine.EngineOk && Engine.EngineError != 10250 && Engine.EngineError != 10210) {
+      Data.ReportFile.Abandon();
+      return {};
+    }
+    foot();
+    WriteKeduFooter();
+  } catch (const KeduValueRefused& refused) {
+    Data.ReportFile.Abandon();
+    ShowError(refused.what());
+    return {};
+  }
+  return Data.ReportFile.Close() ? file_name : std::string();
+}
+
+}  // namespace didur
