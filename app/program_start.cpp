@@ -55,6 +55,7 @@
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
+#include "zus/ui/parametry_rca.h"
 
 namespace didur {
 namespace {
@@ -116,6 +117,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowZusOsob>(registry, "BrowZusOsob", created);
   Add<TDaneZusosob>(registry, "DaneZusosob", created);
   Add<TDaneSkladZusosob>(registry, "DaneSkladZusosob", created);
+  Add<TParametryRCA>(registry, "ParametryRCA", created);
   Add<TESwiadPracy>(registry, "ESwiadPracy", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);

@@ -260,7 +260,7 @@ TEST_F(ZusBrowser, OrderFollowsF5AndTheTitlesWithItsIndicator) {
   }
 }
 
-TEST_F(ZusBrowser, TransferStatementAndDeclarationsOpenNothingYetButTakeTheCurrentCard) {
+TEST_F(ZusBrowser, TheTransferStatementAndOtherDeclarationsOpenNothingYetButTakeTheCurrentCard) {
   ShowBrowser();
   const std::string current = CurrentIndex();
   PressKey(Qt::Key_F8);
@@ -273,7 +273,8 @@ TEST_F(ZusBrowser, TransferStatementAndDeclarationsOpenNothingYetButTakeTheCurre
   for (QAction* item : browser->PopupMenuPIT->actions()) {
     SCOPED_TRACE(item->objectName().toStdString());
     EXPECT_EQ(item->isEnabled(), item->objectName() != "PIT111");
-    item->trigger();
+    // RCA has its window (tests/zus/zus_decl_windows_test.cpp); the others come later.
+    if (item->objectName() != "ZUS_RCA") item->trigger();
   }
   EXPECT_EQ(browser->OvcButtonHeader1->SectionCount(), 9);
   for (int section : {3, 7, 8}) EXPECT_FALSE(browser->OvcButtonHeader1->Section(section)->isEnabled());

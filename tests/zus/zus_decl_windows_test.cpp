@@ -1,0 +1,128 @@
+// The declaration parameter windows, reached from the ZUS-card browser's
+// menu: their presets, the refusals of "Twórz", the person picker and the
+// calendar, and a declaration written and shown.
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/zus/zus_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "personnel/ui/frm_dane_osob1.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/view_form.h"
+#include "tests/shell/modal_driver.h"
+#include "tests/zus/kedu_reader.h"
+#include "zus/ui/brow_zus_osob.h"
+#include "zus/ui/parametry_rca.h"
+#include "zus/zus_globals.h"
+#include "zus/zus_transfer.h"
+
+namespace didur::testing {
+namespace {
+
+class DeclarationWindows : public ZusWindowsTest {
+ protected:
+  void SetUp() override {
+    ZusWindowsTest::SetUp();
+    ShowBrowser();
+  }
+  // Opens the RCA window from the browser's menu and lets drive work in it.
+  void ThroughRca(const std::function<void(TParametryRCA&)>& drive) {
+    Activate();
+    bool shown = false;
+    OnNextModal<TParametryRCA>([&](TParametryRCA& w) {
+      shown = true;
+      drive(w);
+    });
+    browser->PopupMenuPIT->findChild<QAction*>("ZUS_RCA")->trigger();
+    EXPECT_TRUE(shown);
+  }
+  static void Fill(TParametryRCA& w, const char* from, const char* to, const char* number, const char* month,
+                   const char* year) {
+    w.EIndeksPocz->SetText(QString::fromLatin1(from));
+    w.EIndeksEnd->SetText(QString::fromLatin1(to));
+    w.ENumerZest->SetText(QString::fromLatin1(number));
+    w.EZaMies->SetText(QString::fromLatin1(month));
+    w.EZaRok->SetText(QString::fromLatin1(year));
+  }
+};
+
+TEST_F(DeclarationWindows, RcaPresetsItsFieldsAndRefusesWhatCannotBeDeclared) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* number;
+    const char* month;
+    const char* year;
+    const char* date;
+    const char* message;
+    const char* focused;
+  };
+  const Case cases[] = {
+      {"", "000005", "01", "03", "2006", nullptr, "Brak pełnych parametrów do zestawinia- uzupełnij", "EDataZest"},
+      {"000001", "000005", "00", "03", "2006", nullptr, "Brak pełnych parametrów do zestawinia- uzupełnij", "EDataZest"},
+      {"000001", "000005", "01", "00", "2006", nullptr, "Brak pełnych parametrów do zestawinia- uzupełnij", "EDataZest"},
+      {"000001", "000005", "01", "03", "2006", "31-02-2006", "Niepoprawna data: Data deklaracji", "EDataZest"},
+      {"000005", "000001", "01", "03", "2006", nullptr, "Indeks końcowy przed początkowym", "EIndeksEnd"},
+      {"000001", "000005", "01", "13", "2006", nullptr, "Niepoprawny numer, miesiąc lub rok deklaracji", "ENumerZest"},
+      {"000001", "000005", "01", "03", "1980", nullptr, "Niepoprawny numer, miesiąc lub rok deklaracji", "ENumerZest"},
+  };
+  ThroughRca([&](TParametryRCA& w) {
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry deklracji RCA"));
+    EXPECT_EQ(w.EDataZest->DateValue(), QDate::currentDate());
+    EXPECT_EQ(w.ENumerZest->Text(), "01");
+    EXPECT_EQ(w.EZaRok->Text(), "2006");
+    EXPECT_TRUE(w.EZestZer->isChecked());
+    EXPECT_TRUE(w.EDataZest->hasFocus());
+    Screenshot(&w, "zus_rca_parameters");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
+      Fill(w, c.from, c.to, c.number, c.month, c.year);
+      if (c.date) w.EDataZest->SetText(QString::fromLatin1(c.date));
+      prompts->Expect(c.message);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+      prompts->Verify();
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(w.findChild<PictureField*>(c.focused)->hasFocus());
+      w.EDataZest->SetDate(QDate::currentDate());
+    }
+    // F1 in an index field opens the person picker; its Cancel leaves the field.
+    w.EIndeksPocz->SetText(QStringLiteral("000002"));
+    w.EIndeksPocz->setFocus();
+    OnNextModal<TFrmDaneosob1>([](TFrmDaneosob1& picker) { picker.reject(); });
+    QTest::keyClick(w.EIndeksPocz, Qt::Key_F1);
+    EXPECT_EQ(w.EIndeksPocz->Text().trimmed(), "000002");
+    QTest::keyClick(w.EIndeksPocz, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_TRUE(Zus.ZusDeclParams.IndeksPocz.empty());
+}
+
+TEST_F(DeclarationWindows, RcaWritesTheTransferredMonthAndShowsIt) {
+  ASSERT_EQ(TransferToZusOsob("2006", "03"), "x1.txt");
+  bool viewed = false;
+  ThroughRca([&](TParametryRCA& w) {
+    Fill(w, "000001", "000010", "01", "03", "2006");
+    OnNextModal<TViewForm>([&](TViewForm&) { viewed = true; });
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+  });
+  EXPECT_TRUE(viewed);
+  EXPECT_EQ(Zus.ZusDeclParams.ZaMies, "03");
+  EXPECT_TRUE(Zus.ZusDeclParams.DeklZerowe);
+  const KeduRead r = ReadKeduFile("ZUSRCA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), 1u);
+  int persons = 0;
+  for (const KeduBlock& b : r.documents[0].blocks) persons += b.tag == "DDORCA";
+  EXPECT_GE(persons, 8);
+}
+
+}  // namespace
+}  // namespace didur::testing

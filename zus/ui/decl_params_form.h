@@ -1,0 +1,64 @@
+#pragma once
+// The parameter window of a monthly declaration (RCA, RZA, RSA): the date,
+// the index range with the person picker, the number, month and year, and
+// for RCA and RZA the zero-declaration switch. "Twórz" checks the values,
+// fills Zus.ZusDeclParams, runs the declaration's export and shows the
+// file; a refusal keeps the window open with its field focused.
+#include <functional>
+#include <string>
+
+#include "data/record_layout.h"
+#include "data/layouts.h"
+#include "platform/widgets/modal_form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace didur {
+
+class PictureField;
+
+class TDeclParamsForm : public ModalForm {
+  Q_OBJECT
+
+ public:
+  // kind: "RCA", "RZA" or "RSA"; export_file writes the file and gives its
+  // name (empty when it stopped).
+  TDeclParamsForm(const QString& object_name, const char* kind, bool zero_switch,
+                  std::function<std::string()> export_file, QWidget* parent = nullptr);
+  ~TDeclParamsForm() override;
+
+  // The first refusal of "Twórz" (its field focused), empty when the
+  // values can be exported.
+  std::string CheckParams();
+  // Reads the window into Zus.ZusDeclParams.
+  void GatherParams();
+
+  QGroupBox* GroupBox1 = nullptr;
+  PictureField* EDataZest = nullptr;
+  PictureField* EIndeksPocz = nullptr;
+  PictureField* EIndeksEnd = nullptr;
+  PictureField* ENumerZest = nullptr;
+  PictureField* EZaMies = nullptr;
+  PictureField* EZaRok = nullptr;
+  QCheckBox* EZestZer = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void BuildForm() override;
+  void FormShow() override;
+
+ private:
+  void PickPerson(PictureField* field);
+  void Tworz();
+
+  const char* kind_;
+  bool zero_switch_;
+  std::function<std::string()> export_file_;
+  // The person last picked in this window.
+  Record picked_person_{layouts::Osoby};
+};
+
+}  // namespace didur
