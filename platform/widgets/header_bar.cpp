@@ -1,12 +1,43 @@
 #include "platform/widgets/header_bar.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/modal_form.h"
 
 namespace didur {
+
+namespace {
+
+// The picture of a section bound to a function key: the key's cap with its
+// name, so that "- Dodaj" reads with the key that does it.
+QIcon KeyCapIcon(const QKeySequence& key, const QFont& font) {
+  const QString name = key.toString(QKeySequence::NativeText);
+  QFont bold = font;
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int h = metrics.height() + 4;
+  const int w = std::max(h, metrics.horizontalAdvance(name) + 8);
+  QPixmap pixmap(w, h);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QColor(96, 96, 96));
+  p.setBrush(QColor(250, 250, 250));
+  p.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 3, 3);
+  p.setFont(bold);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, name);
+  p.end();
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 HeaderBar::HeaderBar(const QString& objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
@@ -37,6 +68,13 @@ void HeaderBar::SetHandler(int section, std::function<void()> handler) {
 }
 
 void HeaderBar::BindKey(ModalForm& form, const QKeySequence& key, int section) {
+  QToolButton* button = sections_.at(section).button;
+  if (button->icon().isNull()) {
+    const QIcon cap = KeyCapIcon(key, button->font());
+    button->setIcon(cap);
+    button->setIconSize(cap.availableSizes().value(0));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
   form.AddFunctionKey(key, [this, section] {
     if (const auto& h = sections_.at(section).handler) h();
   });
