@@ -20,6 +20,7 @@
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/edit_dzieci1.h"
 #include "personnel/ui/edit_pop_praca1.h"
+#include "personnel/ui/frm_kody.h"
 #include "platform/codepages.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
@@ -253,6 +254,52 @@ TEST_F(FamilyTabs, TheDialogsRefuseWhatCannotBeStored) {
   });
   prompts->Verify();
   EXPECT_TRUE(Stored().empty());
+}
+
+TEST_F(FamilyTabs, TheDialogsCodeButtonsPickFromTheirCategory) {
+  struct Case {
+    bool child;
+    const char* button;
+    const char* control;
+    const char* row;
+    const char* code;
+  };
+  const Case cases[] = {
+      {true, "OvcAttachedButton2", "EStopPokr", "STP-0001", "0001"},
+      {false, "OvcAttachedButton3", "ESposZwoln", "SPZ-0002", "0002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    QString after_ok, after_cancel;
+    auto drive = [&](FamilyEntryDialog& d) {
+      OnNextModal<TFrmKody>([&](TFrmKody& k) {
+        const QAbstractItemModel* m = k.XDBGrid1->model();
+        int row = -1;
+        for (int r = 0; r < Rows(k.XDBGrid1); ++r)
+          if (m->index(r, 0).data().toString() == c.row) row = r;
+        ASSERT_GE(row, 0);
+        k.XDBGrid1->SetCurrentRow(row);
+        k.SetModalResult(ModalResult::Ok);
+      });
+      QTest::mouseClick(d.findChild<QPushButton*>(c.button), Qt::LeftButton);
+      after_ok = d.Field(c.control)->Text();
+      OnNextModal<TFrmKody>([](TFrmKody& k) { k.reject(); });
+      QTest::mouseClick(d.findChild<QPushButton*>(c.button), Qt::LeftButton);
+      after_cancel = d.Field(c.control)->Text();
+      d.reject();
+    };
+    if (c.child) {
+      Record entry(L::Dzieci);
+      OnNextModal<TEditDzieci1>(drive);
+      EXPECT_FALSE(EditDzieci1()->EditDzieckoExecute(entry));
+    } else {
+      Record entry(L::PopPraca);
+      OnNextModal<TEditPopPraca1>(drive);
+      EXPECT_FALSE(EditPopPraca1()->EditPopPracaExecute(entry));
+    }
+    EXPECT_EQ(after_ok, c.code);
+    EXPECT_EQ(after_cancel, c.code);
+  }
 }
 
 TEST_F(FamilyTabs, EscClosesOnlyTheDialog) {
