@@ -519,34 +519,19 @@ void TDaneOsobowe::TabSheet1Show() {
   SetFamilyRanges();
 }
 
-void TDaneOsobowe::AddFamilyEntry(FamilyKind kind) {
+void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
   if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
   TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
-  if (!table.Active()) return;
+  if (!table.Active() || (changing && table.IsEmpty())) return;
   Record entry(LayoutOf(kind));
+  if (changing) ReadFamilyEntry(table, kind, entry);
   const std::string index = Personnel.EditedIndeksOsob;
   auto taken = [&](const RecordView& edited) {
-    return FamilyEntryTaken(table, kind, index, edited, false) ? std::string(kFamilyEntryTaken) : std::string();
+    return FamilyEntryTaken(table, kind, index, edited, changing) ? std::string(kFamilyEntryTaken) : std::string();
   };
   const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
                                             : EditPopPraca1()->EditPopPracaExecute(entry, taken);
-  if (ok) StoreFamilyEntry(table, kind, index, entry, false);
-  SetFamilyRanges();
-}
-
-void TDaneOsobowe::ChangeFamilyEntry(FamilyKind kind) {
-  if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
-  TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
-  if (!table.Active() || table.IsEmpty()) return;
-  Record entry(LayoutOf(kind));
-  ReadFamilyEntry(table, kind, entry);
-  const std::string index = Personnel.EditedIndeksOsob;
-  auto taken = [&](const RecordView& edited) {
-    return FamilyEntryTaken(table, kind, index, edited, true) ? std::string(kFamilyEntryTaken) : std::string();
-  };
-  const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
-                                            : EditPopPraca1()->EditPopPracaExecute(entry, taken);
-  if (ok) StoreFamilyEntry(table, kind, index, entry, true);
+  if (ok) StoreFamilyEntry(table, kind, index, entry, changing);
   SetFamilyRanges();
 }
 
@@ -561,11 +546,11 @@ void TDaneOsobowe::DeleteFamilyEntry(FamilyKind kind) {
   SetFamilyRanges();
 }
 
-void TDaneOsobowe::BTnDodajDzieciClick() { AddFamilyEntry(FamilyKind::Child); }
-void TDaneOsobowe::XDBGrid1DblClick() { ChangeFamilyEntry(FamilyKind::Child); }
+void TDaneOsobowe::BTnDodajDzieciClick() { EditFamilyEntry(FamilyKind::Child, false); }
+void TDaneOsobowe::XDBGrid1DblClick() { EditFamilyEntry(FamilyKind::Child, true); }
 void TDaneOsobowe::BTNKasujDClick() { DeleteFamilyEntry(FamilyKind::Child); }
-void TDaneOsobowe::AbtnDodajPracClick() { AddFamilyEntry(FamilyKind::PreviousJob); }
-void TDaneOsobowe::XDBGrid2DblClick() { ChangeFamilyEntry(FamilyKind::PreviousJob); }
+void TDaneOsobowe::AbtnDodajPracClick() { EditFamilyEntry(FamilyKind::PreviousJob, false); }
+void TDaneOsobowe::XDBGrid2DblClick() { EditFamilyEntry(FamilyKind::PreviousJob, true); }
 void TDaneOsobowe::AbtnKasujPracClick() { DeleteFamilyEntry(FamilyKind::PreviousJob); }
 
 void TDaneOsobowe::BuildTaxParameters(QWidget* tab, QBoxLayout* column) {

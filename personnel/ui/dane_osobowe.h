@@ -142,8 +142,8 @@ class TDaneOsobowe : public ModalForm {
   // stored: his index, the one the editor opened with, names them.
   void ShowStoredOnlyTabs();
   void SetFamilyRanges();
-  void AddFamilyEntry(FamilyKind kind);
-  void ChangeFamilyEntry(FamilyKind kind);
+  // Adds an entry, or (changing) changes the current one, through its dialog.
+  void EditFamilyEntry(FamilyKind kind, bool changing);
   void DeleteFamilyEntry(FamilyKind kind);
   void BuildGroups(QWidget* tab, int tab_number);
   void BuildTaxParameters(QWidget* tab, QBoxLayout* column);
