@@ -1,0 +1,123 @@
+// A fileblock made of fuzzed bytes. Input: a flags byte (1 attach with Net,
+// 2 save mode with the "DIA" file, 4 variable records), the lengths of the
+// data and index files (4 bytes each, little-endian), the data file, the
+// index file, and the rest as the "DIA" file. The fileblock is attached alone
+// and then with Net; every index is walked both ways, every record read
+// (whole chains for variable records), and then the index is rebuilt.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "isam/reorganise.h"
+#include "isam/variable_records.h"
+
+namespace {
+
+using namespace didur;
+
+// Bounds of the walks: a damaged index may hold more entries than its header
+// says, and nothing here may run on for ever.
+constexpr std::int32_t kMaxSteps = 20000;
+
+struct Shape {
+  int num_keys = 1;
+  IsamIndDescr iid;
+  std::int32_t record_length = 32;
+};
+
+void Walk(FileblockHandle h, bool var_rec, std::vector<std::uint8_t>& buffer) {
+  const std::int32_t length = DataRecordLength(h);
+  if (!Engine.EngineOk || length <= 0 || length > 65535) return;
+  if (buffer.size() < std::size_t(std::max(length, kMaxVariableRecord))) buffer.resize(std::max(length, kMaxVariableRecord));
+  const int keys = Isam.Find(h)->fb->num_keys();
+  for (int k = 1; k <= keys; ++k) {
+    for (int direction : {1, -1}) {
+      ResetKeyPosition(h, k);
+      IsamKeyStr key;
+      std::int32_t recno = 0;
+      for (std::int32_t step = 0; step < kMaxSteps; ++step) {
+        if (direction > 0) StepToNextKey(h, k, recno, key);
+        else StepToPrevKey(h, k, recno, key);
+        if (!Engine.EngineOk) break;
+        ReadDataRecord(h, recno, buffer.data(), true);
+      }
+    }
+    std::int32_t recno = 0;
+    IsamKeyStr key;
+    FindKeyAtOrAfter(h, k, recno, key);
+    std::int32_t pos = 0;
+    GetKeyPosition(h, k, pos, 100, key, recno);
+    SetKeyPosition(h, k, 50, 100, key, recno);
+  }
+  const std::int32_t records = std::min(FileRecordCount(h), kMaxSteps);
+  for (std::int32_t r = 1; r < records; ++r) {
+    if (var_rec) {
+      std::int32_t len = 0;
+      ReadVariableRecord(h, r, buffer.data(), len, kMaxVariableRecord);
+    } else {
+      ReadDataRecord(h, r, buffer.data(), true);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::EnterScratchFolder();
+  fuzz::Input in(data, size);
+  const std::uint8_t flags = in.Byte();
+  const bool net = flags & 1, save_mode = flags & 2, var_rec = flags & 4;
+  const std::uint32_t dat_length = in.U32(), ix_length = in.U32();
+  fuzz::WriteFile("F.DAT", in.Bytes(dat_length));
+  fuzz::WriteFile("F.IX", in.Bytes(ix_length));
+  std::remove("F.DIA");
+  if (save_mode) fuzz::WriteFile("F.DIA", in.Rest());
+  std::remove("F.SAV");
+  std::remove("F.MSG");
+
+  Isam.reset();
+  if (InitEngine(2, 16) == 0) return 0;
+  static std::vector<std::uint8_t> buffer;
+  Shape shape;
+  std::vector<bool> attaches{false};
+  if (net) attaches.push_back(true);
+  for (bool with_net : attaches) {
+    FileblockHandle h;
+    AttachFileblock(h, "F", false, false, save_mode, with_net);
+    if (!Engine.EngineOk) continue;
+    const Fileblock& fb = *Isam.Find(h)->fb;
+    shape.num_keys = fb.num_keys();
+    shape.record_length = fb.header.record_length;
+    for (int k = 1; k <= shape.num_keys && k <= kMaxKeys; ++k) {
+      shape.iid.keys[k - 1].length = static_cast<std::uint8_t>(fb.indexes[std::size_t(k - 1)].key_length);
+      shape.iid.keys[k - 1].allow_duplicates = fb.indexes[std::size_t(k - 1)].header.allow_duplicates != 0;
+    }
+    Walk(h, var_rec, buffer);
+    DetachFileblock(h);
+  }
+  if (shape.num_keys >= 1 && shape.num_keys <= kMaxKeys) {
+    // Keys taken from the record's bytes after its four-byte mark.
+    const std::int32_t record_length = shape.record_length;
+    const IsamIndDescr iid = shape.iid;
+    KeyBuilder keys = [record_length, iid](const void* rec, int key_nr) {
+      const auto* bytes = static_cast<const char*>(rec);
+      const std::int32_t available = std::max<std::int32_t>(0, record_length - 4);
+      const std::size_t n = std::min<std::size_t>(iid.keys[key_nr - 1].length, std::size_t(available));
+      return IsamKeyStr(bytes + 4, n);
+    };
+    bool log_written = false;
+    RebuildFileblockIndex("F", shape.num_keys, iid, var_rec, keys, true, log_written, nullptr, 0);
+    FileblockHandle h;
+    AttachFileblock(h, "F", false, false, false, false);
+    if (Engine.EngineOk) {
+      Walk(h, var_rec, buffer);
+      DetachFileblock(h);
+    }
+  }
+  ExitEngine();
+  return 0;
+}
