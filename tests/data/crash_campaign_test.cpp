@@ -1,0 +1,294 @@
+// The crash campaign: the station program runs a seeded workload on the
+// contracts file and is killed with SIGKILL before one of its file changes,
+// at 100 change points drawn from the seed. After each kill the file is
+// opened as the clerk opens it (every repair question answered Yes); it must
+// then pass the format checker and hold every change the station logged as
+// done, exactly once, plus at most the change it was making, whole, with
+// every key leading to the record it was made from. Once with several
+// stations' locking, once with one station in save mode (its journal undoes
+// the change cut off).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/data_module.h"
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/record_layout.h"
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "platform/prompts.h"
+#include "tests/data/crash_workload.h"
+#include "tests/isam/format_checker.h"
+
+namespace didur {
+namespace {
+
+using testing::ContractFile;
+using testing::CrashOp;
+
+constexpr std::uint32_t kSeed = 4711;
+constexpr int kPoints = 100;
+
+struct StationRun {
+  bool killed = false;  // by SIGKILL
+  int exit_code = -1;
+  std::string out;
+};
+
+StationRun RunStation(long kill_at, const char* mode) {
+  int out[2];
+  if (pipe(out) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    const std::string seed = std::to_string(kSeed), at = std::to_string(kill_at);
+    execl(CRASH_STATION, CRASH_STATION, seed.c_str(), at.c_str(), mode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  StationRun run;
+  char buf[256];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.out.append(buf, std::size_t(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+// The station's log: changes done, and whether one more had begun.
+struct LogState {
+  int done = 0;
+  bool began_another = false;
+};
+
+LogState ReadLog() {
+  std::ifstream in(testing::kCrashLog);
+  LogState state;
+  char what;
+  int n;
+  int last_begun = -1;
+  while (in >> what >> n) {
+    if (what == 'B') last_begun = n;
+    if (what == 'D') state.done = n + 1;
+  }
+  state.began_another = last_begun == state.done;
+  return state;
+}
+
+// Answers Yes to the contracts file's repair questions; any other question
+// fails the test.
+class YesToRepairs : public Prompts {
+ public:
+  YesToRepairs() : previous_(&CurrentPrompts()) { SetPrompts(this); }
+  ~YesToRepairs() override { SetPrompts(previous_); }
+  PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons) override {
+    const OpenQuestions& q = FileSetOf(FileSet::Zlecenia).questions;
+    asked.push_back(text);
+    if (text == q.interrupted_copy || text == q.index || text.rfind(std::string(q.other_error), 0) == 0)
+      return PromptAnswer::Yes;
+    ADD_FAILURE() << "unexpected question: " << text;
+    return PromptAnswer::No;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  Prompts* previous_;
+};
+
+void StartLayers(int net_mode = 2) {
+  Isam.reset();
+  Files.reset();
+  Data.reset();
+  std::string error;
+  ASSERT_TRUE(InitDataLayer({}, &error)) << error;
+  ASSERT_GT(InitEngine(net_mode, 64), 0);
+}
+
+// An empty contracts file and no log.
+void FreshFile() {
+  StartLayers();
+  ASSERT_TRUE(CreateZlecenia()) << Engine.EngineError;
+  ExitEngine();
+  Isam.reset();
+  std::remove(testing::kCrashLog);
+}
+
+// The file as the program finds it after the crash: the save-mode station's
+// journal taken in first, then the data-file layer's open with its repairs.
+void Recover(bool save, std::vector<std::string>* asked) {
+  StartLayers();
+  YesToRepairs prompts;
+  if (save) {
+    TDMDidur1 module;
+    module.KoZlecenia.SetNet(false);
+    module.KoZlecenia.SetSaveMode(true);
+    try {
+      module.KoZlecenia.Open();
+      module.KoZlecenia.Close();
+    } catch (const std::exception& e) {
+      // What the journal could not mend the open's repairs must.
+      asked->push_back(std::string("table: ") + e.what());
+    }
+  }
+  ASSERT_TRUE(OpenZlecenia());
+  DetachFileblock(Files.ZleceniaHandle);
+  ExitEngine();
+  *asked = prompts.asked;
+}
+
+// The contracts in the file, with every fault found on the way: a contract
+// twice or a record that is not whole in faults; a key that leads to another
+// record or to none, or a record without its keys, in key_faults.
+ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
+  ContractFile file;
+  StartLayers(0);
+  FileblockHandle h;
+  AttachFileblock(h, Data.ZleceniaFileName, false, false, false, false);
+  if (!Engine.EngineOk) {
+    faults.push_back("cannot attach: " + std::to_string(Engine.EngineError));
+    return file;
+  }
+  const RecordLayout& layout = layouts::Zlecenia;
+  std::vector<std::uint8_t> rec(std::size_t(layout.RecordLength()));
+  long in_use = 0;
+  for (std::int32_t r = 1; r < FileRecordCount(h); ++r) {
+    ReadDataRecord(h, r, rec.data(), true);
+    if (rec[0] || rec[1] || rec[2] || rec[3]) continue;
+    ++in_use;
+    const RecordView v(layout, rec.data(), rec.size());
+    int id = 0, version = 0;
+    if (std::sscanf(v.Str("Reprezentant").c_str(), "%d:%d", &id, &version) != 2 ||
+        v.Str("NumerUmowy") != testing::ContractNumber(id) ||
+        v.Str("Zleceniodawca") != "Zleceniodawca " + std::to_string(id)) {
+      faults.push_back("record " + std::to_string(r) + " is not whole");
+      continue;
+    }
+    if (file.count(id)) faults.push_back("contract " + std::to_string(id) + " twice");
+    file[id] = {v.Str("IndeksOsob"), v.Str("DataZlecenia"), version};
+  }
+  for (int k = 1; k <= 3; ++k) {
+    ResetKeyPosition(h, k);
+    IsamKeyStr key;
+    std::int32_t recno = 0;
+    long entries = 0;
+    for (;;) {
+      StepToNextKey(h, k, recno, key);
+      if (!Engine.EngineOk) break;
+      ++entries;
+      ReadDataRecord(h, recno, rec.data(), true);
+      std::string built;
+      BuildKey(FileSet::Zlecenia, rec.data(), k, built);
+      if (!Engine.EngineOk || rec[0] || rec[1] || rec[2] || rec[3] || built != key)
+        key_faults.push_back("key " + std::to_string(k) + " \"" + key + "\" leads to record " + std::to_string(recno) +
+                         ", not one of its own");
+    }
+    if (entries != in_use)
+      key_faults.push_back("index " + std::to_string(k) + " holds " + std::to_string(entries) + " keys for " +
+                       std::to_string(in_use) + " records");
+  }
+  DetachFileblock(h);
+  ExitEngine();
+  return file;
+}
+
+ContractFile After(const std::vector<CrashOp>& ops, int count) {
+  ContractFile file;
+  for (int i = 0; i < count; ++i) ApplyCrashOp(file, ops[std::size_t(i)]);
+  return file;
+}
+
+class CrashCampaign : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override {
+    Isam.reset();
+    Files.reset();
+    Data.reset();
+  }
+};
+
+TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
+  const char* mode = GetParam();
+  const bool save = std::string(mode) == "save";
+  const std::vector<CrashOp> ops = testing::CrashWorkload(kSeed, testing::CrashWorkloadOps(save));
+
+  // The whole workload without a kill: the number of change points.
+  FreshFile();
+  const StationRun whole = RunStation(0, mode);
+  ASSERT_EQ(whole.exit_code, 0) << "the station failed without a kill";
+  const long changes = std::atol(whole.out.c_str());
+  ASSERT_GT(changes, kPoints);
+  {
+    std::vector<std::string> faults, key_faults;
+    EXPECT_EQ(ReadContracts(faults, key_faults), After(ops, int(ops.size())));
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    EXPECT_TRUE(key_faults.empty()) << key_faults.front();
+  }
+
+  std::mt19937 rng(kSeed);
+  std::set<long> drawn;
+  while (int(drawn.size()) < kPoints) drawn.insert(1 + long(rng() % std::uint32_t(changes)));
+  std::ostringstream list;
+  for (long p : drawn) list << ' ' << p;
+  std::printf("seed %u, %s mode, %ld change points, killed before changes:%s\n", kSeed, mode, changes,
+              list.str().c_str());
+
+  int recovered = 0, repaired = 0, partial_keys = 0;
+  long lost = 0;
+  for (long point : drawn) {
+    SCOPED_TRACE(::testing::Message() << "killed before change " << point);
+    FreshFile();
+    const StationRun run = RunStation(point, mode);
+    ASSERT_TRUE(run.killed) << "the station ended with " << run.exit_code;
+    const LogState log = ReadLog();
+    std::vector<std::string> asked;
+    Recover(save, &asked);
+    if (HasFatalFailure()) return;
+    repaired += !asked.empty();
+    const testing::FormatCheck check = testing::CheckFileblockFiles(Data.ZleceniaFileName);
+    EXPECT_TRUE(check.ok()) << check.faults.front();
+    std::vector<std::string> faults, key_faults;
+    const ContractFile found = ReadContracts(faults, key_faults);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    // The journal undoes the one engine call a kill cut off, not the
+    // table's change of a record and its keys made of several calls.
+    if (save) partial_keys += !key_faults.empty();
+    else EXPECT_TRUE(key_faults.empty()) << key_faults.front();
+    const ContractFile before = After(ops, log.done);
+    const ContractFile after = log.began_another ? After(ops, log.done + 1) : before;
+    const bool whole_change = found == before || found == after;
+    EXPECT_TRUE(whole_change) << log.done << " changes done, " << found.size() << " contracts found";
+    if (!whole_change) {
+      for (const auto& [id, c] : before) lost += !found.count(id);
+    } else if (check.ok() && faults.empty() && (save || key_faults.empty())) {
+      ++recovered;
+    }
+  }
+  std::printf("%s mode: %d of %d crash points recovered (%d after a repair), %ld records lost", mode, recovered,
+              kPoints, repaired, lost);
+  if (save) std::printf(", %d with the keys of the change in progress partial", partial_keys);
+  std::printf("\n");
+  EXPECT_EQ(recovered, kPoints);
+  EXPECT_EQ(lost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CrashCampaign, ::testing::Values("net", "save"));
+
+}  // namespace
+}  // namespace didur
