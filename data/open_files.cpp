@@ -50,6 +50,11 @@ bool RebuildDataFile(const std::string& name, int record_length, SetKeyBuilder k
                      const IsamIndDescr& descriptor, int num_keys) {
   Reorg.ReorgStatusCallback = [](int key_nr, std::int32_t read, std::int32_t written, const void*,
                                  std::int32_t) { RebuildStatus(key_nr, read, written); };
+  // A rebuild cut off after its new data file took the data file's name
+  // leaves the save copy behind: the data file is whole then and the copy
+  // stale, and while it stays every rebuild is refused (10465).
+  const std::string save_copy = NameWithExtension(name, "SAV");
+  if (FileNameExists(save_copy) && FileNameExists(NameWithExtension(name, "DAT"))) (void)FileDelete(save_copy);
   StatForm().Show();
   const KeyBuilder keys = [key_builder](const void* rec, int key_nr) {
     IsamKeyStr key;

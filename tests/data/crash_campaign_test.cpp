@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -41,6 +42,17 @@ using testing::CrashOp;
 
 constexpr std::uint32_t kSeed = 4711;
 constexpr int kPoints = 100;
+
+// Change points that found a fault, run besides the drawn ones.
+struct RegressionPoint {
+  const char* mode;
+  long point;
+  const char* fault;
+};
+constexpr RegressionPoint kRegressionPoints[] = {
+    {"save", 375, "a rebuild killed after its new data file took the name left the save copy; every later "
+                  "rebuild was refused (10465)"},
+};
 
 struct StationRun {
   bool killed = false;  // by SIGKILL
@@ -121,8 +133,11 @@ void StartLayers(int net_mode = 2) {
   ASSERT_GT(InitEngine(net_mode, 64), 0);
 }
 
-// An empty contracts file and no log.
+// An empty contracts file and nothing else: no log, and no save copy or
+// rejected-keys log that a rebuild cut off left.
 void FreshFile() {
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.is_regular_file()) std::filesystem::remove(entry.path());
   StartLayers();
   ASSERT_TRUE(CreateZlecenia()) << Engine.EngineError;
   ExitEngine();
@@ -246,6 +261,8 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   while (int(drawn.size()) < kPoints) drawn.insert(1 + long(rng() % std::uint32_t(changes)));
   std::ostringstream list;
   for (long p : drawn) list << ' ' << p;
+  for (const RegressionPoint& r : kRegressionPoints)
+    if (std::string(r.mode) == mode) drawn.insert(r.point);
   std::printf("seed %u, %s mode, %ld change points, killed before changes:%s\n", kSeed, mode, changes,
               list.str().c_str());
 
@@ -270,6 +287,10 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     // table's change of a record and its keys made of several calls.
     if (save) partial_keys += !key_faults.empty();
     else EXPECT_TRUE(key_faults.empty()) << key_faults.front();
+    // The clerk can go on: the file can be rebuilt again.
+    StartLayers();
+    EXPECT_TRUE(RebuildZlecenia()) << "a rebuild after the recovery fails with " << Engine.EngineError;
+    ExitEngine();
     const ContractFile before = After(ops, log.done);
     const ContractFile after = log.began_another ? After(ops, log.done + 1) : before;
     const bool whole_change = found == before || found == after;
@@ -280,11 +301,11 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
       ++recovered;
     }
   }
-  std::printf("%s mode: %d of %d crash points recovered (%d after a repair), %ld records lost", mode, recovered,
-              kPoints, repaired, lost);
+  std::printf("%s mode: %d of %zu crash points recovered (%d after a repair), %ld records lost", mode, recovered,
+              drawn.size(), repaired, lost);
   if (save) std::printf(", %d with the keys of the change in progress partial", partial_keys);
   std::printf("\n");
-  EXPECT_EQ(recovered, kPoints);
+  EXPECT_EQ(recovered, int(drawn.size()));
   EXPECT_EQ(lost, 0);
 }
 

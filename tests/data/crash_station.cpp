@@ -111,7 +111,11 @@ int main(int argc, char** argv) {
         case CrashOp::Rebuild:
           table.Close();
           if (!save) DetachFileblock(Files.ZleceniaHandle);
-          if (!RebuildZlecenia()) std::exit(8);
+          if (!RebuildZlecenia()) {
+            std::fprintf(stderr, "crash_station: the rebuild failed with %d after %ld changes\n",
+                         Engine.EngineError, killer.changes());
+            std::exit(8);
+          }
           open();
           break;
       }
