@@ -56,6 +56,7 @@
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
 #include "zus/ui/parametry_rca.h"
+#include "zus/ui/parametry_rza.h"
 
 namespace didur {
 namespace {
@@ -118,6 +119,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TDaneZusosob>(registry, "DaneZusosob", created);
   Add<TDaneSkladZusosob>(registry, "DaneSkladZusosob", created);
   Add<TParametryRCA>(registry, "ParametryRCA", created);
+  Add<TParametryRZA>(registry, "ParametryRZA", created);
   Add<TESwiadPracy>(registry, "ESwiadPracy", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);

@@ -273,8 +273,9 @@ TEST_F(ZusBrowser, TheTransferStatementAndOtherDeclarationsOpenNothingYetButTake
   for (QAction* item : browser->PopupMenuPIT->actions()) {
     SCOPED_TRACE(item->objectName().toStdString());
     EXPECT_EQ(item->isEnabled(), item->objectName() != "PIT111");
-    // RCA has its window (tests/zus/zus_decl_windows_test.cpp); the others come later.
-    if (item->objectName() != "ZUS_RCA") item->trigger();
+    // RCA and RZA have their windows (tests/zus/zus_decl_windows_test.cpp);
+    // the others come later.
+    if (item->objectName() != "ZUS_RCA" && item->objectName() != "RZAdeklaracjazdrowotne1") item->trigger();
   }
   EXPECT_EQ(browser->OvcButtonHeader1->SectionCount(), 9);
   for (int section : {3, 7, 8}) EXPECT_FALSE(browser->OvcButtonHeader1->Section(section)->isEnabled());

@@ -20,6 +20,7 @@
 #include "tests/zus/kedu_reader.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/parametry_rca.h"
+#include "zus/ui/parametry_rza.h"
 #include "zus/zus_globals.h"
 #include "zus/zus_transfer.h"
 
@@ -43,7 +44,7 @@ class DeclarationWindows : public ZusWindowsTest {
     browser->PopupMenuPIT->findChild<QAction*>("ZUS_RCA")->trigger();
     EXPECT_TRUE(shown);
   }
-  static void Fill(TParametryRCA& w, const char* from, const char* to, const char* number, const char* month,
+  static void Fill(TDeclParamsForm& w, const char* from, const char* to, const char* number, const char* month,
                    const char* year) {
     w.EIndeksPocz->SetText(QString::fromLatin1(from));
     w.EIndeksEnd->SetText(QString::fromLatin1(to));
@@ -122,6 +123,26 @@ TEST_F(DeclarationWindows, RcaWritesTheTransferredMonthAndShowsIt) {
   int persons = 0;
   for (const KeduBlock& b : r.documents[0].blocks) persons += b.tag == "DDORCA";
   EXPECT_GE(persons, 8);
+}
+
+TEST_F(DeclarationWindows, RzaIsReachedFromTheMenuAndWritesItsFile) {
+  ASSERT_EQ(TransferToZusOsob("2006", "03"), "x1.txt");
+  Activate();
+  bool shown = false, viewed = false;
+  OnNextModal<TParametryRZA>([&](TParametryRZA& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry deklracji RZA"));
+    EXPECT_NE(w.EZestZer, nullptr);
+    Fill(w, "000001", "000050", "02", "03", "2006");
+    OnNextModal<TViewForm>([&](TViewForm&) { viewed = true; });
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  browser->PopupMenuPIT->findChild<QAction*>("RZAdeklaracjazdrowotne1")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(viewed);
+  const KeduRead r = ReadKeduFile("ZUSRZA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  EXPECT_EQ(r.documents.at(0).blocks.at(0).values.at(0), "02032006");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The KEDU writer's value forms and the RCA export: every file read back
+// The KEDU writer's value forms and the RCA and RZA exports: every file read back
 // by the tests' own KEDU reader, the blocks expected worked out here from
 // the rules.
 #include "tests/data/record_fixture.h"
@@ -14,6 +14,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/kedu_reader.h"
 #include "zus/kedu_rca.h"
+#include "zus/kedu_rza.h"
 #include "zus/kedu_writer.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
@@ -66,11 +67,13 @@ TEST(KeduValues, AmountsAroundEachGroszAndFieldLimit) {
     std::string out;
     const bool ok = KeduAmount(c.value, c.digits, out);
     EXPECT_EQ(ok, c.expected != nullptr) << c.value;
-    if (ok && c.expected) EXPECT_EQ(out, c.expected) << c.value;
+    if (ok && c.expected) {
+      EXPECT_EQ(out, c.expected) << c.value;
+    }
   }
 }
 
-class KeduRca : public RecordFilesTest {
+class KeduExports : public RecordFilesTest {
  protected:
   void SetUp() override {
     RecordFilesTest::SetUp();
@@ -146,7 +149,7 @@ const Amounts kEmployee = {{"PodstSkEmRent", 2000},  {"PodstSkChWyp", 2000}, {"P
                            {"SkZdrowOs", 126.81},    {"SkEmerytZ", 195.2},   {"SkRentZ", 130},
                            {"SkWypadZ", 38.6},       {"RazemSklad", 864.81}};
 
-TEST_F(KeduRca, BlocksByKindOfPersonInMay2004) {
+TEST_F(KeduExports, BlocksByKindOfPersonInMay2004) {
   Payer();
   Amounts combined = kEmployee;
   combined["SkEmerytOsZ"] = 97.6;
@@ -219,7 +222,7 @@ TEST_F(KeduRca, BlocksByKindOfPersonInMay2004) {
   EXPECT_EQ(blocks[10].values[6], "      ");     // contract
 }
 
-TEST_F(KeduRca, April2004KeepsTheAdditionalAllowanceAndHasNoContractBlock) {
+TEST_F(KeduExports, April2004KeepsTheAdditionalAllowanceAndHasNoContractBlock) {
   Payer();
   Zus.ZusDeclParams.ZaMies = "04";
   const Amounts family13 = {{"SkEmerytOs", 100}, {"RazemSklad", 100}, {"KwotaDodRodz", 80}};
@@ -235,7 +238,7 @@ TEST_F(KeduRca, April2004KeepsTheAdditionalAllowanceAndHasNoContractBlock) {
   EXPECT_EQ(blocks[0].values[24], "00008000");
 }
 
-TEST_F(KeduRca, ZeroDeclarationsFollowTheSwitchTheStartAndTheDismissal) {
+TEST_F(KeduExports, ZeroDeclarationsFollowTheSwitchTheStartAndTheDismissal) {
   Payer();
   const Amounts nothing = {};
   Person("Z1", "011000", "", &nothing);
@@ -258,7 +261,7 @@ TEST_F(KeduRca, ZeroDeclarationsFollowTheSwitchTheStartAndTheDismissal) {
   }
 }
 
-TEST_F(KeduRca, TheRangeIsReadAsKeysFromTheFirstAtOrAfterToTheLastNotBeyond) {
+TEST_F(KeduExports, TheRangeIsReadAsKeysFromTheFirstAtOrAfterToTheLastNotBeyond) {
   Payer();
   for (const char* index : {"B1", "B2", "B3", "B4"}) Person(index, "011000", "", &kEmployee);
   struct Case {
@@ -278,7 +281,7 @@ TEST_F(KeduRca, TheRangeIsReadAsKeysFromTheFirstAtOrAfterToTheLastNotBeyond) {
   }
 }
 
-TEST_F(KeduRca, NoPayerOrAnAmountTooLargeWritesNoFileAndKeepsTheOldOne) {
+TEST_F(KeduExports, NoPayerOrAnAmountTooLargeWritesNoFileAndKeepsTheOldOne) {
   prompts->Expect("Brak danych płatnika składek - deklaracja nie została utworzona");
   EXPECT_EQ(ExportKeduRca(), "");
   prompts->Verify();
@@ -296,6 +299,47 @@ TEST_F(KeduRca, NoPayerOrAnAmountTooLargeWritesNoFileAndKeepsTheOldOne) {
   std::string old;
   std::getline(in, old);
   EXPECT_EQ(old, "old");
+}
+
+TEST_F(KeduExports, RzaReportsHealthInsuredContractsWithAContribution) {
+  Payer();
+  struct Case {
+    const char* index;
+    const char* flag;
+    double contribution;
+    bool block;
+  };
+  // One stored grosz is present; the personnel side's "1" counts as "X".
+  const Case cases[] = {{"R1", "X", 0.01, true}, {"R2", "X", 0, false},  {"R3", "1", 20, true},
+                        {"R4", "x", 20, false},  {"R5", "", 20, false},   {"R6", "X", 0.02, true}};
+  for (const Case& c : cases) {
+    const Amounts health = {{"PodstZdrowZlec", 100}, {"SkZdrowZlec", c.contribution}};
+    Person(c.index, "011000", "041100", &health,
+           [&](Record& card, Record&, Record&) { card.SetStr("UbezpZdrow", c.flag); });
+  }
+  ASSERT_EQ(ExportKeduRza(), "ZUSRZA.KDU");
+  const KeduRead r = ReadKeduFile("ZUSRZA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), 1u);
+  EXPECT_EQ(r.documents[0].kind, "RZA");
+  const std::vector<KeduBlock> blocks = Blocks(r, "DDORZA");
+  std::size_t expected = 0;
+  for (const Case& c : cases) expected += c.block;
+  ASSERT_EQ(blocks.size(), expected);
+  EXPECT_EQ(blocks[0].values[4], "041100");
+  EXPECT_EQ(blocks[0].values[5], "00010000");
+  EXPECT_EQ(blocks[0].values[6], "0000001");
+  EXPECT_EQ(blocks[1].values[6], "0002000");
+
+  // A range without a reported person: the head and the foot.
+  Zus.ZusDeclParams.IndeksPocz = "S";
+  Zus.ZusDeclParams.IndeksEnd = "T";
+  ASSERT_EQ(ExportKeduRza(), "ZUSRZA.KDU");
+  const KeduRead empty = ReadKeduFile("ZUSRZA.KDU");
+  ASSERT_TRUE(empty.ok()) << empty.FirstFault();
+  std::vector<std::string> tags;
+  for (const KeduBlock& b : empty.documents.at(0).blocks) tags.push_back(b.tag);
+  EXPECT_EQ(tags, (std::vector<std::string>{"DORZA", "DIPL", "OPLR"}));
 }
 
 }  // namespace
