@@ -486,6 +486,14 @@ void TDaneOsobowe::ShowStoredOnlyTabs() {
   const bool stored = flow_ == EmployeeFlow::Edit;
   for (QWidget* w : stored_only_) w->setEnabled(stored);
   for (QLabel* l : stored_only_notes_) l->setVisible(!stored);
+  // Nothing of the employee edited before stays; his own come when the tab
+  // is shown.
+  Image1->clear();
+  Image1->hide();
+  BTnCzytaj->setText(U("Wczytaj zdjęcie "));
+  MemoOsob2->clear();
+  PhotoChanged = false;
+  picture_file_.clear();
 }
 
 void TDaneOsobowe::SetFamilyRanges() {

@@ -205,11 +205,18 @@ TEST_F(PhotoAndNotes, AnIndexThatCannotNameAFileHasNoPhoto) {
 }
 
 TEST_F(PhotoAndNotes, ANewEmployeesEditorStoresNoPhotoOrNotes) {
+  ASSERT_EQ(WriteNotes(*notes, "KOW01", {"notes of another employee"}), "");
+  Edit("KOW01", [&](TDaneOsobowe& w) {
+    chosen = Bitmap(QStringLiteral("other.bmp"), 130, 170, QImage::Format_Indexed8);
+    w.BTnCzytajClick();
+  });
   bool enabled = true;
+  bool others_shown = true;
   Edit(
       "NOW01",
       [&](TDaneOsobowe& w) {
         enabled = w.MemoOsob2->isEnabled() || w.BTnCzytaj->isEnabled();
+        others_shown = !w.MemoOsob2->toPlainText().isEmpty() || w.Image1->isVisible();
         Paste(w.MemoOsob2, QStringLiteral("x"));
         w.BTnZapiszOpisClick();
         chosen = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
@@ -218,6 +225,7 @@ TEST_F(PhotoAndNotes, ANewEmployeesEditorStoresNoPhotoOrNotes) {
       },
       EmployeeFlow::Add);
   EXPECT_FALSE(enabled);
+  EXPECT_FALSE(others_shown);
   EXPECT_EQ(StoredNotes("NOW01").first, -1);
   EXPECT_FALSE(QDir(QStringLiteral("picture")).exists());
 }
