@@ -6,6 +6,7 @@
 
 #include "data/layouts.h"
 #include "data/record_layout.h"
+#include "tax/pit11.h"
 
 namespace didur {
 
@@ -17,6 +18,14 @@ struct TaxGlobals {
   Record CurSkladKartPod{layouts::SkKaPo};
   // "01" carries payroll into the tax cards, "02" into the ZUS cards.
   std::string TransferMode;
+
+  // The PIT-11 being made: the record the windows and pages share, its
+  // header with zero amounts (copied over it before each summing), the
+  // person's index and the parameter window's period.
+  Pit11Rec Pit11;
+  Pit11Rec Pit11Base;
+  std::string Pit11Index;
+  Pit11ParamBlock Pit11Params;
 
   void reset() { *this = TaxGlobals{}; }
 };
