@@ -52,6 +52,9 @@
 #include "tax/ui/brow_kart_pod.h"
 #include "tax/ui/dane_kart_pod.h"
 #include "tax/ui/dane_sklad_kart_pod.h"
+#include "tax/ui/e_dane_pit11.h"
+#include "tax/ui/parametry_pit11.h"
+#include "tax/ui/qr_pit11.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -130,6 +133,12 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowKartPod>(registry, "BrowKartPod", created);
   Add<TDaneKartPod>(registry, "DaneKartPod", created);
   Add<TDaneSkladKartPod>(registry, "DaneSkladKartPod", created);
+  Add<TQRPit11_1>(registry, "QRPit11_1", created);
+  Add<TQRPit11_2>(registry, "QRPit11_2", created);
+  Add<TParametryPIT11>(registry, "ParametryPIT11", created);
+  Add<TEDanePit11>(registry, "EDanePit11", created);
+  Add<TQRPit11_1w16>(registry, "QRPit11_1w16", created);
+  Add<TQRPit11_2w16>(registry, "QRPit11_2w16", created);
 }
 
 int RunProgram(int argc, char** argv) {

@@ -63,12 +63,13 @@ class TaxCards : public TaxTest {
     TaxTest::SetUp();
     // Stand-ins for the windows of the later steps.
     HandedCard::seen.clear();
-    for (const char* name : {"ParametryPIT11", "ParametryPIT4", "ParametryPIT4R", "ParametryPIT40", "ParametryF6",
-                             "ParametryF8"}) {
-      const std::string n = name;
-      Windows().Register<HandedCard>(n, [n] { return std::make_unique<HandedCard>(QString::fromStdString(n)); });
-    }
-    CreateWindows();
+    CreateWindows([] {
+      for (const char* name : {"ParametryPIT11", "ParametryPIT4", "ParametryPIT4R", "ParametryPIT40", "ParametryF6",
+                               "ParametryF8"}) {
+        const std::string n = name;
+        Windows().Register<HandedCard>(n, [n] { return std::make_unique<HandedCard>(QString::fromStdString(n)); });
+      }
+    });
     browser = Windows().Get<TBrowKartPod>("BrowKartPod");
     editor = Windows().Get<TDaneKartPod>("DaneKartPod");
     ASSERT_NE(browser, nullptr);

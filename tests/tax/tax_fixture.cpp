@@ -76,8 +76,9 @@ void TaxTest::TearDown() {
   ResetAll();
 }
 
-void TaxTest::CreateWindows() {
+void TaxTest::CreateWindows(const std::function<void()>& stand_ins) {
   RegisterSystemWindows(Windows());
+  if (stand_ins) stand_ins();
   Windows().CreateAll();
   // The set has no PIT tables yet; the clerk agrees to their creation.
   prompts->ExpectYes("Zbiór Pit4R nie istnieje. Czy go utworzyć");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ class TaxTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Creates every window of the program, as start-up does.
-  void CreateWindows();
+  // Creates every window of the program, as start-up does; stand_ins may
+  // register windows of its own over the program's before they are made.
+  void CreateWindows(const std::function<void()>& stand_ins = {});
 
   // Stores rec with every key of the set, through a handle of its own.
   static std::int32_t Put(FileSet set, const Record& rec);

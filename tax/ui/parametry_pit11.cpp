@@ -1,0 +1,186 @@
+#include "tax/ui/parametry_pit11.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "platform/prompts.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/e_dane_pit11.h"
+
+namespace didur {
+
+TParametryPIT11* ParametryPIT11() { return Windows().Get<TParametryPIT11>("ParametryPIT11"); }
+
+bool ValidPit11Period(const QString& from, const QString& to) {
+  const QDate a = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+  const QDate b = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+  const int year = QString::fromStdString(CurrentFullYear()).toInt();
+  return a.isValid() && b.isValid() && a.year() == year && b.year() == year && a <= b;
+}
+
+TParametryPIT11::TParametryPIT11(QWidget* parent) : ModalForm(QStringLiteral("ParametryPIT11"), parent) {
+  setWindowTitle(QStringLiteral("Parametry do PIT11"));
+}
+
+namespace {
+
+QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
+  auto* r = new QRadioButton(caption, parent);
+  r->setObjectName(QString::fromLatin1(name));
+  return r;
+}
+
+}  // namespace
+
+void TParametryPIT11::BuildForm() {
+  auto* layout = new QVBoxLayout(this);
+  auto* period = new QGridLayout;
+  EPrzychodOd = PictureField::Date(QStringLiteral("EPrzychodOd"), QStringLiteral("yyyy-mm-dd"), 1950);
+  EprzychodDo = PictureField::Date(QStringLiteral("EprzychodDo"), QStringLiteral("yyyy-mm-dd"), 1950);
+  ABtnDataPrzychOd =
+      AttachField(period, 0, QStringLiteral("Okres przychodów od:"), EPrzychodOd, QStringLiteral("F1"),
+                  QStringLiteral("ABtnDataPrzychOd"))
+          .button;
+  ABtnDataPrzychDo =
+      AttachField(period, 1, QStringLiteral(" do "), EprzychodDo, QStringLiteral("F1"), QStringLiteral("ABtnDataPrzychDo"))
+          .button;
+  AttachCalendar(EPrzychodOd, ABtnDataPrzychOd, true);
+  AttachCalendar(EprzychodDo, ABtnDataPrzychDo, true);
+  period->setColumnStretch(3, 1);
+  layout->addLayout(period);
+
+  ECzyDatyZatrZwoln = new QCheckBox(QStringLiteral("Uwzglednij na deklaracji daty zatrudnienia i zwolnienia"), this);
+  ECzyDatyZatrZwoln->setObjectName(QStringLiteral("ECzyDatyZatrZwoln"));
+  ECzyDatyZatrZwoln->setChecked(true);
+  layout->addWidget(ECzyDatyZatrZwoln);
+  EEditDanePit11 = new QCheckBox(QStringLiteral("edytuj (pokaż) dane do pit11"), this);
+  EEditDanePit11->setObjectName(QStringLiteral("EEditDanePit11"));
+  EEditDanePit11->setChecked(true);
+  layout->addWidget(EEditDanePit11);
+
+  auto* groups = new QHBoxLayout;
+  CelDeklaracji = new QGroupBox(QStringLiteral(" Cel złożenia deklaracji "), this);
+  CelDeklaracji->setObjectName(QStringLiteral("CelDeklaracji"));
+  auto* cel = new QVBoxLayout(CelDeklaracji);
+  CelZlozenie = Radio("CelZlozenie", QStringLiteral("1. złozenie informacji"), CelDeklaracji);
+  CelKorekta = Radio("CelKorekta", QStringLiteral("2. korekta informacji"), CelDeklaracji);
+  CelZlozenie->setChecked(true);
+  cel->addWidget(CelZlozenie);
+  cel->addWidget(CelKorekta);
+  groups->addWidget(CelDeklaracji);
+  // Shown as the clerk knows it; the PIT-11 is always of the current card.
+  WykonajDla = new QGroupBox(QStringLiteral(" Wykonaj PIT11 dla: "), this);
+  WykonajDla->setObjectName(QStringLiteral("WykonajDla"));
+  auto* dla = new QVBoxLayout(WykonajDla);
+  dla->addWidget(Radio("WykonajWszystkich", QStringLiteral("- wszystkich "), WykonajDla));
+  dla->addWidget(Radio("WykonajZaznaczonych", QStringLiteral("- zaznaczonych"), WykonajDla));
+  QRadioButton* current = Radio("WykonajAktualnego", QStringLiteral("- aktualnego pracwnika"), WykonajDla);
+  current->setChecked(true);
+  dla->addWidget(current);
+  groups->addWidget(WykonajDla);
+  layout->addLayout(groups);
+
+  auto* person = new QGroupBox(QStringLiteral(" Osoba odpowiedzialna za obliczenie i pobranie podatku "), this);
+  person->setObjectName(QStringLiteral("GroupBoxOsoba"));
+  auto* names = new QGridLayout(person);
+  ImiePlatnika = new QLineEdit(person);
+  ImiePlatnika->setObjectName(QStringLiteral("ImiePlatnika"));
+  ImiePlatnika->setMaxLength(30);
+  NazwiskoPlatnika = new QLineEdit(person);
+  NazwiskoPlatnika->setObjectName(QStringLiteral("NazwiskoPlatnika"));
+  NazwiskoPlatnika->setMaxLength(30);
+  names->addWidget(new QLabel(QStringLiteral("Imię "), person), 0, 0);
+  names->addWidget(ImiePlatnika, 0, 1);
+  names->addWidget(new QLabel(QStringLiteral("Nazwisko"), person), 1, 0);
+  names->addWidget(NazwiskoPlatnika, 1, 1);
+  layout->addWidget(person);
+
+  auto* print = new QHBoxLayout;
+  auto* mode = new QButtonGroup(this);
+  EWydrukPit = Radio("EWydrukPit", QStringLiteral("Drukuj pit 11"), this);
+  EpodgladPit = Radio("EpodgladPit", QStringLiteral("Pokaż Pit 11"), this);
+  mode->addButton(EWydrukPit);
+  mode->addButton(EpodgladPit);
+  EWydrukPit->setChecked(true);
+  print->addWidget(EWydrukPit);
+  print->addWidget(EpodgladPit);
+  auto* count = new QGridLayout;
+  Edrukstron = new PictureField(QStringLiteral("Edrukstron"), QStringLiteral("##"));
+  AttachField(count, 0, QStringLiteral("Ilość do wydruku"), Edrukstron);
+  print->addLayout(count);
+  print->addStretch(1);
+  layout->addLayout(print);
+
+  auto* version = new QHBoxLayout;
+  auto* versions = new QButtonGroup(this);
+  Ewersja15 = Radio("Ewersja15", QStringLiteral("Wersja 15 (do 05.2008)"), this);
+  Ewersja16 = Radio("Ewersja16", QStringLiteral("wersja 16 (od 01.05.2008)"), this);
+  versions->addButton(Ewersja15);
+  versions->addButton(Ewersja16);
+  Ewersja16->setChecked(true);
+  version->addWidget(Ewersja15);
+  version->addWidget(Ewersja16);
+  version->addStretch(1);
+  layout->addLayout(version);
+
+  auto* buttons = new QHBoxLayout;
+  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  buttons->addStretch(1);
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  layout->addLayout(buttons);
+  BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
+  BindButton(BitBtn2, ModalResult::Cancel);
+}
+
+void TParametryPIT11::FormShow() {
+  const QString year = QStringLiteral("20") + QString::fromStdString(Data.YearSuffix);
+  EPrzychodOd->SetText(year + QStringLiteral("-01-01"));
+  EprzychodDo->SetText(year + QStringLiteral("-12-31"));
+  Edrukstron->SetValue(1);
+  EPrzychodOd->setFocus();
+}
+
+void TParametryPIT11::ReadPit11Params() {
+  Tax.Pit11Params.PeriodFrom = EPrzychodOd->Text().toStdString();
+  Tax.Pit11Params.PeriodTo = EprzychodDo->Text().toStdString();
+  Tax.Pit11Params.EmploymentDatesFlag = ECzyDatyZatrZwoln->isChecked();
+}
+
+void TParametryPIT11::BitBtn1Click() {
+  if (!ValidPit11Period(EPrzychodOd->Text(), EprzychodDo->Text())) {
+    CurrentPrompts().Warn("Niepoprawny okres przychodów");
+    SetModalResult(ModalResult::None);
+    EPrzychodOd->setFocus();
+    return;
+  }
+  Tax.Pit11Params = Pit11ParamBlock{};
+  ReadPit11Params();
+  if (TEDanePit11* data = EDanePit11()) data->GatherPit11();
+}
+
+bool TParametryPIT11::Correction() const { return CelKorekta && CelKorekta->isChecked(); }
+QString TParametryPIT11::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
+QString TParametryPIT11::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
+bool TParametryPIT11::Preview() const { return EpodgladPit && EpodgladPit->isChecked(); }
+bool TParametryPIT11::Version15() const { return Ewersja15 && Ewersja15->isChecked(); }
+int TParametryPIT11::Count() const { return Edrukstron ? static_cast<int>(Edrukstron->Value()) : 0; }
+bool TParametryPIT11::EditFirst() const { return EEditDanePit11 && EEditDanePit11->isChecked(); }
+
+}  // namespace didur

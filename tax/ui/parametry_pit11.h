@@ -1,0 +1,70 @@
+#pragma once
+// TParametryPIT11 ("Parametry do PIT11"): the period, the purpose, the
+// person responsible, print or preview with the count and the form's
+// version; "Twórz" makes the PIT-11 of the current tax card.
+#include "platform/widgets/modal_form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace didur {
+
+class PictureField;
+
+class TParametryPIT11 : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TParametryPIT11(QWidget* parent = nullptr);
+
+  // Copies the period fields and the check box into Tax.Pit11Params.
+  void ReadPit11Params();
+
+  // What the pages and the data window read.
+  bool Correction() const;
+  QString PayerFirstName() const;
+  QString PayerLastName() const;
+  bool Preview() const;
+  bool Version15() const;
+  int Count() const;
+  bool EditFirst() const;
+
+  PictureField* EPrzychodOd = nullptr;
+  QPushButton* ABtnDataPrzychOd = nullptr;
+  PictureField* EprzychodDo = nullptr;
+  QPushButton* ABtnDataPrzychDo = nullptr;
+  QCheckBox* ECzyDatyZatrZwoln = nullptr;
+  QCheckBox* EEditDanePit11 = nullptr;
+  QGroupBox* CelDeklaracji = nullptr;
+  QRadioButton* CelZlozenie = nullptr;
+  QRadioButton* CelKorekta = nullptr;
+  QGroupBox* WykonajDla = nullptr;
+  QLineEdit* ImiePlatnika = nullptr;
+  QLineEdit* NazwiskoPlatnika = nullptr;
+  QRadioButton* EWydrukPit = nullptr;
+  QRadioButton* EpodgladPit = nullptr;
+  PictureField* Edrukstron = nullptr;
+  QRadioButton* Ewersja15 = nullptr;
+  QRadioButton* Ewersja16 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void BuildForm() override;
+  void FormShow() override;
+
+ private:
+  void BitBtn1Click();
+};
+
+TParametryPIT11* ParametryPIT11();
+
+// The period "yyyy-mm-dd" .. "yyyy-mm-dd" is made of real dates of the
+// fiscal year, the first not after the second.
+bool ValidPit11Period(const QString& from, const QString& to);
+
+}  // namespace didur

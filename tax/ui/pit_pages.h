@@ -1,0 +1,89 @@
+#pragma once
+// What the printed PIT forms share: the row of boxes filled one character
+// per box, the drawing of the form's boxes with their numbers and captions,
+// the payer block, the tax-office line and the purpose boxes.
+#include <QString>
+#include <string_view>
+
+#include "platform/widgets/print/page.h"
+#include "platform/widgets/print/printout.h"
+
+class QWidget;
+
+namespace didur {
+
+// Cells 0..count-1 of the grid get one character of text each (Arial 9
+// bold, centred); a cell past the end of text is emptied. Cells from count
+// on are left as they are.
+void FillDigitGrid(DigitGrid& grid, const QString& text, int count);
+inline void FillDigitGrid(DigitGrid& grid, const QString& text) {
+  FillDigitGrid(grid, text, static_cast<int>(grid.cells.size()));
+}
+
+// Mazovia record text for a page.
+QString PageText(std::string_view mazovia);
+
+// Drawing the official forms, in millimetres.
+class FormDrawer {
+ public:
+  explicit FormDrawer(PrintPage& page) : b_(page) {}
+  PageBuilder& builder() { return b_; }
+
+  // A section band: its letter and title on grey.
+  void Section(double y, const QString& title, double h = 5);
+  // A box of the form: "no. caption" in small print at its top, a data
+  // label (when name is given) below it. no 0 prints the caption alone.
+  TextElement* Field(double x, double y, double w, double h, int no, const QString& caption,
+                     const QString& name = {}, TextAlign align = TextAlign::Left);
+  // A box with a row of cells under its caption.
+  DigitGrid& GridField(double x, double y, double w, int no, const QString& caption, const QString& name,
+                       int cells, double cell_width = 4.5);
+  // A check box with its numbered caption to the right.
+  CheckBox& Choice(double x, double y, const QString& name, const QString& caption, double w = 60);
+  // Static text in the given size.
+  void Note(double x, double y, double w, double h, const QString& text, double size = 6.5, bool bold = false,
+            TextAlign align = TextAlign::Left);
+
+  static constexpr double kLeft = 12;
+  static constexpr double kWidth = 186;
+
+ private:
+  PageBuilder b_;
+};
+
+// The payer's block (kind-31 record): identification and seat, with its
+// kind boxes named kind_other (not a natural person) and kind_person.
+// first_no is the number of the first box; the block takes 46 mm.
+void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_other, const QString& kind_person);
+// Fills it from Records.FirmaRec.
+void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& kind_person);
+
+// The tax office of Records.CurUrzadSk: "town ul. street number".
+QString TaxOfficeLine();
+// Checks the first of the purpose boxes unless correction, else the second.
+void FillPurpose(PrintPage& page, bool correction, const QString& submitted = QStringLiteral("ZlozenieDek"),
+                 const QString& corrected = QStringLiteral("KorektaDek"));
+
+// A printed page of a PIT form: made once, filled by its handler before
+// each copy and each preview.
+class TQRPitPage {
+ public:
+  explicit TQRPitPage(const QString& name) : page_(PageOrientation::Portrait, name) {}
+  virtual ~TQRPitPage() = default;
+  PrintPage& Page() { return page_; }
+  virtual void QuickRepBeforePrint(PrintPage& page) = 0;
+
+ protected:
+  PrintPage page_;
+};
+
+// One document of the pages in order: previewed once (its "Drukuj" makes
+// count copies), or printed in count copies after the print dialog.
+// Nothing for a count below 1.
+void PrintPitPages(std::initializer_list<TQRPitPage*> pages, const QString& title, bool preview, int count,
+                   QWidget* parent);
+
+// An amount of a form's box, written with its picture.
+QString PageAmount(const char* picture, double value);
+
+}  // namespace didur

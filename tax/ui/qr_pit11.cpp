@@ -1,0 +1,293 @@
+#include "tax/ui/qr_pit11.h"
+
+#include "data/date_text.h"
+#include "data/record_routines.h"
+#include "platform/codepages.h"
+#include "platform/prompts.h"
+#include "platform/widgets/window_registry.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/parametry_pit11.h"
+
+namespace didur {
+
+namespace {
+
+constexpr double L = FormDrawer::kLeft;
+constexpr double W = FormDrawer::kWidth;
+constexpr const char* kAmountPicture = "###,###.##";
+
+void Header(FormDrawer& d, int version, int page) {
+  PageBuilder& b = d.builder();
+  d.Note(L, 5, W, 4,
+         QStringLiteral("POLA JASNE WYPEŁNIA PŁATNIK. POLA CIEMNE WYPEŁNIA URZĄD SKARBOWY. "
+                        "WYPEŁNIAĆ NA MASZYNIE, KOMPUTEROWO LUB RĘCZNIE, DUŻYMI, DRUKOWANYMI LITERAMI."),
+         6);
+  b.Font("Arial", 7);
+  b.Text(L, 289, W, 4, QStringLiteral("PIT-11(%1)").arg(version), TextAlign::Left);
+  b.Text(L, 289, W, 4, QStringLiteral("%1/2").arg(page), TextAlign::Right);
+}
+
+}  // namespace
+
+TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name) {
+  FormDrawer d(page_);
+  PageBuilder& b = d.builder();
+  Header(d, version, 1);
+  double y = 10;
+  d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
+  d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
+  d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+  y += 12;
+  b.Font("Arial", 18, true);
+  b.Text(L, y, 40, 9, QStringLiteral("PIT-11"));
+  b.Font("Arial", 9, true);
+  b.Text(L + 40, y, 146, 9, QStringLiteral("INFORMACJA O DOCHODACH ORAZ O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"));
+  b.Font("Arial", 7);
+  b.Text(L + 26, y + 8, 20, 4, QStringLiteral("(%1)").arg(version));
+  y += 13;
+  b.Font("Arial", 8, true);
+  b.Text(L + 22, y + 3, 25, 5, QStringLiteral("za okres:"));
+  d.Field(L + 45, y, 55, 10.5, 4, QStringLiteral("od (dzień - miesiąc - rok)"));
+  b.Font("Arial", 9, true);
+  b.Grid(QStringLiteral("DataOd_dd"), L + 47, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("DataOd_mm"), L + 58, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("DataOd_yyyy"), L + 69, y + 3.8, 4, 4.5, 5.6);
+  d.Field(L + 105, y, 55, 10.5, 5, QStringLiteral("do (dzień - miesiąc - rok)"));
+  b.Font("Arial", 9, true);
+  b.Grid(QStringLiteral("DataDo_dd"), L + 107, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("DataDo_mm"), L + 118, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("DataDo_yyyy"), L + 129, y + 3.8, 4, 4.5, 5.6);
+  y += 12;
+  d.Note(L, y, W, 10,
+         QStringLiteral("Podstawa prawna: Art. 35 ust. 6, art. 39 ust. 1 i art. 42a ustawy z dnia 26 lipca 1991 r. o "
+                        "podatku dochodowym od osób fizycznych. Składający: Płatnicy podatku dochodowego od osób "
+                        "fizycznych. Miejsce składania: Urząd skarbowy, przy pomocy którego właściwy dla podatnika "
+                        "naczelnik urzędu skarbowego wykonuje swoje zadania; podatnik."),
+         6.5);
+  y += 11;
+  d.Section(y, QStringLiteral("A. MIEJSCE I CEL SKŁADANIA INFORMACJI"));
+  y += 5;
+  d.Field(L, y, W, 8.5, 6, QStringLiteral("Urząd skarbowy, do którego adresowana jest informacja"),
+          QStringLiteral("EUrzadOsob"));
+  y += 8.5;
+  d.Field(L, y, W, 8, 7, QStringLiteral("Cel złożenia formularza (zaznaczyć właściwy kwadrat):"));
+  d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie informacji"));
+  d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta informacji"));
+  y += 10;
+  DrawPayerBlock(d, y, 8, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
+  y += 57;
+  d.Section(y, QStringLiteral("C. DANE IDENTYFIKACYJNE I ADRES ZAMIESZKANIA PODATNIKA"));
+  y += 5;
+  d.Note(L + 1, y, W, 4, QStringLiteral("C.1. DANE IDENTYFIKACYJNE"), 7, true);
+  y += 4;
+  d.GridField(L, y, 64, 20, QStringLiteral("Identyfikator podatkowy NIP"), QStringLiteral("C_NIP"), 13);
+  d.Field(L + 64, y, 70, 10.5, 21, QStringLiteral("Nazwisko"), QStringLiteral("C_Nazwisko"));
+  d.Field(L + 134, y, 52, 10.5, 22, QStringLiteral("Pierwsze imię"), QStringLiteral("C_Imie"));
+  y += 10.5;
+  d.Field(L, y, 64, 10.5, 23, QStringLiteral("Data urodzenia (dzień - miesiąc - rok)"));
+  b.Font("Arial", 9, true);
+  b.Grid(QStringLiteral("C_Ur_DD"), L + 2, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("C_Ur_mm"), L + 13, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("C_Ur_yy"), L + 24, y + 3.8, 4, 4.5, 5.6);
+  d.GridField(L + 64, y, 60, 24, QStringLiteral("Numer PESEL"), QStringLiteral("C_Pesel"), 11);
+  y += 12;
+  d.Note(L + 1, y, W, 4, QStringLiteral("C.2. ADRES ZAMIESZKANIA"), 7, true);
+  y += 4;
+  d.Field(L, y, 50, 8, 25, QStringLiteral("Kraj"), QStringLiteral("CKrajP"));
+  d.Field(L + 50, y, 70, 8, 26, QStringLiteral("Województwo"), QStringLiteral("CWojewodztwoP"));
+  d.Field(L + 120, y, 66, 8, 27, QStringLiteral("Powiat"), QStringLiteral("CPowiatP"));
+  y += 8;
+  d.Field(L, y, 60, 8, 28, QStringLiteral("Gmina"), QStringLiteral("CGminaP"));
+  d.Field(L + 60, y, 86, 8, 29, QStringLiteral("Ulica"), QStringLiteral("CUlicaP"));
+  d.Field(L + 146, y, 20, 8, 30, QStringLiteral("Nr domu"), QStringLiteral("CNrDomP"));
+  d.Field(L + 166, y, 20, 8, 31, QStringLiteral("Nr lokalu"), QStringLiteral("CNrLokP"));
+  y += 8;
+  d.Field(L, y, 80, 8, 32, QStringLiteral("Miejscowość"), QStringLiteral("CMiejscowoscP"));
+  d.Field(L + 80, y, 30, 8, 33, QStringLiteral("Kod pocztowy"), QStringLiteral("CKodPocztowyP"));
+  d.Field(L + 110, y, 76, 8, 34, QStringLiteral("Poczta"), QStringLiteral("CPocztap"));
+  y += 10;
+  d.Section(y, QStringLiteral("D. KOSZTY UZYSKANIA PRZYCHODU ZE STOSUNKU PRACY"));
+  y += 5;
+  d.Field(L, y, W, 16, 35, QStringLiteral("Koszty uzyskania przychodu (zaznaczyć właściwy kwadrat):"));
+  d.Choice(L + 4, y + 4, QStringLiteral("DKoszty_1"), QStringLiteral("1. normalne - z jednego stosunku pracy"), 88);
+  d.Choice(L + 96, y + 4, QStringLiteral("DKoszty_2"),
+           QStringLiteral("2. normalne - z więcej niż jednego stosunku pracy"), 88);
+  d.Choice(L + 4, y + 10, QStringLiteral("DKoszty_3"),
+           QStringLiteral("3. podwyższone - z jednego stosunku pracy"), 88);
+  d.Choice(L + 96, y + 10, QStringLiteral("DKoszty_4"),
+           QStringLiteral("4. podwyższone - z więcej niż jednego stosunku pracy"), 88);
+}
+
+void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
+  Prompts& prompts = CurrentPrompts();
+  const Record& person = Records.CurOsoba;
+  const Pit11Rec& pit = Tax.Pit11;
+  const std::string nip = Records.FirmaRec.As(layouts::DaneCfgPla).Str("PayerNIP");
+  if (nip.empty()) prompts.Warn("Brak NIP-u firmy ");
+  // Emptied too when there is none: never an earlier payer's NIP.
+  FillDigitGrid(page.Grid(QStringLiteral("Firma_NIP")), ToQString(nip));
+
+  const QString from = ToQString(pit.Str("OkresOd")), to = ToQString(pit.Str("OkresDo"));
+  const QString year = ToQString(pit.Str("Rok"));
+  FillDigitGrid(page.Grid(QStringLiteral("DataOd_dd")), from.mid(0, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("DataOd_mm")), from.mid(3, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("DataOd_yyyy")), year);
+  FillDigitGrid(page.Grid(QStringLiteral("DataDo_dd")), to.mid(0, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("DataDo_mm")), to.mid(3, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("DataDo_yyyy")), year);
+  page.Label(QStringLiteral("EUrzadOsob")).text = TaxOfficeLine();
+
+  TParametryPIT11* params = ParametryPIT11();
+  FillPurpose(page, params && params->Correction());
+  FillPayerBlock(page, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
+
+  const std::string person_nip = person.Str("DokNIP");
+  if (person_nip.empty()) prompts.Warn("Brak NIP-u pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_NIP")), ToQString(person_nip));
+  page.Label(QStringLiteral("C_Nazwisko")).text = PageText(person.Str("Nazwaosob"));
+  page.Label(QStringLiteral("C_Imie")).text = PageText(person.Str("Imie1"));
+  const QString born = ToQString(YmdToDdMmYyyy(person.Str("Dataur")));
+  const bool no_birth = born == QStringLiteral("--20");
+  if (no_birth) prompts.Warn("Brak daty urodzenia pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_DD")), no_birth ? QString() : born.mid(0, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_mm")), no_birth ? QString() : born.mid(3, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_yy")), no_birth ? QString() : born.mid(6, 4));
+  const std::string pesel = person.Str("DokPesel");
+  if (pesel.empty()) prompts.Warn("Brak Pesel pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_Pesel")), ToQString(pesel));
+
+  const std::string post = person.Str("MstalePoczta");
+  const std::string county = person.Str("MStalePowiat");
+  page.Label(QStringLiteral("CKrajP")).text = QStringLiteral("POLSKA");
+  page.Label(QStringLiteral("CWojewodztwoP")).text = PageText(person.Str("MstaleWoj"));
+  page.Label(QStringLiteral("CPowiatP")).text = PageText(county.empty() ? post : county);
+  page.Label(QStringLiteral("CGminaP")).text = PageText(post);
+  page.Label(QStringLiteral("CPocztap")).text = PageText(post);
+  page.Label(QStringLiteral("CUlicaP")).text = PageText(person.Str("MstaleUlica"));
+  page.Label(QStringLiteral("CMiejscowoscP")).text = PageText(person.Str("MstaleMiasto"));
+  page.Label(QStringLiteral("CNrDomP")).text = ToQString(person.Str("MstaleNrDom"));
+  page.Label(QStringLiteral("CNrLokP")).text = ToQString(person.Str("MstaleNrLok"));
+  page.Label(QStringLiteral("CKodPocztowyP")).text = ToQString(person.Str("MstaleKod"));
+  const std::string costs = pit.Str("Koszty");
+  for (int i = 1; i <= 4; ++i)
+    page.Check(QStringLiteral("DKoszty_%1").arg(i)).checked = costs == std::to_string(i);
+}
+
+TQRPit11Page2::TQRPit11Page2(const QString& name, int version) : TQRPitPage(name) {
+  FormDrawer d(page_);
+  PageBuilder& b = d.builder();
+  Header(d, version, 2);
+  double y = 10;
+  d.Section(y, QStringLiteral("E. DOCHODY PODATNIKA I POBRANE ZALICZKI"));
+  y += 5;
+  // Columns: source, income, costs, income after costs, advance.
+  const double cx[] = {L, L + 66, L + 96, L + 126, L + 156};
+  const double cw[] = {66, 30, 30, 30, 30};
+  const char* heads[] = {"Źródła przychodów", "Przychód", "Koszty uzyskania przychodu", "Dochód (b-c)",
+                         "Zaliczka pobrana przez płatnika"};
+  for (int i = 0; i < 5; ++i) {
+    b.Box(cx[i], y, cw[i], 7, 0.2, QColor(235, 235, 235));
+    d.Note(cx[i] + 0.5, y + 0.5, cw[i] - 1, 6.5, QString::fromUtf8(heads[i]), 6, true, TextAlign::Center);
+  }
+  y += 7;
+  const char* sources[] = {
+      "Należności ze stosunku: służbowego, pracy, spółdzielczego stosunku pracy, pracy nakładczej, a także "
+      "zasiłki pieniężne z ubezpieczenia społecznego wypłacone przez zakład pracy",
+      "Należności za pracę przysługujące członkowi rolniczej spółdzielni produkcyjnej lub innej spółdzielni "
+      "zajmującej się produkcją rolną, a także zasiłki z ubezpieczenia społecznego",
+      "Emerytury - renty zagraniczne",
+      "Należności za pracę przysługujące osobom tymczasowo aresztowanym lub skazanym",
+      "Świadczenia wypłacone z Funduszu Pracy oraz z Funduszu Gwarantowanych Świadczeń Pracowniczych",
+      "Działalność wykonywana osobiście, o której mowa w art. 13 pkt 2, 4, 6 i 8 ustawy (w tym umowy zlecenia "
+      "i o dzieło)",
+      "Pełnienie obowiązków społecznych i obywatelskich, o których mowa w art. 13 pkt 5 i 6 ustawy (kwota z "
+      "informacji PIT-R)",
+      "Udział w organach stanowiących osób prawnych (art. 13 pkt 7 ustawy)",
+      "Kontrakty menedżerskie i umowy o podobnym charakterze (art. 13 pkt 9 ustawy)",
+      "Prawa autorskie i inne prawa, o których mowa w art. 18 ustawy",
+      "Umowy agencyjne (art. 35a ust. 1 ustawy)",
+      "Inne źródła",
+  };
+  auto cell = [&](int col, double top, double h, int box) {
+    if (box == 0) {
+      b.Box(cx[col], top, cw[col], h, 0.2, QColor(200, 200, 200));
+      return;
+    }
+    b.Box(cx[col], top, cw[col], h, 0.2);
+    b.Font("Arial", 6);
+    b.Text(cx[col] + 0.6, top + 0.3, 8, 3, QString::number(box) + ".");
+    b.Font("Arial", 8.5);
+    b.Label(Pit11Box(box).c_str(), cx[col] + 1, top + h - 5, cw[col] - 2, 4.6, TextAlign::Right);
+  };
+  for (int r = 0; r < 12; ++r) {
+    const Pit11Row& row = kPit11Rows[static_cast<std::size_t>(r)];
+    const double h = r == 0 || r == 1 || r == 4 || r == 5 || r == 6 ? 14 : 10;
+    b.Box(cx[0], y, cw[0], h, 0.2);
+    d.Note(cx[0] + 0.6, y + 0.5, cw[0] - 1.2, h - 1, QString::number(r + 1) + ". " + QString::fromUtf8(sources[r]),
+           6);
+    cell(1, y, h, row.income);
+    cell(2, y, h, row.costs);
+    cell(3, y, h, row.after_costs);
+    cell(4, y, h, row.advance);
+    y += h;
+    if (r == 0) {
+      b.Box(cx[0], y, cw[0], 10, 0.2);
+      d.Note(cx[0] + 0.6, y + 0.5, cw[0] - 1.2, 9,
+             QStringLiteral("w tym: przychody, do których zastosowano koszty uzyskania określone w art. 22 ust. 9 "
+                            "pkt 3 ustawy"),
+             6);
+      cell(1, y, 10, 40);
+      cell(2, y, 10, 41);
+      cell(3, y, 10, 0);
+      cell(4, y, 10, 0);
+      y += 10;
+    }
+  }
+  y += 2;
+  d.Section(y, QStringLiteral("F. INFORMACJA O POBRANYCH SKŁADKACH"));
+  y += 5;
+  auto total = [&](int box, const QString& caption) {
+    b.Box(L, y, 156, 9, 0.2);
+    d.Note(L + 0.6, y + 0.5, 154, 8, caption, 6.5);
+    cell(4, y, 9, box);
+    y += 9;
+  };
+  total(81, QStringLiteral("Składki na ubezpieczenia społeczne, o których mowa w art. 26 ust. 1 pkt 2 ustawy, "
+                           "podlegające odliczeniu od dochodu"));
+  total(82, QStringLiteral("Składki na ubezpieczenie zdrowotne, o których mowa w art. 27b ust. 1 ustawy, "
+                           "podlegające odliczeniu od podatku"));
+  y += 2;
+  d.Section(y, QStringLiteral("G. INFORMACJA O DOCHODACH ZWOLNIONYCH OD PODATKU"));
+  y += 5;
+  total(83, QStringLiteral("Dochody otrzymane z zagranicy (art. 21 ust. 1 pkt 74 ustawy) oraz renty inwalidów "
+                           "wojennych i wojskowych (art. 21 ust. 1 pkt 2 ustawy)"));
+  total(84, QStringLiteral("Dochody z bezzwrotnej pomocy zagranicznej (art. 21 ust. 1 pkt 46 ustawy)"));
+  y += 2;
+  d.Section(y, QStringLiteral("H. PODPIS OSOBY ODPOWIEDZIALNEJ ZA OBLICZENIE I POBRANIE PODATKU"));
+  y += 5;
+  d.Field(L, y, 70, 10, 85, QStringLiteral("Imię"), QStringLiteral("EImie"));
+  d.Field(L + 70, y, 70, 10, 86, QStringLiteral("Nazwisko"), QStringLiteral("ENazwisko"));
+  d.Field(L + 140, y, 46, 10, 87, QStringLiteral("Data i podpis"));
+}
+
+void TQRPit11Page2::QuickRepBeforePrint(PrintPage& page) {
+  const Pit11Rec& pit = Tax.Pit11;
+  for (int n = 36; n <= 84; ++n) {
+    if (TextElement* label = page.FindLabel(Pit11Box(n).c_str())) label->text = PageAmount(kAmountPicture, pit.Box(n));
+  }
+  TParametryPIT11* params = ParametryPIT11();
+  page.Label(QStringLiteral("EImie")).text = params ? params->PayerFirstName() : QString();
+  page.Label(QStringLiteral("ENazwisko")).text = params ? params->PayerLastName() : QString();
+}
+
+void PrintPit11(bool version15, bool preview, int count, QWidget* parent) {
+  WindowRegistry& w = Windows();
+  TQRPitPage* p1 = version15 ? static_cast<TQRPitPage*>(w.Get<TQRPit11_1>("QRPit11_1"))
+                             : static_cast<TQRPitPage*>(w.Get<TQRPit11_1w16>("QRPit11_1w16"));
+  TQRPitPage* p2 = version15 ? static_cast<TQRPitPage*>(w.Get<TQRPit11_2>("QRPit11_2"))
+                             : static_cast<TQRPitPage*>(w.Get<TQRPit11_2w16>("QRPit11_2w16"));
+  if (!p1 || !p2) return;
+  PrintPitPages({p1, p2}, QStringLiteral("PIT-11"), preview, count, parent);
+}
+
+}  // namespace didur

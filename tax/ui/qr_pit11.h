@@ -1,0 +1,43 @@
+#pragma once
+// The printed PIT-11 in versions 15 and 16: page 1 the identification of
+// payer and taxpayer, the period, the office and the cost code; page 2 the
+// amounts and the person responsible. Filled from Tax.Pit11, the person,
+// the payer, the office and the parameter window.
+#include "tax/ui/pit_pages.h"
+
+namespace didur {
+
+class TQRPit11Page1 : public TQRPitPage {
+ public:
+  TQRPit11Page1(const QString& name, int version);
+  void QuickRepBeforePrint(PrintPage& page) override;
+};
+
+class TQRPit11Page2 : public TQRPitPage {
+ public:
+  TQRPit11Page2(const QString& name, int version);
+  void QuickRepBeforePrint(PrintPage& page) override;
+};
+
+class TQRPit11_1 : public TQRPit11Page1 {
+ public:
+  TQRPit11_1() : TQRPit11Page1(QStringLiteral("QRPit11_1"), 15) {}
+};
+class TQRPit11_2 : public TQRPit11Page2 {
+ public:
+  TQRPit11_2() : TQRPit11Page2(QStringLiteral("QRPit11_2"), 15) {}
+};
+class TQRPit11_1w16 : public TQRPit11Page1 {
+ public:
+  TQRPit11_1w16() : TQRPit11Page1(QStringLiteral("QRPit11_1w16"), 16) {}
+};
+class TQRPit11_2w16 : public TQRPit11Page2 {
+ public:
+  TQRPit11_2w16() : TQRPit11Page2(QStringLiteral("QRPit11_2w16"), 16) {}
+};
+
+// The pages of the version, page 1 first, previewed or printed in count
+// copies.
+void PrintPit11(bool version15, bool preview, int count, QWidget* parent);
+
+}  // namespace didur
