@@ -211,8 +211,6 @@ bool TEDanePit11::GatherPit11() {
   int item = -1;
   for (int i = 0; i < 4; ++i)
     if (cost == std::to_string(i + 1)) item = i;
-  // Card code 2 is the form's code 3 and the other way round.
-  if (item == 1 || item == 2) item = 3 - item;
   SetCostItem(item);
   if (item >= 0) base.SetStr("Koszty", kCostCodes[item]);
 

@@ -40,7 +40,7 @@ TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name
   y += 12;
   b.Font("Arial", 18, true);
   b.Text(L, y, 40, 9, QStringLiteral("PIT-11"));
-  b.Font("Arial", 9, true);
+  b.Font("Arial", 8.5, true);
   b.Text(L + 40, y, 146, 9, QStringLiteral("INFORMACJA O DOCHODACH ORAZ O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"));
   b.Font("Arial", 7);
   b.Text(L + 26, y + 8, 20, 4, QStringLiteral("(%1)").arg(version));
