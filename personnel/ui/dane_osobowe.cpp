@@ -57,7 +57,7 @@ namespace didur {
 enum class EditorFieldKind { Text, Date, Code, TaxOffice, Count, Identity, NoAction, Amount, Title, Incapacity, Fund, RateSet };
 enum class EditorCheck { None, Date, Code, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
 
-struct EditorFieldSpec {
+struct EditorField {
   int tab;
   const char* group;
   const char* caption;
@@ -104,7 +104,7 @@ constexpr const char* kLongDate = "dd-mm-yyyy";
 
 // The bound fields of the tabs, in entry order. "EPlec", "EMStaleWoj" and
 // the check box have controls of their own, placed before the row named.
-constexpr EditorFieldSpec kFields[] = {
+constexpr EditorField kFields[] = {
     {0, kBasic, " Indeks :", "EIndeks", "XXXXXX", 0, "IndeksOsob", 6, true, K::Text, nullptr, 0, nullptr, C::Index, 0},
     {0, kBasic, " Nazwisko :", "ENazwaOsob", nullptr, 20, "NazwaOsob", 20, true, K::Text, nullptr, 0, nullptr, C::None, 0},
     {0, kBasic, " Imię 1 :", "EImie1", nullptr, 15, "Imie1", 15, true, K::Text, nullptr, 0, nullptr, C::None, 0},
@@ -210,7 +210,7 @@ int GroupColumn(const char* group) {
 
 // Check boxes of the cards' flags, and the fixed labels among them, placed
 // before the row of the control named.
-struct FlagSpec {
+struct FlagRow {
   const char* before;
   const char* control;  // nullptr: a fixed label
   const char* caption;
@@ -218,7 +218,7 @@ struct FlagSpec {
   const char* field;
 };
 
-constexpr FlagSpec kFlags[] = {
+constexpr FlagRow kFlags[] = {
     {"EDataObowUbezpS", nullptr, "ubezpieczeń społecznych :", 1, nullptr},
     {"EDataObowUbezpS", "EUbezpEmeryt", "   emerytalnemu :", 1, "UbezpEmeryt"},
     {"EDataObowUbezpS", "EUbezpRent", "       rentowemu :", 1, "UbezpRent"},
@@ -484,7 +484,11 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
 
 void TDaneOsobowe::ShowStoredOnlyTabs() {
   const bool stored = flow_ == EmployeeFlow::Edit;
-  for (QWidget* w : stored_only_) w->setEnabled(stored);
+  // A new employee's editor shows nothing there: his index is not his yet.
+  for (QWidget* w : stored_only_) {
+    w->setEnabled(stored);
+    w->setVisible(stored);
+  }
   for (QLabel* l : stored_only_notes_) l->setVisible(!stored);
   // Nothing of the employee edited before stays; his own come when the tab
   // is shown.
@@ -625,7 +629,7 @@ void TDaneOsobowe::BuildGroups(QWidget* tab, int tab_number) {
     grid->addWidget(control, row, 1, Qt::AlignLeft);
     ++row;
   };
-  for (const EditorFieldSpec& s : kFields) {
+  for (const EditorField& s : kFields) {
     if (s.tab != tab_number) continue;
     if (s.group != current_group) {
       if (grid) grid->setColumnStretch(2, 1);
@@ -656,7 +660,7 @@ void TDaneOsobowe::BuildGroups(QWidget* tab, int tab_number) {
       EZatrOdpwMat->setLayoutDirection(Qt::RightToLeft);
       grid->addWidget(EZatrOdpwMat, row++, 0, 1, 2, Qt::AlignLeft);
     }
-    for (const FlagSpec& f : kFlags) {
+    for (const FlagRow& f : kFlags) {
       if (control != f.before) continue;
       if (!f.control) {
         grid->addWidget(new QLabel(U(f.caption)), row++, 0, 1, 2);
@@ -726,19 +730,19 @@ void TDaneOsobowe::BuildGroups(QWidget* tab, int tab_number) {
 
 TDaneOsobowe::Bound* TDaneOsobowe::Find(const char* control) {
   for (Bound& b : bound_)
-    if (std::string_view(b.spec->control) == control) return &b;
+    if (std::string_view(b.field_row->control) == control) return &b;
   return nullptr;
 }
 
 void TDaneOsobowe::PickCode(Bound& b) {
   const std::string typed = Bytes(b.field->Text());
-  Personnel.SelKod = (b.spec->conv ? Win1250ToMazovia(typed) : typed).substr(0, kSelKodWidth);
-  Data.KodyKategoria = static_cast<std::uint8_t>(b.spec->category);
+  Personnel.SelKod = (b.field_row->conv ? Win1250ToMazovia(typed) : typed).substr(0, kSelKodWidth);
+  Data.KodyKategoria = static_cast<std::uint8_t>(b.field_row->category);
   TFrmKody* kody = FrmKody();
-  if (!kody || !kody->WybierzKody(KodyPrefix[static_cast<std::size_t>(b.spec->category)], Personnel.SelKod,
+  if (!kody || !kody->WybierzKody(KodyPrefix[static_cast<std::size_t>(b.field_row->category)], Personnel.SelKod,
                                   Personnel.SelOpis))
     return;
-  b.field->SetText(ToQString(b.spec->conv ? MazoviaToWin1250(Personnel.SelKod) : Personnel.SelKod));
+  b.field->SetText(ToQString(b.field_row->conv ? MazoviaToWin1250(Personnel.SelKod) : Personnel.SelKod));
   if (b.label) b.label->setText(ToQString(Personnel.SelOpis));
 }
 
@@ -768,7 +772,7 @@ void TDaneOsobowe::PickFund(Bound& b) {
   TFrmKasaChor* funds = FrmKasaChor();
   if (!funds || !funds->WybierzKase(Personnel.SelKodKasy, name)) return;
   // The card keeps 3 characters: a longer code would name another fund.
-  if (Personnel.SelKodKasy.size() > static_cast<std::size_t>(b.spec->kept)) {
+  if (Personnel.SelKodKasy.size() > static_cast<std::size_t>(b.field_row->kept)) {
     CurrentPrompts().Warn("Kod kasy chorych ma więcej niż 3 znaki");
     return;
   }
@@ -784,7 +788,7 @@ void TDaneOsobowe::PickRateSet(Bound& b) {
   TFrmDaneCfg* sets = FrmDaneCfg();
   if (!sets || !sets->WybierzDaneCfg(DaneCfgPrefix[35], Personnel.SelIndeksCfg, year, name)) return;
   // The card keeps 1 character: a longer code would name another set.
-  if (Personnel.SelIndeksCfg.size() > static_cast<std::size_t>(b.spec->kept)) {
+  if (Personnel.SelIndeksCfg.size() > static_cast<std::size_t>(b.field_row->kept)) {
     CurrentPrompts().Warn("Kod stawki ZUS ma więcej niż 1 znak");
     return;
   }
@@ -804,7 +808,7 @@ void TDaneOsobowe::ShowRecord(const RecordView& rec, int record) {
   EnsureBuilt();
   const RecordLayout& layout = rec.Layout();
   for (Bound& b : bound_) {
-    const EditorFieldSpec& s = *b.spec;
+    const EditorField& s = *b.field_row;
     if (s.record != record) continue;
     if (s.kind == K::Count) {
       const std::int64_t n = rec.Int(layout.Field(s.field));
@@ -830,7 +834,7 @@ void TDaneOsobowe::ShowRecord(const RecordView& rec, int record) {
 void TDaneOsobowe::ReadRecord(RecordView& rec, int record) {
   const RecordLayout& layout = rec.Layout();
   for (Bound& b : bound_) {
-    const EditorFieldSpec& s = *b.spec;
+    const EditorField& s = *b.field_row;
     if (s.record != record) continue;
     const bool changed = b.field->Text() != b.shown;
     const std::size_t kept = static_cast<std::size_t>(s.kept);
@@ -951,11 +955,11 @@ void TDaneOsobowe::ShowCodeDescriptions(const RecordView& osoba, const RecordVie
   int component = 0;
   for (Bound& b : bound_) {
     if (!b.label) continue;
-    const RecordView& rec = b.spec->record == 0 ? osoba : b.spec->record == 1 ? zus : kartpod;
+    const RecordView& rec = b.field_row->record == 0 ? osoba : b.field_row->record == 1 ? zus : kartpod;
     std::string description;
-    const std::string code = b.spec->kind == K::Amount ? std::string() : rec.Str(rec.Layout().Field(b.spec->field));
-    switch (b.spec->kind) {
-      case K::Code: TFrmKody::LookupKod(static_cast<std::uint8_t>(b.spec->category), code, description); break;
+    const std::string code = b.field_row->kind == K::Amount ? std::string() : rec.Str(rec.Layout().Field(b.field_row->field));
+    switch (b.field_row->kind) {
+      case K::Code: TFrmKody::LookupKod(static_cast<std::uint8_t>(b.field_row->category), code, description); break;
       case K::TaxOffice: TFRMUrzedySk::LookupUrzadSk(code, description); break;
       case K::Fund: TFrmKasaChor::LookupKasa(code, description); break;
       case K::RateSet:
@@ -976,7 +980,7 @@ void TDaneOsobowe::ShowCodeDescriptions(const RecordView& osoba, const RecordVie
 void TDaneOsobowe::ApplyFlow() {
   const bool search = flow_ == EmployeeFlow::Search;
   for (Bound& b : bound_) {
-    const bool index = std::string_view(b.spec->control) == "EIndeks";
+    const bool index = std::string_view(b.field_row->control) == "EIndeks";
     b.field->setReadOnly(index ? flow_ == EmployeeFlow::Edit : search);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{EPlec, EMStaleWoj, EZatrOdpwMat, EOdliczKosztWl, EKosztZlec})
@@ -997,7 +1001,7 @@ bool TDaneOsobowe::Refuse(const std::string& message, QWidget* control) {
 
 std::string TDaneOsobowe::CheckChanges() {
   for (Bound& b : bound_) {
-    const EditorFieldSpec& s = *b.spec;
+    const EditorField& s = *b.field_row;
     if (b.field->Text() == b.shown || s.check == C::None) continue;
     const std::string text = b.field->IsEmpty() ? std::string() : Bytes(b.field->Text());
     const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();

@@ -31,7 +31,7 @@ struct GridColumn;
 class PictureField;
 class TBtTable;
 enum class FamilyKind;
-struct EditorFieldSpec;
+struct EditorField;
 
 // What the browser opens the editor for: a stored employee's index cannot
 // be changed (it joins his records of every file and year), and a search
@@ -111,7 +111,7 @@ class TDaneOsobowe : public ModalForm {
 
  private:
   struct Bound {
-    const EditorFieldSpec* spec;
+    const EditorField* field_row;
     PictureField* field;
     QLabel* label;   // description label, or nullptr
     QString shown;   // the text the field was filled with

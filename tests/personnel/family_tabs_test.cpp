@@ -325,7 +325,7 @@ TEST_F(FamilyTabs, ANewEmployeesEditorKeepsTheTabsForLater) {
   Edit(
       "NOW01",
       [&](TDaneOsobowe& w) {
-        enabled = w.XDBGrid1->isEnabled() || w.BTnDodajDzieci->isEnabled();
+        enabled = w.XDBGrid1->isEnabled() || w.BTnDodajDzieci->isEnabled() || w.XDBGrid1->isVisible();
         for (QLabel* label : w.findChildren<QLabel*>())
           told = told || (label->isVisible() && label->text() == QString::fromUtf8("Dostępne po zapisaniu pracownika"));
         w.BTnDodajDzieciClick();
