@@ -18,6 +18,7 @@
 #include "payroll/ui/dane_zlecenie.h"
 #include "payroll/ui/param_druk_listy.h"
 #include "payroll/ui/param_druk_listy_plac.h"
+#include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/e_infor_do_umowy.h"
 #include "personnel/ui/e_swiad_pracy.h"
@@ -82,6 +83,7 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error) 
 
 void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const char*)> created) {
   Add<TFMenu>(registry, "FMenu", created);
+  Add<TBrowKartOsob>(registry, "BrowKartOsob", created);
   Add<TDaneOsobowe>(registry, "DaneOsobowe", created);
   Add<TfrmCalendarPopup>(registry, "frmCalendarPopup", created);
   // The codes' table is the first to open and starts the engine.

@@ -383,6 +383,9 @@ constexpr FileSetKey kPit4RKeys[] = {U(4, kPit4R1)};
 constexpr KeyPart kPit401[] = {Fit(L::Pit40["IndeksOsob"], 14)};
 constexpr FileSetKey kPit40Keys[] = {U(14, kPit401)};
 
+constexpr KeyPart kOpisOsob1[] = {Up(L::OsobExt["IndeksOsob"], 14)};
+constexpr FileSetKey kOpisOsobKeys[] = {U(14, kOpisOsob1, "Wg_Indeksu", "IndeksOsob")};
+
 constexpr FileSetKey kKasaChorKeys[] = {
     U(14, CodeKey<L::KasaChor, kIndeksKasy, 14>::parts, "Wg_IndeksKasy", "IndeksKasy")};
 
@@ -466,6 +469,7 @@ constexpr std::array<FileSetInfo, kDataFileCount> kFiles = {{
     File(FileSet::Pit4R, "Pit4R", "PIT4R", false, nullptr, L::Pit4R, kPit4RKeys, Pit4RKey),
     File(FileSet::Pit40, "Pit40", "Pit40", true, nullptr, L::Pit40, kPit40Keys, Pit40Key),
     File(FileSet::KasaChor, "KasaChor", "kasaChor", false, nullptr, L::KasaChor, kKasaChorKeys, KasaChorKey),
+    File(FileSet::OpisOsob, "OpisOsob", "OpisOsob", false, nullptr, L::OsobExt, kOpisOsobKeys, OpisOsobKey),
 }};
 // clang-format on
 

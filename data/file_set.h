@@ -56,9 +56,10 @@ enum class FileSet {
   Pit4R,
   Pit40,
   KasaChor,  // health funds
+  OpisOsob,  // the employees' notes
 };
 inline constexpr int kFileSetCount = 25;
-inline constexpr int kDataFileCount = 29;
+inline constexpr int kDataFileCount = 30;
 
 // Writes key key_nr of the record into key; any other key number leaves key
 // untouched. The same builder serves inserts, searches and the re-index.
@@ -186,5 +187,6 @@ inline void DaneDodKey(const void* r, int k, std::string& key) { BuildKey(FileSe
 inline void Pit4RKey(const void* r, int k, std::string& key) { BuildKey(FileSet::Pit4R, r, k, key); }
 inline void Pit40Key(const void* r, int k, std::string& key) { BuildKey(FileSet::Pit40, r, k, key); }
 inline void KasaChorKey(const void* r, int k, std::string& key) { BuildKey(FileSet::KasaChor, r, k, key); }
+inline void OpisOsobKey(const void* r, int k, std::string& key) { BuildKey(FileSet::OpisOsob, r, k, key); }
 
 }  // namespace didur

@@ -18,6 +18,7 @@ constexpr std::array kShipped{
     SchemaFile{"KodySklad.sch", &layouts::KodSklad, FileSet::BazaKodysklad},
     SchemaFile{"Urzedy.sch", &layouts::UrzadSka, FileSet::UrzadSkarb},
     SchemaFile{"kasaChor.sch", &layouts::KasaChor, FileSet::KasaChor},
+    SchemaFile{"OsobExt.Sch", &layouts::OsobExt, FileSet::OpisOsob},
 };
 
 }  // namespace

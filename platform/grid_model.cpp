@@ -131,6 +131,7 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
   std::vector<Row> fresh;
   walking_ = true;
+  fetching_ = true;
   const TBookmark home = DataSet()->GetBookmark();
   const bool home_eof = DataSet()->Eof();
   try {
@@ -158,6 +159,7 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
     CurrentPrompts().Error(e.what());
   }
   walking_ = false;
+  fetching_ = false;
   if (fresh.empty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(fresh.size()) - 1);

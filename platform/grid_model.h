@@ -66,6 +66,9 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   int RowOfActiveRecord();
   // Reads the rows again.
   void Refresh();
+  // True while the model walks the dataset's cursor to read rows: the
+  // dataset's scroll events meanwhile are the model's, not the clerk's.
+  bool Fetching() const { return fetching_; }
 
  private:
   class Link;
@@ -95,6 +98,7 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   std::vector<Row> rows_;
   bool at_end_ = false;
   bool walking_ = false;
+  bool fetching_ = false;
 };
 
 }  // namespace didur

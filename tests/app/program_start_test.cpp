@@ -110,8 +110,8 @@ TEST_F(ProgramStart, WindowsThatExistAreMadeOnceInTheSystemsOrder) {
     EXPECT_EQ(Windows().State(window), WindowState::Created) << window;
   EXPECT_FALSE(module->KoZlecenia.Active());
   EXPECT_FALSE(module->KoUDzielo.Active());
-  for (const char* browser : {"BrowKartOsob"})
-    EXPECT_EQ(Windows().State(browser), WindowState::NotYetBuilt) << browser;
+  // The employee browser opens its query and files at its activation.
+  EXPECT_EQ(Windows().State("BrowKartOsob"), WindowState::Created);
 }
 
 TEST_F(ProgramStart, MainWindowShowsTheYearOfTheCommandLine) {

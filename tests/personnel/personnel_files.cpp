@@ -58,6 +58,19 @@ std::vector<Person> PolishPersons(int count) {
   return out;
 }
 
+Record PersonRecord(const Person& p) {
+  Record r(layouts::Osoby);
+  r.SetStr("IndeksOsob", Utf8ToMazovia(p.index));
+  r.SetStr("NazwaOsob", Utf8ToMazovia(p.name));
+  r.SetStr("Imie1", Utf8ToMazovia(p.first));
+  r.SetStr("DataUr", p.born);
+  r.SetStr("NazwaPan", Utf8ToMazovia(p.maiden));
+  r.SetReal("PlacStZasadn", p.pay);
+  r.SetBool("ZatrOdpowMat", p.liable);
+  r.SetInt("IloscDzieci", p.children);
+  return r;
+}
+
 void PersonnelFilesTest::SetUp() {
   ResetAll();
   ASSERT_GT(InitEngine(2, 30), 0);
@@ -73,19 +86,10 @@ void PersonnelFilesTest::TearDown() {
 }
 
 std::vector<std::int32_t> PersonnelFilesTest::Store(const std::vector<Person>& persons) {
-  namespace L = layouts;
   std::vector<std::int32_t> recnos;
   LockWholeFileblock(Files.BazaOsobHandle);
   for (const Person& p : persons) {
-    Record r(L::Osoby);
-    r.SetStr("IndeksOsob", Utf8ToMazovia(p.index));
-    r.SetStr("NazwaOsob", Utf8ToMazovia(p.name));
-    r.SetStr("Imie1", Utf8ToMazovia(p.first));
-    r.SetStr("DataUr", p.born);
-    r.SetStr("NazwaPan", Utf8ToMazovia(p.maiden));
-    r.SetReal("PlacStZasadn", p.pay);
-    r.SetBool("ZatrOdpowMat", p.liable);
-    r.SetInt("IloscDzieci", p.children);
+    Record r = PersonRecord(p);
     std::int32_t recno = 0;
     AddDataRecord(Files.BazaOsobHandle, recno, r.Data());
     EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/data_module.h"
+#include "data/record_layout.h"
 
 namespace didur::testing {
 
@@ -28,6 +29,8 @@ struct Person {
 // Persons with Polish names, surnames and first names repeating, some in
 // lower case, dates, pay and flags varying; the same list for a count.
 std::vector<Person> PolishPersons(int count);
+// The person's personnel record.
+Record PersonRecord(const Person& p);
 
 class PersonnelFilesTest : public ::testing::Test {
  protected:

@@ -1,0 +1,467 @@
+#include "personnel/ui/brow_kart_osob.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/data_module.h"
+#include "data/file_set.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "isam/engine.h"
+#include "personnel/employee_store.h"
+#include "personnel/personnel_globals.h"
+#include "personnel/personnel_query.h"
+#include "personnel/ui/dane_osobowe.h"
+#include "personnel/ui/e_infor_do_umowy.h"
+#include "platform/codepages.h"
+#include "platform/grid_model.h"
+#include "platform/prompts.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/error_report.h"
+#include "platform/widgets/query_builder_dialog.h"
+#include "platform/widgets/window_registry.h"
+
+namespace didur {
+
+TBrowKartOsob* BrowKartOsob() { return Windows().Get<TBrowKartOsob>("BrowKartOsob"); }
+
+namespace {
+
+// The grid's titles of the first columns; the others show the field name.
+struct Title {
+  const char* field;
+  const char* title;
+};
+constexpr Title kTitles[] = {
+    {"IndeksOsob", "Indeks"},         {"NazwaOsob", "Nazwisko"},   {"Imie1", "Imię "},
+    {"Imie2", "Drugie imię"},         {"NazwaPan", "Nazwisko panieńskie"}, {"Plec", "Płeć"},
+    {"IOjca", "Imię ojca"},           {"IMatki", "Imię matki"},    {"DataUr", "Data urodzenia"},
+    {"MiejscUr", "Miejsce ur."},
+};
+
+QString Shown(const std::string& stored) { return ToQString(MazoviaToWin1250(stored)); }
+std::string ShownUtf8(const std::string& stored) { return Win1250ToUtf8(MazoviaToWin1250(stored)); }
+
+constexpr std::uint8_t kLineEnd = 13;
+
+}  // namespace
+
+TBrowKartOsob::TBrowKartOsob(QWidget* parent) : ModalForm(QStringLiteral("BrowKartOsob"), parent) {
+  setWindowTitle(QStringLiteral("Kartoteki Osob"));
+  KoOsobExt.FileName = "OpisOsob";
+  KoOsobExt.TableName = "OpisOsob";
+  KoOsobExt.FileNameSch = "OsobExt.Sch";
+  KoOsobExt.SetVariableRec(true);
+  KoOsobExt.RecordLength = 128;
+  KoOsobExt.SectionLength = 128;
+  KoOsobExt.SetNet(true);
+  KoOsobExt.IndexCount = 1;
+  KoOsobExt.SetCurIndex(1);
+  // KoOsobExtGenerateKey, KoOsobExtGetIID, KoOsobExtRecLen.
+  KoOsobExt.OnGenerateKey = [](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
+    if (key_nr == 1) {
+      BuildKey(FileSet::OpisOsob, buffer, key_nr, key);
+    } else {
+      key.clear();
+    }
+  };
+  KoOsobExt.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = IndexDescriptorOf(FileSet::OpisOsob).keys[0]; };
+  KoOsobExt.OnRecLen = [](TBtTable&, const std::uint8_t* buffer) {
+    const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer),
+                         static_cast<std::size_t>(layouts::OsobExt.DataLength()));
+    return static_cast<std::uint16_t>(rec.Int("LenOpis") + 127);
+  };
+}
+
+TBrowKartOsob::~TBrowKartOsob() {
+  DBGrid1 = nullptr;
+  model_.reset();
+}
+
+void TBrowKartOsob::BuildForm() {
+  SetEnterMovesFocus(false);
+  SetEscCancels(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto tool = [&](const char* name, const char* caption) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(name);
+    b->setText(QString::fromUtf8(caption));
+    ToolBar1->addWidget(b);
+    return b;
+  };
+  TBAddOsob = tool("TBAddOsob", "Dodaj kartotekę");
+  TBDelOsob = tool("TBDelOsob", "Usuń");
+  TBszukajOsob = tool("TBszukajOsob", "Szukaj");
+  ToolButton6 = tool("ToolButton6", "Dokumenty ");
+  tool("BTKluczOsob", "Zmiana klucza");
+  tool("TBFiltrOsob", "Filtr");
+  tool("ToolButton7", "Zestawienie/skkarpo");
+  tool("ToolButton8", "Wyjście");
+  tool("ToolButton9", "");
+  ToolBar1->addSeparator();
+  Button8 = new QPushButton("Query", ToolBar1);
+  Button8->setObjectName("Button8");
+  ToolBar1->addWidget(Button8);
+  layout->addWidget(ToolBar1);
+
+  PopUpDokKadr = new QMenu(this);
+  PopUpDokKadr->setObjectName("PopUpDokKadr");
+  auto item = [&](const char* name, const char* caption) {
+    QAction* a = PopUpDokKadr->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    return a;
+  };
+  item("Umowaoprac1", "Umowa o pracę ");
+  QAction* info = item("InforDoUmowyPracy", "Informacja o dodatkowych warunkach  zatrudnienia");
+  item("Swiadectwopracy1", "Swiadectwo pracy");
+  PopUpDokKadr->addSeparator();
+  item("Listapracownikw1", "Lista pracowników");
+  PopUpDokKadr->addSeparator();
+  item("Zmianaangazu1", "Zmiana angażu");
+  connect(info, &QAction::triggered, this, Guarded([] { InforDoUmowyPracyClick(); }));
+
+  auto* body = new QHBoxLayout;
+  DBGrid1 = new DataGrid("DBGrid1", this);
+  DBGrid1->SetTitleSorting(true);
+  DBGrid1->SetDeleteAllowed(false);
+  body->addWidget(DBGrid1, 1);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName("Panel1");
+  panel->setFrameShape(QFrame::StyledPanel);
+  panel->setFixedWidth(300);
+  auto* pl = new QVBoxLayout(panel);
+  Image1 = new QLabel(panel);
+  Image1->setObjectName("Image1");
+  Image1->setFixedSize(130, 170);
+  Image1->setScaledContents(true);
+  auto* label1 = new QLabel(" DIDUR ", panel);
+  label1->setObjectName("Label1");
+  auto* top = new QHBoxLayout;
+  top->addWidget(Image1);
+  top->addWidget(label1, 0, Qt::AlignTop);
+  pl->addLayout(top);
+
+  auto* panel2 = new QFrame(panel);
+  panel2->setObjectName("Panel2");
+  auto* p2 = new QVBoxLayout(panel2);
+  auto named = [](QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    return l;
+  };
+  LPImie = named(panel2, "LPImie");
+  LPNazwisko = named(panel2, "LPNazwisko");
+  LPIndeksOsob = named(panel2, "LPIndeksOsob");
+  QFont bold = LPNazwisko->font();
+  bold.setBold(true);
+  for (QLabel* l : {LPImie, LPNazwisko, LPIndeksOsob}) {
+    l->setFont(bold);
+    p2->addWidget(l);
+  }
+  MemoOsob = new QPlainTextEdit(panel2);
+  MemoOsob->setObjectName("MemoOsob");
+  MemoOsob->setMaximumHeight(90);
+  p2->addWidget(MemoOsob);
+  pl->addWidget(panel2);
+
+  auto* panel3 = new QFrame(panel);
+  panel3->setObjectName("Panel3");
+  auto* p3 = new QGridLayout(panel3);
+  p3->setVerticalSpacing(2);
+  int row = 0;
+  auto detail = [&](const char* caption, const char* name) {
+    p3->addWidget(new QLabel(QString::fromUtf8(caption), panel3), row, 0);
+    QLabel* l = named(panel3, name);
+    p3->addWidget(l, row++, 1);
+    return l;
+  };
+  LStaleMiasto = detail("Miejscowość...........", "LStaleMiasto");
+  LStaleUlica = detail("Ulica........................", "LStaleUlica");
+  LStaleNrDom = detail("Nr domu ...................", "LStaleNrDom");
+  LStaleNRlok = detail("Nr lokalu ...................", "LStaleNRlok");
+  LStaleKodPocztowy = detail("Kod pocztowy ....................", "LStaleKodPocztowy");
+  LStalePoczta = detail("Poczta .....................", "LStalePoczta");
+  LStaleTelefon = detail("Telefon .....................................", "LStaleTelefon");
+  LPesel = detail("Nr PESEL ................", "LPesel");
+  LNIP = detail("NIP ..........................", "LNIP");
+  LDowod = detail("Dowód osobisty ......", "LDowod");
+  LUmowaOd = detail("Umowa o pracę od .", "LUmowaOd");
+  LUmowaDo = detail("                          do.", "LUmowaDo");
+  pl->addWidget(panel3);
+  pl->addStretch();
+  body->addWidget(panel);
+  layout->addLayout(body, 1);
+
+  auto* status = new QStatusBar(this);
+  status->setObjectName("StatusBar1");
+  layout->addWidget(status);
+
+  connect(DBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { DBGrid1DblClick(); }));
+  connect(DBGrid1, &DataGrid::orderChanged, this, Guarded([this] { DBGrid1OrderChanged(); }));
+  OnClick(TBAddOsob, [this] { TBAddOsobClick(); });
+  OnClick(TBDelOsob, [this] { TBDelOsobClick(); });
+  OnClick(TBszukajOsob, [this] { TBszukajOsobClick(); });
+  OnClick(ToolButton6, [this] { ToolButton6Click(); });
+  OnClick(Button8, [this] { Button8Click(); });
+
+  resize(1000, 640);
+  if (const QScreen* screen = QApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TBrowKartOsob::SetUpQuery() {
+  if (query_set_up_) return;
+  SetUpPersonnelQuery(QuOsoba, DMDidur1->KoOsoba);
+  QuOsoba.AfterScroll = [this](TDataSet&) {
+    if (!model_->Fetching()) RunGuarded([this] { QuOsobaAfterScroll(); });
+  };
+  model_ = std::make_unique<DataSetGridModel>(&QuOsoba);
+  model_->SetTextConversion([](const std::string& s) { return MazoviaToWin1250(s); });
+  DBGrid1->setModel(model_.get());
+  std::vector<GridColumn> columns;
+  for (int i = 0; i < QuOsoba.FieldCount(); ++i) {
+    const std::string& name = QuOsoba.Fields(i).FieldName();
+    QString title = QString::fromStdString(name);
+    for (const Title& t : kTitles)
+      if (SameText(t.field, name)) title = QString::fromUtf8(t.title);
+    columns.push_back({QString::fromStdString(name), title, QString(), 0});
+  }
+  DBGrid1->SetColumns(std::move(columns));
+  query_set_up_ = true;
+}
+
+bool TBrowKartOsob::OpenNotes() {
+  if (KoOsobExt.Active()) return true;
+  if (!FileNameExists(NameWithExtension(KoOsobExt.FileName, "DAT"))) {
+    if (!CurrentPrompts().YesNo("Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy")) return false;
+    KoOsobExt.CreateDataFiles();
+  }
+  KoOsobExt.Open();
+  return true;
+}
+
+void TBrowKartOsob::FormActivate() {
+  WorkFolder = std::filesystem::absolute(".").lexically_normal().string();
+  while (WorkFolder.size() > 1 && WorkFolder.back() == '/') WorkFolder.pop_back();
+  OpenNotes();
+  SetUpQuery();
+  if (!QuOsoba.Active()) {
+    QuOsoba.Open();
+    DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+  }
+  TDMDidur1& dm = *DMDidur1;
+  if (!dm.KoZusOsob.Active()) dm.KoZusOsob.Open();
+  if (!dm.KoKartPod.Active()) dm.KoKartPod.Open();
+  for (bool (*open)() : {OpenDaneCfg, OpenBazaOsob, OpenUrzadSkarb, OpenBazaUmowy, OpenBazaSwiadPracy, OpenBazaKody})
+    if (!open()) return;
+}
+
+void TBrowKartOsob::QuOsobaAfterScroll() {
+  if (DBGrid1 == nullptr) return;
+  const bool row = QuOsoba.Active() && !QuOsoba.IsEmpty();
+  auto text = [&](const char* field) { return row ? Shown(QuOsoba.FieldByName(field).AsString()) : QString(); };
+  LPImie->setText(text("Imie1"));
+  LPNazwisko->setText(text("NazwaOsob"));
+  LPIndeksOsob->setText(text("IndeksOsob"));
+  LStaleMiasto->setText(text("MStaleMiasto"));
+  LStaleUlica->setText(text("MStaleUlica"));
+  LStaleNrDom->setText(text("MStaleNrDom"));
+  LStaleNRlok->setText(text("MStaleNrLok"));
+  LStaleKodPocztowy->setText(text("MStaleKod"));
+  LStalePoczta->setText(text("MStalePocztaP"));
+  LStaleTelefon->setText(text("MStaleTelefon"));
+  LPesel->setText(text("DokPesel"));
+  LNIP->setText(text("DokNIP"));
+  LDowod->setText(text("DokDNr"));
+  LUmowaOd->setText(text("ZatrDataPrzyj"));
+  LUmowaDo->setText(text("ZatrDataZwoln"));
+  ShowPhoto(row ? QuOsoba.FieldByName("IndeksOsob").AsString() : std::string());
+  ShowNotes();
+}
+
+void TBrowKartOsob::ShowPhoto(const std::string& stored_index) {
+  const std::string path = stored_index.empty() ? std::string() : PhotoPath(WorkFolder, stored_index);
+  QPixmap picture;
+  if (!path.empty() && QFileInfo::exists(QString::fromStdString(path)) &&
+      picture.load(QString::fromStdString(path))) {
+    Image1->setPixmap(picture);
+    Image1->setVisible(true);
+  } else {
+    Image1->clear();
+    Image1->setVisible(false);
+  }
+}
+
+void TBrowKartOsob::ShowNotes() {
+  MemoOsob->clear();
+  if (!KoOsobExt.Active() || !QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  const std::string key = PersonKey(QuOsoba.FieldByName("IndeksOsob").AsString());
+  if (!KoOsobExt.KeyExists(key) || !KoOsobExt.Locate("", key, {})) return;
+  const int length = std::min(KoOsobExt.FieldByName("LenOpis").AsInteger(), 848);
+  std::vector<std::uint8_t> opis(848, 0);
+  KoOsobExt.GetFieldBytes(KoOsobExt.FieldByName("Opis"), opis.data());
+  // Lines end in 13 10; the closing byte and text after the last line end
+  // are not shown.
+  std::string line;
+  for (int i = 0; i + 1 < length; ++i) {
+    if (opis[static_cast<std::size_t>(i)] == kLineEnd) {
+      MemoOsob->appendPlainText(ToQString(line));
+      line.clear();
+      ++i;
+    } else {
+      line += static_cast<char>(opis[static_cast<std::size_t>(i)]);
+    }
+  }
+}
+
+void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
+  QuOsoba.Close();
+  QuOsoba.Open();
+  QuOsoba.Locate("Indeksosob", stored_index, {});
+  DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+}
+
+void TBrowKartOsob::EditAndStore(const std::string& stored_index, const std::string& names) {
+  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  if (editor == nullptr ||
+      !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit))
+    return;
+  if (!CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) return;
+  const std::string edited = StoredIndexOf(Personnel.OsobaRec);
+  if (PersonKey(edited) != PersonKey(stored_index)) {
+    // The editor keeps the index; a changed one is stored nowhere.
+    if (DMDidur1->KoOsoba.KeyExists(PersonKey(edited)))
+      CurrentPrompts().Error("Pracownik o takim indeksie już istnieje ");
+    return;
+  }
+  if (!StoreChangedEmployee(stored_index, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec)) {
+    CurrentPrompts().Error("Nie znaleziono danych pracownika " + ShownUtf8(stored_index) + ". Zmian nie zapisano.");
+    return;
+  }
+  ReopenOn(stored_index);
+}
+
+void TBrowKartOsob::DBGrid1DblClick() {
+  if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  Personnel.OsobaRec.Clear();
+  Personnel.ZusOsobEditRec.Clear();
+  Personnel.KartPodRec.Clear();
+  QueryToOsobaRecord(QuOsoba, Personnel.OsobaRec);
+  const std::string index = Personnel.OsobaRec.Str("IndeksOsob");
+  QueryToZusOsobRecord(index, Personnel.ZusOsobEditRec);
+  QueryToKartPodRecord(index, Personnel.KartPodRec);
+  const std::string names =
+      ShownUtf8(index + "   " + Personnel.OsobaRec.Str("Imie1") + Personnel.OsobaRec.Str("NazwaOsob"));
+  EditAndStore(index, names);
+}
+
+void TBrowKartOsob::TBAddOsobClick() {
+  Personnel.OsobaRec.Clear();
+  Personnel.ZusOsobEditRec.Clear();
+  Personnel.KartPodRec.Clear();
+  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  if (editor == nullptr ||
+      !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Add))
+    return;
+  const std::string index = StoredIndexOf(Personnel.OsobaRec);
+  if (DMDidur1->KoOsoba.KeyExists(PersonKey(index))) {
+    CurrentPrompts().Error("Taki indeks już istnieje");
+    return;
+  }
+  switch (LeftoversUnder(index)) {
+    case Leftovers::Card:
+      CurrentPrompts().Error("Pod indeksem " + ShownUtf8(index) +
+                             " jest już karta ZUS lub podatkowa roku. Nic nie zapisano.");
+      return;
+    case Leftovers::Data:
+      if (!CurrentPrompts().YesNo("Pod tym indeksem są dane usuniętego pracownika (wpisy miesięczne, karty płacowe "
+                                  "lub dokumenty). Czy mimo to dodać?"))
+        return;
+      break;
+    case Leftovers::None: break;
+  }
+  StoreNewEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec);
+  ReopenOn(index);
+}
+
+void TBrowKartOsob::TBszukajOsobClick() {
+  Personnel.OsobaRec.Clear();
+  Personnel.ZusOsobEditRec.Clear();
+  Personnel.KartPodRec.Clear();
+  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  if (editor == nullptr ||
+      !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Search))
+    return;
+  const std::string index = StoredIndexOf(Personnel.OsobaRec);
+  TBtTable& osoby = DMDidur1->KoOsoba;
+  const std::string key = PersonKey(index);
+  if (!osoby.KeyExists(key) || !osoby.Locate("", key, {})) {
+    CurrentPrompts().Inform("Brak pracownika o indeksie " + ShownUtf8(index));
+    return;
+  }
+  Personnel.OsobaRec.Clear();
+  Personnel.ZusOsobEditRec.Clear();
+  Personnel.KartPodRec.Clear();
+  QueryToOsobaRecord(osoby, Personnel.OsobaRec);
+  const std::string stored = Personnel.OsobaRec.Str("IndeksOsob");
+  QueryToZusOsobRecord(stored, Personnel.ZusOsobEditRec);
+  QueryToKartPodRecord(stored, Personnel.KartPodRec);
+  ReopenOn(stored);
+  EditAndStore(stored, ShownUtf8(stored + "   " + Personnel.OsobaRec.Str("Imie1") + Personnel.OsobaRec.Str("NazwaOsob")));
+}
+
+void TBrowKartOsob::TBDelOsobClick() {
+  if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  const std::string index = QuOsoba.FieldByName("IndeksOsob").AsString();
+  const std::string names =
+      index + "   " + QuOsoba.FieldByName("Imie1").AsString() + QuOsoba.FieldByName("NazwaOsob").AsString();
+  if (!CurrentPrompts().YesNo("Czy usunąc dane pracownika " + ShownUtf8(names) +
+                              "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o "
+                              "pracę i świadectwo pracy pozostają."))
+    return;
+  DeleteEmployee(index, KoOsobExt, WorkFolder);
+  QuOsoba.Close();
+  QuOsoba.Open();
+  DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+}
+
+void TBrowKartOsob::ToolButton6Click() { PopUpDokKadr->popup(QPoint(310, 120)); }
+
+void TBrowKartOsob::DBGrid1OrderChanged() {
+  std::vector<std::string> lines = {"Select * From BOsoba"};
+  const QStringList fields = DBGrid1->OrderFields();
+  if (!fields.isEmpty()) lines.push_back("Order by " + fields.join(", ").toStdString());
+  if (ChangePersonnelSql(QuOsoba, lines)) DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+}
+
+void TBrowKartOsob::Button8Click() {
+  SetUpQuery();
+  if (!builder_) builder_ = std::make_unique<TQueryBuilderDialog>(QuOsoba, kPersonnelAlias, this);
+  const auto lines = builder_->Execute();
+  if (lines && ChangePersonnelSql(QuOsoba, *lines)) DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+}
+
+}  // namespace didur

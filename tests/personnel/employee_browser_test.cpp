@@ -1,0 +1,352 @@
+// The employee browser over a folder of its own: the panel, photo and notes
+// of the current row, the order from the titles, and adding, changing,
+// searching and deleting employees through the editor, with the files
+// checked after.
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/personnel/dictionary_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "data/data_module.h"
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "personnel/employee_store.h"
+#include "personnel/ui/brow_kart_osob.h"
+#include "personnel/ui/dane_osobowe.h"
+#include "platform/grid_model.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
+#include "tests/isam/format_checker.h"
+#include "tests/personnel/personnel_files.h"
+#include "tests/shell/modal_driver.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+
+std::string M(const char* utf8) { return Utf8ToMazovia(utf8); }
+
+class EmployeeBrowser : public DictionaryTest {
+ protected:
+  void SetUp() override {
+    DictionaryTest::SetUp();
+    for (FileSet set : {FileSet::BazaOsob, FileSet::ZusOsob, FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaUmowy,
+                        FileSet::BazaSwiadPracy, FileSet::SkladKartPod, FileSet::SkladZusOsob, FileSet::PlacOsob})
+      ASSERT_TRUE(CreateFileSet(set)) << Engine.EngineError;
+    IsamIndDescr iid{};
+    iid.keys[0] = {23, true};
+    NewFileblock("DaneDod", L::Dzieci.RecordLength(), 1, iid);
+    ASSERT_TRUE(Engine.EngineOk);
+    persons = PolishPersons(50);
+    for (const Person& p : persons) {
+      Put(FileSet::BazaOsob, PersonRecord(p));
+      PutCards(p.index, p.name);
+    }
+    Windows().Register<TBrowKartOsob>("BrowKartOsob");
+    Windows().Register<TDaneOsobowe>("DaneOsobowe");
+    Windows().Register<TfrmCalendarPopup>("frmCalendarPopup");
+    Windows().Register<TDMDidur1>("DMDidur1", [] {
+      auto module = std::make_unique<TDMDidur1>();
+      module->OpenStartupTables();
+      return module;
+    });
+    CreateWindows();
+    browser = BrowKartOsob();
+    ASSERT_NE(browser, nullptr);
+    // The first person has notes, a photo, a child.
+    browser->KoOsobExt.CreateDataFiles();
+    PutNotes(persons[0].index, "A\r\nBc\r\n\r\n");
+    QDir().mkpath("picture");
+    QImage photo(130, 170, QImage::Format_Indexed8);
+    photo.setColorCount(256);
+    for (int i = 0; i < 256; ++i) photo.setColor(i, qRgb(i, i, i));
+    photo.fill(90);
+    ASSERT_TRUE(photo.save(QString::fromStdString("picture/" + persons[0].index + ".bmp"), "BMP"));
+    Record child(L::Dzieci);
+    child.SetStr("IndeksOsob", M(persons[0].index.c_str()));
+    child.SetInt("TypDanej", 1);
+    PutWith("DaneDod", child);
+  }
+
+  static void PutWith(const std::string& name, const Record& rec) {
+    FileblockHandle h;
+    AttachFileblock(h, name, false, false, false, true);
+    Record copy = rec;
+    std::int32_t recno = 0;
+    LockWholeFileblock(h);
+    AddDataRecord(h, recno, copy.Data());
+    std::string key;
+    BuildKey(FileSet::DaneDod, rec.Data(), 1, key);
+    InsertKey(h, 1, recno, key);
+    UnlockWholeFileblock(h);
+    DetachFileblock(h);
+    ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  }
+
+  static void PutCards(const std::string& index, const std::string& name) {
+    Record zus(L::KarZus);
+    zus.SetStr("Indeksosob", M(index.c_str()));
+    zus.SetStr("NazwaOsob", M(name.c_str()));
+    Put(FileSet::ZusOsob, zus);
+    Record tax(L::KarPod);
+    tax.SetStr("Indeksosob", M(index.c_str()));
+    tax.SetStr("NazwaOsob", M(name.c_str()));
+    Put(FileSet::KartPod, tax);
+  }
+
+  void PutNotes(const std::string& index, const std::string& text) {
+    TBtTable& notes = browser->KoOsobExt;
+    if (!notes.Active()) notes.Open();
+    notes.Insert();
+    notes.FieldByName("IndeksOsob").SetAsString(M(index.c_str()));
+    std::string bytes = text + "\x1a";
+    bytes.resize(848, '\0');
+    notes.FieldByName("LenOpis").SetAsInteger(static_cast<int>(text.size() + 1));
+    notes.SetFieldBytes(notes.FieldByName("Opis"), bytes.data());
+    notes.Post();
+    notes.Close();
+  }
+
+  static bool Stored(FileSet set, const std::string& index_utf8, Record& rec) {
+    return Find(set, PersonKey(M(index_utf8.c_str())), rec);
+  }
+
+  static PictureField* Field(TDaneOsobowe& w, const char* name) { return w.findChild<PictureField*>(name); }
+
+  // The next editor: the index and the name typed, then "Zapisz".
+  static void NextEditorSaves(const char* index, const char* name) {
+    OnNextModal<TDaneOsobowe>([index, name](TDaneOsobowe& w) {
+      if (index != nullptr) Type(Field(w, "EIndeks"), QString::fromUtf8(index));
+      if (name != nullptr) Type(Field(w, "ENazwaOsob"), QString::fromUtf8(name));
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+  }
+
+  // Runs fn inside the browser's modal loop.
+  void InBrowser(std::function<void(TBrowKartOsob&)> fn) {
+    OnNextModal<TBrowKartOsob>(std::move(fn));
+    browser->ShowModal();
+  }
+
+  std::string CurrentIndex() { return MazoviaToUtf8(browser->QuOsoba.FieldByName("IndeksOsob").AsString()); }
+
+  void ExpectSoundFiles() {
+    for (const std::string& name : {FileNameOf(FileSet::BazaOsob), FileNameOf(FileSet::ZusOsob),
+                                    FileNameOf(FileSet::KartPod), std::string("OpisOsob"), std::string("DaneDod")}) {
+      const FormatCheck check = CheckFileblockFiles(name);
+      EXPECT_TRUE(check.ok()) << name << ": " << (check.ok() ? "" : check.faults.front());
+    }
+  }
+
+  std::vector<Person> persons;
+  TBrowKartOsob* browser = nullptr;
+};
+
+TEST_F(EmployeeBrowser, PanelPhotoAndNotesFollowTheRow) {
+  InBrowser([&](TBrowKartOsob& w) {
+    EXPECT_EQ(w.windowTitle(), "Kartoteki Osob");
+    EXPECT_EQ(w.LPIndeksOsob->text().toStdString(), persons[0].index);
+    EXPECT_EQ(w.LPNazwisko->text().toStdString(), persons[0].name);
+    EXPECT_EQ(w.MemoOsob->toPlainText(), "A\nBc\n");
+    EXPECT_TRUE(w.Image1->isVisible());
+    EXPECT_EQ(w.DBGrid1->TitleOf(0), "Indeks");
+    EXPECT_EQ(w.DBGrid1->TitleOf(2), "Imię ");
+    const QString dir = QStringLiteral(DIDUR_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w.grab().toImage().save(dir + "/employee_browser.png"));
+    w.DBGrid1->SetCurrentRow(1);
+    EXPECT_EQ(w.LPIndeksOsob->text().toStdString(), persons[1].index);
+    EXPECT_EQ(w.MemoOsob->toPlainText(), "");
+    EXPECT_FALSE(w.Image1->isVisible());
+    w.DBGrid1->SetCurrentRow(0);
+    EXPECT_EQ(w.MemoOsob->toPlainText(), "A\nBc\n");
+  });
+}
+
+TEST_F(EmployeeBrowser, TwoTitleClicksGiveOneOrderLineOfBothFields) {
+  InBrowser([&](TBrowKartOsob& w) {
+    QHeaderView* header = w.DBGrid1->horizontalHeader();
+    for (const char* field : {"Nazwaosob", "Imie1"}) {
+      const int column = w.DBGrid1->ColumnOf(field);
+      ASSERT_GE(column, 0) << field;
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(header->logicalIndex(column)) + 4, header->height() / 2));
+    }
+    EXPECT_EQ(w.QuOsoba.SQL, (std::vector<std::string>{"Select * From BOsoba", "Order by Nazwaosob, Imie1"}));
+    // The rows follow the order.
+    std::string previous;
+    for (w.QuOsoba.First(); !w.QuOsoba.Eof(); w.QuOsoba.Next()) {
+      const std::string name = MazoviaToUtf8(w.QuOsoba.FieldByName("NazwaOsob").AsString());
+      EXPECT_LE(ComparePolish(previous, name), 0) << previous << " " << name;
+      previous = name;
+    }
+  });
+}
+
+TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
+  // Add an index of Polish letters; its cards carry the name in Mazovia.
+  InBrowser([&](TBrowKartOsob& w) {
+    NextEditorSaves("ŁÓDŹ1", "Żak");
+    w.TBAddOsobClick();
+    EXPECT_EQ(CurrentIndex(), "ŁÓDŹ1");
+  });
+  Record rec(L::Osoby);
+  ASSERT_TRUE(Stored(FileSet::BazaOsob, "ŁÓDŹ1", rec));
+  EXPECT_EQ(rec.Str("NazwaOsob"), M("Żak"));
+  Record zus(L::KarZus);
+  ASSERT_TRUE(Stored(FileSet::ZusOsob, "ŁÓDŹ1", zus));
+  EXPECT_EQ(zus.Str("NazwaOsob"), M("Żak"));
+  EXPECT_EQ(zus.Str("Indeksosob"), M("ŁÓDŹ1"));
+  Record tax(L::KarPod);
+  ASSERT_TRUE(Stored(FileSet::KartPod, "ŁÓDŹ1", tax));
+  EXPECT_EQ(tax.Str("NazwaOsob"), M("Żak"));
+
+  // Its lower-case duplicate is refused; nothing is written.
+  prompts->Expect("Taki indeks już istnieje");
+  InBrowser([&](TBrowKartOsob& w) {
+    NextEditorSaves("łódź1", "Inny");
+    w.TBAddOsobClick();
+  });
+  prompts->Verify();
+  EXPECT_EQ(Count(FileSet::BazaOsob), 51);
+
+  // Edit: the name changes in the record and the cards; the rest stays.
+  const std::vector<std::uint8_t> before = rec.Buffer();
+  prompts->ExpectYes("Czy zmienić dane pracownika  ŁÓDŹ1   Żak");
+  InBrowser([&](TBrowKartOsob& w) {
+    ASSERT_TRUE(w.QuOsoba.Locate("Indeksosob", M("ŁÓDŹ1"), {}));
+    NextEditorSaves(nullptr, "Nowak");
+    w.DBGrid1DblClick();
+    EXPECT_EQ(CurrentIndex(), "ŁÓDŹ1");
+  });
+  prompts->Verify();
+  ASSERT_TRUE(Stored(FileSet::BazaOsob, "ŁÓDŹ1", rec));
+  EXPECT_EQ(rec.Str("NazwaOsob"), "Nowak");
+  const FieldRef name = L::Osoby.Field("NazwaOsob");
+  for (std::size_t i = 0; i < before.size(); ++i)
+    if (i < name.offset || i >= name.offset + name.bytes) ASSERT_EQ(rec.Buffer()[i], before[i]) << "byte " << i;
+  ASSERT_TRUE(Stored(FileSet::ZusOsob, "ŁÓDŹ1", zus));
+  EXPECT_EQ(zus.Str("NazwaOsob"), "Nowak");
+
+  // Search: an unknown index, then a known one changed as in Edit.
+  prompts->Expect("Brak pracownika o indeksie ZZZ");
+  prompts->ExpectYes("Czy zmienić dane pracownika  " + persons[4].index + "   " + persons[4].first + persons[4].name);
+  InBrowser([&](TBrowKartOsob& w) {
+    NextEditorSaves("ZZZ", nullptr);
+    w.TBszukajOsobClick();
+    OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+      Type(Field(e, "EIndeks"), QString::fromStdString(persons[4].index));
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+      OnNextModal<TDaneOsobowe>([](TDaneOsobowe& e2) {
+        Type(Field(e2, "ENazwaOsob"), "Szukany");
+        QTest::mouseClick(e2.BitBtn1, Qt::LeftButton);
+      });
+    });
+    w.TBszukajOsobClick();
+    EXPECT_EQ(CurrentIndex(), persons[4].index);
+  });
+  prompts->Verify();
+  ASSERT_TRUE(Stored(FileSet::BazaOsob, persons[4].index, rec));
+  EXPECT_EQ(rec.Str("NazwaOsob"), "Szukany");
+
+  // Delete the first person: his cards, notes, photo and child go; the
+  // others' records stay.
+  const std::string first = persons[0].index;
+  prompts->ExpectYes("Czy usunąc dane pracownika " + first + "   " + persons[0].first + persons[0].name +
+                     "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i "
+                     "świadectwo pracy pozostają.");
+  InBrowser([&](TBrowKartOsob& w) {
+    w.QuOsoba.First();
+    w.TBDelOsobClick();
+    EXPECT_NE(CurrentIndex(), first);
+  });
+  prompts->Verify();
+  EXPECT_FALSE(Stored(FileSet::BazaOsob, first, rec));
+  EXPECT_FALSE(Stored(FileSet::ZusOsob, first, zus));
+  EXPECT_FALSE(Stored(FileSet::KartPod, first, tax));
+  EXPECT_EQ(Count(FileSet::BazaOsob), 50);
+  EXPECT_EQ(Count(FileSet::ZusOsob), 50);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString("picture/" + first + ".bmp")));
+  browser->KoOsobExt.Open();
+  EXPECT_FALSE(browser->KoOsobExt.KeyExists(PersonKey(first)));
+  ExpectSoundFiles();
+}
+
+TEST_F(EmployeeBrowser, AnEmployeeDeletedMeanwhileIsNotWritten) {
+  const std::string index = persons[2].index;
+  prompts->ExpectYes("Czy zmienić dane pracownika  " + index + "   " + persons[2].first + persons[2].name);
+  prompts->Expect("Nie znaleziono danych pracownika " + index + ". Zmian nie zapisano.");
+  InBrowser([&](TBrowKartOsob& w) {
+    ASSERT_TRUE(w.QuOsoba.Locate("Indeksosob", index, {}));
+    OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+      // Another station deletes him while the editor is open.
+      TBtTable& osoby = DMDidur1->KoOsoba;
+      ASSERT_TRUE(osoby.Locate("", PersonKey(index), {}));
+      osoby.Delete();
+      Type(Field(e, "ENazwaOsob"), "Zmiana");
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    });
+    w.DBGrid1DblClick();
+  });
+  prompts->Verify();
+  EXPECT_EQ(Count(FileSet::BazaOsob), 49);
+  Record zus(L::KarZus);
+  ASSERT_TRUE(Stored(FileSet::ZusOsob, index, zus));
+  EXPECT_EQ(zus.Str("NazwaOsob"), M(persons[2].name.c_str()));
+}
+
+TEST_F(EmployeeBrowser, LeftoversUnderANewIndex) {
+  PutCards("X1", "Dawny");
+  Record month(L::SkKaPo);
+  month.SetStr("Indeksosob", "Y1");
+  month.SetStr("Miesiac", "01");
+  Put(FileSet::SkladKartPod, month);
+
+  prompts->Expect("Pod indeksem X1 jest już karta ZUS lub podatkowa roku. Nic nie zapisano.");
+  prompts->ExpectNo(
+      "Pod tym indeksem są dane usuniętego pracownika (wpisy miesięczne, karty płacowe lub dokumenty). Czy mimo to "
+      "dodać?");
+  prompts->ExpectYes(
+      "Pod tym indeksem są dane usuniętego pracownika (wpisy miesięczne, karty płacowe lub dokumenty). Czy mimo to "
+      "dodać?");
+  InBrowser([&](TBrowKartOsob& w) {
+    NextEditorSaves("X1", "Nowy");
+    w.TBAddOsobClick();
+    NextEditorSaves("Y1", "Nowy");
+    w.TBAddOsobClick();
+    EXPECT_EQ(Count(FileSet::BazaOsob), 50);
+    NextEditorSaves("Y1", "Nowy");
+    w.TBAddOsobClick();
+    EXPECT_EQ(CurrentIndex(), "Y1");
+  });
+  prompts->Verify();
+  EXPECT_EQ(Count(FileSet::BazaOsob), 51);
+  EXPECT_EQ(Count(FileSet::ZusOsob), 52);
+  ExpectSoundFiles();
+}
+
+TEST_F(EmployeeBrowser, OpeningOverManyEmployeesReadsTwoGridWindowsAtMost) {
+  std::vector<Person> many = PolishPersons(5000);
+  for (std::size_t i = 50; i < many.size(); ++i) Put(FileSet::BazaOsob, PersonRecord(many[i]));
+  InBrowser([&](TBrowKartOsob& w) {
+    EXPECT_LE(w.QuOsoba.Table("BOsoba")->RowsRead(), 2 * DataSetGridModel::kWindowRows);
+    EXPECT_EQ(CurrentIndex(), persons[0].index);
+  });
+}
+
+}  // namespace
+}  // namespace didur::testing
