@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <QTest>
 
 #include "data/data_module.h"
@@ -27,6 +30,7 @@
 #include "shell/login_form.h"
 #include "shell/main_menu.h"
 #include "shell/view_form.h"
+#include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/frm_kasa_chor.h"
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_kodysklad.h"
@@ -189,6 +193,40 @@ TEST_F(ProgramStart, InAnEmptyFolderTheMissingFilesAreOfferedForCreation) {
   EXPECT_THROW(Start({"-r07"}, false), EBTreeError);
   EXPECT_EQ(Windows().State("DMDidur1"), WindowState::NotCreated);
   EXPECT_EQ(DMDidur1, nullptr);
+}
+
+TEST_F(ProgramStart, TheMenuOpensTheEmployeeBrowser) {
+  Start({"-r07"});
+  for (FileSet set : {FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaUmowy, FileSet::BazaSwiadPracy})
+    ASSERT_TRUE(CreateFileSet(set)) << Engine.EngineError;
+  TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  testing::ScriptedPrompts prompts;
+  prompts.ExpectYes("Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy");
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* browser = qobject_cast<TBrowKartOsob*>(QApplication::activeModalWidget());
+    ASSERT_NE(browser, nullptr);
+    shown = true;
+    browser->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
+    EXPECT_EQ(browser->windowTitle(), "Kartoteki Osob");
+    EXPECT_TRUE(browser->QuOsoba.Active());
+    EXPECT_TRUE(browser->KoOsobExt.Active());
+    EXPECT_TRUE(DMDidur1->KoKartPod.Active());
+    const QString dir = QStringLiteral(DIDUR_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(browser->grab().toImage().save(dir + "/employee_browser_from_menu.png"));
+    browser->reject();
+  });
+  auto* item = menu->findChild<QAction*>("Kartoteka1");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(shown);
+  prompts.Verify();
+  EndProgram();
 }
 
 TEST_F(ProgramStart, ARefusedYearStopsTheStartBeforeAnyWindow) {
