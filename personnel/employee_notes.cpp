@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/file_set.h"
 #include "data/layouts.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
@@ -32,12 +33,10 @@ void SetUpNotesTable(TBtTable& table) {
   table.RecordLength = kSectionLength;
   table.SectionLength = kSectionLength;
   table.OnGetSchema = [](TBtTable& t) { AddLayoutFields(t, layouts::OsobExt); };
-  table.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = {14, false}; };
+  table.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = IndexDescriptorOf(FileSet::OpisOsob).keys[0]; };
   table.OnGenerateKey = [](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
     key.clear();
-    if (key_nr != 1) return;
-    const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer), layouts::OsobExt.RecordLength());
-    key = NotesKey(rec.Str("IndeksOsob"));
+    if (key_nr == 1) BuildKey(FileSet::OpisOsob, buffer, key_nr, key);
   };
   table.OnRecLen = [](TBtTable&, const std::uint8_t* buffer) {
     const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer), layouts::OsobExt.RecordLength());

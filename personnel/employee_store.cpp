@@ -1,6 +1,6 @@
 #include "personnel/employee_store.h"
 
-#include <filesystem>
+#include <QFile>
 
 
 #include "data/data_module.h"
@@ -8,6 +8,7 @@
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
+#include "personnel/employee_photo.h"
 #include "personnel/employee_record.h"
 
 namespace didur {
@@ -187,7 +188,7 @@ bool StoreChangedEmployee(std::string_view stored_index, const RecordView& osoba
   return true;
 }
 
-void DeleteEmployee(std::string_view stored_index, TBtTable& notes, const std::string& work_folder) {
+void DeleteEmployee(std::string_view stored_index, TBtTable& notes) {
   TDMDidur1& dm = *DMDidur1;
   const std::string key = PersonKey(stored_index);
   for (TBtTable* table : {&dm.KoOsoba, &dm.KoZusOsob, &dm.KoKartPod})
@@ -204,15 +205,7 @@ void DeleteEmployee(std::string_view stored_index, TBtTable& notes, const std::s
     if (!was_open) extra.Close();
   }
   if (notes.Active() && LocateKey(notes, key)) notes.Delete();
-  const std::string photo = PhotoPath(work_folder, stored_index);
-  std::error_code ec;
-  if (!photo.empty()) std::filesystem::remove(photo, ec);
-}
-
-std::string PhotoPath(const std::string& work_folder, std::string_view stored_index) {
-  const std::string name = Win1250ToUtf8(MazoviaToWin1250(stored_index));
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return {};
-  return work_folder + "/picture/" + name + ".bmp";
+  if (const auto photo = PhotoPath(stored_index)) QFile::remove(*photo);
 }
 
 }  // namespace didur

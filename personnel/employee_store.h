@@ -47,12 +47,8 @@ void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const Reco
 bool StoreChangedEmployee(std::string_view stored_index, const RecordView& osoba, const RecordView& zus,
                           const RecordView& kartpod);
 // Deletes the employee's personnel record and cards of the year, his
-// children and previous employment, his notes (notes table, open or not)
-// and his photo under work_folder.
-void DeleteEmployee(std::string_view stored_index, TBtTable& notes, const std::string& work_folder);
-
-// The photo's file: work_folder + "/picture/" + the index in Unicode +
-// ".bmp"; empty for an index that would name another folder.
-std::string PhotoPath(const std::string& work_folder, std::string_view stored_index);
+// children and previous employment, his notes (when the notes table is
+// open) and his photo.
+void DeleteEmployee(std::string_view stored_index, TBtTable& notes);
 
 }  // namespace didur

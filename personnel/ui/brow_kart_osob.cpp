@@ -25,11 +25,15 @@
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
+#include "personnel/employee_notes.h"
+#include "personnel/employee_photo.h"
 #include "personnel/employee_store.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/personnel_query.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/e_infor_do_umowy.h"
+#include "personnel/ui/e_swiad_pracy.h"
+#include "personnel/ui/e_umowy_pracy.h"
 #include "platform/codepages.h"
 #include "platform/grid_model.h"
 #include "platform/prompts.h"
@@ -41,6 +45,13 @@
 namespace didur {
 
 TBrowKartOsob* BrowKartOsob() { return Windows().Get<TBrowKartOsob>("BrowKartOsob"); }
+
+TDaneOsobowe* TBrowKartOsob::Editor() {
+  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  // The editor's notes tab works on the browser's notes table.
+  if (editor != nullptr) editor->KoOsobExt = &KoOsobExt;
+  return editor;
+}
 
 namespace {
 
@@ -59,35 +70,11 @@ constexpr Title kTitles[] = {
 QString Shown(const std::string& stored) { return ToQString(MazoviaToWin1250(stored)); }
 std::string ShownUtf8(const std::string& stored) { return Win1250ToUtf8(MazoviaToWin1250(stored)); }
 
-constexpr std::uint8_t kLineEnd = 13;
-
 }  // namespace
 
 TBrowKartOsob::TBrowKartOsob(QWidget* parent) : ModalForm(QStringLiteral("BrowKartOsob"), parent) {
   setWindowTitle(QStringLiteral("Kartoteki Osob"));
-  KoOsobExt.FileName = "OpisOsob";
-  KoOsobExt.TableName = "OpisOsob";
-  KoOsobExt.FileNameSch = "OsobExt.Sch";
-  KoOsobExt.SetVariableRec(true);
-  KoOsobExt.RecordLength = 128;
-  KoOsobExt.SectionLength = 128;
-  KoOsobExt.SetNet(true);
-  KoOsobExt.IndexCount = 1;
-  KoOsobExt.SetCurIndex(1);
-  // KoOsobExtGenerateKey, KoOsobExtGetIID, KoOsobExtRecLen.
-  KoOsobExt.OnGenerateKey = [](TBtTable&, const std::uint8_t* buffer, int key_nr, IsamKeyStr& key) {
-    if (key_nr == 1) {
-      BuildKey(FileSet::OpisOsob, buffer, key_nr, key);
-    } else {
-      key.clear();
-    }
-  };
-  KoOsobExt.OnGetIID = [](TBtTable&, IsamIndDescr& iid) { iid.keys[0] = IndexDescriptorOf(FileSet::OpisOsob).keys[0]; };
-  KoOsobExt.OnRecLen = [](TBtTable&, const std::uint8_t* buffer) {
-    const RecordView rec(layouts::OsobExt, const_cast<std::uint8_t*>(buffer),
-                         static_cast<std::size_t>(layouts::OsobExt.DataLength()));
-    return static_cast<std::uint16_t>(rec.Int("LenOpis") + 127);
-  };
+  SetUpNotesTable(KoOsobExt);
 }
 
 TBrowKartOsob::~TBrowKartOsob() {
@@ -133,14 +120,20 @@ void TBrowKartOsob::BuildForm() {
     a->setObjectName(name);
     return a;
   };
-  item("Umowaoprac1", "Umowa o pracę ");
+  QAction* contract = item("Umowaoprac1", "Umowa o pracę ");
   QAction* info = item("InforDoUmowyPracy", "Informacja o dodatkowych warunkach  zatrudnienia");
-  item("Swiadectwopracy1", "Swiadectwo pracy");
+  QAction* certificate = item("Swiadectwopracy1", "Swiadectwo pracy");
   PopUpDokKadr->addSeparator();
   item("Listapracownikw1", "Lista pracowników");
   PopUpDokKadr->addSeparator();
   item("Zmianaangazu1", "Zmiana angażu");
   connect(info, &QAction::triggered, this, Guarded([] { InforDoUmowyPracyClick(); }));
+  connect(contract, &QAction::triggered, this, Guarded([this] {
+    if (QuOsoba.Active() && !QuOsoba.IsEmpty()) Umowaoprac1Click(CurrentRow());
+  }));
+  connect(certificate, &QAction::triggered, this, Guarded([this] {
+    if (QuOsoba.Active() && !QuOsoba.IsEmpty()) Swiadectwopracy1Click(CurrentRow());
+  }));
 
   auto* body = new QHBoxLayout;
   DBGrid1 = new DataGrid("DBGrid1", this);
@@ -253,20 +246,11 @@ void TBrowKartOsob::SetUpQuery() {
   query_set_up_ = true;
 }
 
-bool TBrowKartOsob::OpenNotes() {
-  if (KoOsobExt.Active()) return true;
-  if (!FileNameExists(NameWithExtension(KoOsobExt.FileName, "DAT"))) {
-    if (!CurrentPrompts().YesNo("Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy")) return false;
-    KoOsobExt.CreateDataFiles();
-  }
-  KoOsobExt.Open();
-  return true;
-}
-
 void TBrowKartOsob::FormActivate() {
-  WorkFolder = std::filesystem::absolute(".").lexically_normal().string();
-  while (WorkFolder.size() > 1 && WorkFolder.back() == '/') WorkFolder.pop_back();
-  OpenNotes();
+  std::string& folder = Personnel.WorkFolder;
+  folder = std::filesystem::absolute(".").lexically_normal().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  OpenNotesTable(KoOsobExt);
   SetUpQuery();
   if (!QuOsoba.Active()) {
     QuOsoba.Open();
@@ -303,10 +287,9 @@ void TBrowKartOsob::QuOsobaAfterScroll() {
 }
 
 void TBrowKartOsob::ShowPhoto(const std::string& stored_index) {
-  const std::string path = stored_index.empty() ? std::string() : PhotoPath(WorkFolder, stored_index);
+  const auto path = stored_index.empty() ? std::nullopt : PhotoPath(stored_index);
   QPixmap picture;
-  if (!path.empty() && QFileInfo::exists(QString::fromStdString(path)) &&
-      picture.load(QString::fromStdString(path))) {
+  if (path && QFileInfo::exists(*path) && picture.load(*path)) {
     Image1->setPixmap(picture);
     Image1->setVisible(true);
   } else {
@@ -317,24 +300,9 @@ void TBrowKartOsob::ShowPhoto(const std::string& stored_index) {
 
 void TBrowKartOsob::ShowNotes() {
   MemoOsob->clear();
-  if (!KoOsobExt.Active() || !QuOsoba.Active() || QuOsoba.IsEmpty()) return;
-  const std::string key = PersonKey(QuOsoba.FieldByName("IndeksOsob").AsString());
-  if (!KoOsobExt.KeyExists(key) || !KoOsobExt.Locate("", key, {})) return;
-  const int length = std::min(KoOsobExt.FieldByName("LenOpis").AsInteger(), 848);
-  std::vector<std::uint8_t> opis(848, 0);
-  KoOsobExt.GetFieldBytes(KoOsobExt.FieldByName("Opis"), opis.data());
-  // Lines end in 13 10; the closing byte and text after the last line end
-  // are not shown.
-  std::string line;
-  for (int i = 0; i + 1 < length; ++i) {
-    if (opis[static_cast<std::size_t>(i)] == kLineEnd) {
-      MemoOsob->appendPlainText(ToQString(line));
-      line.clear();
-      ++i;
-    } else {
-      line += static_cast<char>(opis[static_cast<std::size_t>(i)]);
-    }
-  }
+  if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  for (const std::string& line : ReadNotes(KoOsobExt, QuOsoba.FieldByName("IndeksOsob").AsString()))
+    MemoOsob->appendPlainText(ToQString(line));
 }
 
 void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
@@ -345,7 +313,7 @@ void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
 }
 
 void TBrowKartOsob::EditAndStore(const std::string& stored_index, const std::string& names) {
-  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  TDaneOsobowe* editor = Editor();
   if (editor == nullptr ||
       !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit))
     return;
@@ -382,7 +350,7 @@ void TBrowKartOsob::TBAddOsobClick() {
   Personnel.OsobaRec.Clear();
   Personnel.ZusOsobEditRec.Clear();
   Personnel.KartPodRec.Clear();
-  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  TDaneOsobowe* editor = Editor();
   if (editor == nullptr ||
       !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Add))
     return;
@@ -411,7 +379,7 @@ void TBrowKartOsob::TBszukajOsobClick() {
   Personnel.OsobaRec.Clear();
   Personnel.ZusOsobEditRec.Clear();
   Personnel.KartPodRec.Clear();
-  TDaneOsobowe* editor = Windows().Get<TDaneOsobowe>("DaneOsobowe");
+  TDaneOsobowe* editor = Editor();
   if (editor == nullptr ||
       !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Search))
     return;
@@ -442,10 +410,16 @@ void TBrowKartOsob::TBDelOsobClick() {
                               "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o "
                               "pracę i świadectwo pracy pozostają."))
     return;
-  DeleteEmployee(index, KoOsobExt, WorkFolder);
+  DeleteEmployee(index, KoOsobExt);
   QuOsoba.Close();
   QuOsoba.Open();
   DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+}
+
+Record TBrowKartOsob::CurrentRow() const {
+  Record row(layouts::Osoby);
+  QueryToOsobaRecord(QuOsoba, row);
+  return row;
 }
 
 void TBrowKartOsob::ToolButton6Click() { PopUpDokKadr->popup(QPoint(310, 120)); }

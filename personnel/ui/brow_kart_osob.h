@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/record_layout.h"
 #include "isam/dataset/bt_table.h"
 #include "platform/sql_query.h"
 #include "platform/widgets/modal_form.h"
@@ -24,6 +25,7 @@ namespace didur {
 
 class DataGrid;
 class DataSetGridModel;
+class TDaneOsobowe;
 class TQueryBuilderDialog;
 
 class TBrowKartOsob : public ModalForm {
@@ -50,8 +52,6 @@ class TBrowKartOsob : public ModalForm {
   TSqlQuery QuOsoba;
   // The notes file OpisOsob.
   TBtTable KoOsobExt;
-  // The working folder, without a trailing separator; the photos' base.
-  std::string WorkFolder;
 
   DataGrid* DBGrid1 = nullptr;
   QLabel* Image1 = nullptr;
@@ -90,7 +90,10 @@ class TBrowKartOsob : public ModalForm {
   // Edits the employee whose copies are filled, asks, stores; the query
   // then shows him.
   void EditAndStore(const std::string& stored_index, const std::string& names);
-  bool OpenNotes();
+  // The editor, handed the notes table.
+  TDaneOsobowe* Editor();
+  // The personnel record of the current row, as stored.
+  Record CurrentRow() const;
 
   bool query_set_up_ = false;
   std::unique_ptr<DataSetGridModel> model_;
