@@ -1,4 +1,4 @@
-// The KEDU writer's value forms and the RCA and RZA exports: every file read back
+// The KEDU writer's value forms and the RCA, RZA and ZWUA exports: every file read back
 // by the tests' own KEDU reader, the blocks expected worked out here from
 // the rules.
 #include "tests/data/record_fixture.h"
@@ -15,6 +15,7 @@
 #include "tests/zus/kedu_reader.h"
 #include "zus/kedu_rca.h"
 #include "zus/kedu_rza.h"
+#include "zus/kedu_zwua.h"
 #include "zus/kedu_writer.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
@@ -78,7 +79,8 @@ class KeduExports : public RecordFilesTest {
   void SetUp() override {
     RecordFilesTest::SetUp();
     Zus.reset();
-    for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::BazaOsob, FileSet::DaneCfg})
+    for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::BazaOsob, FileSet::DaneCfg,
+                        FileSet::ZmianZusOsob})
       Open(set);
     prompts = std::make_unique<ScriptedPrompts>();
     ZusDeclParamsRec& p = Zus.ZusDeclParams;
@@ -340,6 +342,65 @@ TEST_F(KeduExports, RzaReportsHealthInsuredContractsWithAContribution) {
   std::vector<std::string> tags;
   for (const KeduBlock& b : empty.documents.at(0).blocks) tags.push_back(b.tag);
   EXPECT_EQ(tags, (std::vector<std::string>{"DORZA", "DIPL", "OPLR"}));
+}
+
+TEST_F(KeduExports, ZwuaDeregistersTheDismissedAndTheChangedTheDayAfter) {
+  Payer();
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p.DataZest = "10-01-2006";
+  p.DataZwoln = "01-12-2005";
+  p.DataZmianyKodu = "01-12-2005";
+  p.KodWyrej = "100";
+  auto dismissed = [](const char* date) {
+    return [date](Record& card, Record& o, Record&) {
+      o.SetStr("Zatr", "Zw.");
+      o.SetStr("ZatrDataZwoln", date);
+      o.SetStr("Dataur", "75-04-17");
+      card.SetStr("UbezpEmeryt", "1");
+      card.SetStr("UbezpRent", "X");
+    };
+  };
+  Person("W1", "011000", "", nullptr, dismissed("05-12-31"));
+  Person("W2", "011000", "", nullptr, dismissed("06/02/28"));
+  Person("W3", "011000", "", nullptr, dismissed("05-11-30"));  // before the first date
+  Person("W4", "011000", "", nullptr);                          // employed
+  Person("W5", "011000", "", nullptr, dismissed("05-12-31"));  // with a change: only "Z"
+  Person("W6", "011000", "", nullptr, dismissed("        "));  // no dismissal date
+  Person("W7", "011000", "", nullptr, [](Record&, Record& o, Record&) { o.SetStr("IndeksOsob", "X7"); });
+  Record change(L::ZmianZus);
+  change.SetStr("IndeksOsob", "W5");
+  change.SetStr("DataZmiany", "15-12-2005");
+  change.SetStr("KodTUbezpPrzed", "041100");
+  change.SetStr("KodTUbezp", "011000");
+  Put(FileSet::ZmianZusOsob, change);
+  prompts->Expect("Brak daty zwolnienia pracownika W6");
+  prompts->Expect("Brak danych kadrowych lub pracownik zwolnionyW7");
+  ASSERT_EQ(ExportKeduZwua(), "ZUSZWUA.KDU");
+  prompts->Verify();
+  const KeduRead r = ReadKeduFile("ZUSZWUA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  struct Expected {
+    const char* title;
+    const char* date;
+  };
+  const Expected expected[] = {{"011000", "01012006"}, {"011000", "01032006"}, {"041100", "16122005"}};
+  ASSERT_EQ(r.documents.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const KeduDocument& d = r.documents[i];
+    EXPECT_EQ(d.kind, "ZWUA");
+    std::vector<std::string> tags;
+    for (const KeduBlock& b : d.blocks) tags.push_back(b.tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"DOZWUA", "DIPL", "DAU", "WUBD", "WNOU", "OPL1"}));
+    const std::vector<std::string>& wubd = d.blocks[3].values;
+    EXPECT_EQ(wubd[0], expected[i].title) << i;
+    for (int branch = 0; branch < 5; ++branch) {
+      EXPECT_EQ(wubd[2 + 3 * branch], expected[i].date) << i;
+      EXPECT_EQ(wubd[3 + 3 * branch], "100") << i;
+    }
+    EXPECT_EQ(wubd[1], "X");  // the "1" of the personnel side
+    EXPECT_EQ(d.blocks[2].values[6], "17041975");
+    EXPECT_EQ(d.blocks[1].values[4], "ABC12345 ");
+  }
 }
 
 }  // namespace

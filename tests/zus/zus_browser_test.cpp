@@ -273,9 +273,10 @@ TEST_F(ZusBrowser, TheTransferStatementAndOtherDeclarationsOpenNothingYetButTake
   for (QAction* item : browser->PopupMenuPIT->actions()) {
     SCOPED_TRACE(item->objectName().toStdString());
     EXPECT_EQ(item->isEnabled(), item->objectName() != "PIT111");
-    // RCA and RZA have their windows (tests/zus/zus_decl_windows_test.cpp);
+    // RCA, RZA and ZWUA have their windows (tests/zus/zus_decl_windows_test.cpp);
     // the others come later.
-    if (item->objectName() != "ZUS_RCA" && item->objectName() != "RZAdeklaracjazdrowotne1") item->trigger();
+    const QString name = item->objectName();
+    if (name != "ZUS_RCA" && name != "RZAdeklaracjazdrowotne1" && name != "ZWUAwyrejestrowanie1") item->trigger();
   }
   EXPECT_EQ(browser->OvcButtonHeader1->SectionCount(), 9);
   for (int section : {3, 7, 8}) EXPECT_FALSE(browser->OvcButtonHeader1->Section(section)->isEnabled());

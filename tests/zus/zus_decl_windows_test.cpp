@@ -10,7 +10,10 @@
 #include <QDate>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "personnel/ui/frm_dane_osob1.h"
 #include "platform/widgets/picture_field.h"
@@ -21,6 +24,7 @@
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/parametry_rca.h"
 #include "zus/ui/parametry_rza.h"
+#include "zus/ui/parametry_zwua.h"
 #include "zus/zus_globals.h"
 #include "zus/zus_transfer.h"
 
@@ -143,6 +147,64 @@ TEST_F(DeclarationWindows, RzaIsReachedFromTheMenuAndWritesItsFile) {
   const KeduRead r = ReadKeduFile("ZUSRZA.KDU");
   ASSERT_TRUE(r.ok()) << r.FirstFault();
   EXPECT_EQ(r.documents.at(0).blocks.at(0).values.at(0), "02032006");
+}
+
+TEST_F(DeclarationWindows, ZwuaPresetsItsDatesShowsTheCodeAndRefusesBeforeItWrites) {
+  Activate();
+  bool shown = false;
+  OnNextModal<TParametryZWUA>([&](TParametryZWUA& w) {
+    shown = true;
+    for (PictureField* f : {w.EDataZest, w.EDataZmianyKodu, w.EDataZwoln}) EXPECT_EQ(f->DateValue(), QDate::currentDate());
+    EXPECT_TRUE(w.EUmowaP->isChecked());
+    EXPECT_FALSE(w.CheckBox1->isEnabled());
+    EXPECT_EQ(w.EKodWyrej->topLevelItemCount(), 3);
+    struct Case {
+      std::function<void()> set;
+      const char* message;
+      PictureField* focused;
+    };
+    w.EIndeksPocz->SetText(QStringLiteral("000001"));
+    w.EIndeksEnd->SetText(QStringLiteral("000050"));
+    const Case cases[] = {
+        {[] {}, "Brak pełnych parametrów do zestawinia- uzupełnij", w.EDataZest},
+        {[&] {
+           w.EKodWyrej->setCurrentItem(w.EKodWyrej->topLevelItem(1));
+           w.EDataZwoln->SetText(QStringLiteral("30-02-2006"));
+         },
+         "Niepoprawna data: Początkowa data zwolnienia do wyrejestrowania", w.EDataZwoln},
+        {[&] {
+           w.EDataZwoln->SetText(QString());
+           w.EIndeksEnd->SetText(QStringLiteral("000000"));
+         },
+         "Indeks końcowy przed początkowym", w.EIndeksEnd},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.message);
+      c.set();
+      prompts->Expect(c.message);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+      prompts->Verify();
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_TRUE(c.focused->hasFocus());
+    }
+    const QTreeWidgetItem* item = w.EKodWyrej->topLevelItem(2);
+    emit w.EKodWyrej->itemClicked(w.EKodWyrej->topLevelItem(2), 0);
+    EXPECT_EQ(w.LKodwyrej->text(), item->text(0));
+    Screenshot(&w, "zus_zwua_parameters");
+    w.EIndeksEnd->SetText(QStringLiteral("000050"));
+    w.EKodWyrej->setCurrentItem(w.EKodWyrej->topLevelItem(2));
+    // Without a first dismissal date every dismissed person is deregistered.
+    OnNextModal<TViewForm>([](TViewForm&) {});
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+  });
+  browser->PopupMenuPIT->findChild<QAction*>("ZWUAwyrejestrowanie1")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Zus.ZusDeclParams.KodWyrej, "600");
+  EXPECT_EQ(Zus.ZusDeclParams.RodzajUmowy, "1");
+  EXPECT_EQ(Zus.ZusDeclParams.DataZwoln, "  -  -    ");
+  const KeduRead r = ReadKeduFile("ZUSZWUA.KDU");
+  EXPECT_TRUE(r.ok()) << r.FirstFault();
 }
 
 }  // namespace

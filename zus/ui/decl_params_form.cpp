@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "data/date_text.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
@@ -31,6 +33,26 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Trimmed(const PictureField* field) { return FromQString(field->Text().trimmed()); }
 
 }  // namespace
+
+void PickDeclPerson(Record& picked, PictureField* field) {
+  auto* persons = Windows().Get<TFrmDaneosob1>("FrmDaneosob1");
+  if (persons && persons->Wybierzosobe(picked)) field->SetText(ToQString(MazoviaToWin1250(picked.Str("IndeksOsob"))));
+  field->setFocus();
+}
+
+std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout;
+  auto* tworz = new QPushButton(U("Twórz"));
+  tworz->setObjectName(QStringLiteral("BitBtn1"));
+  auto* anuluj = new QPushButton(U("Anuluj"));
+  anuluj->setObjectName(QStringLiteral("BitBtn2"));
+  for (QPushButton* b : {tworz, anuluj}) b->setAutoDefault(false);
+  buttons->addStretch();
+  buttons->addWidget(tworz);
+  buttons->addWidget(anuluj);
+  layout->addLayout(buttons);
+  return {tworz, anuluj};
+}
 
 TDeclParamsForm::TDeclParamsForm(const QString& object_name, const char* kind, bool zero_switch,
                                  std::function<std::string()> export_file, QWidget* parent)
@@ -62,8 +84,8 @@ void TDeclParamsForm::BuildForm() {
     const AttachedField a = AttachField(grid, row++, U(r.caption), r.field, QStringLiteral("F1"),
                                         QString::fromLatin1(r.button));
     PictureField* field = r.field;
-    OnClick(a.button, [this, field] { PickPerson(field); });
-    field->SetF1Handler([this, field] { PickPerson(field); });
+    OnClick(a.button, [this, field] { PickDeclPerson(picked_person_, field); });
+    field->SetF1Handler([this, field] { PickDeclPerson(picked_person_, field); });
   }
   ENumerZest = new PictureField(QStringLiteral("ENumerZest"), QStringLiteral("99"));
   AttachField(grid, row++, U("Numer deklaracji :"), ENumerZest);
@@ -79,16 +101,7 @@ void TDeclParamsForm::BuildForm() {
     grid->addWidget(EZestZer, row++, 0, 1, 2, Qt::AlignLeft);
   }
   layout->addWidget(GroupBox1);
-  auto* buttons = new QHBoxLayout;
-  BitBtn1 = new QPushButton(U("Twórz"));
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(U("Anuluj"));
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-  buttons->addStretch();
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
+  std::tie(BitBtn1, BitBtn2) = AddDeclButtons(layout);
   BindButton(BitBtn1, ModalResult::Ok, [this] { Tworz(); });
   BindButton(BitBtn2, ModalResult::Cancel);
 }
@@ -98,13 +111,6 @@ void TDeclParamsForm::FormShow() {
   ENumerZest->SetText(QStringLiteral("01"));
   EZaRok->SetText(QString::fromStdString(CurrentFullYear()));
   EDataZest->setFocus();
-}
-
-void TDeclParamsForm::PickPerson(PictureField* field) {
-  auto* persons = Windows().Get<TFrmDaneosob1>("FrmDaneosob1");
-  if (persons && persons->Wybierzosobe(picked_person_))
-    field->SetText(ToQString(MazoviaToWin1250(picked_person_.Str("IndeksOsob"))));
-  field->setFocus();
 }
 
 std::string TDeclParamsForm::CheckParams() {

@@ -11,6 +11,7 @@
 #include "data/layouts.h"
 #include "platform/widgets/modal_form.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -18,6 +19,12 @@ class QPushButton;
 namespace didur {
 
 class PictureField;
+
+// What the declaration windows share: the person picker of an index field
+// (the field gets the person picked; Cancel leaves it), and the row of
+// "Twórz" and "Anuluj".
+void PickDeclPerson(Record& picked, PictureField* field);
+std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout);
 
 class TDeclParamsForm : public ModalForm {
   Q_OBJECT
@@ -51,7 +58,6 @@ class TDeclParamsForm : public ModalForm {
   void FormShow() override;
 
  private:
-  void PickPerson(PictureField* field);
   void Tworz();
 
   const char* kind_;
