@@ -145,11 +145,7 @@ void TEInforDoUmowy::BuildForm() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddRowButton(buttons, name, QString::fromUtf8(caption));
   };
   BitBtnPodglad = button("BitBtnPodglad", "Podgląd ");
   BTNDruk = button("BTNDruk", "Wydruk");

@@ -1,9 +1,6 @@
 #include "personnel/ui/e_swiad_pracy.h"
 
-#include "data/open_files.h"
-#include "data/record_routines.h"
 #include "personnel/employment_documents.h"
-#include "personnel/hr_documents.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -59,7 +56,7 @@ constexpr DocumentField kFields[] = {
 constexpr DocumentKind kCertificate = {
     "ESwiadPracy", "Dane swiadectwo Pracy", FileSet::BazaSwiadPracy, &layouts::SwPrac03,
     &layouts::XSwiadPracy, "czy zmienić Swiadectwo ?", "czy zapisać świadectwo ?", "SwiadPracyX.QR2",
-    ":/personnel/SwiadPracyX.QR2", "Druk na papierze firmowym ", kFields,
+    ":/personnel/SwiadPracyX.QR2", "Druk na papierze firmowym ", kFields, NewCertificateFrom, CertificatePerson,
 };
 
 }  // namespace
@@ -81,14 +78,7 @@ void Swiadectwopracy1Click(const RecordView& row) {
     CurrentPrompts().Inform(kCertificateRefusal);
     return;
   }
-  if (!OpenBazaSwiadPracy()) return;
-  Record certificate(layouts::SwPrac03);
-  std::int32_t recno = 0;
-  const bool stored = ReadBazaSwiadPracy(row.Str("IndeksOsob"), certificate, recno);
-  if (!stored) certificate = NewCertificateFrom(row);
-  ReadEmployerRecord();
-  if (TESwiadPracy* window = ESwiadPracy())
-    EditCertificate(*window, certificate, CertificatePerson(row), !stored, recno);
+  if (TESwiadPracy* window = ESwiadPracy()) window->EditFor(row);
 }
 
 }  // namespace didur

@@ -1,9 +1,6 @@
 #include "personnel/ui/e_umowy_pracy.h"
 
-#include "data/open_files.h"
-#include "data/record_routines.h"
 #include "personnel/employment_documents.h"
-#include "personnel/hr_documents.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 
@@ -40,7 +37,7 @@ constexpr DocumentField kFields[] = {
 constexpr DocumentKind kContract = {
     "EUmowyPracy",  "Dane Umowy o pracę ", FileSet::BazaUmowy,  &layouts::UmowyP,
     &layouts::XUmowa, "czy zmienić umowę ?", "czy zapisać umowę ?", "UmowaX.QR2",
-    ":/personnel/UmowaX.QR2", "Druk na papierze firmowym ", kFields,
+    ":/personnel/UmowaX.QR2", "Druk na papierze firmowym ", kFields, NewContractFrom, ContractPerson,
 };
 
 }  // namespace
@@ -55,13 +52,7 @@ bool EditContract(TEUmowyPracy& dialog, const Record& contract, const Record& pe
 }
 
 void Umowaoprac1Click(const RecordView& row) {
-  if (!OpenBazaUmowy()) return;
-  Record contract(layouts::UmowyP);
-  std::int32_t recno = 0;
-  const bool stored = ReadBazaUmowy(row.Str("IndeksOsob"), contract, recno);
-  if (!stored) contract = NewContractFrom(row);
-  ReadEmployerRecord();
-  if (TEUmowyPracy* window = EUmowyPracy()) EditContract(*window, contract, ContractPerson(row), !stored, recno);
+  if (TEUmowyPracy* window = EUmowyPracy()) window->EditFor(row);
 }
 
 }  // namespace didur

@@ -17,6 +17,7 @@
 #include "data/text_utils.h"
 #include "data/ui/document_print.h"
 #include "personnel/employment_documents.h"
+#include "personnel/hr_documents.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -111,11 +112,7 @@ void EmploymentDocumentForm::BuildForm() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto button = [&](const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-    return b;
+    return AddRowButton(buttons, name, QString::fromUtf8(caption));
   };
   BitBtnPodglad = button("BitBtnPodglad", "Podgląd ");
   BTNDruk = button("BTNDruk", "Wydruk");
@@ -147,6 +144,16 @@ bool EmploymentDocumentForm::Edit(const Record& doc, const Record& person, bool 
   ShowUnstored(person_);
   if (QWidget* first = Field(kind_.fields.front().control)) first->setFocus();
   return ShowModal() == ModalResult::Ok;
+}
+
+void EmploymentDocumentForm::EditFor(const RecordView& row) {
+  if (!OpenFileSet(kind_.file)) return;
+  Record doc(*kind_.record);
+  std::int32_t recno = 0;
+  const bool stored = ReadStored(kind_.file, row.Str("IndeksOsob"), doc, recno);
+  if (!stored) doc = kind_.new_from(row);
+  ReadEmployerRecord();
+  Edit(doc, kind_.person_of(row), !stored, recno);
 }
 
 void EmploymentDocumentForm::RecordToWindow() {

@@ -43,6 +43,10 @@ struct DocumentKind {
   const char* template_resource;
   const char* paper_caption;    // the check box of the group "Ustawienia"
   std::span<const DocumentField> fields;
+  // A new document's defaults, and the personnel fields it prints, from
+  // the browser's row.
+  Record (*new_from)(const RecordView& row);
+  Record (*person_of)(const RecordView& row);
 };
 
 class EmploymentDocumentForm : public ModalForm {
@@ -55,6 +59,10 @@ class EmploymentDocumentForm : public ModalForm {
   // Shows doc (stored with number recno, or new) of person; true on
   // "Zapisz dane ". The working record and the opening copy are doc.
   bool Edit(const Record& doc, const Record& person, bool is_new, std::int32_t recno);
+  // The documents menu's item for the row (OSOBY layout): the person's
+  // stored document, or a new one from the row, with the employer's record
+  // read, shown by Edit.
+  void EditFor(const RecordView& row);
 
   // "Zapisz dane " and the first step of "Wydruk" and "Podgląd ": the dates
   // checked, the window into the working record, and an unchanged stored

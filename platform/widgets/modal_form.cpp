@@ -1,7 +1,9 @@
 #include "platform/widgets/modal_form.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QShortcut>
 
 #include "platform/widgets/error_report.h"
@@ -66,6 +68,14 @@ void ModalForm::OnClick(QAbstractButton* button, std::function<void()> handler) 
   connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
     RunButton(ModalResult::None, handler);
   });
+}
+
+QPushButton* ModalForm::AddRowButton(QBoxLayout* row, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAutoDefault(false);
+  row->addWidget(button);
+  return button;
 }
 
 void ModalForm::AddFunctionKey(const QKeySequence& key, std::function<void()> handler) {

@@ -9,6 +9,8 @@
 #include <QKeySequence>
 
 class QAbstractButton;
+class QBoxLayout;
+class QPushButton;
 
 namespace didur {
 
@@ -38,6 +40,9 @@ class ModalForm : public QDialog {
   void BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler = {});
   // A button with a handler only.
   void OnClick(QAbstractButton* button, std::function<void()> handler);
+  // A push button of the window, named and captioned, appended to a row of
+  // buttons; never the default button, so that Enter keeps moving on.
+  QPushButton* AddRowButton(QBoxLayout* row, const char* name, const QString& caption);
 
   // A key that acts whichever control of the window has focus (F2, F3, ...).
   // A control that claims the key itself (a field's F1 hook) keeps it.

@@ -107,6 +107,18 @@ class EmploymentDocumentsTest : public testing::RecordFilesTest {
     return n;
   }
 
+  // Opens the contract's or the certificate's window as the documents menu
+  // does and drives it.
+  void OpenDocument(bool contract, const std::function<void(EmploymentDocumentForm&)>& drive) {
+    if (contract) {
+      OnNextModal<TEUmowyPracy>(drive);
+      Umowaoprac1Click(row);
+    } else {
+      OnNextModal<TESwiadPracy>(drive);
+      Swiadectwopracy1Click(row);
+    }
+  }
+
   Record row{layouts::Osoby};
 };
 
@@ -220,13 +232,7 @@ TEST_F(EmploymentDocumentsTest, BadDatesRefusedByName) {
       QTest::mouseClick(w.BitBtnPodglad, Qt::LeftButton);
       EXPECT_EQ(QApplication::focusWidget(), w.Field(c.control));
     };
-    if (c.contract) {
-      OnNextModal<TEUmowyPracy>(drive);
-      Umowaoprac1Click(row);
-    } else {
-      OnNextModal<TESwiadPracy>(drive);
-      Swiadectwopracy1Click(row);
-    }
+    OpenDocument(c.contract, drive);
     prompts.Verify();
   }
   EXPECT_EQ(dialogs.printer_asks, 0);
@@ -334,13 +340,7 @@ TEST_F(EmploymentDocumentsTest, BothPrintedFromTheirDefaultTemplates) {
         QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
         employer = MazoviaToUtf8(Records.FirmaRec.As(layouts::DaneCfgPlk).Str("KNazwa1"));
       };
-      if (contract) {
-        OnNextModal<TEUmowyPracy>(drive);
-        Umowaoprac1Click(row);
-      } else {
-        OnNextModal<TESwiadPracy>(drive);
-        Swiadectwopracy1Click(row);
-      }
+      OpenDocument(contract, drive);
       prompts.Verify();
       ASSERT_TRUE(QFile::exists(pdf));
       const std::string text = Simple(PdfText(pdf.toStdString()));
@@ -400,13 +400,7 @@ TEST_F(EmploymentDocumentsTest, Screenshots) {
       });
       QTest::mouseClick(w.BitBtnPodglad, Qt::LeftButton);
     };
-    if (contract) {
-      OnNextModal<TEUmowyPracy>(drive);
-      Umowaoprac1Click(row);
-    } else {
-      OnNextModal<TESwiadPracy>(drive);
-      Swiadectwopracy1Click(row);
-    }
+    OpenDocument(contract, drive);
     EXPECT_TRUE(previewed);
   }
   prompts.Verify();
