@@ -73,6 +73,21 @@ bool RebuildFileSet(FileSet set) {
                          IndexDescriptorOf(set), info.num_keys);
 }
 
+namespace {
+
+// A rebuild cut off between its copy and its re-index leaves a data file
+// that declares no indexes yet; attached, it would serve no key.
+bool IndexesPresent(FileSet set, FileblockHandle handle) {
+  const int keys = FileSetOf(set).num_keys;
+  if (keys == 0) return true;
+  KeyCount(handle, keys);
+  const bool present = Engine.EngineOk;
+  Engine.reset();
+  return present;
+}
+
+}  // namespace
+
 bool OpenFileSet(FileSet set, bool* created) {
   if (created) *created = false;
   FileblockHandle& handle = HandleOf(set);
@@ -82,8 +97,9 @@ bool OpenFileSet(FileSet set, bool* created) {
   for (;;) {
     AttachFileblock(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                     Data.OpenNet);
-    if (Engine.EngineOk) return true;
-    const int code = Engine.EngineError;
+    if (Engine.EngineOk && IndexesPresent(set, handle)) return true;
+    const int code = Engine.EngineOk ? kIndexDamaged : Engine.EngineError;
+    if (Engine.EngineOk) DetachFileblock(handle);
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
       if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
       RebuildFileSet(set);

@@ -262,7 +262,7 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
     }
     if (Status s = ReadIndexHeaders(*fb); !s) return fail(s);
   }
-  if (fb->header.update_flag != 0) return fail(Fail(10010));
+  if (fb->header.update_flag != 0 && !options.accept_update_flag) return fail(Fail(10010));
   *opened = std::move(fb);
   return kOk;
 }

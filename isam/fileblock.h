@@ -157,6 +157,8 @@ Status CreateIndexFile(const std::string& index_name, int num_keys, const IsamIn
 struct FileblockOpenOptions {
   bool read_only = false;
   FileShare share = FileShare::Exclusive;
+  // The re-index opens the data file it marked as being changed itself.
+  bool accept_update_flag = false;
 };
 
 // Opens a fileblock's data and index files and reads and checks their

@@ -381,7 +381,10 @@ Status PrepareDataFile(const ReorgNames& n, int num_keys, bool var_rec) {
   }
   h[16] = static_cast<std::uint8_t>(num_keys);
   h[17] = h[18] = h[19] = 0;
-  h[20] = 0;
+  // Marked as being changed until the new index is complete: a re-index cut
+  // off leaves a valid-looking index short of keys, which the next attach
+  // must not take for a whole one.
+  h[20] = 1;
   const Status written = FileWriteAt(data, 0, h, sizeof h);
   return FirstFailure(written, FileClose(data));
 }
@@ -403,8 +406,12 @@ Status RebuildIndex(const std::string& name, int num_keys, const IsamIndDescr& i
   if (num_keys > 0) DIDUR_TRY(CreateIndexFile(n.files.index, num_keys, iid));
 
   FileblockOpenOptions options;
+  options.accept_update_flag = true;
   std::unique_ptr<Fileblock> fb;
   DIDUR_TRY(OpenFileblockFiles(name, options, Isam.cache, &fb));
+  // Closing writes the header with the mark cleared, after a failure too:
+  // the caller hears of that one (only a crash leaves the mark).
+  fb->in_update = true;
   MsgLog log(n.log);
   const std::int32_t rl = fb->header.record_length;
   std::vector<std::uint8_t> rec(static_cast<std::size_t>(rl));

@@ -1,6 +1,6 @@
 // The crash campaign: the station program runs a seeded workload on the
 // contracts file and is killed with SIGKILL before one of its file changes,
-// at 100 change points drawn from the seed. After each kill the file is
+// at 100 change points drawn from the seed (the seed and points are printed). After each kill the file is
 // opened as the clerk opens it (every repair question answered Yes); it must
 // then pass the format checker and hold every change the station logged as
 // done, exactly once, plus at most the change it was making, whole, with
@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
@@ -41,7 +43,15 @@ using testing::ContractFile;
 using testing::CrashOp;
 
 constexpr std::uint32_t kSeed = 4711;
-constexpr int kPoints = 100;
+
+// The long form (bench/crash_campaign): DIDUR_CRASH_POINTS points, and with
+// DIDUR_CRASH_EXTERNAL SIGKILL sent from outside at random moments.
+// DIDUR_CRASH_AT runs the listed points only.
+int Points() {
+  const char* n = std::getenv("DIDUR_CRASH_POINTS");
+  return n ? std::max(1, std::atoi(n)) : 100;
+}
+bool ExternalKills() { return std::getenv("DIDUR_CRASH_EXTERNAL") != nullptr; }
 
 // Change points that found a fault, run besides the drawn ones.
 struct RegressionPoint {
@@ -50,6 +60,10 @@ struct RegressionPoint {
   const char* fault;
 };
 constexpr RegressionPoint kRegressionPoints[] = {
+    {"net", 454, "a rebuild killed between its copy and its re-index left a data file that declares no "
+                 "indexes; the open attached it and served no key"},
+    {"net", 459, "a re-index killed half-way left a sound index short of keys and the data file unmarked; "
+                 "the open took the index for whole"},
     {"save", 375, "a rebuild killed after its new data file took the name left the save copy; every later "
                   "rebuild was refused (10465)"},
 };
@@ -60,7 +74,9 @@ struct StationRun {
   std::string out;
 };
 
-StationRun RunStation(long kill_at, const char* mode) {
+// kill_after_us 0 or more: SIGKILL sent from here after that many
+// microseconds, the station itself killing nobody.
+StationRun RunStation(long kill_at, const char* mode, long kill_after_us = -1) {
   int out[2];
   if (pipe(out) != 0) std::abort();
   const pid_t pid = fork();
@@ -73,6 +89,10 @@ StationRun RunStation(long kill_at, const char* mode) {
     _exit(127);
   }
   close(out[1]);
+  if (kill_after_us >= 0) {
+    usleep(useconds_t(kill_after_us));
+    kill(pid, SIGKILL);
+  }
   StationRun run;
   char buf[256];
   for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.out.append(buf, std::size_t(n));
@@ -243,12 +263,17 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   const bool save = std::string(mode) == "save";
   const std::vector<CrashOp> ops = testing::CrashWorkload(kSeed, testing::CrashWorkloadOps(save));
 
-  // The whole workload without a kill: the number of change points.
+  // The whole workload without a kill: the number of change points, and
+  // how long it takes.
   FreshFile();
+  const auto started = std::chrono::steady_clock::now();
   const StationRun whole = RunStation(0, mode);
+  const long whole_us = long(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
   ASSERT_EQ(whole.exit_code, 0) << "the station failed without a kill";
   const long changes = std::atol(whole.out.c_str());
-  ASSERT_GT(changes, kPoints);
+  const bool external = ExternalKills();
+  const int points = external ? Points() : std::min<int>(Points(), int(changes));
   {
     std::vector<std::string> faults, key_faults;
     EXPECT_EQ(ReadContracts(faults, key_faults), After(ops, int(ops.size())));
@@ -258,20 +283,34 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
 
   std::mt19937 rng(kSeed);
   std::set<long> drawn;
-  while (int(drawn.size()) < kPoints) drawn.insert(1 + long(rng() % std::uint32_t(changes)));
+  const long range = external ? whole_us : changes;
+  if (const char* at = std::getenv("DIDUR_CRASH_AT")) {
+    // A run of the points named ("17,240"), to look at one again.
+    std::istringstream names(at);
+    for (std::string n; std::getline(names, n, ',');) drawn.insert(std::atol(n.c_str()));
+  }
+  while (drawn.empty() || (int(drawn.size()) < points && !std::getenv("DIDUR_CRASH_AT")))
+    drawn.insert(1 + long(rng() % std::uint32_t(range)));
   std::ostringstream list;
   for (long p : drawn) list << ' ' << p;
-  for (const RegressionPoint& r : kRegressionPoints)
-    if (std::string(r.mode) == mode) drawn.insert(r.point);
-  std::printf("seed %u, %s mode, %ld change points, killed before changes:%s\n", kSeed, mode, changes,
-              list.str().c_str());
+  if (!external) {
+    for (const RegressionPoint& r : kRegressionPoints)
+      if (std::string(r.mode) == mode) drawn.insert(r.point);
+  }
+  std::printf("seed %u, %s mode, %ld change points, %s:%s\n", kSeed, mode, changes,
+              external ? "killed after microseconds" : "killed before changes", list.str().c_str());
 
-  int recovered = 0, repaired = 0, partial_keys = 0;
+  int recovered = 0, repaired = 0, partial_keys = 0, finished = 0;
   long lost = 0;
   for (long point : drawn) {
-    SCOPED_TRACE(::testing::Message() << "killed before change " << point);
+    SCOPED_TRACE(::testing::Message() << (external ? "killed after microseconds " : "killed before change ")
+                                      << point);
     FreshFile();
-    const StationRun run = RunStation(point, mode);
+    const StationRun run = external ? RunStation(0, mode, point) : RunStation(point, mode);
+    if (external && !run.killed && run.exit_code == 0) {
+      ++finished;  // done before the signal came
+      continue;
+    }
     ASSERT_TRUE(run.killed) << "the station ended with " << run.exit_code;
     const LogState log = ReadLog();
     std::vector<std::string> asked;
@@ -304,8 +343,9 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   std::printf("%s mode: %d of %zu crash points recovered (%d after a repair), %ld records lost", mode, recovered,
               drawn.size(), repaired, lost);
   if (save) std::printf(", %d with the keys of the change in progress partial", partial_keys);
+  if (finished) std::printf(", %d runs done before the signal", finished);
   std::printf("\n");
-  EXPECT_EQ(recovered, int(drawn.size()));
+  EXPECT_EQ(recovered + finished, int(drawn.size()));
   EXPECT_EQ(lost, 0);
 }
 

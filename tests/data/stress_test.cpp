@@ -1,0 +1,149 @@
+// Eight stations on one folder at once: three change contracts through the
+// contracts table (three keys with duplicates), three add and rewrite
+// monthly tax-card entries through the typed record routines, two walk
+// every index and read every record. Afterwards both files pass the format
+// checker and hold exactly what the writers say they left, and no reader met
+// a torn record or a key leading to a record it was not made from. Bounded
+// by counts of operations; DIDUR_STRESS_OPS makes the long form.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/record_layout.h"
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "tests/data/crash_workload.h"
+#include "tests/data/stress_workload.h"
+#include "tests/isam/format_checker.h"
+
+namespace didur {
+namespace {
+
+struct Station {
+  pid_t pid = 0;
+  int out = -1;
+  std::string role;
+  std::string output;
+  int exit_code = -1;
+};
+
+Station Start(const std::string& role, int station, int count) {
+  int out[2];
+  if (pipe(out) != 0) std::abort();
+  Station s;
+  s.role = role;
+  s.pid = fork();
+  if (s.pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    const std::string n = std::to_string(station), c = std::to_string(count);
+    execl(STRESS_STATION, STRESS_STATION, role.c_str(), n.c_str(), c.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  s.out = out[0];
+  return s;
+}
+
+void Finish(Station& s) {
+  char buf[4096];
+  for (ssize_t n; (n = read(s.out, buf, sizeof buf)) > 0;) s.output.append(buf, std::size_t(n));
+  close(s.out);
+  int status = 0;
+  waitpid(s.pid, &status, 0);
+  s.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void StartLayers(int net_mode) {
+  Isam.reset();
+  Files.reset();
+  Data.reset();
+  std::string error;
+  ASSERT_TRUE(InitDataLayer({}, &error)) << error;
+  ASSERT_GT(InitEngine(net_mode, 64), 0);
+}
+
+// Every record in use of the file, as the writers' lines print them.
+std::multiset<std::string> Held(FileSet set, const RecordLayout& layout) {
+  std::multiset<std::string> held;
+  FileblockHandle h;
+  AttachFileblock(h, FileNameOf(set), false, false, false, false);
+  EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  if (!Engine.EngineOk) return held;
+  Record r(layout);
+  for (std::int32_t n = 1; n < FileRecordCount(h); ++n) {
+    ReadDataRecord(h, n, r.Data(), true);
+    if (r.Data()[0] || r.Data()[1] || r.Data()[2] || r.Data()[3]) continue;
+    if (set == FileSet::Zlecenia) {
+      int id = 0, version = 0;
+      std::sscanf(r.Str("Reprezentant").c_str(), "%d:%d", &id, &version);
+      held.insert("C " + std::to_string(id) + " " + r.Str("IndeksOsob") + " " + r.Str("DataZlecenia") + " " +
+                  std::to_string(version));
+    } else {
+      int version = -1;
+      std::sscanf(r.Str("Nazwaosob").c_str(), "v=%d", &version);
+      held.insert("E " + r.Str("Indeksosob") + " " + r.Str("Miesiac") + " " + std::to_string(version));
+    }
+  }
+  DetachFileblock(h);
+  return held;
+}
+
+TEST(Stress, EightStationsOnOneFolder) {
+  const char* long_form = std::getenv("DIDUR_STRESS_OPS");
+  const int ops = long_form ? std::atoi(long_form) : 400;
+  StartLayers(2);
+  ASSERT_TRUE(CreateZlecenia());
+  ASSERT_TRUE(CreateSkladKartPod());
+  ExitEngine();
+
+  std::vector<Station> stations;
+  for (int i = 0; i < testing::kStressStations; ++i) {
+    const std::string role = i >= testing::kStressWriters ? "reader" : i % 2 ? "entries" : "contracts";
+    stations.push_back(Start(role, i, role == "reader" ? std::max(5, ops / 8) : ops));
+  }
+  std::multiset<std::string> written;
+  for (Station& s : stations) {
+    Finish(s);
+    EXPECT_EQ(s.exit_code, 0) << s.role << " station failed";
+    std::istringstream lines(s.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("R ", 0) == 0) {
+        long reads = 0, torn = 0, wrong = 0;
+        std::sscanf(line.c_str(), "R %ld %ld %ld", &reads, &torn, &wrong);
+        std::printf("reader: %ld records read, %ld torn, %ld behind a wrong key\n", reads, torn, wrong);
+        EXPECT_GT(reads, 0);
+        EXPECT_EQ(torn, 0);
+        EXPECT_EQ(wrong, 0);
+      } else {
+        written.insert(line);
+      }
+    }
+    if (s.role != "reader") std::printf("%s writer: %d changes\n", s.role.c_str(), ops);
+  }
+
+  StartLayers(0);
+  for (const FileSet set : {FileSet::Zlecenia, FileSet::SkladKartPod}) {
+    const testing::FormatCheck check = testing::CheckFileblockFiles(FileNameOf(set));
+    EXPECT_TRUE(check.ok()) << FileNameOf(set) << ": " << check.faults.front();
+  }
+  std::multiset<std::string> held = Held(FileSet::Zlecenia, layouts::Zlecenia);
+  const std::multiset<std::string> entries = Held(FileSet::SkladKartPod, layouts::SkKaPo);
+  held.insert(entries.begin(), entries.end());
+  EXPECT_EQ(held, written);
+  ExitEngine();
+}
+
+}  // namespace
+}  // namespace didur
