@@ -23,6 +23,7 @@
 
 #include <QApplication>
 
+#include "bench/dataset_timing.h"
 #include "data/data_module.h"
 #include "data/schema_files.h"
 #include "isam/engine.h"
@@ -39,21 +40,8 @@ namespace {
 
 using namespace didur;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-int ReadFirst(TBtTable& table, int count) {
-  std::vector<unsigned char> buffer(512);
-  int rows = 0;
-  for (table.First(); !table.Eof() && rows < count; table.Next()) {
-    for (int i = 0; i < table.FieldCount(); ++i) table.Fields(i).GetData(buffer.data());
-    ++rows;
-  }
-  return rows;
-}
+using bench::ProcessSeconds;
+using bench::ReadRows;
 
 }  // namespace
 
@@ -93,7 +81,7 @@ int main(int argc, char** argv) {
     double plain = 1e30;
     for (int run = 0; run < 3; ++run) {
       const double start = ProcessSeconds();
-      ReadFirst(osoby, 64);
+      ReadRows(osoby, 64);
       plain = std::min(plain, ProcessSeconds() - start);
     }
 

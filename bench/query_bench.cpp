@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dataset_timing.h"
 #include "data/data_module.h"
 #include "data/schema_files.h"
 #include "isam/engine.h"
@@ -35,34 +36,8 @@ namespace {
 
 using namespace didur;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Run>
-double Best(int runs, Run&& run) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double start = ProcessSeconds();
-    run();
-    best = std::min(best, ProcessSeconds() - start);
-  }
-  return best;
-}
-
-// Steps the dataset from its first row to the end reading every field;
-// the rows seen.
-int ReadAll(TDataSet& dataset) {
-  std::vector<unsigned char> buffer(512);
-  int rows = 0;
-  for (dataset.First(); !dataset.Eof(); dataset.Next()) {
-    for (int i = 0; i < dataset.FieldCount(); ++i) dataset.Fields(i).GetData(buffer.data());
-    ++rows;
-  }
-  return rows;
-}
+using bench::Best;
+using bench::ReadRows;
 
 }  // namespace
 
@@ -96,7 +71,7 @@ int main(int argc, char** argv) {
     TableSource& source = *query.Table(kPersonnelAlias);
 
     int rows = 0;
-    const double scan = Best(3, [&] { rows = ReadAll(osoby); });
+    const double scan = Best(3, [&] { rows = ReadRows(osoby); });
     std::printf("%d persons\n", rows);
     std::printf("  scan of OSOBY          %8.3f s\n", scan);
     const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
@@ -110,7 +85,7 @@ int main(int argc, char** argv) {
         query.Close();
         query.SQL = sql;
         query.Open();
-        got = ReadAll(query);
+        got = ReadRows(query);
       });
       std::printf("  %-22s %8.3f s  %7d rows  ratio to the scan %.2f%s\n", name, t, got, t / scan,
                   sql.size() == 2 && sql[1] == "from BOsoba" ? " (target at most 1.25)" : "");

@@ -27,6 +27,7 @@
 #include "platform/grid_model.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
+#include "platform/widgets/query_builder_dialog.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/isam/format_checker.h"
@@ -187,6 +188,25 @@ TEST_F(EmployeeBrowser, TwoTitleClicksGiveOneOrderLineOfBothFields) {
                         QPoint(header->sectionViewportPosition(header->logicalIndex(column)) + 4, header->height() / 2));
     }
     EXPECT_EQ(w.QuOsoba.SQL, (std::vector<std::string>{"Select * From BOsoba", "Order by Nazwaosob, Imie1"}));
+    auto click = [&](const char* field) {
+      const int column = w.DBGrid1->ColumnOf(field);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(header->logicalIndex(column)) + 4, header->height() / 2));
+    };
+    // Ascending, descending, none: with no order field left, no order line.
+    click("Imie1");
+    EXPECT_EQ(w.QuOsoba.SQL, (std::vector<std::string>{"Select * From BOsoba", "Order by Nazwaosob, Imie1 DESC"}));
+    click("Imie1");
+    click("Nazwaosob");
+    click("Nazwaosob");
+    EXPECT_EQ(w.QuOsoba.SQL, (std::vector<std::string>{"Select * From BOsoba"}));
+    EXPECT_TRUE(w.QuOsoba.Active());
+    click("Nazwaosob");
+    // A cancelled query builder leaves the query as it was.
+    OnNextModal<TQueryBuilderDialog>([](TQueryBuilderDialog& b) { QTest::mouseClick(b.BAnuluj, Qt::LeftButton); });
+    w.Button8Click();
+    EXPECT_TRUE(w.QuOsoba.Active());
+    EXPECT_EQ(w.QuOsoba.SQL, (std::vector<std::string>{"Select * From BOsoba", "Order by Nazwaosob"}));
     // The rows follow the order.
     std::string previous;
     for (w.QuOsoba.First(); !w.QuOsoba.Eof(); w.QuOsoba.Next()) {
