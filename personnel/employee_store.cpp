@@ -14,7 +14,8 @@
 namespace didur {
 namespace {
 
-// The personnel fields the browser moves, by name.
+// The personnel fields the browser moves between the query, the editor's
+// copy and the table, by name.
 constexpr std::string_view kOsobaFields[] = {
     "IndeksOsob",   "NazwaOsob",    "Imie1",          "Imie2",          "NazwaPan",      "Plec",
     "IOjca",        "IMatki",       "NazwaPanMatki",  "PochSpol",       "DataUr",        "MiejscUr",
@@ -27,6 +28,9 @@ constexpr std::string_view kOsobaFields[] = {
     "PlacSystPrac", "PlacStZasadn", "PlacStAkord1",   "PlacStAkord2",   "PlacPremiaProc", "PlacDodFunkc",
     "PlacDodStaly", "PlacR1",       "PlacR2",         "PlacR3",         "PlacR4",        "PlacR5",
     "E1",           "E2",           "E3",             "E4",             "UrzadSkarb",
+    // What the editor edits beyond those: its fields of these names.
+    "DokDNr",       "DokPNr",       "KontoOsoby",     "ZatrDataBadP",   "ZatrOdpowMat",  "ZatrUrlopRokB",
+    "ZatrUrlopPop", "ZatrUrlopZdrow",
 };
 
 constexpr std::string_view kZusFields[] = {

@@ -262,6 +262,27 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   ASSERT_TRUE(Stored(FileSet::ZusOsob, "ŁÓDŹ1", zus));
   EXPECT_EQ(zus.Str("NazwaOsob"), "Nowak");
 
+  // The fields the editor edits beyond the personnel record's usual ones
+  // come from the row and are stored.
+  prompts->ExpectYes("Czy zmienić dane pracownika  ŁÓDŹ1   Nowak");
+  InBrowser([&](TBrowKartOsob& w) {
+    ASSERT_TRUE(w.QuOsoba.Locate("Indeksosob", M("ŁÓDŹ1"), {}));
+    OnNextModal<TDaneOsobowe>([](TDaneOsobowe& e) {
+      Type(Field(e, "EKontoOsoby"), "12345");
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    });
+    w.DBGrid1DblClick();
+    ASSERT_TRUE(w.QuOsoba.Locate("Indeksosob", M("ŁÓDŹ1"), {}));
+    OnNextModal<TDaneOsobowe>([](TDaneOsobowe& e) {
+      EXPECT_EQ(Field(e, "EKontoOsoby")->Text().trimmed(), "12345");
+      QTest::mouseClick(e.BitBtn2, Qt::LeftButton);
+    });
+    w.DBGrid1DblClick();
+  });
+  prompts->Verify();
+  ASSERT_TRUE(Stored(FileSet::BazaOsob, "ŁÓDŹ1", rec));
+  EXPECT_EQ(rec.Str("KontoOsoby"), "12345");
+
   // Search: an unknown index, then a known one changed as in Edit.
   prompts->Expect("Brak pracownika o indeksie ZZZ");
   prompts->ExpectYes("Czy zmienić dane pracownika  " + persons[4].index + "   " + persons[4].first + persons[4].name);
