@@ -61,6 +61,7 @@
 #include "zus/ui/dane_zusosob.h"
 #include "zus/ui/parametry_rca.h"
 #include "zus/ui/parametry_rza.h"
+#include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
 
 namespace didur {
@@ -124,6 +125,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowZusOsob>(registry, "BrowZusOsob", created);
   Add<TDaneZusosob>(registry, "DaneZusosob", created);
   Add<TDaneSkladZusosob>(registry, "DaneSkladZusosob", created);
+  Add<TParametryZUA>(registry, "ParametryZUA", created);
   Add<TParametryZWUA>(registry, "ParametryZWUA", created);
   Add<TParametryRCA>(registry, "ParametryRCA", created);
   Add<TParametryRZA>(registry, "ParametryRZA", created);

@@ -1,8 +1,10 @@
 #include "zus/kedu_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/amounts.h"
+#include "data/date_text.h"
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
@@ -88,6 +90,18 @@ std::string KeduAmount7(double value) {
   std::string out;
   if (!KeduAmount(value, 7, out)) Refuse(value);
   return out;
+}
+
+std::string KeduFlag(std::string_view flag) { return flag == "1" ? std::string("X") : FitStr(flag, 1); }
+
+std::string YearFirstDate(std::string_view ddmmyyyy) {
+  return Chars(ddmmyyyy, 6, 4) + "-" + Chars(ddmmyyyy, 3, 2) + "-" + Chars(ddmmyyyy, 0, 2);
+}
+
+std::string PersonnelDateYearFirst(std::string_view ymd) {
+  std::string date = YmdToYyyyMmDd(ymd.substr(0, std::min<std::size_t>(8, ymd.size())));
+  std::replace(date.begin(), date.end(), '/', '-');
+  return date;
 }
 
 std::string KeduText(std::string_view mazovia, int width) { return ConvertCodePage(FitStr(mazovia, width), 1, 5); }

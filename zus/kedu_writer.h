@@ -41,6 +41,13 @@ bool KeduAmount(double value, int digits, std::string& out);
 // The same, raising KeduValueRefused with the person's index.
 std::string KeduAmount8(double value);
 std::string KeduAmount7(double value);
+// A branch flag as the files carry it: the "1" of the personnel side's
+// editor is the card's "X".
+std::string KeduFlag(std::string_view flag);
+// "dd-mm-yyyy" as "yyyy-mm-dd", and a personnel date stored "yy-mm-dd" or
+// entered "yy/mm/dd" the same way, so that the two compare as text.
+std::string YearFirstDate(std::string_view ddmmyyyy);
+std::string PersonnelDateYearFirst(std::string_view ymd);
 // A Mazovia text fitted to width and converted to the file's code page.
 std::string KeduText(std::string_view mazovia, int width);
 

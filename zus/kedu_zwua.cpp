@@ -21,17 +21,6 @@ std::string Chars(std::string_view s, std::size_t from, std::size_t count) {
   return from < s.size() ? std::string(s.substr(from, count)) : std::string();
 }
 
-// "dd-mm-yyyy" as "yyyy-mm-dd", for comparing dates as text.
-std::string YearFirst(std::string_view ddmmyyyy) {
-  return Chars(ddmmyyyy, 6, 4) + "-" + Chars(ddmmyyyy, 3, 2) + "-" + Chars(ddmmyyyy, 0, 2);
-}
-
-// A branch flag as the file carries it: the personnel side's "1" is "X".
-std::string Flag(const Record& card, const char* field) {
-  const std::string flag = card.Str(field);
-  return flag == "1" ? "X" : FitStr(flag, 1);
-}
-
 void WriteZwuaDocument(const Record& osoba, const Record& card, const std::string& title, const std::string& date) {
   const ZusDeclParamsRec& params = Zus.ZusDeclParams;
   OpenKeduDocument("ZWUA");
@@ -58,7 +47,7 @@ void WriteZwuaDocument(const Record& osoba, const Record& card, const std::strin
   KeduLine(FitStr(title, 6));
   // Every branch carries the date and the code, whatever its flag holds.
   for (const char* branch : {"UbezpEmeryt", "UbezpRent", "UbezpChor", "UbezpWypad", "UbezpZdrow"}) {
-    KeduLine(Flag(card, branch));
+    KeduLine(KeduFlag(card.Str(branch)));
     KeduLine(FitStr(date, 8));
     KeduLine(FitStr(params.KodWyrej, 3));
   }
@@ -85,7 +74,8 @@ void ProcessPerson(const Record& card) {
   Record change(L::ZmianZus);
   if (ReadZmianZusOsob(params.DataZmianyKodu, index, change)) {
     const std::string changed = change.Str("DataZmiany");
-    const std::string date = DeregistrationDate(Chars(changed, 8, 2) + "/" + Chars(changed, 3, 2) + "/" + Chars(changed, 0, 2));
+    const std::string date =
+        DeregistrationDate(Chars(changed, 8, 2) + "/" + Chars(changed, 3, 2) + "/" + Chars(changed, 0, 2));
     WriteZwuaDocument(osoba, card, change.Str("KodTUbezpPrzed"), date);
     return;
   }
@@ -98,10 +88,8 @@ void ProcessPerson(const Record& card) {
     CurrentPrompts().Warn("Brak daty zwolnienia pracownika " + MazoviaToUtf8(index));
     return;
   }
-  // Stored "yy-mm-dd" or entered "yy/mm/dd": compared with one separator.
-  std::string from = YmdToYyyyMmDd(dismissed.substr(0, 8));
-  std::replace(from.begin(), from.end(), '/', '-');
-  if (from >= YearFirst(params.DataZwoln)) WriteZwuaDocument(osoba, card, card.Str("KodTUbezp"), date);
+  if (PersonnelDateYearFirst(dismissed) >= YearFirstDate(params.DataZwoln))
+    WriteZwuaDocument(osoba, card, card.Str("KodTUbezp"), date);
 }
 
 }  // namespace

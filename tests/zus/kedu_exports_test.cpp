@@ -1,4 +1,4 @@
-// The KEDU writer's value forms and the RCA, RZA and ZWUA exports: every file read back
+// The KEDU writer's value forms and the RCA, RZA, ZWUA and ZUA exports: every file read back
 // by the tests' own KEDU reader, the blocks expected worked out here from
 // the rules.
 #include "tests/data/record_fixture.h"
@@ -15,6 +15,7 @@
 #include "tests/zus/kedu_reader.h"
 #include "zus/kedu_rca.h"
 #include "zus/kedu_rza.h"
+#include "zus/kedu_zua.h"
 #include "zus/kedu_zwua.h"
 #include "zus/kedu_writer.h"
 #include "zus/zus_cards.h"
@@ -401,6 +402,99 @@ TEST_F(KeduExports, ZwuaDeregistersTheDismissedAndTheChangedTheDayAfter) {
     EXPECT_EQ(d.blocks[2].values[6], "17041975");
     EXPECT_EQ(d.blocks[1].values[4], "ABC12345 ");
   }
+}
+
+TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
+  Payer();
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p.DataZest = "10-03-2006";
+  p.DataZwoln = "01-03-2006";
+  p.DataZmianyKodu = "01-03-2006";
+  p.RodzajUmowy = "1";
+  auto person = [](const char* hired, const char* born, const char* zatr) {
+    return [=](Record& card, Record& o, Record&) {
+      o.SetStr("ZatrDataPrzyj", hired);
+      o.SetStr("Dataur", born);
+      o.SetStr("Zatr", zatr);
+      o.SetStr("MStaleMiasto", Utf8ToMazovia("Łódź"));
+      o.SetStr("MStaleUlica", "Piotrkowska");
+      o.SetStr("MStaleKod", "90-004");
+      card.SetStr("AKMiasto", "Zgierz");
+      card.SetStr("AKUlica", Utf8ToMazovia("Długa"));
+      card.SetStr("AKKodPoczt", "95-100");
+      card.SetStr("UbezpEmeryt", "X");
+      card.SetStr("UbezpRent", "1");
+      card.SetStr("UbezpChor", "x");
+      card.SetStr("UbezpWypad", "X");
+      card.SetStr("UbezpZdrow", "X");
+    };
+  };
+  Person("U1", "011000", "041100", nullptr, person("06-03-01", "80-01-01", ""));
+  Person("U2", "011000", "041100", nullptr, [&](Record& c, Record& o, Record& e) {
+    person("06/03/15", "99-05-05", "")(c, o, e);
+    o.SetStr("MCzasMiasto", "Zgierz");
+    o.SetStr("MCzasKod", "95-100");
+  });
+  Person("U3", "011000", "041100", nullptr, person("06-03-01", "80-01-01", "Zw."));
+  Person("U4", "011000", "041100", nullptr, person("06-03-01", "80-01-01", "Zw."));
+  Person("U5", "011000", "041100", nullptr, person("05-01-01", "80-01-01", ""));
+  Person("U6", "011000", "041100", nullptr, [&](Record& c, Record& o, Record& e) {
+    person("06-04-01", "01-02-03", "")(c, o, e);
+    c.SetStr("AKMiasto", Utf8ToMazovia("Łódź"));
+    c.SetStr("AKUlica", "Piotrkowska");
+  });
+  for (const char* index : {"U1", "U4"}) {
+    Record change(L::ZmianZus);
+    change.SetStr("IndeksOsob", index);
+    change.SetStr("DataZmiany", "05-03-2006");
+    change.SetStr("KodTUbezp", "012000");
+    Put(FileSet::ZmianZusOsob, change);
+  }
+  ASSERT_EQ(ExportKeduZua(), "ZUSZUA.KDU");
+  KeduRead r = ReadKeduFile("ZUSZUA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  auto block = [](const KeduDocument& d, const char* tag) {
+    for (const KeduBlock& b : d.blocks)
+      if (b.tag == tag) return b.values;
+    ADD_FAILURE() << "no " << tag;
+    return std::vector<std::string>{};
+  };
+  // U1 and U4 by their changes, U2 and U6 by their hire dates.
+  struct Expected {
+    const char* title;
+    const char* from;
+    const char* born;
+  };
+  const Expected expected[] = {{"012000", "05032006", "01011980"}, {"011000", "01012004", "05051999"},
+                               {"012000", "05032006", "01011980"}, {"011000", "01012004", "03021901"}};
+  ASSERT_EQ(r.documents.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const KeduDocument& d = r.documents[i];
+    std::vector<std::string> tags;
+    for (const KeduBlock& b : d.blocks) tags.push_back(b.tag);
+    EXPECT_EQ(tags, (std::vector<std::string>{"DOZUA", "DIPL", "DAU", "DEOZ", "TYUB", "DOWP", "DOOU", "DOBU", "DODU",
+                                              "IODZ", "DOKC", "AZMO", "ADZA", "ADKB", "OPL1"}));
+    EXPECT_EQ(block(d, "TYUB")[0], expected[i].title) << i;
+    EXPECT_EQ(block(d, "DAU")[6], expected[i].born) << i;
+    EXPECT_EQ(block(d, "DOWP")[1], expected[i].from) << i;
+    EXPECT_EQ(block(d, "DOZUA")[0], "X") << i;  // "1" and "x" count as insured
+    EXPECT_EQ(block(d, "IODZ")[2], "01");
+    EXPECT_EQ(block(d, "AZMO")[1], FitStr("\xA3\xD3" "d\xAC", 26));
+  }
+  EXPECT_EQ(block(r.documents[1], "ADZA")[1], FitStr("Zgierz", 26));
+  EXPECT_EQ(block(r.documents[0], "ADZA")[1], std::string(26, ' '));
+  EXPECT_EQ(block(r.documents[0], "ADKB")[1], FitStr("Zgierz", 26));
+  EXPECT_EQ(block(r.documents[3], "ADKB")[0], std::string(5, ' '));
+
+  // A contract of mandate and no first hire date: U5 is registered too.
+  p.RodzajUmowy = "2";
+  p.DataZwoln = "  -  -    ";
+  ASSERT_EQ(ExportKeduZua(), "ZUSZUA.KDU");
+  r = ReadKeduFile("ZUSZUA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), 5u);
+  EXPECT_EQ(block(r.documents[1], "TYUB")[0], "041100");
+  EXPECT_EQ(block(r.documents[1], "DOWP")[0], std::string(6, ' '));
 }
 
 }  // namespace

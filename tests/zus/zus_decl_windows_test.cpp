@@ -24,6 +24,7 @@
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/parametry_rca.h"
 #include "zus/ui/parametry_rza.h"
+#include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
 #include "zus/zus_globals.h"
 #include "zus/zus_transfer.h"
@@ -204,6 +205,35 @@ TEST_F(DeclarationWindows, ZwuaPresetsItsDatesShowsTheCodeAndRefusesBeforeItWrit
   EXPECT_EQ(Zus.ZusDeclParams.RodzajUmowy, "1");
   EXPECT_EQ(Zus.ZusDeclParams.DataZwoln, "  -  -    ");
   const KeduRead r = ReadKeduFile("ZUSZWUA.KDU");
+  EXPECT_TRUE(r.ok()) << r.FirstFault();
+}
+
+TEST_F(DeclarationWindows, ZuaIsReachedFromTheMenuRefusesAnEmptyRangeAndWritesItsFile) {
+  Activate();
+  bool shown = false, viewed = false;
+  OnNextModal<TParametryZUA>([&](TParametryZUA& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry zgłoszenia ZUA"));
+    EXPECT_EQ(w.EKodWyrej, nullptr);
+    EXPECT_EQ(w.EDataZwoln->DateValue(), QDate::currentDate());
+    w.EIndeksPocz->SetText(QString());
+    prompts->Expect("Brak pełnych parametrów do zestawinia- uzupełnij");
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    prompts->Verify();
+    EXPECT_TRUE(w.isVisible());
+    Screenshot(&w, "zus_zua_parameters");
+    w.EIndeksPocz->SetText(QStringLiteral("000001"));
+    w.EIndeksEnd->SetText(QStringLiteral("000050"));
+    w.EDataZwoln->SetText(QStringLiteral("01-01-2006"));
+    w.EUmowaZ->setChecked(true);
+    OnNextModal<TViewForm>([&](TViewForm&) { viewed = true; });
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  browser->PopupMenuPIT->findChild<QAction*>("ZUS_ZUA")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(viewed);
+  EXPECT_EQ(Zus.ZusDeclParams.RodzajUmowy, "2");
+  const KeduRead r = ReadKeduFile("ZUSZUA.KDU");
   EXPECT_TRUE(r.ok()) << r.FirstFault();
 }
 

@@ -54,6 +54,23 @@ std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout) {
   return {tworz, anuluj};
 }
 
+std::string RefuseDecl(const std::string& message, QWidget* field) {
+  CurrentPrompts().Warn(message);
+  field->setFocus();
+  return message;
+}
+
+void RunDeclaration(ModalForm& form, const std::function<std::string()>& check, const std::function<void()>& gather,
+                    const std::function<std::string()>& export_file) {
+  if (!check().empty()) {
+    form.SetModalResult(ModalResult::None);
+    return;
+  }
+  gather();
+  const std::string file = export_file();
+  if (!file.empty()) ShowFile(file);
+}
+
 TDeclParamsForm::TDeclParamsForm(const QString& object_name, const char* kind, bool zero_switch,
                                  std::function<std::string()> export_file, QWidget* parent)
     : ModalForm(object_name, parent), kind_(kind), zero_switch_(zero_switch), export_file_(std::move(export_file)) {
@@ -114,11 +131,7 @@ void TDeclParamsForm::FormShow() {
 }
 
 std::string TDeclParamsForm::CheckParams() {
-  auto refuse = [](const std::string& message, PictureField* field) {
-    CurrentPrompts().Warn(message);
-    field->setFocus();
-    return message;
-  };
+  const auto refuse = RefuseDecl;
   const std::string number = Trimmed(ENumerZest), month = Trimmed(EZaMies), year = Trimmed(EZaRok);
   if (Trimmed(EIndeksPocz).empty() || Trimmed(EIndeksEnd).empty() || number == "00" || month == "00" ||
       year.empty())
@@ -147,13 +160,7 @@ void TDeclParamsForm::GatherParams() {
 }
 
 void TDeclParamsForm::Tworz() {
-  if (!CheckParams().empty()) {
-    SetModalResult(ModalResult::None);
-    return;
-  }
-  GatherParams();
-  const std::string file = export_file_();
-  if (!file.empty()) ShowFile(file);
+  RunDeclaration(*this, [this] { return CheckParams(); }, [this] { GatherParams(); }, export_file_);
 }
 
 }  // namespace didur

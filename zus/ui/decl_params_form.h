@@ -25,6 +25,12 @@ class PictureField;
 // "Twórz" and "Anuluj".
 void PickDeclPerson(Record& picked, PictureField* field);
 std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout);
+// A refusal of "Twórz": the message shown, the field focused; the message.
+std::string RefuseDecl(const std::string& message, QWidget* field);
+// "Twórz": a refusal of check keeps the window open; otherwise gather
+// fills the parameters and the declaration's file is written and shown.
+void RunDeclaration(ModalForm& form, const std::function<std::string()>& check, const std::function<void()>& gather,
+                    const std::function<std::string()>& export_file);
 
 class TDeclParamsForm : public ModalForm {
   Q_OBJECT

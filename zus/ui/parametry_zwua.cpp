@@ -1,164 +1,22 @@
 #include "zus/ui/parametry_zwua.h"
 
-#include <QCheckBox>
-#include <QDate>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <tuple>
-
-#include "data/text_utils.h"
-#include "personnel/employee_checks.h"
-#include "platform/codepages.h"
-#include "platform/prompts.h"
-#include "platform/widgets/picture_field.h"
-#include "shell/calendar_popup.h"
-#include "shell/view_form.h"
 #include "zus/kedu_zwua.h"
-#include "zus/ui/decl_params_form.h"
-#include "zus/zus_cards.h"
-#include "zus/zus_globals.h"
 
 namespace didur {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-constexpr const char* kCodes[] = {"100 - ustanie tytułu do ubezpieczeń", "500 - zgon osoby ubezpieczonej",
-                                  "600 - inna przyczyna wyrejestrowania"};
-
-std::string Trimmed(const PictureField* field) { return FromQString(field->Text().trimmed()); }
+constexpr RegistrationTexts kTexts = {"Parametry wyrejestrowania ZWUA",
+                                      "Wyrejestrowanie ZWUA",
+                                      "Data wyrejestrowania :",
+                                      "Wyrejestrowanie z umowy o pracę :",
+                                      "z um. zlecenia:",
+                                      "Początkowa data zmiany kodu do wyrejestrowania :",
+                                      "Początkowa data zwolnienia do wyrejestrowania :"};
 
 }  // namespace
 
-TParametryZWUA::TParametryZWUA(QWidget* parent) : ModalForm(QStringLiteral("ParametryZWUA"), parent) {
-  setWindowTitle(U("Parametry wyrejestrowania ZWUA"));
-}
-
-TParametryZWUA::~TParametryZWUA() = default;
-
-void TParametryZWUA::BuildForm() {
-  auto* layout = new QVBoxLayout(this);
-  GroupBox1 = new QGroupBox(U("Wyrejestrowanie ZWUA"), this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  auto* grid = new QGridLayout(GroupBox1);
-  int row = 0;
-  auto date = [&](PictureField*& field, const char* name, const char* caption, const char* button) {
-    field = PictureField::Date(QString::fromLatin1(name), QStringLiteral("dd-mm-yyyy"), 1900);
-    const AttachedField a = AttachField(grid, row++, U(caption), field, QStringLiteral("F1"), QString::fromLatin1(button));
-    AttachCalendar(field, a.button, true);
-  };
-  date(EDataZest, "EDataZest", "Data wyrejestrowania :", "BtnDataZest");
-  EIndeksPocz = new PictureField(QStringLiteral("EIndeksPocz"), QStringLiteral("XXXXXXXXXXXXXX"));
-  EIndeksEnd = new PictureField(QStringLiteral("EIndeksEnd"), QStringLiteral("XXXXXXXXXXXXXX"));
-  struct Range {
-    PictureField* field;
-    const char* caption;
-    const char* button;
-  };
-  for (const Range& r : {Range{EIndeksPocz, "Indeks początkowy do zgłoszenia:", "BtnIndeksPocz"},
-                         Range{EIndeksEnd, "Indeks końcowy do zestawienia", "BtnIndeksEnd"}}) {
-    const AttachedField a =
-        AttachField(grid, row++, U(r.caption), r.field, QStringLiteral("F1"), QString::fromLatin1(r.button));
-    PictureField* field = r.field;
-    OnClick(a.button, [this, field] { PickDeclPerson(picked_person_, field); });
-    field->SetF1Handler([this, field] { PickDeclPerson(picked_person_, field); });
-  }
-  EUmowaP = new QRadioButton(U("Wyrejestrowanie z umowy o pracę :"));
-  EUmowaP->setObjectName(QStringLiteral("EUmowaP"));
-  EUmowaZ = new QRadioButton(U("z um. zlecenia:"));
-  EUmowaZ->setObjectName(QStringLiteral("EUmowaZ"));
-  EUmowaP->setChecked(true);
-  auto* kinds = new QHBoxLayout;
-  kinds->addWidget(EUmowaP);
-  kinds->addWidget(EUmowaZ);
-  kinds->addStretch();
-  grid->addLayout(kinds, row++, 0, 1, 2);
-  // No correction declaration is made.
-  CheckBox1 = new QCheckBox(U("Zgłoszenie korekty do wyrejestrowania "));
-  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  CheckBox1->setEnabled(false);
-  grid->addWidget(CheckBox1, row++, 0, 1, 2);
-  EKodWyrej = new QTreeWidget;
-  EKodWyrej->setObjectName(QStringLiteral("EKodWyrej"));
-  EKodWyrej->setHeaderHidden(true);
-  EKodWyrej->setRootIsDecorated(false);
-  for (const char* code : kCodes) EKodWyrej->addTopLevelItem(new QTreeWidgetItem(QStringList{U(code)}));
-  EKodWyrej->setMaximumHeight(70);
-  grid->addWidget(EKodWyrej, row++, 0, 1, 2);
-  LKodwyrej = new QLabel;
-  LKodwyrej->setObjectName(QStringLiteral("LKodwyrej"));
-  grid->addWidget(LKodwyrej, row++, 0, 1, 2);
-  connect(EKodWyrej, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item) { LKodwyrej->setText(item ? item->text(0) : QString()); });
-  date(EDataZmianyKodu, "EDataZmianyKodu", "Początkowa data zmiany kodu do wyrejestrowania :", "BtnDataZmianyKodu");
-  date(EDataZwoln, "EDataZwoln", "Początkowa data zwolnienia do wyrejestrowania :", "BtnDataZwoln");
-  layout->addWidget(GroupBox1);
-  std::tie(BitBtn1, BitBtn2) = AddDeclButtons(layout);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { Tworz(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
-}
-
-void TParametryZWUA::FormShow() {
-  for (PictureField* f : {EDataZest, EDataZmianyKodu, EDataZwoln}) f->SetDate(QDate::currentDate());
-  EDataZest->setFocus();
-}
-
-std::string TParametryZWUA::SelectedCode() const {
-  const QTreeWidgetItem* item = EKodWyrej->currentItem();
-  return item && !item->text(0).isEmpty() ? FromQString(item->text(0)).substr(0, 3) : std::string();
-}
-
-std::string TParametryZWUA::CheckParams() {
-  auto refuse = [](const std::string& message, PictureField* field) {
-    CurrentPrompts().Warn(message);
-    field->setFocus();
-    return message;
-  };
-  if (Trimmed(EIndeksPocz).empty() || Trimmed(EIndeksEnd).empty() || SelectedCode().empty())
-    return refuse("Brak pełnych parametrów do zestawinia- uzupełnij", EDataZest);
-  if (!DateTextValid(FromQString(EDataZest->Text()))) return refuse("Niepoprawna data: Data wyrejestrowania", EDataZest);
-  struct From {
-    PictureField* field;
-    const char* label;
-  };
-  for (const From& f : {From{EDataZmianyKodu, "Początkowa data zmiany kodu do wyrejestrowania"},
-                        From{EDataZwoln, "Początkowa data zwolnienia do wyrejestrowania"}}) {
-    const std::string text = FromQString(f.field->Text());
-    if (!f.field->IsEmpty() && !DateTextValid(text)) return refuse(std::string("Niepoprawna data: ") + f.label, f.field);
-  }
-  if (ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksEnd))) < ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksPocz))))
-    return refuse("Indeks końcowy przed początkowym", EIndeksEnd);
-  return {};
-}
-
-void TParametryZWUA::GatherParams() {
-  ZusDeclParamsRec& p = Zus.ZusDeclParams;
-  p = ZusDeclParamsRec{};
-  p.DataZest = FromQString(EDataZest->Text()).substr(0, 10);
-  p.IndeksPocz = Win1250ToMazovia(Trimmed(EIndeksPocz)).substr(0, 14);
-  p.IndeksEnd = Win1250ToMazovia(Trimmed(EIndeksEnd)).substr(0, 14);
-  p.DataZmianyKodu = FromQString(EDataZmianyKodu->Text()).substr(0, 10);
-  p.DataZwoln = FromQString(EDataZwoln->Text()).substr(0, 10);
-  p.RodzajUmowy = EUmowaP->isChecked() ? "1" : "2";
-  p.KodWyrej = SelectedCode();
-}
-
-void TParametryZWUA::Tworz() {
-  if (!CheckParams().empty()) {
-    SetModalResult(ModalResult::None);
-    return;
-  }
-  GatherParams();
-  const std::string file = ExportKeduZwua();
-  if (!file.empty()) ShowFile(file);
-}
+TParametryZWUA::TParametryZWUA(QWidget* parent)
+    : TRegistrationParamsForm(QStringLiteral("ParametryZWUA"), kTexts, true, ExportKeduZwua, parent) {}
 
 }  // namespace didur
