@@ -424,13 +424,14 @@ Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   return kOk;
 }
 
-Status FreeRecord(Fileblock& fb, std::int32_t recno) {
+Status FreeRecord(Fileblock& fb, std::int32_t recno, bool continuation) {
   DataHeader& h = fb.header;
   if (recno < 1 || recno > h.record_count) return Fail(10135);
   if constexpr (kCheckInvariants) {
     // Every caller has found the record in use.
     std::uint8_t mark[4];
-    if (FileReadAt(fb.data, std::int64_t{recno} * h.record_length, mark, 4)) DIDUR_INVARIANT(RecordInUse(mark));
+    if (FileReadAt(fb.data, std::int64_t{recno} * h.record_length, mark, 4))
+      DIDUR_INVARIANT(continuation ? mark[0] == 1 : RecordInUse(mark));
   }
   DIDUR_TRY(BeginChange(fb));
   DIDUR_TRY(JournalHeader(fb, 0));

@@ -196,7 +196,9 @@ Status WriteIndexHeader(Fileblock& fb, int k);
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
 Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
 Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
-Status FreeRecord(Fileblock& fb, std::int32_t recno);                    // 10135 outside 1..count
+// 10135 outside 1..count. A continuation section of a variable-length
+// record is in use with the mark 1 in its first byte.
+Status FreeRecord(Fileblock& fb, std::int32_t recno, bool continuation = false);
 std::int32_t RecordsInUse(const Fileblock& fb);
 // The mark of a record in use: its first four bytes zero.
 inline bool RecordInUse(const void* rec) {

@@ -444,7 +444,7 @@ Status RebuildIndex(const std::string& name, int num_keys, const IsamIndDescr& i
       DIDUR_TRY(IndexRemove(*fb, j, earlier, r));
     }
     if (!var_rec) return FreeRecord(*fb, r);
-    for (std::int32_t s : sections) DIDUR_TRY(FreeRecord(*fb, s));
+    for (std::size_t s = 0; s < sections.size(); ++s) DIDUR_TRY(FreeRecord(*fb, sections[s], s > 0));
     return kOk;
   };
 

@@ -58,9 +58,9 @@ Status AddSection(Fileblock& fb, const std::uint8_t* section, std::int32_t* recn
   JournalBegin(fb);
   return JournalEnd(fb, AddRecord(fb, section, recno), 10001);
 }
-Status FreeSection(Fileblock& fb, std::int32_t recno) {
+Status FreeSection(Fileblock& fb, std::int32_t recno, bool continuation) {
   JournalBegin(fb);
-  return JournalEnd(fb, FreeRecord(fb, recno), 10002);
+  return JournalEnd(fb, FreeRecord(fb, recno, continuation), 10002);
 }
 
 // Adds the continuation sections (1..n-1) from the last to the first, so
@@ -111,7 +111,7 @@ Status WriteVariable(OpenFileblock& of, std::int32_t recno, void* rec, std::int3
   DIDUR_TRY(BeginChange(fb));
   DIDUR_TRY(WriteRecord(fb, recno, sections.data()));
   if (of.save_mode && !of.network) DIDUR_TRY(FileFlush(fb.data));
-  for (std::size_t i = 1; i < old_sections.size(); ++i) DIDUR_TRY(FreeSection(fb, old_sections[i]));
+  for (std::size_t i = 1; i < old_sections.size(); ++i) DIDUR_TRY(FreeSection(fb, old_sections[i], true));
   return kOk;
 }
 
@@ -129,7 +129,7 @@ Status DeleteVariable(Fileblock& fb, std::int32_t recno) {
   std::vector<std::uint8_t> bytes;
   std::vector<std::int32_t> sections;
   DIDUR_TRY(GatherChain(fb, recno, &bytes, &sections));
-  for (std::int32_t s : sections) DIDUR_TRY(FreeSection(fb, s));
+  for (std::size_t i = 0; i < sections.size(); ++i) DIDUR_TRY(FreeSection(fb, sections[i], i > 0));
   return kOk;
 }
 
