@@ -34,6 +34,7 @@
 #include "isam/engine_internal.h"
 #include "platform/prompts.h"
 #include "tests/data/crash_workload.h"
+#include "tests/data/station_process.h"
 #include "tests/isam/format_checker.h"
 
 namespace didur {
@@ -41,6 +42,7 @@ namespace {
 
 using testing::ContractFile;
 using testing::CrashOp;
+using testing::StartLayers;
 
 constexpr std::uint32_t kSeed = 4711;
 
@@ -68,40 +70,16 @@ constexpr RegressionPoint kRegressionPoints[] = {
                   "rebuild was refused (10465)"},
 };
 
-struct StationRun {
-  bool killed = false;  // by SIGKILL
-  int exit_code = -1;
-  std::string out;
-};
-
-// kill_after_us 0 or more: SIGKILL sent from here after that many
-// microseconds, the station itself killing nobody.
-StationRun RunStation(long kill_at, const char* mode, long kill_after_us = -1) {
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    const std::string seed = std::to_string(kSeed), at = std::to_string(kill_at);
-    execl(CRASH_STATION, CRASH_STATION, seed.c_str(), at.c_str(), mode, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+// The station with its seed and mode; kill_after_us 0 or more: SIGKILL sent
+// from here after that many microseconds, the station itself killing nobody.
+testing::StationProcess RunStation(long kill_at, const char* mode, long kill_after_us = -1) {
+  testing::StationProcess station(CRASH_STATION, {std::to_string(kSeed), std::to_string(kill_at), mode});
   if (kill_after_us >= 0) {
     usleep(useconds_t(kill_after_us));
-    kill(pid, SIGKILL);
+    station.Kill();
   }
-  StationRun run;
-  char buf[256];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) run.out.append(buf, std::size_t(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
+  station.Finish();
+  return station;
 }
 
 // The station's log: changes done, and whether one more had begun.
@@ -144,14 +122,6 @@ class YesToRepairs : public Prompts {
   Prompts* previous_;
 };
 
-void StartLayers(int net_mode = 2) {
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  std::string error;
-  ASSERT_TRUE(InitDataLayer({}, &error)) << error;
-  ASSERT_GT(InitEngine(net_mode, 64), 0);
-}
 
 // An empty contracts file and nothing else: no log, and no save copy or
 // rejected-keys log that a rebuild cut off left.
@@ -267,11 +237,11 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   // how long it takes.
   FreshFile();
   const auto started = std::chrono::steady_clock::now();
-  const StationRun whole = RunStation(0, mode);
+  const testing::StationProcess whole = RunStation(0, mode);
   const long whole_us = long(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
   ASSERT_EQ(whole.exit_code, 0) << "the station failed without a kill";
-  const long changes = std::atol(whole.out.c_str());
+  const long changes = std::atol(whole.output.c_str());
   const bool external = ExternalKills();
   const int points = external ? Points() : std::min<int>(Points(), int(changes));
   {
@@ -306,7 +276,7 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     SCOPED_TRACE(::testing::Message() << (external ? "killed after microseconds " : "killed before change ")
                                       << point);
     FreshFile();
-    const StationRun run = external ? RunStation(0, mode, point) : RunStation(point, mode);
+    const testing::StationProcess run = external ? RunStation(0, mode, point) : RunStation(point, mode);
     if (external && !run.killed && run.exit_code == 0) {
       ++finished;  // done before the signal came
       continue;

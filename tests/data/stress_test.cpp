@@ -23,56 +23,14 @@
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
 #include "tests/data/crash_workload.h"
+#include "tests/data/station_process.h"
 #include "tests/data/stress_workload.h"
 #include "tests/isam/format_checker.h"
 
 namespace didur {
 namespace {
 
-struct Station {
-  pid_t pid = 0;
-  int out = -1;
-  std::string role;
-  std::string output;
-  int exit_code = -1;
-};
-
-Station Start(const std::string& role, int station, int count) {
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  Station s;
-  s.role = role;
-  s.pid = fork();
-  if (s.pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    const std::string n = std::to_string(station), c = std::to_string(count);
-    execl(STRESS_STATION, STRESS_STATION, role.c_str(), n.c_str(), c.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  s.out = out[0];
-  return s;
-}
-
-void Finish(Station& s) {
-  char buf[4096];
-  for (ssize_t n; (n = read(s.out, buf, sizeof buf)) > 0;) s.output.append(buf, std::size_t(n));
-  close(s.out);
-  int status = 0;
-  waitpid(s.pid, &status, 0);
-  s.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-void StartLayers(int net_mode) {
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  std::string error;
-  ASSERT_TRUE(InitDataLayer({}, &error)) << error;
-  ASSERT_GT(InitEngine(net_mode, 64), 0);
-}
+using testing::StartLayers;
 
 // Every record in use of the file, as the writers' lines print them.
 std::multiset<std::string> Held(FileSet set, const RecordLayout& layout) {
@@ -108,15 +66,18 @@ TEST(Stress, EightStationsOnOneFolder) {
   ASSERT_TRUE(CreateSkladKartPod());
   ExitEngine();
 
-  std::vector<Station> stations;
+  std::vector<testing::StationProcess> stations;
+  std::vector<std::string> roles;
   for (int i = 0; i < testing::kStressStations; ++i) {
-    const std::string role = i >= testing::kStressWriters ? "reader" : i % 2 ? "entries" : "contracts";
-    stations.push_back(Start(role, i, role == "reader" ? std::max(5, ops / 8) : ops));
+    roles.push_back(i >= testing::kStressWriters ? "reader" : i % 2 ? "entries" : "contracts");
+    const int count = roles.back() == "reader" ? std::max(5, ops / 8) : ops;
+    stations.emplace_back(STRESS_STATION, std::vector<std::string>{roles.back(), std::to_string(i), std::to_string(count)});
   }
   std::multiset<std::string> written;
-  for (Station& s : stations) {
-    Finish(s);
-    EXPECT_EQ(s.exit_code, 0) << s.role << " station failed";
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    testing::StationProcess& s = stations[i];
+    s.Finish();
+    EXPECT_EQ(s.exit_code, 0) << roles[i] << " station failed";
     std::istringstream lines(s.output);
     for (std::string line; std::getline(lines, line);) {
       if (line.rfind("R ", 0) == 0) {
@@ -130,7 +91,7 @@ TEST(Stress, EightStationsOnOneFolder) {
         written.insert(line);
       }
     }
-    if (s.role != "reader") std::printf("%s writer: %d changes\n", s.role.c_str(), ops);
+    if (roles[i] != "reader") std::printf("%s writer: %d changes\n", roles[i].c_str(), ops);
   }
 
   StartLayers(0);
