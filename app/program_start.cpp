@@ -60,6 +60,7 @@
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
 #include "zus/ui/parametry_rca.h"
+#include "zus/ui/parametry_rsa.h"
 #include "zus/ui/parametry_rza.h"
 #include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
@@ -129,6 +130,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TParametryZWUA>(registry, "ParametryZWUA", created);
   Add<TParametryRCA>(registry, "ParametryRCA", created);
   Add<TParametryRZA>(registry, "ParametryRZA", created);
+  Add<TParametryRSA>(registry, "ParametryRSA", created);
   Add<TESwiadPracy>(registry, "ESwiadPracy", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);

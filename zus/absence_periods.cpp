@@ -57,10 +57,7 @@ bool OpenAttendanceCalendar(std::string_view year) {
   return true;
 }
 
-bool ReadAbsencePeriods(std::string_view index, int month, std::string_view year, int& days) {
-  days = 0;
-  if (!OpenAttendanceCalendar(year)) return false;
-  AbsencePeriods.clear();
+bool AddCalendarDays(std::string_view index, int month, const std::function<bool(std::string_view code)>& take) {
   const std::string key = FitStr(index, 14) + FitStr(std::to_string(month), 2);
   std::int32_t recno = 0;
   if (!CallWithLockQuestions([&] { FindExactKey(Files.BazaKalObecHandle, 1, recno, key); }) || !Engine.EngineOk)
@@ -71,10 +68,17 @@ bool ReadAbsencePeriods(std::string_view index, int month, std::string_view year
     return false;
   for (int d = 1; d <= 31; ++d) {
     const std::string code = TrimRight(calendar.Str("KodNieob" + std::to_string(d)));
-    if (!IsAbsenceCode(code)) continue;
-    AddAbsenceDay(static_cast<int>(calendar.Int("Dzien" + std::to_string(d))), code);
-    ++days;
+    if (take(code)) AddAbsenceDay(static_cast<int>(calendar.Int("Dzien" + std::to_string(d))), code);
   }
+  return true;
+}
+
+bool ReadAbsencePeriods(std::string_view index, int month, std::string_view year, int& days) {
+  days = 0;
+  if (!OpenAttendanceCalendar(year)) return false;
+  AbsencePeriods.clear();
+  AddCalendarDays(index, month, IsAbsenceCode);
+  for (const AbsencePeriod& p : AbsencePeriods) days += p.DayCount;
   return days > 0;
 }
 

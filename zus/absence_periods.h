@@ -4,6 +4,7 @@
 // code. The ZUS transfer takes the maternity and upbringing leave from
 // them, the RSA export every period.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ void AddAbsenceDay(int day, std::string_view code);
 // Makes "KALOBE" + year the open attendance calendar (reopened only when
 // the name differs from the one open); false when it cannot be opened.
 bool OpenAttendanceCalendar(std::string_view year);
+
+// Adds to AbsencePeriods the days of the person's record of the month in
+// the open calendar whose codes take accepts; false without a record (or
+// after an abort).
+bool AddCalendarDays(std::string_view index, int month, const std::function<bool(std::string_view code)>& take);
 
 // Rebuilds AbsencePeriods from the person's record of the month in the
 // calendar of the year text; days counts the days taken. True when any

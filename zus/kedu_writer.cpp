@@ -74,9 +74,10 @@ bool KeduAmount(double value, int digits, std::string& out) {
   double limit = 1;
   for (int i = 0; i < digits; ++i) limit *= 10;
   if (hundredths < 0 || hundredths >= limit) return false;
-  char text[32];
-  std::snprintf(text, sizeof text, "%0*.0f", digits, hundredths);
-  out = text;
+  auto rest = static_cast<long long>(hundredths);
+  out.assign(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0 && rest > 0; --i, rest /= 10)
+    out[static_cast<std::size_t>(i)] = static_cast<char>('0' + rest % 10);
   return true;
 }
 

@@ -1,8 +1,9 @@
-// The KEDU writer's value forms and the RCA, RZA, ZWUA and ZUA exports: every file read back
+// The KEDU writer's value forms and the five exports: every file read back
 // by the tests' own KEDU reader, the blocks expected worked out here from
 // the rules.
 #include "tests/data/record_fixture.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/kedu_reader.h"
 #include "zus/kedu_rca.h"
+#include "zus/kedu_rsa.h"
 #include "zus/kedu_rza.h"
 #include "zus/kedu_zua.h"
 #include "zus/kedu_zwua.h"
@@ -495,6 +497,96 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
   ASSERT_EQ(r.documents.size(), 5u);
   EXPECT_EQ(block(r.documents[1], "TYUB")[0], "041100");
   EXPECT_EQ(block(r.documents[1], "DOWP")[0], std::string(6, ' '));
+}
+
+TEST_F(KeduExports, RsaWritesEachAbsencePeriodWithItsShareOfTheBenefit) {
+  Payer();
+  for (FileSet set : {FileSet::PlacOsob, FileSet::SkladPlacOsob, FileSet::BazaKalObec}) Open(set);
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p.ZaMies = "03";
+  p.ZaRok = "2006";
+  const Amounts nothing = {};
+  const Amounts parental = {{"WychSkEmeryt", 50}};
+  auto march = [](int d) {
+    using namespace std::chrono;
+    return static_cast<int>((sys_days{year{2006} / 3 / d} - sys_days{year{1900} / 1 / 1}).count());
+  };
+  auto calendar = [&](const char* index, const std::function<std::string(int)>& code) {
+    Record a(L::KalObe);
+    a.SetStr("IndeksOsob", index);
+    a.SetInt("Miesiac", 3);
+    for (int d = 1; d <= 31; ++d) {
+      a.SetInt("Dzien" + std::to_string(d), march(d));
+      a.SetStr("KodNieob" + std::to_string(d), code(d));
+    }
+    Put(FileSet::BazaKalObec, a);
+  };
+  // A sickness benefit (91) paid on a March card, with or without its days (6012).
+  auto benefit = [&](const char* index, double amount, double days) {
+    Record c(L::PlacOsob);
+    c.SetStr("Indeksosob", index);
+    c.SetStr("SymbolListy", "L1");
+    c.SetStr("Miesiac", "03");
+    c.SetStr("DataWyplaty", "06-03-28");
+    c.SetStr("RPodatku", "D");
+    c.SetStr("ZaRok", "2006");
+    Put(FileSet::PlacOsob, c);
+    for (auto [code, value] : {std::pair<const char*, double>{"0091", amount}, {"6012", days}}) {
+      if (value == 0) continue;
+      Record s(L::SkladPlacOsob);
+      s.SetStr("Indeksosob", index);
+      s.SetStr("SymbolListy", "L1");
+      s.SetStr("Miesiac", "03");
+      s.SetStr("Indeksskladnika", code);
+      s.SetReal("Wartosc", value);
+      Put(FileSet::SkladPlacOsob, s);
+    }
+  };
+  Person("S1", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
+  benefit("S1", 300, 10);
+  calendar("S1", [](int d) {
+    return d <= 4 ? "1003" : d == 5 ? "" : d <= 11 ? "1003" : d == 12 ? "1001" : d <= 14 ? "1005" : "";
+  });
+  Person("S2", "011000", "", &parental, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
+  calendar("S2", [](int) { return "1011"; });
+  Person("S3", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
+  benefit("S3", 100, 3);
+  calendar("S3", [](int d) { return d <= 2 || (d >= 5 && d <= 6) ? "1003" : ""; });
+  Person("S4", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
+  benefit("S4", 100, 0);
+  calendar("S4", [](int d) { return d <= 4 || (d >= 10 && d <= 15) ? "1003" : ""; });
+  Person("S5", "011000", "", nullptr);
+  prompts->Expect("Pominięto okres nieobecności o kodzie 1001: S1");
+  prompts->Expect("Brak składników zus ");
+  ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
+  prompts->Verify();
+  const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  struct Expected {
+    const char* code;
+    const char* first;
+    const char* last;
+    const char* days;
+    const char* amount;
+  };
+  // Shares by days, never more than was paid: S3's second period takes
+  // what is left; S4 without a day count by the periods' own days.
+  const Expected expected[] = {
+      {"313", "0103", "0403", "4 ", "0012000"}, {"313", "0603", "1103", "6 ", "0018000"},
+      {"314", "1303", "1403", "2 ", "0000000"}, {"121", "0103", "3103", "31", "0000000"},
+      {"313", "0103", "0203", "2 ", "0006667"}, {"313", "0503", "0603", "2 ", "0003333"},
+      {"313", "0103", "0403", "4 ", "0004000"}, {"313", "1003", "1503", "6 ", "0006000"},
+  };
+  const std::vector<KeduBlock> blocks = Blocks(r, "DDORSA");
+  ASSERT_EQ(blocks.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const std::vector<std::string>& v = blocks[i].values;
+    EXPECT_EQ(v[5], expected[i].code) << i;
+    EXPECT_EQ(v[6], expected[i].first) << i;
+    EXPECT_EQ(v[7], expected[i].last) << i;
+    EXPECT_EQ(v[8], expected[i].days) << i;
+    EXPECT_EQ(v[10], expected[i].amount) << i;
+  }
 }
 
 }  // namespace

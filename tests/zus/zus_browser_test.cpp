@@ -260,7 +260,7 @@ TEST_F(ZusBrowser, OrderFollowsF5AndTheTitlesWithItsIndicator) {
   }
 }
 
-TEST_F(ZusBrowser, TheTransferStatementAndRsaOpenNothingYetButTakeTheCurrentCard) {
+TEST_F(ZusBrowser, TheTransferAndStatementOpenNothingYetButTakeTheCurrentCard) {
   ShowBrowser();
   const std::string current = CurrentIndex();
   PressKey(Qt::Key_F8);
@@ -273,9 +273,7 @@ TEST_F(ZusBrowser, TheTransferStatementAndRsaOpenNothingYetButTakeTheCurrentCard
   for (QAction* item : browser->PopupMenuPIT->actions()) {
     SCOPED_TRACE(item->objectName().toStdString());
     EXPECT_EQ(item->isEnabled(), item->objectName() != "PIT111");
-    // Only RSA opens nothing yet; the other windows are tried in
-    // tests/zus/zus_decl_windows_test.cpp.
-    if (item->objectName() == "PIT4pop1") item->trigger();
+    // The declaration windows are tried in tests/zus/zus_decl_windows_test.cpp.
   }
   EXPECT_EQ(browser->OvcButtonHeader1->SectionCount(), 9);
   for (int section : {3, 7, 8}) EXPECT_FALSE(browser->OvcButtonHeader1->Section(section)->isEnabled());

@@ -23,6 +23,7 @@
 #include "tests/zus/kedu_reader.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/parametry_rca.h"
+#include "zus/ui/parametry_rsa.h"
 #include "zus/ui/parametry_rza.h"
 #include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
@@ -128,6 +129,26 @@ TEST_F(DeclarationWindows, RcaWritesTheTransferredMonthAndShowsIt) {
   int persons = 0;
   for (const KeduBlock& b : r.documents[0].blocks) persons += b.tag == "DDORCA";
   EXPECT_GE(persons, 8);
+}
+
+TEST_F(DeclarationWindows, RsaHasNoZeroSwitchAndNeverAsksForZeroDeclarations) {
+  ASSERT_EQ(TransferToZusOsob("2006", "03"), "x1.txt");
+  Zus.ZusDeclParams.DeklZerowe = true;
+  Activate();
+  bool shown = false;
+  OnNextModal<TParametryRSA>([&](TParametryRSA& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry deklracji RSA"));
+    EXPECT_EQ(w.EZestZer, nullptr);
+    Fill(w, "000001", "000050", "01", "03", "2006");
+    OnNextModal<TViewForm>([](TViewForm&) {});
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  browser->PopupMenuPIT->findChild<QAction*>("PIT4pop1")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(Zus.ZusDeclParams.DeklZerowe);
+  const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
+  EXPECT_TRUE(r.ok()) << r.FirstFault();
 }
 
 TEST_F(DeclarationWindows, RzaIsReachedFromTheMenuAndWritesItsFile) {
