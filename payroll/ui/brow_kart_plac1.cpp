@@ -77,6 +77,15 @@ std::vector<GridColumn> ColumnsOf(const Column (&columns)[N]) {
   return out;
 }
 
+// A component's value is money: without a format its stored real would
+// show every binary digit ("142,260000000001").
+std::vector<GridColumn> ComponentColumns() {
+  std::vector<GridColumn> columns = ColumnsOf(kComponentColumns);
+  for (GridColumn& c : columns)
+    if (c.field == QLatin1String("Wartosc")) c.format = QStringLiteral("###,##0.00");
+  return columns;
+}
+
 // The cards' grid: Ctrl+Delete of a card, once the grid's own question is
 // answered, asks about the card's components as F3 does.
 class CardGridModel : public DataSetGridModel {
@@ -131,7 +140,7 @@ void TBrowKartPlac1::BuildForm() {
   cards_ = std::make_unique<CardGridModel>(&DMDidur1->KoPlacOsob);
   components_ = std::make_unique<DataSetGridModel>(&DMDidur1->KoSkladPlacOsob);
   XDBGrid1 = grid("XDBGrid1", cards_.get(), ColumnsOf(kCardColumns));
-  XDBGrid2 = grid("XDBGrid2", components_.get(), ColumnsOf(kComponentColumns));
+  XDBGrid2 = grid("XDBGrid2", components_.get(), ComponentColumns());
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
   layout->addWidget(splitter, 1);

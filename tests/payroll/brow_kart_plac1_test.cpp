@@ -68,6 +68,17 @@ int Rows(DataGrid* grid) {
   return model->rowCount();
 }
 
+// The text a grid paints in a row for a field, its display format applied.
+std::string Painted(DataGrid* grid, int row, const char* field) {
+  QAbstractItemModel* model = grid->model();
+  for (int c = 0; c < model->columnCount(); ++c)
+    if (grid->SourceModel()->headerData(c, Qt::Horizontal, kFieldNameRole).toString().compare(
+            QLatin1String(field), Qt::CaseInsensitive) == 0)
+      return model->data(model->index(row, c)).toString().trimmed().toStdString();
+  ADD_FAILURE() << "no column " << field;
+  return {};
+}
+
 // The text a grid shows in a row for a field.
 std::string Cell(DataGrid* grid, int row, const char* field) {
   QAbstractItemModel* model = grid->SourceModel();
@@ -296,6 +307,7 @@ TEST_F(BrowKartPlac1Test, ComponentsOfTheCurrentPersonOnly) {
     ASSERT_EQ(Cell(browser->XDBGrid1, 0, "IndeksOsob"), "1");
     ASSERT_EQ(Cell(browser->XDBGrid1, 1, "IndeksOsob"), "10");
     expect_components_of("1", 3);
+    EXPECT_EQ(Painted(browser->XDBGrid2, 0, "Wartosc"), "300,00");
     browser->XDBGrid1->SetCurrentRow(1);
     expect_components_of("10", 1);
     browser->XDBGrid1->SetCurrentRow(0);
