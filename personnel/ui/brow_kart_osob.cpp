@@ -1,6 +1,5 @@
 #include "personnel/ui/brow_kart_osob.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -20,11 +19,9 @@
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
-#include "data/file_set.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
-#include "isam/engine.h"
 #include "personnel/employee_notes.h"
 #include "personnel/employee_photo.h"
 #include "personnel/employee_store.h"
