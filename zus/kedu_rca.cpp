@@ -260,12 +260,7 @@ std::string ExportKeduRca() {
         WriteDipl(false);
       },
       [&](const Record& card) { ProcessPerson(card, month, from_may_2004, period); },
-      [&] {
-        KeduLine("<OPLR>");
-        KeduLine(KeduDate(params.DataZest));
-        KeduLine("</OPLR>");
-        CloseKeduDocument("RCA");
-      });
+      [] { WriteKeduReportFoot("RCA"); });
 }
 
 }  // namespace didur

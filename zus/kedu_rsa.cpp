@@ -217,12 +217,7 @@ std::string ExportKeduRsa() {
         WriteDipl(false);
       },
       [&](const Record& card) { ProcessPerson(card, month); },
-      [&] {
-        KeduLine("<OPLR>");
-        KeduLine(KeduDate(params.DataZest));
-        KeduLine("</OPLR>");
-        CloseKeduDocument("RSA");
-      });
+      [] { WriteKeduReportFoot("RSA"); });
 }
 
 }  // namespace didur

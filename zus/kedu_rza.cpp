@@ -60,12 +60,7 @@ std::string ExportKeduRza() {
         const std::string insured = card.Str("UbezpZdrow");
         if ((insured == "X" || insured == "1") && Above(entry.Real("SkZdrowZlec"))) WriteDdorza(osoba, card, entry);
       },
-      [&] {
-        KeduLine("<OPLR>");
-        KeduLine(KeduDate(params.DataZest));
-        KeduLine("</OPLR>");
-        CloseKeduDocument("RZA");
-      });
+      [] { WriteKeduReportFoot("RZA"); });
 }
 
 }  // namespace didur

@@ -138,6 +138,13 @@ void CloseKeduDocument(std::string_view kind) {
   KeduLine("</ZUS" + k + ".DP>");
 }
 
+void WriteKeduReportFoot(std::string_view kind) {
+  KeduLine("<OPLR>");
+  KeduLine(KeduDate(Zus.ZusDeclParams.DataZest));
+  KeduLine("</OPLR>");
+  CloseKeduDocument(kind);
+}
+
 void WriteDipl(bool convert_document) {
   const RecordView payer = Records.ZusPayerRec.As(L::DaneCfgPlz);
   KeduLine("<DIPL>");

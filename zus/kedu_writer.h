@@ -57,6 +57,9 @@ void WriteKeduHeader();
 void WriteKeduFooter();
 void OpenKeduDocument(std::string_view kind);   // "ZUA", "RCA", ...
 void CloseKeduDocument(std::string_view kind);
+// The foot of a monthly report: the date of the declaration (OPLR) and the
+// envelope's closing.
+void WriteKeduReportFoot(std::string_view kind);
 // DIPL from Records.ZusPayerRec; the document's series and number
 // converted or as stored.
 void WriteDipl(bool convert_document);

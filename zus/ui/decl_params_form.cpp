@@ -54,6 +54,18 @@ std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout) {
   return {tworz, anuluj};
 }
 
+void GatherDeclRange(const PictureField* date, const PictureField* from, const PictureField* to) {
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p = ZusDeclParamsRec{};
+  p.DataZest = FromQString(date->Text()).substr(0, 10);
+  p.IndeksPocz = Win1250ToMazovia(Trimmed(from)).substr(0, 14);
+  p.IndeksEnd = Win1250ToMazovia(Trimmed(to)).substr(0, 14);
+}
+
+bool DeclRangeReversed(const PictureField* from, const PictureField* to) {
+  return ZusCardKey(Win1250ToMazovia(Trimmed(to))) < ZusCardKey(Win1250ToMazovia(Trimmed(from)));
+}
+
 std::string RefuseDecl(const std::string& message, QWidget* field) {
   CurrentPrompts().Warn(message);
   field->setFocus();
@@ -137,9 +149,7 @@ std::string TDeclParamsForm::CheckParams() {
       year.empty())
     return refuse("Brak pełnych parametrów do zestawinia- uzupełnij", EDataZest);
   if (!DateTextValid(FromQString(EDataZest->Text()))) return refuse("Niepoprawna data: Data deklaracji", EDataZest);
-  const std::string first = ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksPocz)));
-  const std::string last = ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksEnd)));
-  if (last < first) return refuse("Indeks końcowy przed początkowym", EIndeksEnd);
+  if (DeclRangeReversed(EIndeksPocz, EIndeksEnd)) return refuse("Indeks końcowy przed początkowym", EIndeksEnd);
   const int n = std::atoi(number.c_str()), m = std::atoi(month.c_str()), y = std::atoi(year.c_str());
   if (number.size() != 2 || n < 1 || month.size() != 2 || m < 1 || m > 12 || year.size() != 4 || y < 1990 ||
       y > 2500)
@@ -148,11 +158,8 @@ std::string TDeclParamsForm::CheckParams() {
 }
 
 void TDeclParamsForm::GatherParams() {
+  GatherDeclRange(EDataZest, EIndeksPocz, EIndeksEnd);
   ZusDeclParamsRec& p = Zus.ZusDeclParams;
-  p = ZusDeclParamsRec{};
-  p.DataZest = FromQString(EDataZest->Text()).substr(0, 10);
-  p.IndeksPocz = Win1250ToMazovia(Trimmed(EIndeksPocz)).substr(0, 14);
-  p.IndeksEnd = Win1250ToMazovia(Trimmed(EIndeksEnd)).substr(0, 14);
   p.NumerZest = FromQString(ENumerZest->Text()).substr(0, 2);
   p.ZaMies = FromQString(EZaMies->Text()).substr(0, 2);
   p.ZaRok = FromQString(EZaRok->Text()).substr(0, 4);

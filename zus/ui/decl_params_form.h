@@ -25,6 +25,10 @@ class PictureField;
 // "Twórz" and "Anuluj".
 void PickDeclPerson(Record& picked, PictureField* field);
 std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout);
+// Zus.ZusDeclParams cleared, with the window's date and index range.
+void GatherDeclRange(const PictureField* date, const PictureField* from, const PictureField* to);
+// Whether the range's last index comes before its first, as keys.
+bool DeclRangeReversed(const PictureField* from, const PictureField* to);
 // A refusal of "Twórz": the message shown, the field focused; the message.
 std::string RefuseDecl(const std::string& message, QWidget* field);
 // "Twórz": a refusal of check keeps the window open; otherwise gather

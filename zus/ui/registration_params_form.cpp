@@ -142,17 +142,13 @@ std::string TRegistrationParamsForm::CheckParams() {
     const std::string text = FromQString(f.field->Text());
     if (!f.field->IsEmpty() && !DateTextValid(text)) return refuse("Niepoprawna data: " + named(f.label), f.field);
   }
-  if (ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksEnd))) < ZusCardKey(Win1250ToMazovia(Trimmed(EIndeksPocz))))
-    return refuse("Indeks końcowy przed początkowym", EIndeksEnd);
+  if (DeclRangeReversed(EIndeksPocz, EIndeksEnd)) return refuse("Indeks końcowy przed początkowym", EIndeksEnd);
   return {};
 }
 
 void TRegistrationParamsForm::GatherParams() {
+  GatherDeclRange(EDataZest, EIndeksPocz, EIndeksEnd);
   ZusDeclParamsRec& p = Zus.ZusDeclParams;
-  p = ZusDeclParamsRec{};
-  p.DataZest = FromQString(EDataZest->Text()).substr(0, 10);
-  p.IndeksPocz = Win1250ToMazovia(Trimmed(EIndeksPocz)).substr(0, 14);
-  p.IndeksEnd = Win1250ToMazovia(Trimmed(EIndeksEnd)).substr(0, 14);
   p.DataZmianyKodu = FromQString(EDataZmianyKodu->Text()).substr(0, 10);
   p.DataZwoln = FromQString(EDataZwoln->Text()).substr(0, 10);
   p.RodzajUmowy = EUmowaP->isChecked() ? "1" : "2";
