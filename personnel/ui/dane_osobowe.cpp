@@ -381,7 +381,7 @@ void TDaneOsobowe::BuildExtrasTab(QWidget* tab) {
   photo_column->addWidget(BTnCzytaj);
   photo_column->addWidget(BTnZapisz);
   photo_column->addStretch();
-  row->addWidget(photo);
+  row->addWidget(photo, 0, Qt::AlignTop);
   auto* notes = new QWidget(panel);
   notes->setObjectName(QStringLiteral("Panel3"));
   auto* notes_column = new QVBoxLayout(notes);
