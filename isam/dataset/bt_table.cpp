@@ -602,15 +602,17 @@ void TBtTable::LockForChange() {
   CheckEngine();
 }
 
-// Reads the cursor's record as stored before it is changed: another station
-// may have deleted it, or deleted it and stored another in its place, since
-// this one read it.
-void TBtTable::ReadRecordToChange() {
+// Reads the cursor's record as stored before it is changed, and its keys:
+// another station may have deleted it, or deleted it and stored another in
+// its place, since this one read it.
+void TBtTable::ReadRecordToChange(std::vector<IsamKeyStr>& keys) {
   ReadStored(cur_recno_, scratch_.data());
   // A freed section is no first section of a variable record.
   const bool freed_variable = variable_rec_ && !Engine.EngineOk && Engine.EngineError == 10135;
   if (!freed_variable) CheckEngine();
-  if (freed_variable || !RecordInUse(scratch_.data()) || KeyOf(scratch_.data(), cur_index_) != cur_key_) {
+  const bool gone = freed_variable || !RecordInUse(scratch_.data());
+  if (!gone && !BuildKeys(scratch_.data(), keys)) RaiseWith(Engine.EngineError);
+  if (gone || keys[static_cast<std::size_t>(cur_index_ - 1)] != cur_key_) {
     if (State() == DataSetState::Edit) {
       lost_recno_ = cur_recno_;
       lost_key_ = cur_key_;
@@ -652,9 +654,76 @@ void TBtTable::FreeStored(std::int32_t recno) {
     FreeDataRecord(Fileblock, recno);
 }
 
+namespace {
+
+// The key changes of one add, post or delete, in the order applied. A
+// change that fails is undone by replaying them backwards.
+class KeyChangeLog {
+ public:
+  KeyChangeLog(FileblockHandle fb, std::int32_t recno) : fb_(fb), recno_(recno) {}
+
+  // False with the engine's error.
+  bool Insert(int k, const IsamKeyStr& key) {
+    InsertKey(fb_, k, recno_, key);
+    if (!Engine.EngineOk) return false;
+    steps_.push_back({k, true, key});
+    return true;
+  }
+  // An entry already absent is no failure: there is nothing to undo.
+  bool Remove(int k, const IsamKeyStr& key) {
+    RemoveKey(fb_, k, recno_, key);
+    if (Engine.EngineOk) {
+      steps_.push_back({k, false, key});
+    } else if (Engine.EngineError != 10220) {
+      return false;
+    }
+    Engine.reset();
+    return true;
+  }
+  // The code to report for the failure in Engine: its own, or kUndoFailed
+  // when the undo failed too.
+  int Undo() {
+    const int code = Engine.EngineError;
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+      if (step->inserted) {
+        RemoveKey(fb_, step->k, recno_, step->key);
+      } else {
+        InsertKey(fb_, step->k, recno_, step->key);
+      }
+      if (!Engine.EngineOk) return kUndoFailed;
+    }
+    return code;
+  }
+
+ private:
+  struct Step {
+    int k;
+    bool inserted;
+    IsamKeyStr key;
+  };
+  FileblockHandle fb_;
+  std::int32_t recno_;
+  std::vector<Step> steps_;
+};
+
+}  // namespace
+
+bool TBtTable::BuildKeys(const std::uint8_t* buffer, std::vector<IsamKeyStr>& keys) {
+  const int count = std::max(IndexCount, cur_index_);
+  keys.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for (int k = 1; k <= count; ++k) {
+    // The key builder reports a failure by clearing the engine's status.
+    Engine.reset();
+    keys[static_cast<std::size_t>(k - 1)] = KeyOf(buffer, k);
+    if (!Engine.EngineOk) return false;
+  }
+  return true;
+}
+
 void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
   LockForChange();
   std::int32_t recno = 0;
+  std::vector<IsamKeyStr> keys;
   {
     WholeLock lock(Fileblock);
     if (variable_rec_) {
@@ -664,43 +733,25 @@ void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
       AddDataRecord(Fileblock, recno, buffer);
     }
     CheckEngine();
-    for (int k = 1; k <= IndexCount; ++k) {
+    KeyChangeLog log(Fileblock, recno);
+    bool ok = BuildKeys(buffer, keys);
+    for (int k = 1; ok && k <= IndexCount; ++k) {
+      const IsamKeyStr& key = keys[static_cast<std::size_t>(k - 1)];
+      if (AddNullKey || !key.empty()) ok = log.Insert(k, key);
+    }
+    if (!ok) {
+      int code = log.Undo();
       Engine.reset();
-      const IsamKeyStr key = KeyOf(buffer, k);
-      if (!Engine.EngineOk) UndoInsertKeys(buffer, recno, k - 1);
-      if (AddNullKey || !key.empty()) {
-        InsertKey(Fileblock, k, recno, key);
-        if (!Engine.EngineOk) UndoInsertKeys(buffer, recno, k - 1);
-      }
+      FreeStored(recno);
+      if (!Engine.EngineOk) code = kUndoFailed;
+      RaiseWith(code);
     }
   }
   CheckEngine();
-  cur_key_ = KeyOf(buffer, cur_index_);
+  cur_key_ = keys[static_cast<std::size_t>(cur_index_ - 1)];
   cur_recno_ = recno;
   FindCursorEntry();
   at_start_ = at_end_ = false;
-}
-
-void TBtTable::UndoInsertKeys(std::uint8_t* buffer, std::int32_t recno, int n) {
-  int code = Engine.EngineError;
-  Engine.reset();
-  for (int k = 1; k <= n; ++k) {
-    const IsamKeyStr key = KeyOf(buffer, k);
-    if (!Engine.EngineOk) {
-      code = kUndoFailed;
-      break;
-    }
-    RemoveKey(Fileblock, k, recno, key);
-    if (!Engine.EngineOk && Engine.EngineError != 10220) {
-      code = kUndoFailed;
-      break;
-    }
-    Engine.reset();
-  }
-  Engine.reset();
-  FreeStored(recno);
-  if (!Engine.EngineOk) code = kUndoFailed;
-  RaiseWith(code);
 }
 
 void TBtTable::InternalPost() {
@@ -709,86 +760,51 @@ void TBtTable::InternalPost() {
     return;
   }
   std::uint8_t* active = ActiveBuffer();
-  const int n = IndexCount;
   LockForChange();
+  std::vector<IsamKeyStr> old_keys, new_keys;
   {
     WholeLock lock(Fileblock);
-    ReadRecordToChange();
+    ReadRecordToChange(old_keys);
     lost_recno_ = 0;
-    for (int k = 1; k <= n; ++k) {
-      Engine.reset();
-      const IsamKeyStr old_key = KeyOf(scratch_.data(), k);
-      IsamKeyStr new_key;
-      if (Engine.EngineOk) new_key = KeyOf(active, k);
-      if (!Engine.EngineOk) UndoPostKeys(k - 1, true);
+    KeyChangeLog log(Fileblock, cur_recno_);
+    bool ok = BuildKeys(active, new_keys);
+    for (int k = 1; ok && k <= IndexCount; ++k) {
+      const IsamKeyStr& old_key = old_keys[static_cast<std::size_t>(k - 1)];
+      const IsamKeyStr& new_key = new_keys[static_cast<std::size_t>(k - 1)];
       if (new_key == old_key) continue;
-      RemoveKey(Fileblock, k, cur_recno_, old_key);
-      if (!Engine.EngineOk && Engine.EngineError != 10220) UndoPostKeys(k - 1, true);
-      Engine.reset();
-      if (AddNullKey || !new_key.empty()) {
-        InsertKey(Fileblock, k, cur_recno_, new_key);
-        if (!Engine.EngineOk) UndoPostKeys(k, false);
+      ok = log.Remove(k, old_key) && (!AddNullKey && new_key.empty() ? true : log.Insert(k, new_key));
+    }
+    if (ok) {
+      if (variable_rec_) {
+        var_rec_length_ = DoRecLen(active);
+        WriteVariableRecord(Fileblock, cur_recno_, active, var_rec_length_);
+      } else {
+        WriteDataRecord(Fileblock, cur_recno_, active, false);
       }
+      ok = Engine.EngineOk;
     }
-    if (variable_rec_) {
-      var_rec_length_ = DoRecLen(active);
-      WriteVariableRecord(Fileblock, cur_recno_, active, var_rec_length_);
-    } else {
-      WriteDataRecord(Fileblock, cur_recno_, active, false);
-    }
-    if (!Engine.EngineOk) UndoPostKeys(n, true);
+    if (!ok) RaiseWith(log.Undo());
   }
   CheckEngine();
-  cur_key_ = KeyOf(active, cur_index_);
+  cur_key_ = new_keys[static_cast<std::size_t>(cur_index_ - 1)];
   FindCursorEntry();
   at_start_ = at_end_ = false;
 }
 
-void TBtTable::UndoPostKeys(int n, bool remove_new_of_last) {
-  int code = Engine.EngineError;
-  for (int k = 1; k <= n; ++k) {
-    Engine.reset();
-    const IsamKeyStr old_key = KeyOf(scratch_.data(), k);
-    const IsamKeyStr new_key = Engine.EngineOk ? KeyOf(ActiveBuffer(), k) : IsamKeyStr();
-    if (!Engine.EngineOk) {
-      code = kUndoFailed;
-      break;
-    }
-    if (new_key == old_key) continue;
-    if (remove_new_of_last || k < n) {
-      RemoveKey(Fileblock, k, cur_recno_, new_key);
-      if (!Engine.EngineOk && Engine.EngineError != 10220) {
-        code = kUndoFailed;
-        break;
-      }
-    }
-    if (AddNullKey || !old_key.empty()) {
-      InsertKey(Fileblock, k, cur_recno_, old_key);
-      if (!Engine.EngineOk) {
-        code = kUndoFailed;
-        break;
-      }
-    }
-  }
-  RaiseWith(code);
-}
-
 void TBtTable::InternalDelete() {
-  const int n = IndexCount;
   LockForChange();
   {
     WholeLock lock(Fileblock);
-    ReadRecordToChange();
-    for (int k = 1; k <= n; ++k) {
-      Engine.reset();
-      const IsamKeyStr key = KeyOf(scratch_.data(), k);
-      if (!Engine.EngineOk) UndoDeleteKeys(k - 1);
-      RemoveKey(Fileblock, k, cur_recno_, key);
-      if (!Engine.EngineOk && Engine.EngineError != 10220) UndoDeleteKeys(k - 1);
+    std::vector<IsamKeyStr> keys;
+    ReadRecordToChange(keys);
+    KeyChangeLog log(Fileblock, cur_recno_);
+    bool ok = true;
+    for (int k = 1; ok && k <= IndexCount; ++k) ok = log.Remove(k, keys[static_cast<std::size_t>(k - 1)]);
+    if (ok) {
+      FreeStored(cur_recno_);
+      ok = Engine.EngineOk;
     }
-    Engine.reset();
-    FreeStored(cur_recno_);
-    if (!Engine.EngineOk) UndoDeleteKeys(n);
+    if (!ok) RaiseWith(log.Undo());
   }
   CheckEngine();
   if (StepNextInRange())
@@ -797,29 +813,6 @@ void TBtTable::InternalDelete() {
     InternalLast();
   CheckEngine();
 }
-
-void TBtTable::UndoDeleteKeys(int n) {
-  int code = Engine.EngineError;
-  for (int k = 1; k <= n; ++k) {
-    Engine.reset();
-    const IsamKeyStr key = KeyOf(scratch_.data(), k);
-    if (!Engine.EngineOk) {
-      code = kUndoFailed;
-      break;
-    }
-    if (AddNullKey || !key.empty()) {
-      InsertKey(Fileblock, k, cur_recno_, key);
-      if (!Engine.EngineOk) {
-        code = kUndoFailed;
-        break;
-      }
-    }
-  }
-  RaiseWith(code);
-}
-
-// ---------------------------------------------------------------------------
-// Searching
 
 bool TBtTable::Locate(const std::string&, const std::string& key_values, LocateOptions options) {
   CheckBrowseMode();

@@ -180,7 +180,10 @@ class TBtTable : public TDataSet {
   // Reads a stored record, fixed or variable, into a record buffer.
   void ReadStored(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecord(std::int32_t recno, std::uint8_t* buffer);
-  void ReadRecordToChange();
+  void ReadRecordToChange(std::vector<IsamKeyStr>& keys);
+  // The record's keys, one per index (and the current index's), each built
+  // once; false when the key builder failed.
+  bool BuildKeys(const std::uint8_t* buffer, std::vector<IsamKeyStr>& keys);
   void MoveOffLostRecord();
   void FreeStored(std::int32_t recno);
   void FindCursorEntry();
@@ -188,9 +191,6 @@ class TBtTable : public TDataSet {
   void LockForChange();
   [[noreturn]] void RaiseWith(int code);
   [[noreturn]] void RaiseRecordGone();
-  void UndoInsertKeys(std::uint8_t* buffer, std::int32_t recno, int n);
-  void UndoPostKeys(int n, bool remove_new_of_last);
-  void UndoDeleteKeys(int n);
   void MasterChanged(bool pad);
 
   TBtLayout layout_;
