@@ -48,7 +48,7 @@ bool ReadDaneCfg(std::uint8_t kind, std::string_view code, std::string_view year
   std::int32_t recno = 0;
   if (!FindKeyWithPrefix(handle, key, kDaneCfgKeyLength, recno)) return false;
   DaneCfgRec read;
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, read.Data(), Data.ReadNoLock); }) ||
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, read.Span(), Data.ReadNoLock); }) ||
       !Engine.EngineOk)
     return false;
   rec = read;
@@ -67,7 +67,7 @@ bool FindDaneCfg(DaneCfgRec& rec, std::int32_t& recno) {
   if (!Engine.EngineOk) return false;
   recno = found;
   DaneCfgRec read;
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, found, read.Data(), Data.ReadNoLock); })) {
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, found, read.Span(), Data.ReadNoLock); })) {
     std::puts("Lock2");
     return false;
   }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/rebuild_progress.h"
+#include "data/report_helpers.h"
 #include "isam/file_layer.h"
 #include "isam/reorganise.h"
 #include "platform/prompts.h"
@@ -67,6 +68,24 @@ bool RebuildDataFile(const std::string& name, int record_length, SetKeyBuilder k
   return Engine.EngineOk;
 }
 
+namespace {
+
+// A file whose records are not as long as its layout's is damaged or another
+// program's: its records would not fit the record buffers. It stays closed,
+// and nothing is offered that would rewrite it.
+bool RecordLengthFits(FileSet set) {
+  FileblockHandle& handle = HandleOf(set);
+  const std::int32_t stored = DataRecordLength(handle);
+  const std::int32_t expected = FileSetOf(set).record_length;
+  if (stored == expected) return true;
+  DetachFileblock(handle);
+  ShowError("Zbiór " + FileNameOf(set) + " ma rekordy o długości " + std::to_string(stored) + " zamiast " +
+            std::to_string(expected) + " bajtów. Zbiór nie zostanie otwarty.");
+  return false;
+}
+
+}  // namespace
+
 bool RebuildFileSet(FileSet set) {
   const FileSetInfo& info = FileSetOf(set);
   return RebuildDataFile(FileNameOf(set), info.record_length, info.key_builder,
@@ -97,6 +116,7 @@ bool OpenFileSet(FileSet set, bool* created) {
   for (;;) {
     AttachFileblock(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                     Data.OpenNet);
+    if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     if (Engine.EngineOk && IndexesPresent(set, handle)) return true;
     const int code = Engine.EngineOk ? kIndexDamaged : Engine.EngineError;
     if (Engine.EngineOk) DetachFileblock(handle);

@@ -62,7 +62,7 @@ FieldRef RecordLayout::Field(std::string_view name) const {
 }
 
 RecordView::RecordView(const RecordLayout& layout, std::uint8_t* data, std::size_t size)
-    : layout_(&layout), data_(data) {
+    : layout_(&layout), data_(data), size_(size) {
   if (size < static_cast<std::size_t>(layout.DataLength()))
     throw std::invalid_argument("Record of " + std::to_string(size) + " bytes is shorter than layout " +
                                 std::string(layout.Name()));
@@ -174,17 +174,17 @@ void RecordView::SetBool(FieldRef f, bool value) const {
 
 Record::Record(const RecordLayout& layout)
     : bytes_(static_cast<std::size_t>(std::max(layout.RecordLength(), layout.DataLength())), 0) {
-  Rebind(layout, bytes_.data());
+  Rebind(layout, bytes_.data(), bytes_.size());
 }
 
 Record::Record(const Record& other) : RecordView(), bytes_(other.bytes_) {
-  Rebind(other.Layout(), bytes_.data());
+  Rebind(other.Layout(), bytes_.data(), bytes_.size());
 }
 
 Record& Record::operator=(const Record& other) {
   if (this != &other) {
     bytes_ = other.bytes_;
-    Rebind(other.Layout(), bytes_.data());
+    Rebind(other.Layout(), bytes_.data(), bytes_.size());
   }
   return *this;
 }

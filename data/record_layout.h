@@ -211,6 +211,8 @@ class RecordView {
 
   const RecordLayout& Layout() const { return *layout_; }
   std::uint8_t* Data() const { return data_; }
+  // The whole buffer, for the engine's record calls.
+  std::span<std::uint8_t> Span() const { return {data_, size_}; }
 
   // STRING and CHAR.
   std::string Str(FieldRef f) const;
@@ -242,9 +244,10 @@ class RecordView {
 
  protected:
   RecordView() = default;
-  void Rebind(const RecordLayout& layout, std::uint8_t* data) {
+  void Rebind(const RecordLayout& layout, std::uint8_t* data, std::size_t size) {
     layout_ = &layout;
     data_ = data;
+    size_ = size;
   }
 
  private:
@@ -252,6 +255,7 @@ class RecordView {
 
   const RecordLayout* layout_ = nullptr;
   std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
 };
 
 // A record of its own: the stored record length (at least the layout's

@@ -31,7 +31,7 @@ std::string KeyOf(FileSet set, const Record& rec, int key_nr) {
 // Reads record recno into rec; rec changes only when the read succeeded.
 bool ReadRecordInto(FileblockHandle handle, std::int32_t recno, Record& rec) {
   Record read(rec.Layout());
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, read.Data(), Data.ReadNoLock); }))
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, read.Span(), Data.ReadNoLock); }))
     return false;
   if (!Engine.EngineOk) return false;
   rec.Assign(read.Buffer());
@@ -77,7 +77,7 @@ bool AddWithKey(FileSet set, Record& rec, std::int32_t* last_recno) {
   }
   Failure failure;
   std::int32_t recno = 0;
-  const bool added = CallWithLockQuestions([&] { AddDataRecord(handle, recno, rec.Data()); });
+  const bool added = CallWithLockQuestions([&] { AddDataRecord(handle, recno, rec.Span()); });
   if (added && !Engine.EngineOk) failure.Note(true);
   bool keyed = false;
   if (added && !failure.Failed()) {
@@ -103,7 +103,7 @@ bool AddWithKey(FileSet set, Record& rec, std::int32_t* last_recno) {
 bool RewriteRecord(FileSet set, Record& rec, std::int32_t recno) {
   CheckBuffer(rec, set);
   const FileblockHandle handle = HandleOf(set);
-  if (!CallWithLockQuestions([&] { WriteDataRecord(handle, recno, rec.Data(), Data.ReadNoLock); }))
+  if (!CallWithLockQuestions([&] { WriteDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }))
     return false;
   if (Engine.EngineOk) return true;
   ShowEngineError(Engine.EngineError);
@@ -153,7 +153,7 @@ bool ReadNextRecord(FileblockHandle& handle, Record& rec, int key_nr, std::int32
   }
   if (Engine.EngineOk) {
     CheckBuffer(rec, DataRecordLength(handle));
-    CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Data(), Data.ReadNoLock); });
+    CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); });
   }
   return result;
 }

@@ -362,16 +362,27 @@ void UnlockWholeFileblock(FileblockHandle handle) {
 
 // --- Records --------------------------------------------------------------
 
-void ReadDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
+namespace {
+
+// The buffer must hold a whole record of the file.
+Status CheckBuffer(const Fileblock& fb, const RecordBuffer& rec) {
+  return rec.size() < static_cast<std::size_t>(fb.header.record_length) ? Fail(10040) : kOk;
+}
+
+}  // namespace
+
+void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buffer, bool no_lock) {
   EngineCall call(handle, no_lock ? kCheckNone : kCheckRead);
-  if (!call.ok()) return;
+  if (!call.ok() || !call.Finish(CheckBuffer(call.fb(), buffer))) return;
+  void* rec = buffer.data();
   if (call.Finish(ReadRecord(call.fb(), recno, rec))) call.of().CallHook(rec, call.fb().header.record_length, 1);
 }
 
-void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock) {
+void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buffer, bool no_lock) {
   EngineCall call(handle, kCheckWrite | (no_lock ? kCheckNone : kCheckLock));
   if (!call.ok()) return;
   Fileblock& fb = call.fb();
+  void* rec = buffer.data();
   if (recno == 0) {
     call.Finish(Fail(10130));
     return;
@@ -380,15 +391,17 @@ void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool
     call.Finish(Fail(10135));
     return;
   }
+  if (!call.Finish(CheckBuffer(fb, buffer))) return;
   call.of().CallHook(rec, fb.header.record_length, 0);
   std::memset(rec, 0, 4);
   if (!call.Finish(WriteRecord(fb, recno, rec))) return;
   if (call.of().save_mode && !call.of().network) call.Finish(FileFlush(fb.data));
 }
 
-void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec) {
+void AddDataRecord(FileblockHandle handle, std::int32_t& recno, RecordBuffer buffer) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
-  if (!call.ok()) return;
+  if (!call.ok() || !call.Finish(CheckBuffer(call.fb(), buffer))) return;
+  void* rec = buffer.data();
   call.of().CallHook(rec, call.fb().header.record_length, 0);
   std::memset(rec, 0, 4);
   std::int32_t got = 0;

@@ -18,6 +18,8 @@
 // temporary read lock for its duration (10399 when it cannot be had) and
 // first takes in what other stations changed.
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "isam/engine_status.h"
@@ -39,6 +41,26 @@ struct FileblockHandle {
 // A key: at most 60 bytes; longer keys passed in are cut to 60.
 using IsamKeyStr = std::string;
 inline constexpr std::size_t kMaxKeyStr = 60;
+
+// A caller's record buffer and its length: any contiguous range of bytes
+// (an array, a vector, a span). A record never goes into a buffer shorter
+// than the file's record length.
+class RecordBuffer {
+ public:
+  template <class Range>
+    requires std::contiguous_iterator<decltype(std::begin(std::declval<Range&>()))> &&
+             (sizeof(*std::data(std::declval<Range&>())) == 1)
+  RecordBuffer(Range&& bytes)  // NOLINT: a buffer converts implicitly
+      : data_(const_cast<void*>(static_cast<const void*>(std::data(bytes)))), size_(std::size(bytes)) {}
+  RecordBuffer(void* data, std::size_t size) : data_(data), size_(size) {}
+
+  void* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* data_;
+  std::size_t size_;
+};
 
 // Called on the caller's record buffer after every record read (direction
 // 1) and before every record write (direction 0).
@@ -74,14 +96,15 @@ void LockWholeFileblock(FileblockHandle handle);
 void UnlockWholeFileblock(FileblockHandle handle);
 
 // Record-length bytes of record RecNo; not checked against the record
-// count (record 0 is the header, a record past the end gives 10070).
-void ReadDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock);
+// count (record 0 is the header, a record past the end gives 10070). The
+// record calls refuse a buffer shorter than the record length (10040).
+void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer rec, bool no_lock);
 // Record 0: 10130; outside 1..record count: 10135. The record's first four
 // bytes are cleared, in the buffer too: they mark it as in use.
-void WriteDataRecord(FileblockHandle handle, std::int32_t recno, void* rec, bool no_lock);
+void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer rec, bool no_lock);
 // Stores the record in the first free record or after the last; its first
 // four bytes are cleared. 10170 when the free chain is damaged.
-void AddDataRecord(FileblockHandle handle, std::int32_t& recno, void* rec);
+void AddDataRecord(FileblockHandle handle, std::int32_t& recno, RecordBuffer rec);
 // 10135 outside 1..record count or for a record that is not in use.
 void FreeDataRecord(FileblockHandle handle, std::int32_t recno);
 std::int32_t RecordsInUse(FileblockHandle handle);

@@ -35,7 +35,7 @@ enum class ReadResult { Read, Failed, Aborted };
 // Reads record recno of the set into rec (cleared first).
 ReadResult ReadInto(FileSet set, std::int32_t recno, Record& rec) {
   rec.Clear();
-  if (!CallWithLockQuestions([&] { ReadDataRecord(HandleOf(set), recno, rec.Data(), Data.ReadNoLock); }))
+  if (!CallWithLockQuestions([&] { ReadDataRecord(HandleOf(set), recno, rec.Span(), Data.ReadNoLock); }))
     return ReadResult::Aborted;
   return Engine.EngineOk ? ReadResult::Read : ReadResult::Failed;
 }

@@ -346,7 +346,7 @@ void TBtTable::ReadStored(std::int32_t recno, std::uint8_t* buffer) {
   if (variable_rec_)
     ReadVariableRecord(Fileblock, recno, buffer, var_rec_length_, DataLength());
   else
-    ReadDataRecord(Fileblock, recno, buffer, false);
+    ReadDataRecord(Fileblock, recno, RecordBuffer(buffer, RecordBufferSize()), false);
 }
 
 void TBtTable::ReadRecord(std::int32_t recno, std::uint8_t* buffer) {
@@ -730,7 +730,7 @@ void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
       var_rec_length_ = DoRecLen(buffer);
       AddVariableRecord(Fileblock, recno, buffer, var_rec_length_);
     } else {
-      AddDataRecord(Fileblock, recno, buffer);
+      AddDataRecord(Fileblock, recno, RecordBuffer(buffer, RecordBufferSize()));
     }
     CheckEngine();
     KeyChangeLog log(Fileblock, recno);
@@ -779,7 +779,7 @@ void TBtTable::InternalPost() {
         var_rec_length_ = DoRecLen(active);
         WriteVariableRecord(Fileblock, cur_recno_, active, var_rec_length_);
       } else {
-        WriteDataRecord(Fileblock, cur_recno_, active, false);
+        WriteDataRecord(Fileblock, cur_recno_, RecordBuffer(active, RecordBufferSize()), false);
       }
       ok = Engine.EngineOk;
     }

@@ -181,6 +181,7 @@ class TBtTable : public TDataSet {
   void ReadStored(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecord(std::int32_t recno, std::uint8_t* buffer);
   void ReadRecordToChange(std::vector<IsamKeyStr>& keys);
+  std::size_t RecordBufferSize() const { return static_cast<std::size_t>(GetRecordSize()); }
   // The record's keys, one per index (and the current index's), each built
   // once; false when the key builder failed.
   bool BuildKeys(const std::uint8_t* buffer, std::vector<IsamKeyStr>& keys);

@@ -112,7 +112,7 @@ std::unique_ptr<TableCursor> FileblockTableSource::OpenCursor() {
 bool FileblockTableSource::Load(std::int32_t recno) const {
   const FileblockHandle h = Handle();
   cached_recno_ = 0;
-  ReadDataRecord(h, recno, cached_.data(), false);
+  ReadDataRecord(h, recno, cached_, false);
   if (!Engine.EngineOk) {
     if (Engine.EngineError == kPastLastRecord) return false;
     throw EBTreeError(file_name_, Engine.EngineError);

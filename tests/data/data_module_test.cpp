@@ -189,7 +189,7 @@ TEST_F(DataModule, EveryTableStoresItsFieldsAtTheLayoutsOffsetsWithItsKeys) {
     ASSERT_GT(recno, 0);
 
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(DataRecordLength(t.Fileblock)));
-    ReadDataRecord(t.Fileblock, recno, raw.data(), true);
+    ReadDataRecord(t.Fileblock, recno, raw, true);
     ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
     ExpectStoredBytes(*c.layout, raw);
     ExpectKeys(t, raw, recno, c.num_keys);

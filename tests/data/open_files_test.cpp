@@ -160,7 +160,7 @@ TEST_F(OpenFilesTest, DuplicateKeyOne) {
     info.key_builder(rec.data(), 1, key);
     for (int copy = 1; copy <= 2; ++copy) {
       std::int32_t recno = 0;
-      AddDataRecord(h, recno, rec.data());
+      AddDataRecord(h, recno, RecordBuffer(rec.data(), static_cast<std::size_t>(rec.size())));
       ASSERT_TRUE(Engine.EngineOk) << info.set_name;
       InsertKey(h, 1, recno, key);
       if (copy == 2 && !info.keys[0].allow_duplicates) {
@@ -233,7 +233,7 @@ void WritePeople(int count) {
   for (int i = 0; i < count; ++i) {
     RecordBytes rec = Person(i);
     std::int32_t recno = 0;
-    AddDataRecord(h, recno, rec.data());
+    AddDataRecord(h, recno, RecordBuffer(rec.data(), static_cast<std::size_t>(rec.size())));
     for (int k = 1; k <= 2; ++k) {
       std::string key;
       BazaOsobKey(rec.data(), k, key);
@@ -260,7 +260,7 @@ void ExpectEveryPerson(int count) {
       FindExactKey(h, k, recno, key);
       ASSERT_TRUE(Engine.EngineOk) << "person " << i << " key " << k;
       std::string read(1119, '\0');
-      ReadDataRecord(h, recno, read.data(), true);
+      ReadDataRecord(h, recno, read, true);
       EXPECT_TRUE(read == rec.bytes()) << "person " << i << " key " << k;
     }
   }
@@ -317,6 +317,20 @@ TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
     ExpectEveryPerson(120);
     DetachFileblock(Files.BazaOsobHandle);
   }
+}
+
+// A tax-office file whose records were padded from 198 to 298 bytes would
+// put 298 bytes into every 198-byte record: it is refused at open, named,
+// and left as it is.
+TEST_F(OpenFilesTest, AFileOfAnotherRecordLengthIsRefusedAndLeftAlone) {
+  NewFileblock("URZADSKA", 298, 2, IndexDescriptorOf(FileSet::UrzadSkarb));
+  ASSERT_EQ(Engine.EngineError, 0);
+  const std::string data = ReadFileBytes("URZADSKA.DAT");
+  ScriptedPrompts prompts;
+  prompts.Expect("Zbiór URZADSKA ma rekordy o długości 298 zamiast 198 bajtów. Zbiór nie zostanie otwarty.");
+  EXPECT_FALSE(OpenFileSet(FileSet::UrzadSkarb));
+  EXPECT_FALSE(FileblockIsOpen(Files.UrzadSkarbHandle));
+  EXPECT_EQ(ReadFileBytes("URZADSKA.DAT"), data);
 }
 
 // A rebuild that stopped after moving the data file to its save copy: the

@@ -47,7 +47,7 @@ class RecordFilesTest : public ::testing::Test {
     std::int32_t recno = 0;
     LockWholeFileblock(h);
     EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
-    AddDataRecord(h, recno, copy.Data());
+    AddDataRecord(h, recno, copy.Span());
     EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
     for (int k = 1; k <= info.num_keys; ++k) {
       std::string key;
@@ -63,7 +63,7 @@ class RecordFilesTest : public ::testing::Test {
   // The stored bytes of record recno, header cleared as the engine keeps it.
   static Record Stored(FileSet set, const RecordLayout& layout, std::int32_t recno) {
     Record rec(layout);
-    ReadDataRecord(HandleOf(set), recno, rec.Data(), true);
+    ReadDataRecord(HandleOf(set), recno, rec.Span(), true);
     EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
     return rec;
   }

@@ -104,7 +104,7 @@ TEST_F(StatFormTest, AnulujDuringARebuild) {
     rec[4] = static_cast<char>(code.size());
     rec.replace(5, code.size(), code);
     std::int32_t recno = 0;
-    AddDataRecord(Files.UrzadSkarbHandle, recno, rec.data());
+    AddDataRecord(Files.UrzadSkarbHandle, recno, rec);
     std::string key;
     UrzadSkarbKey(rec.data(), 1, key);
     InsertKey(Files.UrzadSkarbHandle, 1, recno, key);

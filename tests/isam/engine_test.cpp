@@ -280,6 +280,9 @@ TEST_F(EngineTest, ArgumentErrors) {
       {"scale 0", [&] { GetKeyPosition(h, 1, pos, 0, "K1", 1); }, 10425},
       {"position above the scale", [&] { SetKeyPosition(h, 1, 11, 10, key, recno); }, 10420},
       {"read past the end", [&] { ReadDataRecord(h, 3, rec.bytes, false); }, 10070},
+      {"read into a short buffer", [&] { ReadDataRecord(h, 1, RecordBuffer(rec.bytes, kRecLen - 1), false); }, 10040},
+      {"write from a short buffer", [&] { WriteDataRecord(h, 1, RecordBuffer(rec.bytes, kRecLen - 1), false); }, 10040},
+      {"add from a short buffer", [&] { AddDataRecord(h, recno, RecordBuffer(rec.bytes, 4)); }, 10040},
   };
   for (const Case& c : calls) {
     c.run();

@@ -254,7 +254,7 @@ TEST_F(BrowKartPlac1Test, F5GoesThroughTheFourOrders) {
         StepToNextKey(h, o.key, recno, key);
         ASSERT_TRUE(Engine.EngineOk);
         Record card(layouts::PlacOsob);
-        ReadDataRecord(h, recno, card.Data(), true);
+        ReadDataRecord(h, recno, card.Span(), true);
         ASSERT_TRUE(Engine.EngineOk);
         EXPECT_EQ(Cell(browser->XDBGrid1, row, "IndeksOsob"), card.Str("Indeksosob")) << row;
         EXPECT_EQ(Cell(browser->XDBGrid1, row, "SymbolListy"), card.Str("SymbolListy")) << row;

@@ -67,7 +67,7 @@ void ContractTest::AddPerson(const std::string& index_mazovia, const std::string
   r.SetStr("NazwaOsob", Utf8ToMazovia(surname_utf8));
   std::int32_t recno = 0;
   LockWholeFileblock(Files.BazaOsobHandle);
-  AddDataRecord(Files.BazaOsobHandle, recno, r.Data());
+  AddDataRecord(Files.BazaOsobHandle, recno, r.Span());
   for (int k = 1; k <= FileSetOf(FileSet::BazaOsob).num_keys; ++k) {
     std::string key;
     BazaOsobKey(r.Data(), k, key);
@@ -127,7 +127,7 @@ void ContractTest::ChangeRate(const char* code, const char* field, double value)
   ASSERT_TRUE(FindDaneCfg(rec, recno));
   rec.As(layouts::DaneCfgZus).SetReal(field, value);
   LockWholeFileblock(Files.DaneCfgHandle);
-  WriteDataRecord(Files.DaneCfgHandle, recno, rec.Data(), true);
+  WriteDataRecord(Files.DaneCfgHandle, recno, rec.Span(), true);
   UnlockWholeFileblock(Files.DaneCfgHandle);
   ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
 }

@@ -45,7 +45,7 @@ void PutWith(const std::string& name, int num_keys, SetKeyBuilder keys, const Re
   Record copy = rec;
   std::int32_t recno = 0;
   LockWholeFileblock(h);
-  AddDataRecord(h, recno, copy.Data());
+  AddDataRecord(h, recno, copy.Span());
   ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
   for (int k = 1; k <= num_keys; ++k) {
     std::string key;
@@ -128,7 +128,7 @@ bool DictionaryTest::Find(FileSet set, const std::string& key, Record& rec, int 
   std::int32_t recno = 0;
   FindExactKey(h, key_nr, recno, key);
   const bool found = Engine.EngineOk;
-  if (found) ReadDataRecord(h, recno, rec.Data(), true);
+  if (found) ReadDataRecord(h, recno, rec.Span(), true);
   DetachFileblock(h);
   return found;
 }

@@ -811,7 +811,7 @@ TEST_F(EmployeeCards, AnIndexInLowerCaseLimitsTheChildrenToHisOwn) {
     AttachFileblock(h, "DaneDod", false, false, false, true);
     std::int32_t recno = 0;
     LockWholeFileblock(h);
-    AddDataRecord(h, recno, r.Data());
+    AddDataRecord(h, recno, r.Span());
     InsertKey(h, 1, recno, FitStr(UpperPl(index), 14) + std::to_string(kind) + FitStr(date, 8));
     UnlockWholeFileblock(h);
     DetachFileblock(h);

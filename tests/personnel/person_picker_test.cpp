@@ -61,7 +61,7 @@ class PersonPicker : public ::testing::Test {
       r.SetStr("NazwaOsob", Utf8ToMazovia(std::string("Nazwisko ") + index));
       std::int32_t recno = 0;
       LockWholeFileblock(Files.BazaOsobHandle);
-      AddDataRecord(Files.BazaOsobHandle, recno, r.Data());
+      AddDataRecord(Files.BazaOsobHandle, recno, r.Span());
       for (int k = 1; k <= 2; ++k) {
         std::string key;
         BazaOsobKey(r.Data(), k, key);

@@ -91,7 +91,7 @@ std::vector<std::int32_t> PersonnelFilesTest::Store(const std::vector<Person>& p
   for (const Person& p : persons) {
     Record r = PersonRecord(p);
     std::int32_t recno = 0;
-    AddDataRecord(Files.BazaOsobHandle, recno, r.Data());
+    AddDataRecord(Files.BazaOsobHandle, recno, r.Span());
     EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
     for (int k = 1; k <= FileSetOf(FileSet::BazaOsob).num_keys; ++k) {
       std::string key;
