@@ -55,7 +55,7 @@ void Walk(FileSet set, int key_nr, const std::string& key, std::size_t prefix, R
   IsamKeyStr found = key;
   FindKeyAtOrAfter(h, key_nr, recno, found);
   if (!Engine.EngineOk || found.compare(0, prefix, key, 0, prefix) != 0) return;
-  ReadDataRecord(h, recno, rec.Data(), true);
+  ReadDataRecord(h, recno, rec.Span(), true);
   do {
     each(rec);
   } while (ReadNextRecord(h, rec, key_nr, recno, found) && Engine.EngineOk &&
@@ -83,7 +83,7 @@ int ReadsAndWrites() {
     });
     std::int32_t at = 0;
     FindExactKey(Files.BazaKalObecHandle, 1, at, FitStr(card.Str("Indeksosob"), 14) + " 3");
-    if (Engine.EngineOk) ReadDataRecord(Files.BazaKalObecHandle, at, calendar.Data(), true);
+    if (Engine.EngineOk) ReadDataRecord(Files.BazaKalObecHandle, at, calendar.Span(), true);
     entry.Clear();
     entry.SetStr("Indeksosob", card.Str("Indeksosob"));
     entry.SetStr("Miesiac", "3");

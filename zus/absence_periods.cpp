@@ -63,7 +63,7 @@ bool AddCalendarDays(std::string_view index, int month, const std::function<bool
   if (!CallWithLockQuestions([&] { FindExactKey(Files.BazaKalObecHandle, 1, recno, key); }) || !Engine.EngineOk)
     return false;
   Record calendar(layouts::KalObe);
-  if (!CallWithLockQuestions([&] { ReadDataRecord(Files.BazaKalObecHandle, recno, calendar.Data(), Data.ReadNoLock); }) ||
+  if (!CallWithLockQuestions([&] { ReadDataRecord(Files.BazaKalObecHandle, recno, calendar.Span(), Data.ReadNoLock); }) ||
       !Engine.EngineOk)
     return false;
   for (int d = 1; d <= 31; ++d) {

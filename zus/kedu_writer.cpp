@@ -172,7 +172,7 @@ bool ReadKeduSkladZus(std::string_view index, int month, Record& rec) {
   if (!CallWithLockQuestions([&] { FindExactKey(Files.SkladZusOsobHandle, 1, recno, key); }) || !Engine.EngineOk)
     return false;
   rec.Clear();
-  return CallWithLockQuestions([&] { ReadDataRecord(Files.SkladZusOsobHandle, recno, rec.Data(), Data.ReadNoLock); }) &&
+  return CallWithLockQuestions([&] { ReadDataRecord(Files.SkladZusOsobHandle, recno, rec.Span(), Data.ReadNoLock); }) &&
          Engine.EngineOk;
 }
 
@@ -204,7 +204,7 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
     bool more = Engine.EngineOk && key.compare(0, 14, last) <= 0;
     if (more) {
       card.Clear();
-      if (!CallWithLockQuestions([&] { ReadDataRecord(Files.ZusOsobHandle, recno, card.Data(), Data.ReadNoLock); })) {
+      if (!CallWithLockQuestions([&] { ReadDataRecord(Files.ZusOsobHandle, recno, card.Span(), Data.ReadNoLock); })) {
         Data.ReportFile.Abandon();
         return {};
       }

@@ -48,7 +48,7 @@ bool Before2003() { return Data.YearSuffix < "03" || Data.YearSuffix > "80"; }
 double RateOf(const DaneCfgRec& rates, std::string_view field) { return rates.As(L::DaneCfgZus).Real(field); }
 
 bool ReadRecord(FileblockHandle handle, std::int32_t recno, Record& rec) {
-  return CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Data(), Data.ReadNoLock); }) &&
+  return CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }) &&
          Engine.EngineOk;
 }
 
@@ -73,7 +73,7 @@ bool ReadComponent(const std::string& prefix, std::string_view code, double& val
   }
   if (!Engine.EngineOk) return false;
   Record component(L::SkladPlacOsob);
-  if (!CallWithLockQuestions([&] { ReadDataRecord(Files.SkladPlacOsobHandle, recno, component.Data(), Data.ReadNoLock); })) {
+  if (!CallWithLockQuestions([&] { ReadDataRecord(Files.SkladPlacOsobHandle, recno, component.Span(), Data.ReadNoLock); })) {
     aborted = true;
     return false;
   }
@@ -307,7 +307,7 @@ bool ComputeZusForPerson(std::string_view index, const RecordView& card) {
   bool first_card = true;
   Record payroll(L::PlacOsob);
   if (more && !CallWithLockQuestions([&] {
-        ReadDataRecord(Files.PlacOsobHandle, recno, payroll.Data(), Data.ReadNoLock);
+        ReadDataRecord(Files.PlacOsobHandle, recno, payroll.Span(), Data.ReadNoLock);
       }))
     return false;
   more = more && Engine.EngineOk;

@@ -85,7 +85,7 @@ void ContractTest::Put(FileSet set, const Record& rec) {
   Record copy = rec;
   std::int32_t recno = 0;
   LockWholeFileblock(h);
-  AddDataRecord(h, recno, copy.Data());
+  AddDataRecord(h, recno, copy.Span());
   for (int k = 1; k <= info.num_keys; ++k) {
     std::string key;
     info.key_builder(rec.Data(), k, key);
@@ -106,7 +106,7 @@ void ContractTest::RemoveFirst(FileSet set, const std::string& key1) {
   ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
   Record rec(*info.layout);
   LockWholeFileblock(h);
-  ReadDataRecord(h, recno, rec.Data(), true);
+  ReadDataRecord(h, recno, rec.Span(), true);
   for (int k = 1; k <= info.num_keys; ++k) {
     std::string key;
     info.key_builder(rec.Data(), k, key);

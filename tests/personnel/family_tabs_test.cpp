@@ -107,7 +107,7 @@ class FamilyTabs : public DictionaryTest {
       StepToNextKey(h, 1, recno, key);
       if (!Engine.EngineOk) break;
       std::vector<std::uint8_t> rec(87);
-      ReadDataRecord(h, recno, rec.data(), true);
+      ReadDataRecord(h, recno, rec, true);
       records[key] = rec;
     }
     DetachFileblock(h);

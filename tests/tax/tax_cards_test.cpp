@@ -251,7 +251,7 @@ TEST_F(TaxCards, ACardRemovedByAnotherStationIsNeitherStoredNorDeleted) {
       FindExactKey(other, 1, recno, Key("000004"));
       ASSERT_TRUE(Engine.EngineOk);
       Record r(L::KarPod);
-      ReadDataRecord(other, recno, r.Data(), true);
+      ReadDataRecord(other, recno, r.Span(), true);
       LockWholeFileblock(other);
       for (int k = 1; k <= FileSetOf(FileSet::KartPod).num_keys; ++k) {
         std::string key;

@@ -94,7 +94,7 @@ std::int32_t TaxTest::Put(FileSet set, const Record& rec) {
   Record copy = rec;
   std::int32_t recno = 0;
   LockWholeFileblock(own.h);
-  AddDataRecord(own.h, recno, copy.Data());
+  AddDataRecord(own.h, recno, copy.Span());
   EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
   for (int k = 1; k <= info.num_keys; ++k) {
     std::string key;
@@ -111,7 +111,7 @@ bool TaxTest::Find(FileSet set, const std::string& key, Record& rec, int key_nr)
   std::int32_t recno = 0;
   FindExactKey(own.h, key_nr, recno, key);
   if (!Engine.EngineOk) return false;
-  ReadDataRecord(own.h, recno, rec.Data(), true);
+  ReadDataRecord(own.h, recno, rec.Span(), true);
   return Engine.EngineOk;
 }
 
@@ -125,7 +125,7 @@ std::vector<Record> TaxTest::All(FileSet set, const RecordLayout& layout) {
     StepToNextKey(own.h, 1, recno, key);
     if (!Engine.EngineOk) break;
     Record rec(layout);
-    ReadDataRecord(own.h, recno, rec.Data(), true);
+    ReadDataRecord(own.h, recno, rec.Span(), true);
     out.push_back(rec);
   }
   return out;

@@ -60,7 +60,7 @@ void ZusWindowsTest::RemoveCardElsewhere(const std::string& index) {
   FindExactKey(h, 1, recno, ZusCardKey(index));
   ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
   Record card(layouts::KarZus);
-  ReadDataRecord(h, recno, card.Data(), true);
+  ReadDataRecord(h, recno, card.Span(), true);
   LockWholeFileblock(h);
   const FileSetInfo& info = FileSetOf(FileSet::ZusOsob);
   for (int k = 1; k <= info.num_keys; ++k) {

@@ -148,7 +148,7 @@ class ZusTransfer : public RecordFilesTest {
     std::int32_t recno = 0;
     FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey(index) + FitStr(month, 2));
     EXPECT_TRUE(Engine.EngineOk) << "no entry of " << index << " month " << month;
-    if (Engine.EngineOk) ReadDataRecord(Files.SkladZusOsobHandle, recno, e.Data(), true);
+    if (Engine.EngineOk) ReadDataRecord(Files.SkladZusOsobHandle, recno, e.Span(), true);
     return e;
   }
   static void ExpectFields(const Record& e, const Amounts& expected) {
