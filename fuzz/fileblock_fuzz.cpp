@@ -43,7 +43,7 @@ void Walk(FileblockHandle h, bool var_rec, std::vector<std::uint8_t>& buffer) {
         if (direction > 0) StepToNextKey(h, k, recno, key);
         else StepToPrevKey(h, k, recno, key);
         if (!Engine.EngineOk) break;
-        ReadDataRecord(h, recno, buffer.data(), true);
+        ReadDataRecord(h, recno, buffer, true);
       }
     }
     std::int32_t recno = 0;
@@ -59,7 +59,7 @@ void Walk(FileblockHandle h, bool var_rec, std::vector<std::uint8_t>& buffer) {
       std::int32_t len = 0;
       ReadVariableRecord(h, r, buffer.data(), len, kMaxVariableRecord);
     } else {
-      ReadDataRecord(h, r, buffer.data(), true);
+      ReadDataRecord(h, r, buffer, true);
     }
   }
 }

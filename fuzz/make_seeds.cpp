@@ -102,7 +102,7 @@ void RecordSeeds() {
     const std::int32_t length = DataRecordLength(h);
     if (FileRecordCount(h) > 1 && length > 0 && !by_length.count(length)) {
       std::string rec(std::size_t(length), '\0');
-      ReadDataRecord(h, 1, rec.data(), true);
+      ReadDataRecord(h, 1, rec, true);
       if (Engine.EngineOk) by_length[length] = rec;
     }
     DetachFileblock(h);

@@ -174,7 +174,7 @@ ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::st
   std::vector<std::uint8_t> rec(std::size_t(layout.RecordLength()));
   long in_use = 0;
   for (std::int32_t r = 1; r < FileRecordCount(h); ++r) {
-    ReadDataRecord(h, r, rec.data(), true);
+    ReadDataRecord(h, r, rec, true);
     if (rec[0] || rec[1] || rec[2] || rec[3]) continue;
     ++in_use;
     const RecordView v(layout, rec.data(), rec.size());
@@ -197,7 +197,7 @@ ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::st
       StepToNextKey(h, k, recno, key);
       if (!Engine.EngineOk) break;
       ++entries;
-      ReadDataRecord(h, recno, rec.data(), true);
+      ReadDataRecord(h, recno, rec, true);
       std::string built;
       BuildKey(FileSet::Zlecenia, rec.data(), k, built);
       if (!Engine.EngineOk || rec[0] || rec[1] || rec[2] || rec[3] || built != key)
