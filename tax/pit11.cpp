@@ -86,7 +86,7 @@ void SumKartPodPit11(std::string_view index, std::string_view month_from, std::s
 
   rec.SetStr("IndeksOsob", index);
   Record entry(layouts::SkKaPo);
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Data(), Data.ReadNoLock); })) return;
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Span(), Data.ReadNoLock); })) return;
   if (!Engine.EngineOk) return;
   for (;;) {
     const int month = MonthNumber(entry.Str("Miesiac"));
