@@ -89,7 +89,7 @@ class EmployeeBrowser : public DictionaryTest {
     Record copy = rec;
     std::int32_t recno = 0;
     LockWholeFileblock(h);
-    AddDataRecord(h, recno, copy.Data());
+    AddDataRecord(h, recno, copy.Span());
     std::string key;
     BuildKey(FileSet::DaneDod, rec.Data(), 1, key);
     InsertKey(h, 1, recno, key);
