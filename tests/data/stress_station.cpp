@@ -185,7 +185,7 @@ int Reader(int walks) {
           StepToNextKey(f.handle, k, recno, key);
           if (!Engine.EngineOk) break;
           auto check = [&] {
-            ReadDataRecord(f.handle, recno, rec.Data(), false);
+            ReadDataRecord(f.handle, recno, rec.Span(), false);
             std::string built;
             BuildKey(f.set, rec.Buffer().data(), k, built);
             return std::make_pair(Engine.EngineOk && Whole(f.set, rec), built == key);

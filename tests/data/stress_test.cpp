@@ -41,7 +41,7 @@ std::multiset<std::string> Held(FileSet set, const RecordLayout& layout) {
   if (!Engine.EngineOk) return held;
   Record r(layout);
   for (std::int32_t n = 1; n < FileRecordCount(h); ++n) {
-    ReadDataRecord(h, n, r.Data(), true);
+    ReadDataRecord(h, n, r.Span(), true);
     if (r.Data()[0] || r.Data()[1] || r.Data()[2] || r.Data()[3]) continue;
     if (set == FileSet::Zlecenia) {
       int id = 0, version = 0;
