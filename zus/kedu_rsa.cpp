@@ -76,7 +76,7 @@ void WalkFrom(FileblockHandle& handle, int key_nr, const std::string& key, std::
   IsamKeyStr found = key;
   if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(handle, key_nr, recno, found); }) || !Engine.EngineOk) return;
   if (found.compare(0, prefix, key, 0, prefix) != 0) return;
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Data(), Data.ReadNoLock); }) || !Engine.EngineOk)
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }) || !Engine.EngineOk)
     return;
   do {
     each(rec);
