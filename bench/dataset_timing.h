@@ -1,5 +1,5 @@
 #pragma once
-// Processor time and the dataset reads that the personnel benchmarks share.
+// Processor time and the dataset reads that the benchmarks share.
 #include <algorithm>
 #include <ctime>
 #include <vector>

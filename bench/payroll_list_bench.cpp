@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/dataset_timing.h"
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "isam/engine.h"
@@ -27,22 +28,7 @@ namespace {
 
 using namespace didur;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Run>
-double Best(int runs, Run&& run) {
-  double best = 1e30;
-  for (int i = 0; i < runs; ++i) {
-    const double start = ProcessSeconds();
-    run();
-    best = std::min(best, ProcessSeconds() - start);
-  }
-  return best;
-}
+using bench::Best;
 
 // The reads of the printout, and nothing else.
 int ReadOnly(const ListPrintParams& params) {
