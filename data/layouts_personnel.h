@@ -523,6 +523,8 @@ inline constexpr RecordLayout Dzieci{"Dzieci", 87, detail::kDzieciFields};
 inline constexpr RecordLayout PopPraca{"PopPraca", 87, detail::kPopPracaFields};
 // The notes of a person (OpisOsob, one file for all years), at most.
 inline constexpr RecordLayout OsobExt{"OsobExt", 969, detail::kOsobExtFields};
+// The sections in which OpisOsob stores a person's notes.
+inline constexpr int kOsobExtSectionLength = 128;
 // UMOWYP, one file for all years.
 inline constexpr RecordLayout UmowyP{"UmowyP", 628, detail::kUmowyPFields};
 // SWPRAC03, one file for all years.

@@ -16,7 +16,7 @@ namespace didur {
 
 namespace {
 
-constexpr int kSectionLength = 128;
+constexpr int kSectionLength = layouts::kOsobExtSectionLength;
 constexpr std::size_t kOpisBytes = 848;
 
 std::string NotesKey(std::string_view index) { return UpperPl(FitStr(index, 14)); }

@@ -60,8 +60,7 @@ class DocumentsMenuTest : public testing::RecordFilesTest {
 
 TEST_F(DocumentsMenuTest, EachItemOpensItsWindowForTheCurrentEmployee) {
   testing::ScriptedPrompts prompts;
-  // The data set has no notes file; the browser offers to make it.
-  prompts.ExpectYes("Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy");
+  // The data set has its (empty) notes file: the browser opens without asking.
   TFMenu menu;
   menu.show();
   std::vector<std::string> opened;
