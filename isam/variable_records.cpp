@@ -119,7 +119,8 @@ Status ReadVariable(OpenFileblock& of, std::int32_t recno, void* rec, std::int32
   std::vector<std::uint8_t>& bytes = WorkBuffer;
   DIDUR_TRY(GatherChain(*of.fb, recno, &bytes, nullptr));
   if (bytes.size() > static_cast<std::size_t>(std::max(capacity, 0))) return kNoMemory;
-  std::memcpy(rec, bytes.data(), bytes.size());
+  // A chain may hold no byte at all: nothing to copy (and no buffer to copy from).
+  if (!bytes.empty()) std::memcpy(rec, bytes.data(), bytes.size());
   len = static_cast<std::int32_t>(bytes.size());
   of.CallHook(rec, len, 1);
   return kOk;
