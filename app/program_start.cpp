@@ -54,6 +54,15 @@
 #include "tax/ui/dane_kart_pod.h"
 #include "tax/ui/dane_sklad_kart_pod.h"
 #include "tax/ui/e_dane_pit11.h"
+#include "tax/ui/e_dane_pit4.h"
+#include "tax/ui/e_dane_pit40.h"
+#include "tax/ui/parametry_pit40.h"
+#include "tax/ui/qr_pit40.h"
+#include "tax/ui/parametry_pit4.h"
+#include "tax/ui/qr_pit4.h"
+#include "tax/ui/e_dane_pit4r.h"
+#include "tax/ui/parametry_pit4r.h"
+#include "tax/ui/qr_pit4r.h"
 #include "tax/ui/parametry_pit11.h"
 #include "tax/ui/qr_pit11.h"
 #include "zus/ui/brow_zus_osob.h"
@@ -141,12 +150,34 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TBrowKartPod>(registry, "BrowKartPod", created);
   Add<TDaneKartPod>(registry, "DaneKartPod", created);
   Add<TDaneSkladKartPod>(registry, "DaneSkladKartPod", created);
+  Add<TQRPit4_1>(registry, "QRPit4_1", created);
+  Add<TQRPit4_2>(registry, "QRPit4_2", created);
   Add<TQRPit11_1>(registry, "QRPit11_1", created);
   Add<TQRPit11_2>(registry, "QRPit11_2", created);
   Add<TParametryPIT11>(registry, "ParametryPIT11", created);
   Add<TEDanePit11>(registry, "EDanePit11", created);
+  Add<TParametryPIT4>(registry, "ParametryPIT4", created);
+  Add<TParametryPIT40>(registry, "ParametryPIT40", created);
+  Add<TEDanePit40>(registry, "EDanePit40", created);
+  Add<TQRPit40_1>(registry, "QRPit40_1", created);
+  Add<TQRPit40_2>(registry, "QRPit40_2", created);
+  Add<TQRPit40_3>(registry, "QRPit40_3", created);
+  Add<TEDanePit4>(registry, "EDanePit4", created);
+  Add<TParametryPIT4R>(registry, "ParametryPIT4R", created);
+  Add<TEDanePit4R>(registry, "EDanePit4R", created);
+  Add<TQRPit4R_1>(registry, "QRPit4R_1", created);
+  Add<TQRPit4R_2>(registry, "QRPit4R_2", created);
+  Add<TQRPit4R_3>(registry, "QRPit4R_3", created);
+  Add<TQRPit4R_4>(registry, "QRPit4R_4", created);
   Add<TQRPit11_1w16>(registry, "QRPit11_1w16", created);
   Add<TQRPit11_2w16>(registry, "QRPit11_2w16", created);
+  Add<TQRPit4R_1w2>(registry, "QRPit4R_1w2", created);
+  Add<TQRPit4R_2w2>(registry, "QRPit4R_2w2", created);
+  Add<TQRPit4R_3w2>(registry, "QRPit4R_3w2", created);
+  Add<TQRPit4R_4w2>(registry, "QRPit4R_4w2", created);
+  Add<TEDanePit40w16>(registry, "EDanePit40w16", created);
+  Add<TQRPit40_2w16>(registry, "QRPit40_2w16", created);
+  Add<TQRPit40_3w16>(registry, "QRPit40_3w16", created);
 }
 
 int RunProgram(int argc, char** argv) {

@@ -7,6 +7,8 @@
 #include "data/layouts.h"
 #include "data/record_layout.h"
 #include "tax/pit11.h"
+#include "tax/pit4.h"
+#include "tax/pit40.h"
 
 namespace didur {
 
@@ -26,6 +28,23 @@ struct TaxGlobals {
   Pit11Rec Pit11Base;
   std::string Pit11Index;
   Pit11ParamBlock Pit11Params;
+
+  // PIT-4R: the year's declaration as found, the working copy that is
+  // re-summed, saved and printed, and the year asked for.
+  Pit4RRec Pit4RSource;
+  Pit4RRec Pit4RWork;
+  std::string Pit4RYear;
+
+  // PIT-4: the period "yyyy-mm" and the month's declaration.
+  std::string Pit4Period;
+  Pit4Rec Pit4;
+
+  // PIT-40: the person's stored row (or zeros), the record being edited and
+  // printed, the parameter window's year, and whether the person has no row.
+  Pit40Rec Pit40;
+  Pit40Rec Pit40PrintRec;
+  Pit40ParamBlock Pit40Params;
+  bool Pit40NewRow = true;
 
   void reset() { *this = TaxGlobals{}; }
 };

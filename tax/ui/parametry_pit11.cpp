@@ -19,6 +19,7 @@
 #include "shell/calendar_popup.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/e_dane_pit11.h"
+#include "tax/ui/pit_windows.h"
 
 namespace didur {
 
@@ -34,16 +35,6 @@ bool ValidPit11Period(const QString& from, const QString& to) {
 TParametryPIT11::TParametryPIT11(QWidget* parent) : ModalForm(QStringLiteral("ParametryPIT11"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT11"));
 }
-
-namespace {
-
-QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
-  auto* r = new QRadioButton(caption, parent);
-  r->setObjectName(QString::fromLatin1(name));
-  return r;
-}
-
-}  // namespace
 
 void TParametryPIT11::BuildForm() {
   auto* layout = new QVBoxLayout(this);
@@ -72,46 +63,15 @@ void TParametryPIT11::BuildForm() {
   layout->addWidget(EEditDanePit11);
 
   auto* groups = new QHBoxLayout;
-  CelDeklaracji = new QGroupBox(QStringLiteral(" Cel złożenia deklaracji "), this);
-  CelDeklaracji->setObjectName(QStringLiteral("CelDeklaracji"));
-  auto* cel = new QVBoxLayout(CelDeklaracji);
-  CelZlozenie = Radio("CelZlozenie", QStringLiteral("1. złozenie informacji"), CelDeklaracji);
-  CelKorekta = Radio("CelKorekta", QStringLiteral("2. korekta informacji"), CelDeklaracji);
-  CelZlozenie->setChecked(true);
-  cel->addWidget(CelZlozenie);
-  cel->addWidget(CelKorekta);
-  groups->addWidget(CelDeklaracji);
-  // Shown as the clerk knows it; the PIT-11 is always of the current card.
-  WykonajDla = new QGroupBox(QStringLiteral(" Wykonaj PIT11 dla: "), this);
-  WykonajDla->setObjectName(QStringLiteral("WykonajDla"));
-  auto* dla = new QVBoxLayout(WykonajDla);
-  dla->addWidget(Radio("WykonajWszystkich", QStringLiteral("- wszystkich "), WykonajDla));
-  dla->addWidget(Radio("WykonajZaznaczonych", QStringLiteral("- zaznaczonych"), WykonajDla));
-  QRadioButton* current = Radio("WykonajAktualnego", QStringLiteral("- aktualnego pracwnika"), WykonajDla);
-  current->setChecked(true);
-  dla->addWidget(current);
-  groups->addWidget(WykonajDla);
+  CelDeklaracji = AddPurposeGroup(groups, this, CelZlozenie, CelKorekta);
+  WykonajDla = AddWhoGroup(groups, this, "WykonajDla");
   layout->addLayout(groups);
-
-  auto* person = new QGroupBox(QStringLiteral(" Osoba odpowiedzialna za obliczenie i pobranie podatku "), this);
-  person->setObjectName(QStringLiteral("GroupBoxOsoba"));
-  auto* names = new QGridLayout(person);
-  ImiePlatnika = new QLineEdit(person);
-  ImiePlatnika->setObjectName(QStringLiteral("ImiePlatnika"));
-  ImiePlatnika->setMaxLength(30);
-  NazwiskoPlatnika = new QLineEdit(person);
-  NazwiskoPlatnika->setObjectName(QStringLiteral("NazwiskoPlatnika"));
-  NazwiskoPlatnika->setMaxLength(30);
-  names->addWidget(new QLabel(QStringLiteral("Imię "), person), 0, 0);
-  names->addWidget(ImiePlatnika, 0, 1);
-  names->addWidget(new QLabel(QStringLiteral("Nazwisko"), person), 1, 0);
-  names->addWidget(NazwiskoPlatnika, 1, 1);
-  layout->addWidget(person);
+  AddResponsibleGroup(layout, this, ImiePlatnika, NazwiskoPlatnika);
 
   auto* print = new QHBoxLayout;
   auto* mode = new QButtonGroup(this);
-  EWydrukPit = Radio("EWydrukPit", QStringLiteral("Drukuj pit 11"), this);
-  EpodgladPit = Radio("EpodgladPit", QStringLiteral("Pokaż Pit 11"), this);
+  EWydrukPit = PitRadio("EWydrukPit", QStringLiteral("Drukuj pit 11"), this);
+  EpodgladPit = PitRadio("EpodgladPit", QStringLiteral("Pokaż Pit 11"), this);
   mode->addButton(EWydrukPit);
   mode->addButton(EpodgladPit);
   EWydrukPit->setChecked(true);
@@ -126,8 +86,8 @@ void TParametryPIT11::BuildForm() {
 
   auto* version = new QHBoxLayout;
   auto* versions = new QButtonGroup(this);
-  Ewersja15 = Radio("Ewersja15", QStringLiteral("Wersja 15 (do 05.2008)"), this);
-  Ewersja16 = Radio("Ewersja16", QStringLiteral("wersja 16 (od 01.05.2008)"), this);
+  Ewersja15 = PitRadio("Ewersja15", QStringLiteral("Wersja 15 (do 05.2008)"), this);
+  Ewersja16 = PitRadio("Ewersja16", QStringLiteral("wersja 16 (od 01.05.2008)"), this);
   versions->addButton(Ewersja15);
   versions->addButton(Ewersja16);
   Ewersja16->setChecked(true);

@@ -1,10 +1,12 @@
 #include "tax/ui/pit_pages.h"
 
 #include "data/amounts.h"
+#include "data/date_text.h"
 #include "data/layouts.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
 #include "platform/codepages.h"
+#include "platform/prompts.h"
 #include "platform/widgets/print/preview_form.h"
 
 namespace didur {
@@ -59,7 +61,14 @@ void FormDrawer::Note(double x, double y, double w, double h, const QString& tex
   b_.Wrapped(x, y, w, h, text, align);
 }
 
-void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_other, const QString& kind_person) {
+const PayerLabels kPayerLabels{QStringLiteral("Ewojewodztwo"), QStringLiteral("EPowiat"),
+                               QStringLiteral("EGmina"),       QStringLiteral("EUlica"),
+                               QStringLiteral("ENrdomu"),      QStringLiteral("ENrLokalu"),
+                               QStringLiteral("EMiejscowosc"), QStringLiteral("EKodpocztowy"),
+                               QStringLiteral("EPoczta")};
+
+void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_other, const QString& kind_person,
+                    const PayerLabels& n) {
   const double l = FormDrawer::kLeft, w = FormDrawer::kWidth;
   int no = first_no;
   d.Section(y, QStringLiteral("B. DANE IDENTYFIKACYJNE PŁATNIKA"));
@@ -78,34 +87,110 @@ void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_o
   d.Note(l + 1, y, w, 4, QStringLiteral("ADRES SIEDZIBY * / ADRES ZAMIESZKANIA **"), 7, true);
   y += 4;
   d.Field(l, y, 50, 8, no++, QStringLiteral("Kraj"), QStringLiteral("EKraj"));
-  d.Field(l + 50, y, 70, 8, no++, QStringLiteral("Województwo"), QStringLiteral("Ewojewodztwo"));
-  d.Field(l + 120, y, 66, 8, no++, QStringLiteral("Powiat"), QStringLiteral("EPowiat"));
+  d.Field(l + 50, y, 70, 8, no++, QStringLiteral("Województwo"), n.province);
+  d.Field(l + 120, y, 66, 8, no++, QStringLiteral("Powiat"), n.county);
   y += 8;
-  d.Field(l, y, 60, 8, no++, QStringLiteral("Gmina"), QStringLiteral("EGmina"));
-  d.Field(l + 60, y, 86, 8, no++, QStringLiteral("Ulica"), QStringLiteral("EUlica"));
-  d.Field(l + 146, y, 20, 8, no++, QStringLiteral("Nr domu"), QStringLiteral("ENrdomu"));
-  d.Field(l + 166, y, 20, 8, no++, QStringLiteral("Nr lokalu"), QStringLiteral("ENrLokalu"));
+  d.Field(l, y, 60, 8, no++, QStringLiteral("Gmina"), n.commune);
+  d.Field(l + 60, y, 86, 8, no++, QStringLiteral("Ulica"), n.street);
+  d.Field(l + 146, y, 20, 8, no++, QStringLiteral("Nr domu"), n.house);
+  d.Field(l + 166, y, 20, 8, no++, QStringLiteral("Nr lokalu"), n.flat);
   y += 8;
-  d.Field(l, y, 80, 8, no++, QStringLiteral("Miejscowość"), QStringLiteral("EMiejscowosc"));
-  d.Field(l + 80, y, 30, 8, no++, QStringLiteral("Kod pocztowy"), QStringLiteral("EKodpocztowy"));
-  d.Field(l + 110, y, 76, 8, no++, QStringLiteral("Poczta"), QStringLiteral("EPoczta"));
+  d.Field(l, y, 80, 8, no++, QStringLiteral("Miejscowość"), n.town);
+  d.Field(l + 80, y, 30, 8, no++, QStringLiteral("Kod pocztowy"), n.post_code);
+  d.Field(l + 110, y, 76, 8, no++, QStringLiteral("Poczta"), n.post_office);
 }
 
-void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& kind_person) {
+void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& kind_person,
+                    const PayerLabels& n) {
   const RecordView firm = Records.FirmaRec.As(layouts::DaneCfgPla);
   const bool other = firm.Str("PayerKind") == "1";
   page.Check(kind_other).checked = other;
   page.Check(kind_person).checked = !other;
-  const struct {
-    const char* label;
-    const char* field;
-  } converted[] = {{"Firma1", "PayerName1"},       {"Firma2", "PayerName2"},      {"Ewojewodztwo", "PayerProvince"},
-                   {"EPowiat", "PayerCounty"},     {"EGmina", "PayerCommune"},    {"EUlica", "PayerStreet"},
-                   {"EMiejscowosc", "PayerTown"},  {"EKodpocztowy", "PayerPostCode"}, {"EPoczta", "PayerPostOffice"}};
-  for (const auto& c : converted) page.Label(QString::fromLatin1(c.label)).text = PageText(firm.Str(c.field));
-  page.Label(QStringLiteral("ENrdomu")).text = ToQString(firm.Str("PayerHouseNo"));
-  page.Label(QStringLiteral("ENrLokalu")).text = ToQString(firm.Str("PayerFlatNo"));
+  const std::pair<QString, const char*> converted[] = {
+      {QStringLiteral("Firma1"), "PayerName1"}, {QStringLiteral("Firma2"), "PayerName2"},
+      {n.province, "PayerProvince"},            {n.county, "PayerCounty"},
+      {n.commune, "PayerCommune"},              {n.street, "PayerStreet"},
+      {n.town, "PayerTown"},                    {n.post_code, "PayerPostCode"},
+      {n.post_office, "PayerPostOffice"}};
+  for (const auto& [label, field] : converted) page.Label(label).text = PageText(firm.Str(field));
+  page.Label(n.house).text = ToQString(firm.Str("PayerHouseNo"));
+  page.Label(n.flat).text = ToQString(firm.Str("PayerFlatNo"));
   page.Label(QStringLiteral("EKraj")).text = QStringLiteral("POLSKA");
+}
+
+void DrawPersonBlock(FormDrawer& d, double y, int first_no) {
+  constexpr double L = FormDrawer::kLeft;
+  constexpr double W = FormDrawer::kWidth;
+  PageBuilder& b = d.builder();
+  d.Section(y, QStringLiteral("C. DANE IDENTYFIKACYJNE I ADRES ZAMIESZKANIA PODATNIKA"));
+  y += 5;
+  d.Note(L + 1, y, W, 4, QStringLiteral("C.1. DANE IDENTYFIKACYJNE"), 7, true);
+  y += 4;
+  d.GridField(L, y, 64, first_no + 0, QStringLiteral("Identyfikator podatkowy NIP"), QStringLiteral("C_NIP"), 13);
+  d.Field(L + 64, y, 70, 10.5, first_no + 1, QStringLiteral("Nazwisko"), QStringLiteral("C_Nazwisko"));
+  d.Field(L + 134, y, 52, 10.5, first_no + 2, QStringLiteral("Pierwsze imię"), QStringLiteral("C_Imie"));
+  y += 10.5;
+  d.Field(L, y, 64, 10.5, first_no + 3, QStringLiteral("Data urodzenia (dzień - miesiąc - rok)"));
+  b.Font("Arial", 9, true);
+  b.Grid(QStringLiteral("C_Ur_DD"), L + 2, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("C_Ur_mm"), L + 13, y + 3.8, 2, 4.5, 5.6);
+  b.Grid(QStringLiteral("C_Ur_yy"), L + 24, y + 3.8, 4, 4.5, 5.6);
+  d.GridField(L + 64, y, 60, first_no + 4, QStringLiteral("Numer PESEL"), QStringLiteral("C_Pesel"), 11);
+  y += 12;
+  d.Note(L + 1, y, W, 4, QStringLiteral("C.2. ADRES ZAMIESZKANIA"), 7, true);
+  y += 4;
+  d.Field(L, y, 50, 8, first_no + 5, QStringLiteral("Kraj"), QStringLiteral("CKrajP"));
+  d.Field(L + 50, y, 70, 8, first_no + 6, QStringLiteral("Województwo"), QStringLiteral("CWojewodztwoP"));
+  d.Field(L + 120, y, 66, 8, first_no + 7, QStringLiteral("Powiat"), QStringLiteral("CPowiatP"));
+  y += 8;
+  d.Field(L, y, 60, 8, first_no + 8, QStringLiteral("Gmina"), QStringLiteral("CGminaP"));
+  d.Field(L + 60, y, 86, 8, first_no + 9, QStringLiteral("Ulica"), QStringLiteral("CUlicaP"));
+  d.Field(L + 146, y, 20, 8, first_no + 10, QStringLiteral("Nr domu"), QStringLiteral("CNrDomP"));
+  d.Field(L + 166, y, 20, 8, first_no + 11, QStringLiteral("Nr lokalu"), QStringLiteral("CNrLokP"));
+  y += 8;
+  d.Field(L, y, 80, 8, first_no + 12, QStringLiteral("Miejscowość"), QStringLiteral("CMiejscowoscP"));
+  d.Field(L + 80, y, 30, 8, first_no + 13, QStringLiteral("Kod pocztowy"), QStringLiteral("CKodPocztowyP"));
+  d.Field(L + 110, y, 76, 8, first_no + 14, QStringLiteral("Poczta"), QStringLiteral("CPocztap"));
+  y += 10;
+}
+
+void FillPersonBlock(PrintPage& page) {
+  Prompts& prompts = CurrentPrompts();
+  const Record& person = Records.CurOsoba;
+  const std::string person_nip = person.Str("DokNIP");
+  if (person_nip.empty()) prompts.Warn("Brak NIP-u pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_NIP")), ToQString(person_nip));
+  page.Label(QStringLiteral("C_Nazwisko")).text = PageText(person.Str("Nazwaosob"));
+  page.Label(QStringLiteral("C_Imie")).text = PageText(person.Str("Imie1"));
+  const QString born = ToQString(YmdToDdMmYyyy(person.Str("Dataur")));
+  const bool no_birth = born == QStringLiteral("--20");
+  if (no_birth) prompts.Warn("Brak daty urodzenia pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_DD")), no_birth ? QString() : born.mid(0, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_mm")), no_birth ? QString() : born.mid(3, 2));
+  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_yy")), no_birth ? QString() : born.mid(6, 4));
+  const std::string pesel = person.Str("DokPesel");
+  if (pesel.empty()) prompts.Warn("Brak Pesel pracownika ");
+  FillDigitGrid(page.Grid(QStringLiteral("C_Pesel")), ToQString(pesel));
+
+  const std::string post = person.Str("MstalePoczta");
+  const std::string county = person.Str("MStalePowiat");
+  page.Label(QStringLiteral("CKrajP")).text = QStringLiteral("POLSKA");
+  page.Label(QStringLiteral("CWojewodztwoP")).text = PageText(person.Str("MstaleWoj"));
+  page.Label(QStringLiteral("CPowiatP")).text = PageText(county.empty() ? post : county);
+  page.Label(QStringLiteral("CGminaP")).text = PageText(post);
+  page.Label(QStringLiteral("CPocztap")).text = PageText(post);
+  page.Label(QStringLiteral("CUlicaP")).text = PageText(person.Str("MstaleUlica"));
+  page.Label(QStringLiteral("CMiejscowoscP")).text = PageText(person.Str("MstaleMiasto"));
+  page.Label(QStringLiteral("CNrDomP")).text = ToQString(person.Str("MstaleNrDom"));
+  page.Label(QStringLiteral("CNrLokP")).text = ToQString(person.Str("MstaleNrLok"));
+  page.Label(QStringLiteral("CKodPocztowyP")).text = ToQString(person.Str("MstaleKod"));
+}
+
+void FillPayerNip(PrintPage& page) {
+  const std::string nip = Records.FirmaRec.As(layouts::DaneCfgPla).Str("PayerNIP");
+  if (nip.empty()) CurrentPrompts().Warn("Brak NIP-u firmy ");
+  // Emptied too when there is none: never an earlier payer's NIP.
+  FillDigitGrid(page.Grid(QStringLiteral("Firma_NIP")), ToQString(nip));
 }
 
 QString TaxOfficeLine() {

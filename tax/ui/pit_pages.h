@@ -51,12 +51,31 @@ class FormDrawer {
   PageBuilder b_;
 };
 
+// The names of the payer's address labels, which the forms spell their
+// own way (the name lines are Firma1 and Firma2, the country EKraj).
+struct PayerLabels {
+  QString province, county, commune, street, house, flat, town, post_code, post_office;
+};
+extern const PayerLabels kPayerLabels;
+
 // The payer's block (kind-31 record): identification and seat, with its
 // kind boxes named kind_other (not a natural person) and kind_person.
-// first_no is the number of the first box; the block takes 46 mm.
-void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_other, const QString& kind_person);
+// first_no is the number of the first box; the block takes 57 mm.
+void DrawPayerBlock(FormDrawer& d, double y, int first_no, const QString& kind_other, const QString& kind_person,
+                    const PayerLabels& labels = kPayerLabels);
 // Fills it from Records.FirmaRec.
-void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& kind_person);
+void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& kind_person,
+                    const PayerLabels& labels = kPayerLabels);
+
+// The taxpayer's block (Records.CurOsoba): NIP, names, birth date, PESEL
+// and the permanent address, numbered from first_no; it takes 61.5 mm
+// with the gap after it.
+void DrawPersonBlock(FormDrawer& d, double y, int first_no);
+// Fills it; a missing NIP, birth date or PESEL is warned and its cells
+// are emptied.
+void FillPersonBlock(PrintPage& page);
+// The payer's NIP into Firma_NIP; warned and emptied when there is none.
+void FillPayerNip(PrintPage& page);
 
 // The tax office of Records.CurUrzadSk: "town ul. street number".
 QString TaxOfficeLine();

@@ -76,36 +76,8 @@ TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name
   y += 10;
   DrawPayerBlock(d, y, 8, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
   y += 57;
-  d.Section(y, QStringLiteral("C. DANE IDENTYFIKACYJNE I ADRES ZAMIESZKANIA PODATNIKA"));
-  y += 5;
-  d.Note(L + 1, y, W, 4, QStringLiteral("C.1. DANE IDENTYFIKACYJNE"), 7, true);
-  y += 4;
-  d.GridField(L, y, 64, 20, QStringLiteral("Identyfikator podatkowy NIP"), QStringLiteral("C_NIP"), 13);
-  d.Field(L + 64, y, 70, 10.5, 21, QStringLiteral("Nazwisko"), QStringLiteral("C_Nazwisko"));
-  d.Field(L + 134, y, 52, 10.5, 22, QStringLiteral("Pierwsze imię"), QStringLiteral("C_Imie"));
-  y += 10.5;
-  d.Field(L, y, 64, 10.5, 23, QStringLiteral("Data urodzenia (dzień - miesiąc - rok)"));
-  b.Font("Arial", 9, true);
-  b.Grid(QStringLiteral("C_Ur_DD"), L + 2, y + 3.8, 2, 4.5, 5.6);
-  b.Grid(QStringLiteral("C_Ur_mm"), L + 13, y + 3.8, 2, 4.5, 5.6);
-  b.Grid(QStringLiteral("C_Ur_yy"), L + 24, y + 3.8, 4, 4.5, 5.6);
-  d.GridField(L + 64, y, 60, 24, QStringLiteral("Numer PESEL"), QStringLiteral("C_Pesel"), 11);
-  y += 12;
-  d.Note(L + 1, y, W, 4, QStringLiteral("C.2. ADRES ZAMIESZKANIA"), 7, true);
-  y += 4;
-  d.Field(L, y, 50, 8, 25, QStringLiteral("Kraj"), QStringLiteral("CKrajP"));
-  d.Field(L + 50, y, 70, 8, 26, QStringLiteral("Województwo"), QStringLiteral("CWojewodztwoP"));
-  d.Field(L + 120, y, 66, 8, 27, QStringLiteral("Powiat"), QStringLiteral("CPowiatP"));
-  y += 8;
-  d.Field(L, y, 60, 8, 28, QStringLiteral("Gmina"), QStringLiteral("CGminaP"));
-  d.Field(L + 60, y, 86, 8, 29, QStringLiteral("Ulica"), QStringLiteral("CUlicaP"));
-  d.Field(L + 146, y, 20, 8, 30, QStringLiteral("Nr domu"), QStringLiteral("CNrDomP"));
-  d.Field(L + 166, y, 20, 8, 31, QStringLiteral("Nr lokalu"), QStringLiteral("CNrLokP"));
-  y += 8;
-  d.Field(L, y, 80, 8, 32, QStringLiteral("Miejscowość"), QStringLiteral("CMiejscowoscP"));
-  d.Field(L + 80, y, 30, 8, 33, QStringLiteral("Kod pocztowy"), QStringLiteral("CKodPocztowyP"));
-  d.Field(L + 110, y, 76, 8, 34, QStringLiteral("Poczta"), QStringLiteral("CPocztap"));
-  y += 10;
+  DrawPersonBlock(d, y, 20);
+  y += 61.5;
   d.Section(y, QStringLiteral("D. KOSZTY UZYSKANIA PRZYCHODU ZE STOSUNKU PRACY"));
   y += 5;
   d.Field(L, y, W, 16, 35, QStringLiteral("Koszty uzyskania przychodu (zaznaczyć właściwy kwadrat):"));
@@ -119,13 +91,8 @@ TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name
 }
 
 void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
-  Prompts& prompts = CurrentPrompts();
-  const Record& person = Records.CurOsoba;
   const Pit11Rec& pit = Tax.Pit11;
-  const std::string nip = Records.FirmaRec.As(layouts::DaneCfgPla).Str("PayerNIP");
-  if (nip.empty()) prompts.Warn("Brak NIP-u firmy ");
-  // Emptied too when there is none: never an earlier payer's NIP.
-  FillDigitGrid(page.Grid(QStringLiteral("Firma_NIP")), ToQString(nip));
+  FillPayerNip(page);
 
   const QString from = ToQString(pit.Str("OkresOd")), to = ToQString(pit.Str("OkresDo"));
   const QString year = ToQString(pit.Str("Rok"));
@@ -141,33 +108,7 @@ void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
   FillPurpose(page, params && params->Correction());
   FillPayerBlock(page, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
 
-  const std::string person_nip = person.Str("DokNIP");
-  if (person_nip.empty()) prompts.Warn("Brak NIP-u pracownika ");
-  FillDigitGrid(page.Grid(QStringLiteral("C_NIP")), ToQString(person_nip));
-  page.Label(QStringLiteral("C_Nazwisko")).text = PageText(person.Str("Nazwaosob"));
-  page.Label(QStringLiteral("C_Imie")).text = PageText(person.Str("Imie1"));
-  const QString born = ToQString(YmdToDdMmYyyy(person.Str("Dataur")));
-  const bool no_birth = born == QStringLiteral("--20");
-  if (no_birth) prompts.Warn("Brak daty urodzenia pracownika ");
-  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_DD")), no_birth ? QString() : born.mid(0, 2));
-  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_mm")), no_birth ? QString() : born.mid(3, 2));
-  FillDigitGrid(page.Grid(QStringLiteral("C_Ur_yy")), no_birth ? QString() : born.mid(6, 4));
-  const std::string pesel = person.Str("DokPesel");
-  if (pesel.empty()) prompts.Warn("Brak Pesel pracownika ");
-  FillDigitGrid(page.Grid(QStringLiteral("C_Pesel")), ToQString(pesel));
-
-  const std::string post = person.Str("MstalePoczta");
-  const std::string county = person.Str("MStalePowiat");
-  page.Label(QStringLiteral("CKrajP")).text = QStringLiteral("POLSKA");
-  page.Label(QStringLiteral("CWojewodztwoP")).text = PageText(person.Str("MstaleWoj"));
-  page.Label(QStringLiteral("CPowiatP")).text = PageText(county.empty() ? post : county);
-  page.Label(QStringLiteral("CGminaP")).text = PageText(post);
-  page.Label(QStringLiteral("CPocztap")).text = PageText(post);
-  page.Label(QStringLiteral("CUlicaP")).text = PageText(person.Str("MstaleUlica"));
-  page.Label(QStringLiteral("CMiejscowoscP")).text = PageText(person.Str("MstaleMiasto"));
-  page.Label(QStringLiteral("CNrDomP")).text = ToQString(person.Str("MstaleNrDom"));
-  page.Label(QStringLiteral("CNrLokP")).text = ToQString(person.Str("MstaleNrLok"));
-  page.Label(QStringLiteral("CKodPocztowyP")).text = ToQString(person.Str("MstaleKod"));
+  FillPersonBlock(page);
   const std::string costs = pit.Str("Koszty");
   for (int i = 1; i <= 4; ++i)
     page.Check(QStringLiteral("DKoszty_%1").arg(i)).checked = costs == std::to_string(i);

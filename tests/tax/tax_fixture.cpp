@@ -36,11 +36,14 @@ void ResetAll() {
   Tax.reset();
 }
 
+// The file's name: the PIT tables are named by the data module.
+std::string NameOf(FileSet set) { return InFileSet(set) ? FileNameOf(set) : DataFileName(set); }
+
 // A handle of the test's own on the set's file.
 struct OwnHandle {
   explicit OwnHandle(FileSet set) {
-    AttachFileblock(h, FileNameOf(set), false, false, false, true);
-    EXPECT_TRUE(Engine.EngineOk) << FileNameOf(set) << " " << Engine.EngineError;
+    AttachFileblock(h, NameOf(set), false, false, false, true);
+    EXPECT_TRUE(Engine.EngineOk) << NameOf(set) << " " << Engine.EngineError;
   }
   ~OwnHandle() { DetachFileblock(h); }
   FileblockHandle h;
@@ -136,7 +139,7 @@ std::string TaxTest::FileBytes(FileSet set) {
   for (const char* ext : {".DAT", ".IX"}) {
     QDir dir(QStringLiteral("."));
     for (const QString& entry : dir.entryList(QDir::Files)) {
-      if (entry.compare(QString::fromStdString(FileNameOf(set)) + ext, Qt::CaseInsensitive) != 0) continue;
+      if (entry.compare(QString::fromStdString(NameOf(set)) + ext, Qt::CaseInsensitive) != 0) continue;
       QFile f(entry);
       if (f.open(QIODevice::ReadOnly)) bytes += f.readAll().toStdString();
     }

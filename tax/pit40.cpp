@@ -1,0 +1,171 @@
+#include "tax/pit40.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "data/amounts.h"
+#include "data/config_records.h"
+#include "data/data_module.h"
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "data/open_files.h"
+#include "data/record_routines.h"
+#include "data/text_utils.h"
+#include "isam/real48.h"
+#include "tax/pit11.h"
+
+namespace didur {
+
+namespace {
+
+void Add(const RecordView& rec, const std::string& field, double v) { rec.SetReal(field, rec.Real(field) + v); }
+
+std::string F(int row, const char* column) { return "F" + std::to_string(row) + column; }
+
+double Whole(double v) { return RoundToStep(true, v, 1); }
+
+void AddEntry(const Record& e, double threshold, Pit40Rec& rec) {
+  const double zus = e.Real("PracSumaZusOs");
+  Add(rec, "F1_1", e.Real("StosPracyB") + zus);
+  Add(rec, "F1_2", e.Real("StosPracyK"));
+  Add(rec, "F1_4", e.Real("StosPracyZ"));
+  Add(rec, "F1SSpol", zus);
+  Add(rec, "F1SZdrow", e.Real("SkZdrowOdl"));
+  rec.SetReal("F1_3", rec.Real("F1_1") - rec.Real("F1_2"));
+
+  Add(rec, "F7_1", e.Real("InneB") + e.Real("InneSk"));
+  Add(rec, "F7SSpol", e.Real("InneSk"));
+  Add(rec, "F7SZdrow", e.Real("InneZdrow"));
+  Add(rec, "F7_4", e.Real("InneZ"));
+  rec.SetReal("F7_3", rec.Real("F7_1") - rec.Real("F7_2"));
+
+  const double contract = e.Real("UmZlecB");
+  if (contract - threshold > 0.001) {
+    // Contributions of 13.71 % (within 0.2) mean the amount holds them.
+    const double check = ThroughReal48(contract * 13.71 / 100);
+    const double zus_contract = e.Real("PracSumaZusOsZ");
+    Add(rec, "F5_1", std::fabs(zus_contract - check) <= 0.2 ? contract : contract + zus_contract);
+    Add(rec, "F5_2", e.Real("UmZlecK"));
+    Add(rec, "F5_4", e.Real("UmZlecZ"));
+    Add(rec, "F5SSpol", zus_contract);
+    Add(rec, "F5SZdrow", e.Real("SkZdrowOdlZ"));
+    rec.SetReal("F5_3", rec.Real("F5_1") - rec.Real("F5_2"));
+  }
+}
+
+double SumColumn(const Pit40Rec& rec, const char* column, std::initializer_list<int> rows) {
+  double s = 0;
+  for (int r : rows) s += rec.Real(F(r, column));
+  return s;
+}
+
+}  // namespace
+
+void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
+  YearParams params;
+  ReadYearParams(params, CurrentFullYear());
+  FileblockHandle& handle = Files.SkladKartPodHandle;
+  const std::string person = FitStr(UpperPl(index.substr(0, 6)), 14);
+  IsamKeyStr key = person;
+  std::int32_t recno = 0;
+  if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(handle, 1, recno, key); })) return;
+  if (!Engine.EngineOk || key.substr(0, 14) != person) return;
+  Record entry(layouts::SkKaPo);
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Data(), Data.ReadNoLock); })) return;
+  if (!Engine.EngineOk) return;
+  rec.SetStr("IndeksOsob", index);
+  rec.SetReal("UlgaR", 12 * params.MonthlyTaxRelief());
+  for (;;) {
+    AddEntry(entry, params.ContractThreshold(), rec);
+    if (!ReadNextRecord(handle, entry, 1, recno, key) || !Engine.EngineOk || key.substr(0, 14) != person) break;
+  }
+  rec.SetReal("Razem1", SumColumn(rec, "_1", {1, 2, 3, 4, 5, 6, 7}));
+  rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
+  rec.SetReal("Razem3", SumColumn(rec, "_3", {1, 2, 3, 4, 5, 6, 7}));
+  rec.SetReal("Razem4", SumColumn(rec, "_4", {1, 2, 3, 4, 5, 6, 7}));
+}
+
+Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15) {
+  Pit40Scale s;
+  s.limit1 = params.TaxScaleLimit1();
+  s.limit2 = params.TaxScaleLimit2();
+  if (version15) {
+    s.rate1 = 19;
+    s.rate2 = 30;
+    s.rate3 = 40;
+  } else {
+    s.rate1 = params.TaxScaleRate1();
+    s.rate2 = params.TaxScaleRate2();
+    s.rate3 = params.TaxScaleRate3();
+  }
+  return s;
+}
+
+double ScaleTax(double base, const Pit40Scale& s, double relief) {
+  const double band1 = std::min(base, s.limit1);
+  const double band2 = std::clamp(base, s.limit1, std::max(s.limit1, s.limit2)) - s.limit1;
+  const double band3 = std::max(0.0, base - std::max(s.limit1, s.limit2));
+  const double tax = std::max(0.0, band1) * s.rate1 / 100 + band2 * s.rate2 / 100 + band3 * s.rate3 / 100 - relief;
+  return tax < 0.001 ? 0 : tax;
+}
+
+void Pit40TaxDue(Pit40Rec& rec, bool version15) {
+  double due = rec.Real("H1_Podatek") - rec.Real("H2_SkzdrowOdl") - rec.Real("H2_InneodlOdPod");
+  if (version15) due -= rec.Real("H2_UlgaNaDzieci");
+  // Deductions beyond the tax leave nothing due, never a negative tax.
+  rec.SetReal("H3_PodatekNalezny", std::max(0.0, Whole(due)));
+  const double to_pay = rec.Real("H3_PodatekNalezny") - rec.Real("Razem4");
+  rec.SetReal("H3_DoZaplaty", to_pay < 0.001 ? 0 : Whole(to_pay));
+  const double overpaid = rec.Real("Razem4") - rec.Real("H3_PodatekNalezny");
+  rec.SetReal("H3_Nadplata", overpaid < 0.001 ? 0 : Whole(overpaid));
+}
+
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
+  auto after_costs = [&](int row) {
+    rec.SetReal(F(row, "_3"), std::max(0.0, rec.Real(F(row, "_1")) - rec.Real(F(row, "_2"))));
+  };
+  after_costs(1);
+  for (int r : {2, 3, 4}) rec.SetReal(F(r, "_3"), rec.Real(F(r, "_1")));
+  for (int r : {5, 6, 7}) after_costs(r);
+  const auto all = {1, 2, 3, 4, 5, 6, 7};
+  rec.SetReal("Razem1", SumColumn(rec, "_1", all));
+  rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
+  rec.SetReal("Razem3", SumColumn(rec, "_3", all));
+  rec.SetReal("Razem4", SumColumn(rec, "_4", all));
+  rec.SetReal("RazemSpol", SumColumn(rec, "SSpol", all));
+  rec.SetReal("RazemZdrow", SumColumn(rec, "SZdrow", all));
+  rec.SetReal("G_SkSpol", rec.Real("RazemSpol"));
+  rec.SetReal("H1_PodstPod", Whole(rec.Real("Razem3") - rec.Real("G_SkSpol") - rec.Real("G_SwiadPobrane") -
+                                   rec.Real("G_InneOdlOdDoch")));
+  rec.SetReal("H1_ObliczPodatek", ScaleTax(rec.Real("H1_PodstPod"), scale, rec.Real("UlgaPod")));
+  rec.SetReal("H1_Podatek", rec.Real("H1_ObliczPodatek") + rec.Real("H1_DoliczPodatek"));
+  rec.SetReal("H2_Skzdrow", rec.Real("RazemZdrow"));
+  rec.SetReal("H2_SkzdrowOdl", rec.Real("H2_Skzdrow"));
+  Pit40TaxDue(rec, version15);
+  after_costs(5);
+}
+
+void ReadPit40Table(Pit40Rec& rec) {
+  TBtTable& t = DMDidur1->KoPit40;
+  for (const LayoutField& f : layouts::Pit40.Fields()) {
+    const std::string name(f.name);
+    if (f.type == SchemaType::Real)
+      rec.SetReal(name, t.FieldByName(name).AsFloat());
+    else
+      rec.SetStr(name, t.FieldByName(name).AsString());
+  }
+}
+
+void WritePit40Table(const Pit40Rec& rec) {
+  TBtTable& t = DMDidur1->KoPit40;
+  for (const LayoutField& f : layouts::Pit40.Fields()) {
+    const std::string name(f.name);
+    if (f.type == SchemaType::Real)
+      t.FieldByName(name).SetAsFloat(rec.Real(name));
+    else
+      t.FieldByName(name).SetAsString(rec.Str(name));
+  }
+}
+
+}  // namespace didur

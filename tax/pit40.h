@@ -1,0 +1,61 @@
+#pragma once
+// PIT-40: the employer's yearly tax calculation for one employee, summed
+// from the person's monthly tax-card entries, computed on the tax scale and
+// kept per person in the year's Pit40 table (version 16).
+#include <string>
+#include <string_view>
+
+#include "data/layouts.h"
+#include "data/record_layout.h"
+
+namespace didur {
+
+class YearParams;
+
+// The parameter window's year and check box.
+struct Pit40ParamBlock {
+  std::string Pit40Year;
+  bool EmploymentDatesFlag = false;
+};
+
+// The record of the Pit40 table; the windows' working records too.
+class Pit40Rec : public Record {
+ public:
+  Pit40Rec() : Record(layouts::Pit40) {}
+};
+
+// Sums the person's monthly tax-card entries of the fiscal year into rec
+// (whose amounts the caller has zeroed): rows 1, 5 (contracts above the
+// year's threshold, contributions added unless 13.71 % of the income within
+// 0.2) and 7, the yearly relief UlgaR and the totals Razem1-4. A person
+// without entries leaves rec as it came.
+void SumKartPodPit40(std::string_view index, Pit40Rec& rec);
+
+// The tax scale: rates in percent, the two thresholds.
+struct Pit40Scale {
+  double rate1 = 0, rate2 = 0, rate3 = 0;
+  double limit1 = 0, limit2 = 0;
+};
+// Version 15 keeps 19, 30 and 40 %; version 16 takes the year's rates.
+Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15);
+
+// The tax on the base: each rate on its band of the base, less the relief;
+// below 0.001 it is 0.
+double ScaleTax(double base, const Pit40Scale& scale, double relief);
+
+// The full recomputation: incomes after costs, totals, deductions, base,
+// tax, the deductible health contribution set to the total, tax due (not
+// below 0), to pay and overpaid. Version 15 also deducts the relief for
+// children.
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15);
+// Tax due, to pay and overpaid from the record as it stands (a deductible
+// health contribution typed by the clerk counts until the next full
+// recomputation).
+void Pit40TaxDue(Pit40Rec& rec, bool version15);
+
+// The current row of the data module's Pit40 table into rec, and rec into
+// it (the caller puts the table into Insert or Edit and posts).
+void ReadPit40Table(Pit40Rec& rec);
+void WritePit40Table(const Pit40Rec& rec);
+
+}  // namespace didur

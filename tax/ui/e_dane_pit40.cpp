@@ -1,0 +1,397 @@
+#include "tax/ui/e_dane_pit40.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "data/config_records.h"
+#include "data/data_module.h"
+#include "data/date_text.h"
+#include "data/record_routines.h"
+#include "data/text_utils.h"
+#include "platform/codepages.h"
+#include "platform/prompts.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "tax/pit11.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/parametry_pit40.h"
+#include "tax/ui/qr_pit40.h"
+
+namespace didur {
+
+TEDanePit40* EDanePit40() { return Windows().Get<TEDanePit40>("EDanePit40"); }
+TEDanePit40w16* EDanePit40w16() { return Windows().Get<TEDanePit40w16>("EDanePit40w16"); }
+
+TEDanePit40::TEDanePit40(QWidget* parent) : TEDanePit40Form(QStringLiteral("EDanePit40"), true, parent) {
+  setWindowTitle(QStringLiteral("Edycja danych do PIT40"));
+}
+
+TEDanePit40w16::TEDanePit40w16(QWidget* parent)
+    : TEDanePit40Form(QStringLiteral("EDanePit40w16"), false, parent) {
+  setWindowTitle(QStringLiteral("Edycja danych do PIT40 wersja 16(za2008)"));
+}
+
+namespace {
+
+constexpr const char* kAmountPicture = "###,###.##";
+
+const char* const kCostItems[6] = {"1- normalne/jeden zakł.",      "3- zwiększone/jeden zakł.",
+                                   "2.- normalne/więcej zakł.",    "4- zwiększone -więcej zakł.",
+                                   " 5- koszty rzeczywiste ",      ""};
+const char* const kCostCodes[5] = {"1", "3", "2", "4", "5"};
+
+int ItemOfCode(const std::string& code) {
+  for (int i = 0; i < 5; ++i)
+    if (code == kCostCodes[i]) return i;
+  return -1;
+}
+
+// The columns of each row of section F.
+std::vector<int> ColumnsOf(int row) {
+  if (row == 1) return {1, 2, 3, 4, 5, 6};
+  if (row <= 4) return {1, 3, 4};
+  return {1, 2, 3, 4};
+}
+
+std::string SocialControl(int row) { return row == 1 ? "E1Sspol" : "E" + std::to_string(row) + "SSpol"; }
+
+const char* const kRowCaptions[7] = {
+    "1. Stosunek pracy, zasiłki", "2. Spółdzielnie rolnicze", "3. Emerytury-renty zagraniczne",
+    "4. Osoby aresztowane, skazane", "5. Działalność osobista (art.13)", "6. Prawa autorskie (art.18)",
+    "7. Inne źródła"};
+
+}  // namespace
+
+TEDanePit40Form::TEDanePit40Form(const QString& name, bool version15, QWidget* parent)
+    : ModalForm(name, parent), version15_(version15) {}
+
+PictureField* TEDanePit40Form::Amount(const std::string& control) const {
+  const auto it = amounts_.find(control);
+  return it == amounts_.end() ? nullptr : it->second;
+}
+
+void TEDanePit40Form::BuildForm() {
+  auto* layout = new QVBoxLayout(this);
+  auto* head = new QGridLayout;
+  EIndeksosob = PictureField::Text(QStringLiteral("EIndeksosob"), 6);
+  Enazwisko = PictureField::Text(QStringLiteral("Enazwisko"), 20);
+  EImie = PictureField::Text(QStringLiteral("EImie"), 15);
+  EDataRok = PictureField::Date(QStringLiteral("EDataRok"), QStringLiteral("yyyy"), 1950);
+  EDatazatr = PictureField::Date(QStringLiteral("EDatazatr"), QStringLiteral("yy-mm-dd"), 1950);
+  EDataZwoln = PictureField::Date(QStringLiteral("EDataZwoln"), QStringLiteral("yy-mm-dd"), 1950);
+  for (PictureField* f : {EIndeksosob, Enazwisko, EImie, EDataRok}) f->setReadOnly(true);
+  AttachField(head, 0, QStringLiteral("Indeks osoby"), EIndeksosob);
+  AttachField(head, 1, QStringLiteral("Nazwisko"), Enazwisko);
+  AttachField(head, 2, QStringLiteral("Imię"), EImie);
+  head->addWidget(new QLabel(QStringLiteral("Okres przychodów rok:")), 0, 3);
+  head->addWidget(EDataRok, 0, 4);
+  head->addWidget(new QLabel(QStringLiteral("Data zatrudnienia \n(lub początek roku)")), 1, 3);
+  head->addWidget(EDatazatr, 1, 4);
+  head->addWidget(new QLabel(QStringLiteral("Data zwolnienia\n(lub koniec roku)")), 2, 3);
+  head->addWidget(EDataZwoln, 2, 4);
+  Ekoszty = new QGroupBox(QStringLiteral("Koszty uzyskania"), this);
+  Ekoszty->setObjectName(QStringLiteral("Ekoszty"));
+  auto* cost_grid = new QGridLayout(Ekoszty);
+  costs_ = new QButtonGroup(this);
+  for (int i = 0; i < 6; ++i) {
+    auto* r = new QRadioButton(QString::fromUtf8(kCostItems[i]), Ekoszty);
+    r->setObjectName(QStringLiteral("Ekoszty%1").arg(i));
+    costs_->addButton(r, i);
+    cost_grid->addWidget(r, i / 2, i % 2);
+  }
+  head->addWidget(Ekoszty, 0, 5, 3, 1);
+  layout->addLayout(head);
+
+  auto* grid = new QGridLayout;
+  auto amount = [&](const std::string& control, const std::string& field, int row, int col) {
+    auto* f = new PictureField(QString::fromStdString(control), QString::fromLatin1(kAmountPicture));
+    fields_[control] = field;
+    amounts_[control] = f;
+    grid->addWidget(f, row, col);
+    return f;
+  };
+  int line = 0;
+  auto caption = [&](const QString& text, int col = 0, int span = 1) {
+    grid->addWidget(new QLabel(text), line, col, 1, span);
+  };
+  caption(QStringLiteral(" F. Dochody podat.i zaliczka. pobr. przez płatnika"), 0, 3);
+  ++line;
+  const char* titles[] = {"Przychód", "Koszty", "Sk.społeczne", "Dochód", "Sk.zdrowotne", "Zaliczka"};
+  for (int c = 0; c < 6; ++c) {
+    auto* t = new QLabel(QString::fromUtf8(titles[c]));
+    t->setAlignment(Qt::AlignCenter);
+    grid->addWidget(t, line, c + 1);
+  }
+  ++line;
+  // Column of the window for a record column: income, costs, social,
+  // income after costs, health, advance.
+  const int window_col[5] = {0, 1, 2, 4, 6};
+  for (int r = 1; r <= 7; ++r) {
+    caption(QString::fromUtf8(kRowCaptions[r - 1]));
+    const std::string row = std::to_string(r);
+    for (int c : ColumnsOf(r)) {
+      if (c > 4) continue;
+      PictureField* f = amount("E" + row + "_" + std::to_string(c), "F" + row + "_" + std::to_string(c), line,
+                               window_col[c]);
+      if (c != 3) f->SetOnExit([this] { RecalcPit40(); });
+    }
+    amount(SocialControl(r), "F" + row + "SSpol", line, 3)->SetOnExit([this] { RecalcPit40(); });
+    amount("E" + row + "SZdrow", "F" + row + "SZdrow", line, 5)->SetOnExit([this] { RecalcPit40(); });
+    ++line;
+    if (r == 1) {
+      caption(QStringLiteral("   w tym art. 22 ust. 9 pkt 3"));
+      amount("E1_5", "F1_5", line, 1);
+      amount("E1_6", "F1_6", line, 2);
+      ++line;
+    }
+  }
+  caption(QStringLiteral("8. RAZEM"));
+  amount("ERazem_1", "Razem1", line, 1);
+  amount("ERazem_2", "Razem2", line, 2);
+  amount("ERazemSSpol", "RazemSpol", line, 3);
+  amount("ERazem_3", "Razem3", line, 4);
+  amount("ERazemSZdrow", "RazemZdrow", line, 5);
+  amount("ERazem_4", "Razem4", line, 6);
+  ++line;
+
+  auto labelled = [&](const char* text, const std::string& control, const std::string& field, int col = 6) {
+    caption(QString::fromUtf8(text), 0, col - 0);
+    PictureField* f = amount(control, field, line, col);
+    ++line;
+    return f;
+  };
+  caption(QStringLiteral(" G. odliczenia od dochodu"), 0, 3);
+  ++line;
+  labelled("Składki na ubezpieczenie społeczne", "EG_SSpol", "G_SkSpol");
+  if (!version15_)
+    labelled("(w tym zagraniczne,o których mowa w art.26 ust.1 pkt 2a ustawy )", "EG_SSpol_zagr", "G_SkSpol_Zagr");
+  labelled("Zwrot nienależnie pobranych świadczeń", "EG_SwiadPobrane", "G_SwiadPobrane");
+  labelled("Inne odliczenia od dochodu niewymienione w poz.68,69  Kwota", "EG_InneOdlOdDoch", "G_InneOdlOdDoch");
+  caption(QStringLiteral("Opis"));
+  EG_RodzInneOdlOdDoch = new QLineEdit(this);
+  EG_RodzInneOdlOdDoch->setObjectName(QStringLiteral("EG_RodzInneOdlOdDoch"));
+  EG_RodzInneOdlOdDoch->setMaxLength(version15_ ? 33 : 70);
+  grid->addWidget(EG_RodzInneOdlOdDoch, line++, 1, 1, 6);
+
+  caption(QStringLiteral(" H.1. Obliczenie podatku"), 0, 3);
+  ++line;
+  auto tax = [this] { RecalcTax(); };
+  labelled("Podstawa obliczenia podatku (po zaokrągleniu do pełnych złotych)", "EH1_PodstPod", "H1_PodstPod")
+      ->SetOnExit(tax);
+  labelled("Obliczony podatek - zgodny z art.27 ustawy", "EH1_ObliczonyPod", "H1_ObliczPodatek");
+  labelled("Doliczenie do podatku", "EH1_DoliczeniaDoPod", "H1_DoliczPodatek")->SetOnExit(tax);
+  labelled("Podatek ( do kwoty podatek obliczony dodać doliczenia do podatku)", "EH1_Podatek", "H1_Podatek");
+  labelled(version15_ ? "Ulga podatkowa" : "Ulga podatkowa(cała)", "EUlgaPod", "UlgaPod")->SetOnExit(tax);
+
+  caption(QStringLiteral(" H.2. Odliczenia od podatku"), 0, 3);
+  ++line;
+  auto due = [this] { RecalcTaxDue(); };
+  labelled("Składka na u.zdrowotne, o której mowa w art.27b ust.1pkt2 ustawy, z zatrz.art.27b ust.2", "EH2_SZdrow",
+           "H2_Skzdrow");
+  if (!version15_)
+    labelled("(w tym  zagraniczne, o których mowa w art.27b ust.1 pkt 2 ustawy)", "EH2_SZdrow_Zagr",
+             "H2_Skzdrow_Zagr");
+  labelled("Składka na u.zdrowotne, możliwa do odliczenia w roku podatkowym", "EH2_SZdrowOdl", "H2_SkzdrowOdl")
+      ->SetOnExit(due);
+  if (version15_) labelled("Ulga z tyt. wychowania dzieci", "EH2_UlgaNaDzieci", "H2_UlgaNaDzieci")->SetOnExit(due);
+  labelled(version15_ ? "Inne odliczenia od podatku niewymienione w poz.76,78  Kwota"
+                      : "Inne odliczenia od podatku niewymienione w poz.77",
+           "EH2_InneOdlOdPod", "H2_InneodlOdPod")
+      ->SetOnExit(due);
+  caption(QStringLiteral("Opis"));
+  EH2_RodzInneOdlOdP = new QLineEdit(this);
+  EH2_RodzInneOdlOdP->setObjectName(QStringLiteral("EH2_RodzInneOdlOdP"));
+  // What the table keeps.
+  EH2_RodzInneOdlOdP->setMaxLength(version15_ ? 33 : 72);
+  grid->addWidget(EH2_RodzInneOdlOdP, line++, 1, 1, 6);
+
+  caption(QStringLiteral(" H.3. Podatek należny"), 0, 3);
+  ++line;
+  labelled("Podatek należny(po zaokrąg.do pełnych zł)", "EH3_PodNalezny", "H3_PodatekNalezny");
+  labelled("Różnica między podatkiem należnym a sumą zaliczek pobranych przez płatnika - DO ZAPŁATY",
+           "EH3_DoZaplaty", "H3_DoZaplaty");
+  labelled("Różnica między sumą zaliczek pobranych przez płatnika a podatkiem należnym - NADPŁATA",
+           "EH3_Nadplata", "H3_Nadplata");
+  layout->addLayout(grid);
+
+  auto* buttons = new QHBoxLayout;
+  BitPrzelicz = new QPushButton(QStringLiteral("Przelicz"), this);
+  BitPrzelicz->setObjectName(QStringLiteral("BitPrzelicz"));
+  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  buttons->addWidget(BitPrzelicz);
+  buttons->addStretch(1);
+  buttons->addWidget(BitBtn1);
+  buttons->addWidget(BitBtn2);
+  layout->addLayout(buttons);
+  OnClick(BitPrzelicz, [this] { RecalcPit40(); });
+  BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
+  BindButton(BitBtn2, ModalResult::Cancel);
+}
+
+int TEDanePit40Form::CostItem() const { return costs_ ? costs_->checkedId() : -1; }
+
+void TEDanePit40Form::SetCostItem(int item) {
+  costs_->button(item >= 0 && item < 5 ? item : 5)->setChecked(true);
+}
+
+void TEDanePit40Form::FieldsFrom(const Pit40Rec& rec) {
+  for (const auto& [control, field] : fields_) amounts_[control]->SetValue(rec.Real(field));
+}
+
+void TEDanePit40Form::FieldsInto(Pit40Rec& rec) const {
+  for (const auto& [control, field] : fields_) rec.SetReal(field, amounts_.at(control)->Value());
+}
+
+void TEDanePit40Form::ShowPit40Record(const Pit40Rec& rec) {
+  EnsureBuilt();
+  FieldsFrom(rec);
+  EDataRok->SetText(ToQString(rec.Str("Rok")));
+  EG_RodzInneOdlOdDoch->setText(ToQString(rec.Str("G_RodzInneOdlOdDoch")));
+  EH2_RodzInneOdlOdP->setText(ToQString(rec.Str("H_RodzInneOdlOdPOd")));
+  SetCostItem(ItemOfCode(rec.Str("KosztyUzyskE")));
+}
+
+void TEDanePit40Form::StorePit40Form() {
+  Pit40Rec& rec = Tax.Pit40PrintRec;
+  FieldsInto(rec);
+  rec.SetStr("Rok", EDataRok->Text().left(4).toStdString());
+  rec.SetStr("G_RodzInneOdlOdDoch", FromQString(EG_RodzInneOdlOdDoch->text()));
+  rec.SetStr("H_RodzInneOdlOdPOd", FromQString(EH2_RodzInneOdlOdP->text()));
+  const int item = CostItem();
+  if (item >= 0 && item < 5) rec.SetStr("KosztyUzyskE", kCostCodes[item]);
+}
+
+bool TEDanePit40Form::GatherPit40(const Pit40Rec& rec) {
+  ShowPit40Record(rec);
+  const std::string index = Tax.CurKartPod.Str("Indeksosob");
+  EIndeksosob->SetText(ToQString(index));
+  // Nothing of the previous person stays.
+  Enazwisko->SetText(QString());
+  EImie->SetText(QString());
+  Prompts& prompts = CurrentPrompts();
+  const bool sum = (!version15_ && Tax.Pit40NewRow) || prompts.OkCancel("czy odczytać ponownie dane z kartotek podatkowych");
+  auto show_names = [this] {
+    Enazwisko->SetText(ToQString(MazoviaToWin1250(Records.CurOsoba.Str("Nazwaosob"))));
+    EImie->SetText(ToQString(MazoviaToWin1250(Records.CurOsoba.Str("Imie1"))));
+  };
+  if (sum) {
+    EDataRok->SetText(QString::fromStdString(Tax.Pit40Params.Pit40Year));
+    Pit40Rec fresh;
+    fresh.SetStr("Rok", CurrentFullYear());
+    const std::string card_cost = Tax.CurKartPod.Str("OdliczKosztWl");
+    const int item = card_cost.size() == 1 && card_cost[0] >= '1' && card_cost[0] <= '4' ? card_cost[0] - '1' : -1;
+    SetCostItem(item);
+    if (item >= 0) fresh.SetStr("KosztyUzyskE", kCostCodes[item]);
+    if (!ReadPitPerson(index)) {
+      prompts.Error("Brak danych osobowych pracownika");
+      return false;
+    }
+    fresh.SetStr("IndeksOsob", index);
+    show_names();
+    Tax.Pit40PrintRec = fresh;
+    SumKartPodPit40(index, Tax.Pit40PrintRec);
+    const Pit40Rec& sums = Tax.Pit40PrintRec;
+    double social = 0, health = 0;
+    for (int r : {1, 5, 7}) {
+      const std::string row = std::to_string(r);
+      for (int c = 1; c <= 4; ++c) {
+        const std::string col = std::to_string(c);
+        Amount("E" + row + "_" + col)->SetValue(sums.Real("F" + row + "_" + col));
+      }
+      Amount(SocialControl(r))->SetValue(sums.Real("F" + row + "SSpol"));
+      Amount("E" + row + "SZdrow")->SetValue(sums.Real("F" + row + "SZdrow"));
+    }
+    for (int r = 1; r <= 7; ++r) {
+      social += sums.Real("F" + std::to_string(r) + "SSpol");
+      health += sums.Real("F" + std::to_string(r) + "SZdrow");
+    }
+    Amount("ERazemSSpol")->SetValue(social);
+    Amount("ERazemSZdrow")->SetValue(health);
+  } else {
+    if (ReadPitPerson(rec.Str("IndeksOsob").empty() ? index : rec.Str("IndeksOsob")))
+      show_names();
+    else
+      prompts.Error("Brak danych osobowych pracownika");
+    Tax.Pit40PrintRec = rec;
+  }
+  ReadPitPayer();
+  const std::string office = Records.CurOsoba.Str("UrzadSkarb");
+  ReadPitTaxOffice(office);
+  if (!version15_ && office.empty()) prompts.Warn("Brak danych urzędów skarbowych");
+  TParametryPIT40* p = ParametryPIT40();
+  if (p && p->EditFirst()) return ShowModal() == ModalResult::Ok;
+  StorePit40Form();
+  return true;
+}
+
+void TEDanePit40Form::FormShow() {
+  YearParams params;
+  if (ReadYearParams(params, CurrentFullYear())) {
+    scale_ = Pit40ScaleOf(params, version15_);
+    relief_ = 12 * params.MonthlyTaxRelief();
+  }
+  PictureField* relief = Amount("EUlgaPod");
+  if (version15_ || relief->Value() <= 0.01) relief->SetValue(relief_);
+  RecalcPit40();
+}
+
+void TEDanePit40Form::RecalcPit40() {
+  Pit40Rec rec;
+  FieldsInto(rec);
+  didur::RecalcPit40(rec, scale_, version15_);
+  FieldsFrom(rec);
+}
+
+void TEDanePit40Form::RecalcTax() {
+  Pit40Rec rec;
+  FieldsInto(rec);
+  rec.SetReal("H1_ObliczPodatek", ScaleTax(rec.Real("H1_PodstPod"), scale_, rec.Real("UlgaPod")));
+  rec.SetReal("H1_Podatek", rec.Real("H1_ObliczPodatek") + rec.Real("H1_DoliczPodatek"));
+  Pit40TaxDue(rec, version15_);
+  FieldsFrom(rec);
+}
+
+void TEDanePit40Form::RecalcTaxDue() {
+  Pit40Rec rec;
+  FieldsInto(rec);
+  Pit40TaxDue(rec, version15_);
+  FieldsFrom(rec);
+}
+
+void TEDanePit40Form::SavePit40() {
+  Prompts& prompts = CurrentPrompts();
+  if (!prompts.YesNo("Czy zapisać pit40 ")) return;
+  const std::string key = FitStr(Tax.Pit40PrintRec.Str("IndeksOsob"), 14);
+  TBtTable& table = DMDidur1->KoPit40;
+  if (!table.KeyExists(key)) {
+    table.Insert();
+    WritePit40Table(Tax.Pit40PrintRec);
+    table.Post();
+  } else if (prompts.YesNo("Pit40 dla tego indeksu już istnieje czy zmienić dane ")) {
+    table.Locate("IndeksOsob", key, {});
+    table.Edit();
+    WritePit40Table(Tax.Pit40PrintRec);
+    table.Post();
+  }
+}
+
+void TEDanePit40Form::BitBtn1Click() {
+  // What is printed is what the window shows, computed.
+  RecalcPit40();
+  StorePit40Form();
+  if (!version15_) SavePit40();
+  TParametryPIT40* p = ParametryPIT40();
+  if (p) PrintPit40(version15_, p->Preview(), p->Count(), this);
+}
+
+}  // namespace didur

@@ -1,0 +1,57 @@
+#pragma once
+// TParametryPIT40 ("Parametry do PIT40"): the year, the version, the
+// purpose, the person responsible, print or preview with the count; "Twórz"
+// reads the person's stored PIT-40, if any, into the version's data window.
+#include "platform/widgets/modal_form.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace didur {
+
+class PictureField;
+
+class TParametryPIT40 : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TParametryPIT40(QWidget* parent = nullptr);
+
+  void ReadPit40Params();
+
+  bool Correction() const;
+  bool Version15() const;
+  bool EditFirst() const;
+  bool Preview() const;
+  int Count() const;
+  QString PayerFirstName() const;
+  QString PayerLastName() const;
+
+  PictureField* EPrzychodRok = nullptr;
+  QCheckBox* ECzyDatyZatrZwoln = nullptr;
+  QRadioButton* EWersja15 = nullptr;
+  QRadioButton* EWersja16 = nullptr;
+  QRadioButton* CelZlozenie = nullptr;
+  QRadioButton* CelKorekta = nullptr;
+  QLineEdit* ImiePlatnika = nullptr;
+  QLineEdit* NazwiskoPlatnika = nullptr;
+  QCheckBox* EEditDanePit40 = nullptr;
+  QRadioButton* EWydrukPit = nullptr;
+  QRadioButton* EpodgladPit = nullptr;
+  PictureField* Edrukstron = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void BuildForm() override;
+  void FormShow() override;
+
+ private:
+  void BitBtn1Click();
+};
+
+TParametryPIT40* ParametryPIT40();
+
+}  // namespace didur

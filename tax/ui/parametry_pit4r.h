@@ -1,0 +1,53 @@
+#pragma once
+// TParametryPIT4R ("Parametry do PIT4R"): the year, the purpose, the person
+// responsible, the form's version and the payer's remuneration; "Twórz
+// PIT4R" reads the year's stored declaration, if any, into the data window.
+#include "platform/widgets/modal_form.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace didur {
+
+class PictureField;
+
+class TParametryPIT4R : public ModalForm {
+  Q_OBJECT
+
+ public:
+  explicit TParametryPIT4R(QWidget* parent = nullptr);
+
+  void ReadPit4RParams();
+  void TworzPIT4RClick();
+
+  bool Correction() const;
+  bool Remuneration() const;
+  bool Version1() const;
+  QString PayerFirstName() const;
+  QString PayerLastName() const;
+
+  PictureField* EPrzychodRokPar = nullptr;
+  QRadioButton* CelZlozenie = nullptr;
+  QRadioButton* CelKorekta = nullptr;
+  QLineEdit* ImiePlatnika = nullptr;
+  QLineEdit* NazwiskoPlatnika = nullptr;
+  QRadioButton* Ewer1 = nullptr;
+  QRadioButton* EWer2 = nullptr;
+  QCheckBox* ELiczTerminWplata = nullptr;
+  QCheckBox* EEditDanePit11 = nullptr;
+  QPushButton* TworzPIT4R = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+
+ protected:
+  void BuildForm() override;
+  void FormShow() override;
+};
+
+TParametryPIT4R* ParametryPIT4R();
+
+// Four digits.
+bool ValidYearText(const std::string& year);
+
+}  // namespace didur

@@ -1,0 +1,78 @@
+#include "tax/ui/pit_windows.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "data/layouts.h"
+#include "data/record_routines.h"
+#include "personnel/ui/frm_urzedy_sk.h"
+#include "tax/pit11.h"
+
+namespace didur {
+
+QRadioButton* PitRadio(const char* name, const QString& caption, QWidget* parent) {
+  auto* r = new QRadioButton(caption, parent);
+  r->setObjectName(QString::fromLatin1(name));
+  return r;
+}
+
+QGroupBox* AddPurposeGroup(QBoxLayout* layout, QWidget* owner, QRadioButton*& submit, QRadioButton*& correct) {
+  auto* group = new QGroupBox(QStringLiteral(" Cel złożenia deklaracji "), owner);
+  group->setObjectName(QStringLiteral("CelDeklaracji"));
+  auto* box = new QVBoxLayout(group);
+  submit = PitRadio("CelZlozenie", QStringLiteral("1. złozenie informacji"), group);
+  correct = PitRadio("CelKorekta", QStringLiteral("2. korekta informacji"), group);
+  submit->setChecked(true);
+  box->addWidget(submit);
+  box->addWidget(correct);
+  layout->addWidget(group);
+  return group;
+}
+
+QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name) {
+  auto* group = new QGroupBox(QStringLiteral(" Wykonaj PIT11 dla: "), owner);
+  group->setObjectName(QString::fromLatin1(name));
+  auto* box = new QVBoxLayout(group);
+  box->addWidget(PitRadio("WykonajWszystkich", QStringLiteral("- wszystkich "), group));
+  box->addWidget(PitRadio("WykonajZaznaczonych", QStringLiteral("- zaznaczonych"), group));
+  QRadioButton* current = PitRadio("WykonajAktualnego", QStringLiteral("- aktualnego pracwnika"), group);
+  current->setChecked(true);
+  box->addWidget(current);
+  layout->addWidget(group);
+  return group;
+}
+
+QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last) {
+  auto* group = new QGroupBox(QStringLiteral(" Osoba odpowiedzialna za obliczenie i pobranie podatku "), owner);
+  group->setObjectName(QStringLiteral("GroupBoxOsoba"));
+  auto* names = new QGridLayout(group);
+  first = new QLineEdit(group);
+  first->setObjectName(QStringLiteral("ImiePlatnika"));
+  first->setMaxLength(30);
+  last = new QLineEdit(group);
+  last->setObjectName(QStringLiteral("NazwiskoPlatnika"));
+  last->setMaxLength(30);
+  names->addWidget(new QLabel(QStringLiteral("Imię "), group), 0, 0);
+  names->addWidget(first, 0, 1);
+  names->addWidget(new QLabel(QStringLiteral("Nazwisko"), group), 1, 0);
+  names->addWidget(last, 1, 1);
+  layout->addWidget(group);
+  return group;
+}
+
+void ReadPayerTaxOffice() {
+  Records.CurUrzadSk.Clear();
+  const std::string office = Records.FirmaRec.As(layouts::DaneCfgPla).Str("PayerTaxOfficeCode");
+  if (!office.empty()) {
+    ReadPitTaxOffice(office);
+  } else if (TFRMUrzedySk* picker = FRMUrzedySk()) {
+    std::string code, town;
+    if (picker->WybierzUrzadSk(code, town) && !code.empty()) ReadPitTaxOffice(code);
+  }
+}
+
+}  // namespace didur

@@ -1,0 +1,29 @@
+#pragma once
+// What the PIT parameter and data windows share: their radio buttons, the
+// purpose and responsible-person groups, and the payer's tax office.
+#include <QString>
+
+class QBoxLayout;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+namespace didur {
+
+QRadioButton* PitRadio(const char* name, const QString& caption, QWidget* parent);
+
+// " Cel złożenia deklaracji ": filing (checked) or correction.
+QGroupBox* AddPurposeGroup(QBoxLayout* layout, QWidget* owner, QRadioButton*& submit, QRadioButton*& correct);
+// " Wykonaj PIT11 dla: ", shown as the clerk knows it: the forms are always
+// made for the current tax card.
+QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
+// " Osoba odpowiedzialna za obliczenie i pobranie podatku ", 30 characters
+// per name.
+QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last);
+
+// The office of the payer's own code, else the one the clerk picks; empty
+// when there is neither.
+void ReadPayerTaxOffice();
+
+}  // namespace didur

@@ -1,0 +1,311 @@
+// The PIT-40 windows over the builder's data set with persons and monthly
+// entries of their own: a new person summed without a question, a stored
+// row shown, summed again on request, saved on Yes, two persons in a row,
+// a person without a personnel record, the refusals; both versions' pages
+// printed to PDF.
+#include "tests/tax/tax_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "data/amounts.h"
+#include "data/config_records.h"
+#include "data/date_text.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/record_routines.h"
+#include "data/text_utils.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/print/preview_form.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/e_dane_pit40.h"
+#include "tax/ui/parametry_pit40.h"
+#include "tests/platform/run_modal.h"
+#include "tests/shell/modal_driver.h"
+#include "tests/support/pdf_dialogs.h"
+#include "tests/support/pdf_text.h"
+
+namespace didur::testing {
+namespace {
+
+class Pit40Windows : public TaxTest {
+ protected:
+  void SetUp() override {
+    TaxTest::SetUp();
+    CreateWindows();
+    for (bool ok : {OpenSkladKartPod(), OpenDaneCfg(), OpenBazaOsob(), OpenUrzadSkarb()}) ASSERT_TRUE(ok);
+    params = ParametryPIT40();
+    ASSERT_TRUE(params);
+    params->EnsureBuilt();
+    ASSERT_TRUE(ReadYearParams(year, CurrentFullYear()));
+    office = All(FileSet::UrzadSkarb, layouts::UrzadSka).front().Str("IndeksUrzad");
+  }
+
+  // A person with a personnel record and twelve months of pay: income
+  // 3000 + 100 x month, advance 200.
+  void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345") {
+    Record o(layouts::Osoby);
+    o.SetStr("Indeksosob", index);
+    o.SetStr("Nazwaosob", Utf8ToMazovia(surname));
+    o.SetStr("Imie1", Utf8ToMazovia("Łucja"));
+    o.SetStr("UrzadSkarb", office);
+    o.SetStr("DokNIP", "1234563218");
+    o.SetStr("DokPesel", pesel);
+    o.SetStr("Dataur", "85-07-15");
+    Put(FileSet::BazaOsob, o);
+    for (int m = 1; m <= 12; ++m) {
+      Record e(layouts::SkKaPo);
+      e.SetStr("Indeksosob", index);
+      e.SetStr("Miesiac", std::to_string(m));
+      e.SetReal("StosPracyB", 3000 + 100.0 * m);
+      e.SetReal("StosPracyZ", 200);
+      e.SetReal("PracSumaZusOs", 300);
+      e.SetReal("SkZdrowOdl", 250);
+      Put(FileSet::SkladKartPod, e);
+    }
+  }
+
+  static double Income() { return 12 * 3000 + 100 * 78 + 12 * 300; }
+
+  // "Twórz" for the person; the answers come from the script, drive runs in
+  // the data window (cancelled if it stays open).
+  template <class Window>
+  bool Make(const char* index, const std::function<void(Window&)>& drive, bool expect_window = true) {
+    Tax.CurKartPod.Clear();
+    Tax.CurKartPod.SetStr("Indeksosob", index);
+    Tax.CurKartPod.SetStr("OdliczKosztWl", "1");
+    bool shown = false;
+    RunModal(*params, [&] {
+      if (expect_window)
+        OnNextModal<Window>([&](Window& w) {
+          shown = true;
+          drive(w);
+        });
+      QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
+    });
+    return shown;
+  }
+
+  void Version(bool v15) {
+    params->EWersja15->setChecked(v15);
+    params->EWersja16->setChecked(!v15);
+  }
+
+  static std::optional<Record> Stored(const char* index) {
+    Record rec(layouts::Pit40);
+    if (!Find(FileSet::Pit40, FitStr(index, 14), rec)) return std::nullopt;
+    return rec;
+  }
+
+  TParametryPIT40* params = nullptr;
+  YearParams year;
+  std::string office;
+};
+
+// A new person is summed without a question and saved on Yes; shown again
+// from the table, changed only on Yes to the second question; summed again
+// on OK.
+TEST_F(Pit40Windows, NewAndStoredPerson) {
+  AddPerson("P1", "Żak");
+  params->Edrukstron->SetValue(0);  // after FormShow, below
+  const double relief = 12 * year.MonthlyTaxRelief();
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->ExpectYes("Czy zapisać pit40 ");
+  EXPECT_TRUE(Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
+    params->Edrukstron->SetValue(0);
+    EXPECT_EQ(w.Enazwisko->Text(), QStringLiteral("Żak"));
+    EXPECT_EQ(w.Amount("E1_1")->Value(), Income());
+    EXPECT_EQ(w.Amount("E1_4")->Value(), 2400);
+    EXPECT_EQ(w.Amount("ERazemSSpol")->Value(), 3600);
+    EXPECT_NEAR(w.Amount("EUlgaPod")->Value(), relief, 1e-6);
+    EXPECT_EQ(w.Amount("EH1_PodstPod")->Value(), RoundToStep(true, Income() - 3600, 1));
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  }));
+  prompts->Verify();
+  std::optional<Record> row = Stored("P1");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Str("IndeksOsob"), "P1");
+  EXPECT_EQ(row->Str("Rok"), "2006");
+  EXPECT_EQ(row->Str("KosztyUzyskE"), "1");
+  EXPECT_EQ(row->Real("F1_1"), Income());
+  EXPECT_EQ(row->Real("F1SSpol"), 3600);
+  EXPECT_EQ(row->Real("RazemZdrow"), 3000);
+  EXPECT_NEAR(row->Real("UlgaPod"), relief, 1e-6);
+  EXPECT_GT(row->Real("H3_Nadplata") + row->Real("H3_DoZaplaty"), 0);
+
+  // Cancel shows the stored row; No to the change keeps it.
+  for (bool change : {false, true}) {
+    prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+    prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Cancel);
+    prompts->ExpectYes("Czy zapisać pit40 ");
+    prompts->Expect("Pit40 dla tego indeksu już istnieje czy zmienić dane ",
+                    change ? PromptAnswer::Yes : PromptAnswer::No);
+    Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
+      params->Edrukstron->SetValue(0);
+      EXPECT_EQ(w.Amount("E1_1")->Value(), Income());
+      w.Amount("EG_SwiadPobrane")->SetValue(100);
+      w.findChild<QLineEdit*>(QStringLiteral("EH2_RodzInneOdlOdP"))->setText(QString(80, QChar(u'ą')));
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    prompts->Verify();
+    EXPECT_EQ(Stored("P1")->Real("G_SwiadPobrane"), change ? 100 : 0);
+  }
+  EXPECT_EQ(Stored("P1")->Str("H_RodzInneOdlOdPOd").size(), 72u);
+  // OK sums the tax card again; No to saving stores nothing.
+  const std::string before = FileBytes(FileSet::Pit40);
+  prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+  prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+  prompts->ExpectNo("Czy zapisać pit40 ");
+  Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
+    params->Edrukstron->SetValue(0);
+    EXPECT_EQ(w.Amount("E1_1")->Value(), Income());
+    EXPECT_EQ(w.Amount("EG_SwiadPobrane")->Value(), 100);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  prompts->Verify();
+  EXPECT_EQ(FileBytes(FileSet::Pit40), before);
+}
+
+// Each person's own row; a person without a personnel record opens no
+// window and leaves nothing for the next.
+TEST_F(Pit40Windows, PersonsInARow) {
+  AddPerson("P1", "Żak");
+  AddPerson("P2", "Nowak");
+  for (const char* p : {"P1", "P2"}) {
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    prompts->ExpectYes("Czy zapisać pit40 ");
+    Make<TEDanePit40w16>(p, [&](TEDanePit40w16& w) {
+      params->Edrukstron->SetValue(0);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+  }
+  prompts->Verify();
+  ASSERT_TRUE(Stored("P1") && Stored("P2"));
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->Expect("Brak danych osobowych pracownika");
+  // No window opens (it would block the click).
+  Make<TEDanePit40w16>("NIKT", [](TEDanePit40w16&) {}, false);
+  EXPECT_FALSE(params->isVisible());
+  prompts->Verify();
+  // Version 15 after it: the next person's names, the question asked.
+  prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+  prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+  Version(true);
+  EXPECT_TRUE(Make<TEDanePit40>("P2", [&](TEDanePit40& w) {
+    EXPECT_EQ(w.Enazwisko->Text(), QStringLiteral("Nowak"));
+    w.reject();
+  }));
+  prompts->Verify();
+}
+
+TEST_F(Pit40Windows, Refusals) {
+  prompts->Expect("Niepoprawny rok");
+  RunModal(*params, [&] {
+    params->EPrzychodRok->SetText(QStringLiteral("2005"));
+    QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(params->isVisible());
+  });
+  prompts->Verify();
+  Data.YearSuffix = "09";
+  prompts->Expect("Brak parametrów podatkowych na rok 2009");
+  RunModal(*params, [&] {
+    QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
+    EXPECT_TRUE(params->isVisible());
+  });
+  prompts->Verify();
+  Data.YearSuffix = "06";
+}
+
+std::string InBox(const std::vector<PdfWord>& words, int n) {
+  const std::string number = std::to_string(n) + ".";
+  const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == number; });
+  if (at == words.end()) return "(no box " + number + ")";
+  for (const PdfWord& w : words)
+    if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40)
+      return w.text;
+  return {};
+}
+
+// Both versions, two copies: the amounts, the cost box, the version label,
+// the person's cells; a missing PESEL warned once per copy.
+TEST_F(Pit40Windows, PagesToPdf) {
+  AddPerson("P3", "Wójcik", "");
+  for (bool v15 : {true, false}) {
+    SCOPED_TRACE(v15);
+    const QString pdf = v15 ? "pit40_v15.pdf" : "pit40_v16.pdf";
+    PdfDialogs dialogs(pdf);
+    Version(v15);
+    prompts->Expect(v15 ? "Deklaracja dla tej osoby nie była jeszcze tworzona"
+                        : "Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    if (!v15) prompts->ExpectNo("Czy zapisać pit40 ");
+    prompts->Expect("Brak Pesel pracownika ").Expect("Brak Pesel pracownika ");
+    Make<TEDanePit40Form>("P3", [&](TEDanePit40Form& w) {
+      params->Edrukstron->SetValue(2);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    prompts->Verify();
+    ASSERT_EQ(PdfPageCount(pdf.toStdString()), 6);
+    std::vector<PdfWord> p1, p2;
+    for (const PdfWord& w : PdfWords(pdf.toStdString())) {
+      if (w.page == 1) p1.push_back(w);
+      if (w.page == 2) p2.push_back(w);
+    }
+    EXPECT_EQ(InBox(p2, 40), FormatAmount("###,###.##", Income()).substr(FormatAmount("###,###.##", Income()).find_first_not_of(' ')));
+    int crosses = 0;
+    for (const PdfWord& w : p2) crosses += w.text == "X";
+    EXPECT_EQ(crosses, 1);  // cost code 1
+    const std::string t1 = PdfText(pdf.toStdString(), 1);
+    EXPECT_NE(t1.find(v15 ? "15" : "16"), std::string::npos);
+    bool label = false;
+    for (const PdfWord& w : p1) label |= w.y_min > 285 && w.text == (v15 ? "15" : "16");
+    EXPECT_TRUE(label);
+    EXPECT_NE(t1.find("Wójcik"), std::string::npos);
+    std::vector<PdfWord> cells;
+    for (const PdfWord& w : p1)
+      if (w.text.size() == 1 && w.y_min > 130 && w.y_min < 165) cells.push_back(w);
+    std::sort(cells.begin(), cells.end(), [](const PdfWord& a, const PdfWord& b) {
+      return std::abs(a.y_min - b.y_min) > 2 ? a.y_min < b.y_min : a.x_min < b.x_min;
+    });
+    std::string nip;
+    for (const PdfWord& w : cells) nip += w.text;
+    EXPECT_NE(nip.find("1234563218"), std::string::npos) << nip;
+    EXPECT_NE(nip.find("15071985"), std::string::npos) << nip;
+  }
+}
+
+TEST_F(Pit40Windows, Screenshots) {
+  AddPerson("P4", "Kowalczyk");
+  RunModal(*params, [&] { Screenshot(params, QStringLiteral("parametry_pit40")); });
+  for (bool v15 : {true, false}) {
+    Version(v15);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    if (!v15) prompts->ExpectNo("Czy zapisać pit40 ");
+    params->EpodgladPit->setChecked(true);
+    Make<TEDanePit40Form>("P4", [&](TEDanePit40Form& w) {
+      Screenshot(&w, v15 ? QStringLiteral("e_dane_pit40") : QStringLiteral("e_dane_pit40w16"));
+      OnNextModal<PreviewForm>([&](PreviewForm& preview) {
+        EXPECT_EQ(preview.PageCount(), 3);
+        preview.resize(900, 1200);
+        preview.SetZoom(0.9);
+        for (int i = 0; i < 3; ++i) {
+          preview.ShowPage(i);
+          Screenshot(&preview, QStringLiteral("pit40_v%1_page%2").arg(v15 ? 15 : 16).arg(i + 1));
+        }
+        preview.reject();
+      });
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace didur::testing
