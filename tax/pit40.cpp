@@ -72,7 +72,7 @@ void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(handle, 1, recno, key); })) return;
   if (!Engine.EngineOk || key.substr(0, 14) != person) return;
   Record entry(layouts::SkKaPo);
-  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Data(), Data.ReadNoLock); })) return;
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Span(), Data.ReadNoLock); })) return;
   if (!Engine.EngineOk) return;
   rec.SetStr("IndeksOsob", index);
   rec.SetReal("UlgaR", 12 * params.MonthlyTaxRelief());
