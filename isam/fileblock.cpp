@@ -81,7 +81,10 @@ Status DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length)
   if (kl < 1 || kl > kMaxKeyLength) {
     return Fail(10121);
   }
-  if (h->pages < 0 || h->root < 0 || h->root > h->pages || h->entries < 0) {
+  // Never more entries than the pages can hold: a count past that would
+  // overflow with the next insert.
+  if (h->pages < 0 || h->root < 0 || h->root > h->pages || h->entries < 0 ||
+      h->entries > std::int64_t{h->pages} * kPageEntries) {
     return Fail(10010);
   }
   *key_length = kl;
@@ -180,6 +183,10 @@ Status ReadIndexHeaders(Fileblock& fb) {
   fb.row_size = offset;
   fb.index_rows = 0;
   for (const IndexState& ix : fb.indexes) fb.index_rows = std::max(fb.index_rows, ix.header.pages);
+  // Pages beyond the end of the file: a count that is not the file's.
+  std::int64_t size = 0;
+  DIDUR_TRY(FileSize(fb.index, &size));
+  if ((std::int64_t{fb.index_rows} + 1) * fb.row_size > size) return Fail(10010);
   return kOk;
 }
 
@@ -255,6 +262,11 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
   std::uint8_t raw[kDataHeaderBytes];
   if (Status s = FileReadAt(fb->data, 0, raw, sizeof raw); !s) return fail(s);
   if (Status s = DecodeDataHeader(raw, &fb->header); !s) return fail(s);
+  // Records beyond the end of the file: a count that is not the file's.
+  std::int64_t size = 0;
+  if (Status s = FileSize(fb->data, &size); !s) return fail(s);
+  if ((std::int64_t{fb->header.record_count} + 1) * fb->header.record_length > size) return fail(Fail(10010));
+  if (fb->header.free_count < 0) return fail(Fail(10010));
   fb->indexes.resize(static_cast<std::size_t>(fb->header.num_keys));
   if (fb->num_keys() > 0) {
     if (Status s = FileOpen(fb->index, names.index, access, options.share); !s) {

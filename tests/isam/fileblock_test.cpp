@@ -200,6 +200,10 @@ TEST(FileblockOpen, BadHeadersAreRefused) {
       {"key length 0", 1, 12, 6 + 62 * 9, 10121},
       {"key length 61", 1, 12, 6 + 62 * 70, 10121},
       {"root beyond the pages", 1, 16, 5, 10010},
+      {"records beyond the end of the file", 0, 8, 1000, 10010},
+      {"negative free count", 0, 4, -1, 10010},
+      {"pages beyond the end of the file", 1, 8, 10000000, 10010},
+      {"more entries than the pages hold", 1, 22, 0x7fffffff, 10010},
   };
   for (const Case& c : cases) {
     { TestFileblock fb("HDR", 30, {{14, false}}); }
