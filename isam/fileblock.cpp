@@ -307,6 +307,10 @@ Status ReloadDataHeader(Fileblock& fb) {
   DataHeader h;
   DIDUR_TRY(DecodeDataHeader(raw, &h));
   if (h.record_length != fb.header.record_length || h.num_keys != fb.header.num_keys) return Fail(10010);
+  // Another station's header holds no records beyond the end of the file.
+  std::int64_t size = 0;
+  DIDUR_TRY(FileSize(fb.data, &size));
+  if ((std::int64_t{h.record_count} + 1) * h.record_length > size || h.free_count < 0) return Fail(10010);
   fb.header = h;
   fb.header_modified = false;
   return kOk;
@@ -322,6 +326,10 @@ Status ReloadIndexHeader(Fileblock& fb, int k) {
   int key_length = 0;
   DIDUR_TRY(DecodeIndexHeader(raw, &h, &key_length));
   if (key_length != ix.key_length) return Fail(10010);
+  // Nor pages beyond the end of the index file.
+  std::int64_t size = 0;
+  DIDUR_TRY(FileSize(fb.index, &size));
+  if ((std::int64_t{h.pages} + 1) * fb.row_size > size) return Fail(10010);
   ix.header = h;
   ix.modified = false;
   ix.leaf_depth = 0;
