@@ -167,6 +167,14 @@ Status TakeBuffer(PageCache& cache, PageBuffer** taken) {
   return kOk;
 }
 
+// A free chain's head and count agree: a head within 1..last exactly while
+// records or pages are free. (The count may exceed the records: a record
+// written after it was freed is in use again while still on the chain.)
+bool FreeChainHeadAgrees(std::int32_t first_free, std::int32_t free_count, std::int32_t last) {
+  return free_count >= 0 && (first_free == -1) == (free_count == 0) &&
+         (first_free == -1 || (first_free >= 1 && first_free <= last));
+}
+
 Status ReadIndexHeaders(Fileblock& fb) {
   std::int64_t offset = 0;
   std::vector<std::uint8_t> raw(kIndexHeaderBytes);
@@ -177,6 +185,7 @@ Status ReadIndexHeaders(Fileblock& fb) {
       return read.code() == 10070 ? Fail(10010) : read;
     }
     DIDUR_TRY(DecodeIndexHeader(raw.data(), &ix.header, &ix.key_length));
+    if (!FreeChainHeadAgrees(ix.header.first_free, ix.header.free_count, ix.header.pages)) return Fail(10010);
     ix.section_offset = offset;
     offset += ix.header.page_bytes;
   }
@@ -266,7 +275,9 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
   std::int64_t size = 0;
   if (Status s = FileSize(fb->data, &size); !s) return fail(s);
   if ((std::int64_t{fb->header.record_count} + 1) * fb->header.record_length > size) return fail(Fail(10010));
-  if (fb->header.free_count < 0) return fail(Fail(10010));
+  if (!FreeChainHeadAgrees(fb->header.first_free, fb->header.free_count, fb->header.record_count)) {
+    return fail(Fail(10010));
+  }
   fb->indexes.resize(static_cast<std::size_t>(fb->header.num_keys));
   if (fb->num_keys() > 0) {
     if (Status s = FileOpen(fb->index, names.index, access, options.share); !s) {
@@ -310,7 +321,8 @@ Status ReloadDataHeader(Fileblock& fb) {
   // Another station's header holds no records beyond the end of the file.
   std::int64_t size = 0;
   DIDUR_TRY(FileSize(fb.data, &size));
-  if ((std::int64_t{h.record_count} + 1) * h.record_length > size || h.free_count < 0) return Fail(10010);
+  if ((std::int64_t{h.record_count} + 1) * h.record_length > size) return Fail(10010);
+  if (!FreeChainHeadAgrees(h.first_free, h.free_count, h.record_count)) return Fail(10010);
   fb.header = h;
   fb.header_modified = false;
   return kOk;
@@ -330,6 +342,7 @@ Status ReloadIndexHeader(Fileblock& fb, int k) {
   std::int64_t size = 0;
   DIDUR_TRY(FileSize(fb.index, &size));
   if ((std::int64_t{h.pages} + 1) * fb.row_size > size) return Fail(10010);
+  if (!FreeChainHeadAgrees(h.first_free, h.free_count, h.pages)) return Fail(10010);
   ix.header = h;
   ix.modified = false;
   ix.leaf_depth = 0;
@@ -409,13 +422,9 @@ Status ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_
   return kOk;
 }
 
-// A free chain's head and count agree: a head exactly while records or
-// pages are free. (The count may exceed the records: a record written after
-// it was freed is in use again while still on the chain.)
+// Headers are checked when read, so a change that breaks this is the engine's.
 void AssertFreeChain(std::int32_t first_free, std::int32_t free_count, std::int32_t last) {
-  DIDUR_INVARIANT(free_count >= 0);
-  DIDUR_INVARIANT((first_free == -1) == (free_count == 0));
-  DIDUR_INVARIANT(first_free == -1 || (first_free >= 1 && first_free <= last));
+  DIDUR_INVARIANT(FreeChainHeadAgrees(first_free, free_count, last));
 }
 
 }  // namespace

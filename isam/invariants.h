@@ -17,5 +17,6 @@ inline constexpr bool kCheckInvariants = true;
   ((condition) ? static_cast<void>(0) : ::didur::InvariantFailed(#condition, __FILE__, __LINE__))
 #else
 inline constexpr bool kCheckInvariants = false;
-#define DIDUR_INVARIANT(condition) static_cast<void>(0)
+// Unevaluated, yet the names in the condition count as used.
+#define DIDUR_INVARIANT(condition) static_cast<void>(sizeof(!(condition)))
 #endif

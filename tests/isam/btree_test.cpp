@@ -308,8 +308,9 @@ TEST(BTreeKeyPosition, LargeScaleStaysNearTheOrdinal) {
   }
 }
 
-// Damaged pages give 10010 (page contents, tree shape) or 10170 (free
-// chain), never a crash or an endless loop.
+// Damaged pages give 10010 (page contents, tree shape; a free-page head
+// beyond the pages already when the file is opened), never a crash or an
+// endless loop.
 TEST(BTreeCorruption, DamagedPagesAreReported) {
   struct Case {
     const char* what;
@@ -328,7 +329,7 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
       {"child in a leaf", 1, 6 + 4, 2, 4, 10010},
       {"key longer than the index's", 2, 6 + 8, 15, 1, 10010},
       {"keys out of order in a leaf", 1, 6 + 9, 'Z', 1, 10010},
-      {"free page beyond the pages", 0, 0, 9, 4, 10170},
+      {"free page beyond the pages", 0, 0, 9, 4, 10010},
   };
   for (const Case& c : cases) {
     {
@@ -346,7 +347,12 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
     PageCache cache;
     cache.Allocate(8);
     std::unique_ptr<Fileblock> fb;
-    ASSERT_EQ(Code(OpenFileblockFiles("BAD", {}, cache, &fb)), 0) << c.what;
+    const int opened = Code(OpenFileblockFiles("BAD", {}, cache, &fb));
+    if (c.page == 0) {
+      EXPECT_EQ(opened, c.code) << c.what;
+      continue;
+    }
+    ASSERT_EQ(opened, 0) << c.what;
     // Walk the whole index, then try a change that needs a new page.
     IndexResetPosition(*fb, 1);
     std::string key;

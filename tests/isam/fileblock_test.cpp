@@ -154,12 +154,15 @@ TEST(FileblockRecords, RefusedRecordNumbers) {
 TEST(FileblockRecords, DamagedFreeChainIsRefused) {
   struct Case {
     std::int32_t head, free_count, link;
+    int open_code;  // a header whose head and count disagree is refused at once
   };
-  // Head beyond the record count, a link beyond it, a link to itself, a
-  // head without a count, a count without a head, a chain shorter and one
-  // longer than its count.
-  for (const Case& c : {Case{9, 1, -1}, Case{2, 1, 77}, Case{2, 1, 2}, Case{2, 0, -1}, Case{-1, 1, -1},
-                        Case{2, 2, -1}, Case{2, 1, 3}}) {
+  // Head beyond the record count, a head without a count, a count without a
+  // head, a negative count; a link beyond the records, a link to itself, a
+  // chain shorter and one longer than its count.
+  for (const Case& c : {Case{9, 1, -1, 10010}, Case{2, 0, -1, 10010}, Case{-1, 1, -1, 10010},
+                        Case{-1, -2, -1, 10010}, Case{2, 1, 77, 0}, Case{2, 1, 2, 0}, Case{2, 2, -1, 0},
+                        Case{2, 1, 3, 0}}) {
+    SCOPED_TRACE(std::to_string(c.head) + " " + std::to_string(c.free_count) + " " + std::to_string(c.link));
     {
       TestFileblock fb("CHAIN", 24, {});
       for (int i = 0; i < 3; ++i) {
@@ -175,9 +178,10 @@ TEST(FileblockRecords, DamagedFreeChainIsRefused) {
     PageCache cache;
     cache.Allocate(8);
     std::unique_ptr<Fileblock> fb;
-    ASSERT_EQ(Code(OpenFileblockFiles("CHAIN", {}, cache, &fb)), 0);
+    ASSERT_EQ(Code(OpenFileblockFiles("CHAIN", {}, cache, &fb)), c.open_code);
+    if (c.open_code != 0) continue;
     std::int32_t recno = 0;
-    EXPECT_EQ(Code(AddRecord(*fb, Record(24, 'n').data(), &recno)), 10170) << c.head << " " << c.link;
+    EXPECT_EQ(Code(AddRecord(*fb, Record(24, 'n').data(), &recno)), 10170);
     (void)CloseFileblockFiles(*fb, true);
   }
 }

@@ -23,7 +23,7 @@ TEST(EngineInvariants, APageOutOfOrderInMemoryIsStoppedBeforeItIsWritten) {
         for (int i = 0; i < 10; ++i) fb.Insert(1, "K" + std::to_string(i), i + 1);
         PageBuffer* leaf = fb.cache().Find(&*fb, 1, fb->ix(1).header.root);
         std::swap(leaf->page.entries[2], leaf->page.entries[5]);
-        FlushFileblock(*fb);
+        (void)FlushFileblock(*fb);
       },
       "engine invariant failed: PageEntriesInOrder");
 }
