@@ -19,6 +19,7 @@
 #include "platform/widgets/window_registry.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/parametry_pit11.h"
+#include "tax/ui/pit_windows.h"
 #include "tax/ui/qr_pit11.h"
 
 namespace didur {
@@ -164,18 +165,10 @@ void TEDanePit11::BuildForm() {
   }
   layout->addLayout(table);
 
-  auto* buttons = new QHBoxLayout;
-  BitPrzelicz = new QPushButton(QStringLiteral("Przelicz"), this);
-  BitPrzelicz->setObjectName(QStringLiteral("BitPrzelicz"));
-  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  buttons->addWidget(BitPrzelicz);
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
+  const PitButtons buttons = AddPitButtons(layout, this, "BitBtn2", true);
+  BitPrzelicz = buttons.recalc;
+  BitBtn1 = buttons.create;
+  BitBtn2 = buttons.cancel;
   OnClick(BitPrzelicz, [this] { BitPrzeliczClick(); });
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn2, ModalResult::Cancel);

@@ -123,18 +123,10 @@ void TEDanePit4::BuildForm() {
   notes->addWidget(E54_2, 1, 1);
   layout->addLayout(notes);
 
-  auto* buttons = new QHBoxLayout;
-  BitPrzelicz = new QPushButton(QStringLiteral("Przelicz"), this);
-  BitPrzelicz->setObjectName(QStringLiteral("BitPrzelicz"));
-  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn3 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-  buttons->addWidget(BitPrzelicz);
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn3);
-  layout->addLayout(buttons);
+  const PitButtons buttons = AddPitButtons(layout, this, "BitBtn3", true);
+  BitPrzelicz = buttons.recalc;
+  BitBtn1 = buttons.create;
+  BitBtn3 = buttons.cancel;
   OnClick(BitPrzelicz, [this] { BitPrzeliczClick(); });
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn3, ModalResult::Cancel);

@@ -81,15 +81,9 @@ void TParametryPIT40::BuildForm() {
   print->addStretch(1);
   layout->addLayout(print);
 
-  auto* buttons = new QHBoxLayout;
-  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
+  const PitButtons buttons = AddPitButtons(layout, this, "BitBtn2", false);
+  BitBtn1 = buttons.create;
+  BitBtn2 = buttons.cancel;
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn2, ModalResult::Cancel);
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "data/layouts.h"
@@ -73,6 +74,27 @@ void ReadPayerTaxOffice() {
     std::string code, town;
     if (picker->WybierzUrzadSk(code, town) && !code.empty()) ReadPitTaxOffice(code);
   }
+}
+
+PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc) {
+  const auto make = [owner](const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, owner);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+  };
+  auto* row = new QHBoxLayout;
+  PitButtons buttons;
+  if (with_recalc) {
+    buttons.recalc = make("BitPrzelicz", QStringLiteral("Przelicz"));
+    row->addWidget(buttons.recalc);
+  }
+  row->addStretch(1);
+  buttons.create = make("BitBtn1", QStringLiteral("Twórz"));
+  buttons.cancel = make(cancel_name, QStringLiteral("Anuluj"));
+  row->addWidget(buttons.create);
+  row->addWidget(buttons.cancel);
+  layout->addLayout(row);
+  return buttons;
 }
 
 }  // namespace didur

@@ -6,6 +6,7 @@
 class QBoxLayout;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -21,6 +22,15 @@ QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
 // " Osoba odpowiedzialna za obliczenie i pobranie podatku ", 30 characters
 // per name.
 QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last);
+
+// The closing row of a PIT window: "Przelicz" on the left where the window
+// recalculates, "Twórz" and "Anuluj" on the right.
+struct PitButtons {
+  QPushButton* recalc = nullptr;
+  QPushButton* create = nullptr;
+  QPushButton* cancel = nullptr;
+};
+PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc);
 
 // The office of the payer's own code, else the one the clerk picks; empty
 // when there is neither.
