@@ -65,6 +65,8 @@
 #include "tax/ui/qr_pit4r.h"
 #include "tax/ui/parametry_pit11.h"
 #include "tax/ui/qr_pit11.h"
+#include "tax/ui/parametry_f6.h"
+#include "tax/ui/parametry_f8.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -178,6 +180,8 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TEDanePit40w16>(registry, "EDanePit40w16", created);
   Add<TQRPit40_2w16>(registry, "QRPit40_2w16", created);
   Add<TQRPit40_3w16>(registry, "QRPit40_3w16", created);
+  Add<TParametryF8>(registry, "ParametryF8", created);
+  Add<TParametryF6>(registry, "ParametryF6", created);
 }
 
 int RunProgram(int argc, char** argv) {

@@ -1,6 +1,8 @@
 #pragma once
 // The tax side's shared state: the current tax card and monthly entry that
-// the browser hands to every tax window, and the transfer window's mode.
+// the browser hands to every tax window, and the choices of the transfer
+// and statement windows.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,14 +14,37 @@
 
 namespace didur {
 
+// The year and month the transfer window asks for.
+struct TransferPeriod {
+  std::string Rok;      // four digits
+  std::string Miesiac;  // "01".."12"
+};
+
+// The statement window's choices (the ZUS side's statement window fills
+// them too).
+struct StatementParamsRec {
+  std::string MiesPocz;  // first month, as typed
+  std::string MiesKonc;  // last month, as typed
+  bool Indywidualne = false;       // only the current person
+  bool PaskiIndywidualne = false;  // column heads before each person's block
+  bool PomijajZerowe = false;      // gathered, without effect
+  std::uint8_t Drukuj = 0;         // gathered, without effect: the viewer prints
+};
+
 struct TaxGlobals {
   // The browser clears it and copies the listed fields of the current card
-  // before each action; every other byte stays zero.
+  // before each action; every other byte stays zero. The transfer's buffer
+  // of the card it processes.
   Record CurKartPod{layouts::KarPod};
   // The current monthly entry; the tax transfer's work record too.
   Record CurSkladKartPod{layouts::SkKaPo};
   // "01" carries payroll into the tax cards, "02" into the ZUS cards.
   std::string TransferMode;
+  TransferPeriod TransferParams;
+  StatementParamsRec StatementParams;
+  // The transfer into the ZUS cards, which the ZUS side provides (the tax
+  // side does not depend on it): the report's name for the viewer, or empty.
+  std::function<std::string()> TransferToZusOsob;
 
   // The PIT-11 being made: the record the windows and pages share, its
   // header with zero amounts (copied over it before each summing), the

@@ -351,12 +351,11 @@ TEST_F(TaxCards, EveryActionHandsOverOnlyTheListedFieldsOfTheCard) {
   Browse([&] {
     GoTo("777777");
     for (QAction* a : browser->PopupMenuPIT->actions()) a->trigger();
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
-    QTest::keyClick(browser->XDBGrid1, Qt::Key_F6);
-    browser->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
-    QTest::keyClick(browser->XDBGrid1, Qt::Key_F8);
+    for (Qt::Key key : {Qt::Key_F6, Qt::Key_F8}) {
+      browser->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+      QTest::keyClick(browser->XDBGrid1, key);
+    }
   });
   std::vector<std::string> names;
   for (const auto& [name, card] : HandedCard::seen) {

@@ -263,6 +263,8 @@ TEST_F(ZusBrowser, OrderFollowsF5AndTheTitlesWithItsIndicator) {
 TEST_F(ZusBrowser, TheTransferAndStatementOpenNothingYetButTakeTheCurrentCard) {
   ShowBrowser();
   const std::string current = CurrentIndex();
+  // The transfer window exists (the tax side's); it is closed unused.
+  OnNextModal<ModalForm>([](ModalForm& form) { EXPECT_EQ(form.objectName(), "ParametryF8"); });
   PressKey(Qt::Key_F8);
   EXPECT_EQ(Zus.CurZusOsob.Str("Indeksosob"), current);
   EXPECT_EQ(Tax.TransferMode, "02");

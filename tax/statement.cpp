@@ -1,0 +1,255 @@
+#include "tax/statement.h"
+
+#include "data/amounts.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/record_routines.h"
+#include "data/report_helpers.h"
+#include "data/text_utils.h"
+#include "isam/engine.h"
+#include "platform/prompts.h"
+#include "tax/tax_globals.h"
+#include "tax/text_report.h"
+
+namespace didur {
+
+namespace {
+
+namespace L = layouts;
+
+constexpr std::string_view kAmount = "###.###,##";
+constexpr std::string_view kWide = "##.###.###,##";
+constexpr int kPageLines = 61;
+
+int MonthOf(std::string_view text) {
+  int value = 0;
+  bool any = false;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    any = true;
+  }
+  return any ? value : -1;
+}
+
+std::string Trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string W(std::string_view utf8) { return Utf8ToWin1250(utf8); }
+std::string A(double value) { return FormatAmount(kAmount, value); }
+
+// Sums of one group (employment or contracts): base, tax, health deducted,
+// health collected, social contributions.
+struct Sums {
+  double base = 0, tax = 0, health_deducted = 0, health_collected = 0, social = 0;
+  void operator+=(const Sums& o) {
+    base += o.base;
+    tax += o.tax;
+    health_deducted += o.health_deducted;
+    health_collected += o.health_collected;
+    social += o.social;
+  }
+};
+
+// The walk over the entries, its sums and its page.
+class Statement {
+ public:
+  Statement(const StatementParamsRec& params, const Record& current)
+      : params_(params), current_(current), from_(MonthOf(params.MiesPocz)), to_(MonthOf(params.MiesKonc)),
+        span_(to_ - from_) {}
+
+  // False when the statement was stopped before its end.
+  bool Write() {
+    WriteTitle();
+    Record entry(L::SkKaPo);
+    bool any = false;
+    if (!FirstEntry(entry, any)) return false;
+    if (any && !Walk(entry)) return false;
+    out().WriteLn();
+    out().WriteLn("               RAZEM SUMY       " + GrandLine(grand_employment_));
+    out().WriteLn("               RAZEM SUMY(Zlec.)" + GrandLine(grand_contracts_));
+    return true;
+  }
+
+ private:
+  TextFile& out() { return Data.ReportFile; }
+
+  void WriteTitle() {
+    out().WriteLn(W("Zaliczki i skladki społ.i zdrow.pracowników za miesiące od: ") + Trimmed(params_.MiesPocz) +
+                  " do: " + Trimmed(params_.MiesKonc));
+    lines_ += 3;
+  }
+
+  void WriteHeads() {
+    out().WriteLn(W("Indeks  Miesiąc         Imię        Podstawa     Koszty   Zaliczka    Składka  Zdrowotna    "
+                    "Składki   Przychód"));
+    out().WriteLn(W(" Nazwisko Imię                        Podatku                         Odliczona   Pobrana  "
+                    "Społeczne     Brutto"));
+    WriteSingleRule(119);
+    out().WriteLn();
+    lines_ += 4;
+  }
+
+  // The heads before a person's first line, on a new page when the rest of
+  // this one cannot hold the person's months.
+  void HeadsWhenDue() {
+    if (!params_.PaskiIndywidualne || !heads_due_) return;
+    if (kPageLines - (span_ + 9) <= lines_) {
+      out().WriteLn("\f");
+      lines_ = 0;
+      WriteTitle();
+    }
+    WriteHeads();
+    heads_due_ = false;
+  }
+
+  // Reads the first entry; false when stopped. any: there is an entry to list.
+  bool FirstEntry(Record& entry, bool& any) {
+    FileblockHandle& h = Files.SkladKartPodHandle;
+    std::int32_t recno = 0;
+    IsamKeyStr key;
+    if (params_.Indywidualne) {
+      // Entries are keyed by the upper-cased index.
+      const std::string person = FitStr(UpperPl(current_.Str("Indeksosob")), 14);
+      if (!CallWithLockQuestions([&] {
+            key = person;
+            FindKeyAtOrAfter(h, 1, recno, key);
+          }))
+        return false;
+      if (!Engine.EngineOk || key.compare(0, 14, person) != 0) return true;
+      if (!CallWithLockQuestions([&] { ReadDataRecord(h, recno, entry.Span(), Data.ReadNoLock); }) ||
+          !Engine.EngineOk) {
+        CurrentPrompts().Warn("pozycja nie może byc przeczytana z dysku");
+        return false;
+      }
+    } else {
+      if (!CallWithLockQuestions([&] { ResetKeyPosition(h, 1); })) return false;
+      if (!ReadNextRecord(h, entry, 1, recno, key) || !Engine.EngineOk) {
+        CurrentPrompts().Warn("pozycja nie może byc przeczytana z dysku");
+        return false;
+      }
+    }
+    any = true;
+    return true;
+  }
+
+  bool Walk(Record& entry) {
+    FileblockHandle& h = Files.SkladKartPodHandle;
+    std::string person = FitStr(UpperPl(entry.Str("Indeksosob")), 14);
+    Record next(L::SkKaPo);
+    for (;;) {
+      std::int32_t recno = 0;
+      IsamKeyStr key;
+      const bool read = ReadNextRecord(h, next, 1, recno, key);
+      // An aborted lock or a failed read stops the statement.
+      if (!Engine.EngineOk) return false;
+      const bool same = read && FitStr(UpperPl(next.Str("Indeksosob")), 14) == person;
+      MonthWork(entry);
+      if (!same) {
+        PersonBlock(entry);
+        if (params_.Indywidualne || !read) return true;
+        person = FitStr(UpperPl(next.Str("Indeksosob")), 14);
+      }
+      entry = next;
+    }
+  }
+
+  void MonthWork(const RecordView& e) {
+    const int m = MonthOf(e.Str("Miesiac"));
+    if (m < from_ || m > to_) return;
+    const bool employment = e.Real("StosPracyB") > 0.01 || e.Real("InneB") > 0.01;
+    const bool contract = e.Real("UmZlecB") > 0.01;
+    const Sums job{e.Real("StosPracyB") + e.Real("InneB"), e.Real("StosPracyZ") + e.Real("InneZ"),
+                   e.Real("SkZdrowOdl") + e.Real("InneZdrow"), e.Real("SkZdrowPob"),
+                   e.Real("PracSumaZusOs") + e.Real("InneSk")};
+    const Sums work{e.Real("UmZlecB"), e.Real("UmZlecZ"), e.Real("SkZdrowOdlZ"), e.Real("SkZdrowPobZ"),
+                    e.Real("PracSumaZusOsZ")};
+    if (employment) employment_ += job;
+    if (contract) contracts_ += work;
+    if (employment || contract) HeadsWhenDue();
+    const std::string head = " " + FitStr(ConvertCodePage(e.Str("Indeksosob")), 8) + " " + FitStr(e.Str("Miesiac"), 2);
+    if (employment) {
+      out().WriteLn(head + std::string(23, ' ') + A(job.base) + " " + A(e.Real("StosPracyK")) + " " + A(job.tax) +
+                    " " + A(job.health_deducted) + " " + A(job.health_collected) + " " + A(job.social) + " " +
+                    A(job.base + job.social));
+      ++lines_;
+    }
+    if (contract) {
+      out().WriteLn(head + " Zlec.                 " + A(work.base) + " " + A(e.Real("UmZlecK")) + " " + A(work.tax) +
+                    " " + A(work.health_deducted) + " " + A(work.health_collected) + " " + A(work.social) + " " +
+                    A(work.base + work.social));
+      ++lines_;
+    }
+  }
+
+  std::string BlockLine(const std::string& name, const Sums& s) {
+    return name + A(s.base) + std::string(12, ' ') + A(s.tax) + " " + A(s.health_deducted) + " " +
+           A(s.health_collected) + " " + A(s.social) + " " + A(s.base + s.social);
+  }
+
+  void PersonBlock(const RecordView& last) {
+    Record card(L::KarPod);
+    // Only the person's own card names the block: a person whose card is
+    // gone gets none, and still counts in the grand totals.
+    if ((employment_.base > 0 || contracts_.base > 0) && ReadKartPod(last.Str("Indeksosob"), card)) {
+      const std::string name =
+          MazoviaToWin1250(FitStr(card.Str("Nazwaosob"), 15) + " " + FitStr(card.Str("Imie"), 10) + " ");
+      if (employment_.base > 0.01) {
+        out().WriteLn("RAZEM ");
+        out().WriteLn(BlockLine(name, employment_));
+        lines_ += 2;
+      }
+      if (contracts_.base > 0.01) {
+        out().WriteLn("RAZEM Z.");
+        out().WriteLn(BlockLine(name, contracts_));
+        lines_ += 2;
+      }
+      WriteDoubleRule(119);
+      ++lines_;
+    }
+    grand_employment_ += employment_;
+    grand_contracts_ += contracts_;
+    employment_ = contracts_ = Sums{};
+    heads_due_ = true;
+  }
+
+  // Totals never print as asterisks: FormatTotal widens them when it must.
+  static std::string GrandLine(const Sums& g) {
+    return FormatTotal(kWide, g.base) + std::string(12, ' ') + FormatTotal(kAmount, g.tax) + " " +
+           FormatTotal(kAmount, g.health_deducted) + " " + FormatTotal(kAmount, g.health_collected) + " " +
+           FormatTotal(kAmount, g.social) + " " + FormatTotal(kWide, g.base + g.social);
+  }
+
+  const StatementParamsRec& params_;
+  const Record current_;
+  const int from_, to_, span_;
+  int lines_ = 0;
+  bool heads_due_ = true;
+  Sums employment_, contracts_, grand_employment_, grand_contracts_;
+};
+
+}  // namespace
+
+std::string CheckStatementMonths(const StatementParamsRec& params) {
+  const int from = MonthOf(params.MiesPocz), to = MonthOf(params.MiesKonc);
+  if (from < 1 || from > 12 || to < 1 || to > 12 || from > to) return "Niepoprawny zakres miesięcy";
+  return {};
+}
+
+std::string ListAdvancesAndContributions() {
+  const StatementParamsRec params = Tax.StatementParams;
+  if (!OpenTextReport("1")) return {};
+  Statement statement(params, Tax.CurKartPod);
+  if (!statement.Write()) {
+    AbandonTextReport();
+    return {};
+  }
+  return CloseTextReport();
+}
+
+}  // namespace didur
