@@ -70,6 +70,7 @@
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_sklad_zusosob.h"
 #include "zus/ui/dane_zusosob.h"
+#include "zus/ui/parametry_f6zus.h"
 #include "zus/ui/parametry_rca.h"
 #include "zus/ui/parametry_rsa.h"
 #include "zus/ui/parametry_rza.h"
@@ -142,6 +143,7 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TParametryRCA>(registry, "ParametryRCA", created);
   Add<TParametryRZA>(registry, "ParametryRZA", created);
   Add<TParametryRSA>(registry, "ParametryRSA", created);
+  Add<TParametryF6Zus>(registry, "ParametryF6Zus", created);
   Add<TESwiadPracy>(registry, "ESwiadPracy", created);
   Add<TParamDrukListyPlac>(registry, "ParamDrukListyPlac", created);
   Add<TParamDrukListy>(registry, "ParamDrukListy", created);

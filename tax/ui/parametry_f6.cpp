@@ -17,8 +17,12 @@
 
 namespace didur {
 
-TParametryF6::TParametryF6(QWidget* parent) : ModalForm(QStringLiteral("ParametryF6"), parent) {
-  setWindowTitle(QStringLiteral("Parametry do zestawienia kart.podatkowych"));
+TParametryF6::TParametryF6(QWidget* parent)
+    : TParametryF6(QStringLiteral("ParametryF6"), QStringLiteral("Parametry do zestawienia kart.podatkowych"),
+                   parent) {}
+
+TParametryF6::TParametryF6(const QString& name, const QString& caption, QWidget* parent) : ModalForm(name, parent) {
+  setWindowTitle(caption);
 }
 
 void TParametryF6::BuildForm() {

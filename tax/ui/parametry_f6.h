@@ -22,7 +22,7 @@ class TParametryF6 : public ModalForm {
   void ReadF6Params();
   // Refuses a range of months that cannot be listed, keeping the window
   // open; otherwise writes the statement and shows it.
-  void BitBtn1Click();
+  virtual void BitBtn1Click();
 
   QGroupBox* EZestIndywidualne = nullptr;
   QRadioButton* EZestWszyscy = nullptr;
@@ -39,6 +39,9 @@ class TParametryF6 : public ModalForm {
   QPushButton* BitBtn2 = nullptr;
 
  protected:
+  // The ZUS side's statement window shares these controls.
+  TParametryF6(const QString& name, const QString& caption, QWidget* parent);
+
   void BuildForm() override;
   void FormShow() override;
 };

@@ -1,6 +1,6 @@
 // The ZUS-card browser: what showing it opens, adding, editing and
-// deleting cards, the orders, and the keys and menu items whose windows
-// come later.
+// deleting cards, the orders, and the keys and menu items that open the
+// other windows.
 // The engine's internals before Qt, whose "slots" keyword would break them.
 #include "isam/engine_internal.h"
 #include "tests/zus/zus_fixture.h"
@@ -260,7 +260,7 @@ TEST_F(ZusBrowser, OrderFollowsF5AndTheTitlesWithItsIndicator) {
   }
 }
 
-TEST_F(ZusBrowser, TheTransferAndStatementOpenNothingYetButTakeTheCurrentCard) {
+TEST_F(ZusBrowser, TheTransferAndStatementWindowsTakeTheCurrentCard) {
   ShowBrowser();
   const std::string current = CurrentIndex();
   // The transfer window exists (the tax side's); it is closed unused.
@@ -269,6 +269,8 @@ TEST_F(ZusBrowser, TheTransferAndStatementOpenNothingYetButTakeTheCurrentCard) {
   EXPECT_EQ(Zus.CurZusOsob.Str("Indeksosob"), current);
   EXPECT_EQ(Tax.TransferMode, "02");
   Zus.CurZusOsob.Clear();
+  Activate();
+  OnNextModal<ModalForm>([](ModalForm& form) { EXPECT_EQ(form.objectName(), "ParametryF6Zus"); });
   PressKey(Qt::Key_F6);
   EXPECT_EQ(Zus.CurZusOsob.Str("Indeksosob"), current);
   EXPECT_EQ(browser->PopupMenuPIT->actions().size(), 6);

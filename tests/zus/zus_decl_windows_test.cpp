@@ -1,6 +1,7 @@
 // The declaration parameter windows, reached from the ZUS-card browser's
 // menu: their presets, the refusals of "Twórz", the person picker and the
-// calendar, and a declaration written and shown.
+// calendar, and a declaration written and shown; the browser's transfer
+// (F8) and statement (F6) windows.
 // The engine's internals before Qt, whose "slots" keyword would break them.
 #include "isam/engine_internal.h"
 #include "tests/zus/zus_fixture.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
@@ -15,18 +17,24 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "isam/dataset/bt_table.h"
 #include "personnel/ui/frm_dane_osob1.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/view_form.h"
+#include "tax/tax_globals.h"
+#include "tax/ui/parametry_f8.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/zus/kedu_reader.h"
 #include "zus/ui/brow_zus_osob.h"
+#include "zus/ui/parametry_f6zus.h"
 #include "zus/ui/parametry_rca.h"
 #include "zus/ui/parametry_rsa.h"
 #include "zus/ui/parametry_rza.h"
 #include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
+#include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
 #include "zus/zus_transfer.h"
 
@@ -256,6 +264,82 @@ TEST_F(DeclarationWindows, ZuaIsReachedFromTheMenuRefusesAnEmptyRangeAndWritesIt
   EXPECT_EQ(Zus.ZusDeclParams.RodzajUmowy, "2");
   const KeduRead r = ReadKeduFile("ZUSZUA.KDU");
   EXPECT_TRUE(r.ok()) << r.FirstFault();
+}
+
+TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
+  Cards().First();
+  const std::string index = CurrentIndex();
+  Record entry(layouts::SkKZus);
+  ASSERT_FALSE(Find(FileSet::SkladZusOsob, ZusCardKey(index) + "3 ", entry));
+  QFile::remove(QStringLiteral("x1.txt"));
+  // The browser, not an earlier test, provides the ZUS transfer.
+  Tax.TransferToZusOsob = nullptr;
+  Activate();
+  bool shown = false;
+  QString viewed;
+  OnNextModal<TParametryF8>([&](TParametryF8& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry do przeniesienia kart.podatkowych"));
+    w.ParamRokMies->SetText(QStringLiteral("2006-03"));
+    OnNextModal<TViewForm>([&](TViewForm& v) { viewed = v.windowTitle(); });
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+  });
+  QTest::keyClick(browser->XDBGrid1, Qt::Key_F8);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Tax.TransferMode, "02");
+  EXPECT_TRUE(viewed.endsWith(QStringLiteral("x1.txt"))) << viewed.toStdString();
+  ASSERT_TRUE(Find(FileSet::SkladZusOsob, ZusCardKey(index) + "3 ", entry));
+  QFile report(QStringLiteral("x1.txt"));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(report.readAll().contains("DANYCH DO KARTOTEK ZUS"));
+  prompts->Verify();
+}
+
+TEST_F(DeclarationWindows, F6FillsTheStatementChoicesAndClosesWithoutAStatement) {
+  Activate();
+  Tax.StatementParams = StatementParamsRec{"05", "06", false, false, false, 1};
+  bool shown = false;
+  // Cancel leaves the choices as they were.
+  OnNextModal<TParametryF6Zus>([&](TParametryF6Zus& w) {
+    shown = true;
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Parametry do zestawienia kart.Zus"));
+    EXPECT_EQ(w.EMiesPocz->Text(), "01");
+    EXPECT_EQ(w.EMiesKonc->Text(), "12");
+    EXPECT_TRUE(w.EZestAktualny->isChecked());
+    EXPECT_TRUE(w.EpaskiIndywidualne->isChecked());
+    EXPECT_TRUE(w.EpomijajSkZer->isChecked());
+    EXPECT_TRUE(w.EpodgladZest->isChecked());
+    Screenshot(&w, "zus_statement_parameters");
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+  });
+  QTest::keyClick(browser->XDBGrid1, Qt::Key_F6);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(Tax.StatementParams.MiesPocz, "05");
+  EXPECT_EQ(Tax.StatementParams.Drukuj, 1);
+
+  // Whatever the months, nothing is refused, written or shown.
+  Activate();
+  OnNextModal<TParametryF6Zus>([&](TParametryF6Zus& w) {
+    EXPECT_TRUE(w.EpaskiIndywidualne->isChecked());
+    w.EMiesPocz->SetText(QStringLiteral("03"));
+    w.EMiesKonc->SetText(QStringLiteral("02"));
+    w.EZestWszyscy->setChecked(true);
+    w.EpomijajSkZer->setChecked(false);
+    w.EWydrukZest->setChecked(true);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+  });
+  QTest::keyClick(browser->XDBGrid1, Qt::Key_F6);
+  const StatementParamsRec& p = Tax.StatementParams;
+  EXPECT_EQ(p.MiesPocz, "03");
+  EXPECT_EQ(p.MiesKonc, "02");
+  EXPECT_FALSE(p.Indywidualne);
+  EXPECT_TRUE(p.PaskiIndywidualne);
+  EXPECT_FALSE(p.PomijajZerowe);
+  EXPECT_EQ(p.Drukuj, 1);
+  prompts->Verify();
+  EXPECT_TRUE(prompts->transcript().empty());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "zus/ui/dane_zusosob.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
+#include "zus/zus_transfer.h"
 
 namespace didur {
 
@@ -334,6 +335,9 @@ void TBrowZusOsob::ShowStatementParams() {
 void TBrowZusOsob::TransferCards() {
   CopyCurrentCard();
   Tax.TransferMode = "02";
+  // The tax side's transfer window reaches the ZUS transfer only through
+  // this hook: tax does not depend on zus.
+  Tax.TransferToZusOsob = [] { return TransferToZusOsob(Tax.TransferParams.Rok, Tax.TransferParams.Miesiac); };
   ShowWindow("ParametryF8");
 }
 
