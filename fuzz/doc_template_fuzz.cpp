@@ -30,9 +30,18 @@ class EvenNames : public TemplateValues {
 
 }  // namespace
 
+namespace {
+QApplication* application = nullptr;
+}  // namespace
+
+extern "C" void DidurFuzzReplayDone() {
+  delete application;
+  application = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  new QApplication(*argc, *argv);
+  application = new QApplication(*argc, *argv);
   return 0;
 }
 

@@ -44,9 +44,19 @@ std::vector<std::unique_ptr<PictureField>>& Fields() {
 
 }  // namespace
 
+namespace {
+QApplication* application = nullptr;
+}  // namespace
+
+extern "C" void DidurFuzzReplayDone() {
+  Fields().clear();
+  delete application;
+  application = nullptr;
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  new QApplication(*argc, *argv);
+  application = new QApplication(*argc, *argv);
   for (const char* picture : kPictures)
     Fields().push_back(std::make_unique<PictureField>(QStringLiteral("Pole"), QString::fromLatin1(picture)));
   return 0;

@@ -12,6 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// A target that made an application closes it here, inside main, as a
+// program does: the leak check then sees what the application let go.
+extern "C" __attribute__((weak)) void DidurFuzzReplayDone();
 
 int main(int argc, char** argv) {
   std::vector<std::filesystem::path> inputs;
@@ -34,6 +37,7 @@ int main(int argc, char** argv) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
+  if (DidurFuzzReplayDone) DidurFuzzReplayDone();
   std::printf("%zu inputs replayed\n", inputs.size());
   return inputs.empty() ? 1 : 0;
 }
