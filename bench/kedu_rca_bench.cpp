@@ -7,12 +7,8 @@
 // transferred into the ZUS cards and RCA written once; then the pass (the
 // cards walked, each person's personnel record and monthly entry read, the
 // file's lines written) and the export are timed once each.
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,9 +17,9 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
+#include "bench/data_set_bench.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
-#include "tests/fixtures/data_set_builder.h"
 #include "zus/kedu_rca.h"
 #include "zus/kedu_writer.h"
 #include "zus/zus_globals.h"
@@ -34,18 +30,7 @@ namespace {
 using namespace didur;
 namespace L = layouts;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Run>
-double Timed(Run&& run) {
-  const double start = ProcessSeconds();
-  run();
-  return ProcessSeconds() - start;
-}
+using bench::Timed;
 
 std::vector<std::string> Lines(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -82,31 +67,10 @@ int ReadsAndWrites(const std::vector<std::string>& lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fixtures::DataSetOptions options;
-  options.persons = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (options.persons < 1) {
-    std::fprintf(stderr, "usage: kedu_rca_bench [PERSONS]\n");
-    return 2;
-  }
-  char folder[] = "/tmp/didur-kedu-rca-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
-    std::perror("kedu_rca_bench");
-    return 1;
-  }
-  int status = 0;
-  fixtures::DataSetSummary summary;
-  if (!fixtures::BuildDataSet(options, &summary)) {
-    std::fprintf(stderr, "kedu_rca_bench: %s\n", summary.error.c_str());
-    status = 1;
-  }
-  for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
-                      FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad, FileSet::BazaOsob}) {
-    if (status == 0 && !OpenFileSet(set)) {
-      std::fprintf(stderr, "kedu_rca_bench: %s does not open: %d\n", FileSetOf(set).set_name.data(),
-                   Engine.EngineError);
-      status = 1;
-    }
-  }
+  const bench::DataSetFolder data_set(argc, argv, "kedu_rca_bench",
+                                      {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                                      FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad, FileSet::BazaOsob});
+  int status = data_set.Status();
   if (status == 0 && TransferToZusOsob("2006", "03").empty()) status = 1;
   ZusDeclParamsRec& p = Zus.ZusDeclParams;
   p.DataZest = "15-04-2006";
@@ -129,9 +93,5 @@ int main(int argc, char** argv) {
     std::printf("  ratio export/reads %.2f (target at most 2)\n", rca / reads);
     if (file.empty()) status = 1;
   }
-  ExitEngine();
-  std::error_code ec;
-  std::filesystem::current_path("/", ec);
-  std::filesystem::remove_all(folder, ec);
   return status;
 }

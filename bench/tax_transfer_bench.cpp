@@ -10,12 +10,8 @@
 // reads each definition once, and adds or rewrites each entry under the
 // file's lock, as the data layer does. Processor times and their ratio are
 // printed per run.
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -23,28 +19,17 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
+#include "bench/data_set_bench.h"
 #include "isam/engine.h"
 #include "tax/tax_globals.h"
 #include "tax/transfer.h"
-#include "tests/fixtures/data_set_builder.h"
 
 namespace {
 
 using namespace didur;
 namespace L = layouts;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Run>
-double Timed(Run&& run) {
-  const double start = ProcessSeconds();
-  run();
-  return ProcessSeconds() - start;
-}
+using bench::Timed;
 
 // The transfer's reads and writes without its sums and report.
 int PlainLoop() {
@@ -107,32 +92,10 @@ int PlainLoop() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fixtures::DataSetOptions options;
-  options.persons = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (options.persons < 1) {
-    std::fprintf(stderr, "usage: tax_transfer_bench [PERSONS]\n");
-    return 2;
-  }
-  char folder[] = "/tmp/didur-tax-transfer-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
-    std::perror("tax_transfer_bench");
-    return 1;
-  }
-  int status = 0;
-  fixtures::DataSetSummary summary;
-  if (!fixtures::BuildDataSet(options, &summary)) {
-    std::fprintf(stderr, "tax_transfer_bench: %s\n", summary.error.c_str());
-    status = 1;
-  }
-  const FileSet sets[] = {FileSet::KartPod, FileSet::SkladKartPod, FileSet::PlacOsob,
-                          FileSet::SkladPlacOsob, FileSet::DefSkl, FileSet::DaneCfg};
-  for (FileSet set : sets) {
-    if (status == 0 && !OpenFileSet(set)) {
-      std::fprintf(stderr, "tax_transfer_bench: %s does not open: %d\n", FileSetOf(set).set_name.data(),
-                   Engine.EngineError);
-      status = 1;
-    }
-  }
+  const bench::DataSetFolder data_set(argc, argv, "tax_transfer_bench",
+                                      {FileSet::KartPod, FileSet::SkladKartPod, FileSet::PlacOsob, FileSet::SkladPlacOsob, FileSet::DefSkl,
+                                      FileSet::DaneCfg});
+  int status = data_set.Status();
   if (status == 0) {
     Tax.TransferParams = {"2006", "03"};
     double transfer[2], plain[2];
@@ -148,9 +111,5 @@ int main(int argc, char** argv) {
       std::printf("  %-8s transfer %8.3f s, engine loop %8.3f s, ratio %.2f (target at most 2)\n", runs[i],
                   transfer[i], plain[i], transfer[i] / plain[i]);
   }
-  ExitEngine();
-  std::error_code ec;
-  std::filesystem::current_path("/", ec);
-  std::filesystem::remove_all(folder, ec);
   return status;
 }

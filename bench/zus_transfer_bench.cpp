@@ -7,12 +7,8 @@
 // A data set of PERSONS persons is built in a temporary folder and March
 // 2006 transferred once, so that both timed passes rewrite the entries
 // already there; then the pass and the transfer are timed once each.
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "data/config_records.h"
@@ -21,9 +17,9 @@
 #include "data/open_files.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
+#include "bench/data_set_bench.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
-#include "tests/fixtures/data_set_builder.h"
 #include "zus/absence_periods.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_transfer.h"
@@ -33,18 +29,7 @@ namespace {
 using namespace didur;
 namespace L = layouts;
 
-double ProcessSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-template <class Run>
-double Timed(Run&& run) {
-  const double start = ProcessSeconds();
-  run();
-  return ProcessSeconds() - start;
-}
+using bench::Timed;
 
 // Walks key nr of the set from key while the first prefix bytes match,
 // reading each record once.
@@ -108,31 +93,10 @@ int ReadsAndWrites() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fixtures::DataSetOptions options;
-  options.persons = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (options.persons < 1) {
-    std::fprintf(stderr, "usage: zus_transfer_bench [PERSONS]\n");
-    return 2;
-  }
-  char folder[] = "/tmp/didur-zus-transfer-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
-    std::perror("zus_transfer_bench");
-    return 1;
-  }
-  int status = 0;
-  fixtures::DataSetSummary summary;
-  if (!fixtures::BuildDataSet(options, &summary)) {
-    std::fprintf(stderr, "zus_transfer_bench: %s\n", summary.error.c_str());
-    status = 1;
-  }
-  for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
-                      FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad}) {
-    if (status == 0 && !OpenFileSet(set)) {
-      std::fprintf(stderr, "zus_transfer_bench: %s does not open: %d\n", FileSetOf(set).set_name.data(),
-                   Engine.EngineError);
-      status = 1;
-    }
-  }
+  const bench::DataSetFolder data_set(argc, argv, "zus_transfer_bench",
+                                      {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                                      FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad});
+  int status = data_set.Status();
   if (status == 0 && TransferToZusOsob("2006", "03").empty()) status = 1;
   if (status == 0) {
     int persons = 0;
@@ -145,9 +109,5 @@ int main(int argc, char** argv) {
     std::printf("  ratio transfer/reads %.2f (target at most 2)\n", transfer / reads);
     if (report.empty()) status = 1;
   }
-  ExitEngine();
-  std::error_code ec;
-  std::filesystem::current_path("/", ec);
-  std::filesystem::remove_all(folder, ec);
   return status;
 }
