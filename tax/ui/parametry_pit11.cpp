@@ -68,21 +68,7 @@ void TParametryPIT11::BuildForm() {
   layout->addLayout(groups);
   AddResponsibleGroup(layout, this, ImiePlatnika, NazwiskoPlatnika);
 
-  auto* print = new QHBoxLayout;
-  auto* mode = new QButtonGroup(this);
-  EWydrukPit = PitRadio("EWydrukPit", QStringLiteral("Drukuj pit 11"), this);
-  EpodgladPit = PitRadio("EpodgladPit", QStringLiteral("Pokaż Pit 11"), this);
-  mode->addButton(EWydrukPit);
-  mode->addButton(EpodgladPit);
-  EWydrukPit->setChecked(true);
-  print->addWidget(EWydrukPit);
-  print->addWidget(EpodgladPit);
-  auto* count = new QGridLayout;
-  Edrukstron = new PictureField(QStringLiteral("Edrukstron"), QStringLiteral("##"));
-  AttachField(count, 0, QStringLiteral("Ilość do wydruku"), Edrukstron);
-  print->addLayout(count);
-  print->addStretch(1);
-  layout->addLayout(print);
+  AddPrintRow(layout, this, QStringLiteral("11"), EWydrukPit, EpodgladPit, Edrukstron);
 
   auto* version = new QHBoxLayout;
   auto* versions = new QButtonGroup(this);

@@ -65,21 +65,7 @@ void TParametryPIT40::BuildForm() {
   EEditDanePit40->setChecked(true);
   layout->addWidget(EEditDanePit40);
 
-  auto* print = new QHBoxLayout;
-  auto* mode = new QButtonGroup(this);
-  EWydrukPit = PitRadio("EWydrukPit", QStringLiteral("Drukuj pit 40"), this);
-  EpodgladPit = PitRadio("EpodgladPit", QStringLiteral("Pokaż Pit 40"), this);
-  mode->addButton(EWydrukPit);
-  mode->addButton(EpodgladPit);
-  EWydrukPit->setChecked(true);
-  print->addWidget(EWydrukPit);
-  print->addWidget(EpodgladPit);
-  auto* count = new QGridLayout;
-  Edrukstron = new PictureField(QStringLiteral("Edrukstron"), QStringLiteral("##"));
-  AttachField(count, 0, QStringLiteral("Ilość do wydruku"), Edrukstron);
-  print->addLayout(count);
-  print->addStretch(1);
-  layout->addLayout(print);
+  AddPrintRow(layout, this, QStringLiteral("40"), EWydrukPit, EpodgladPit, Edrukstron);
 
   const PitButtons buttons = AddPitButtons(layout, this, "BitBtn2", false);
   BitBtn1 = buttons.create;

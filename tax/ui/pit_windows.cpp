@@ -1,6 +1,7 @@
 #include "tax/ui/pit_windows.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "data/layouts.h"
 #include "data/record_routines.h"
 #include "personnel/ui/frm_urzedy_sk.h"
+#include "platform/widgets/picture_field.h"
 #include "tax/pit11.h"
 
 namespace didur {
@@ -74,6 +76,25 @@ void ReadPayerTaxOffice() {
     std::string code, town;
     if (picker->WybierzUrzadSk(code, town) && !code.empty()) ReadPitTaxOffice(code);
   }
+}
+
+void AddPrintRow(QBoxLayout* layout, QWidget* owner, const QString& form, QRadioButton*& print,
+                 QRadioButton*& preview, PictureField*& copies) {
+  auto* row = new QHBoxLayout;
+  auto* mode = new QButtonGroup(owner);
+  print = PitRadio("EWydrukPit", QStringLiteral("Drukuj pit ") + form, owner);
+  preview = PitRadio("EpodgladPit", QStringLiteral("Pokaż Pit ") + form, owner);
+  mode->addButton(print);
+  mode->addButton(preview);
+  print->setChecked(true);
+  row->addWidget(print);
+  row->addWidget(preview);
+  auto* count = new QGridLayout;
+  copies = new PictureField(QStringLiteral("Edrukstron"), QStringLiteral("##"));
+  AttachField(count, 0, QStringLiteral("Ilość do wydruku"), copies);
+  row->addLayout(count);
+  row->addStretch(1);
+  layout->addLayout(row);
 }
 
 PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc) {

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace didur {
 
+class PictureField;
+
 QRadioButton* PitRadio(const char* name, const QString& caption, QWidget* parent);
 
 // " Cel złożenia deklaracji ": filing (checked) or correction.
@@ -22,6 +24,11 @@ QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
 // " Osoba odpowiedzialna za obliczenie i pobranie podatku ", 30 characters
 // per name.
 QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last);
+
+// The row choosing print or preview of the form ("Drukuj pit 11" checked,
+// "Pokaż Pit 11") and the number of copies ("Ilość do wydruku").
+void AddPrintRow(QBoxLayout* layout, QWidget* owner, const QString& form, QRadioButton*& print,
+                 QRadioButton*& preview, PictureField*& copies);
 
 // The closing row of a PIT window: "Przelicz" on the left where the window
 // recalculates, "Twórz" and "Anuluj" on the right.
