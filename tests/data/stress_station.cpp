@@ -12,6 +12,7 @@
 // each key's record, and prints "R reads torn wrong": records whose checksum
 // does not match their content, and keys that lead to a record they were
 // not made from.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -174,7 +175,11 @@ int Reader(int walks) {
     int keys;
   } files[] = {{FileSet::Zlecenia, Files.ZleceniaHandle, &layouts::Zlecenia, 3},
                {FileSet::SkladKartPod, Files.SkladKartPodHandle, &layouts::SkKaPo, 1}};
-  for (int w = 0; w < walks; ++w) {
+  // A walk over files the writers have not reached yet counts only once the
+  // writers have had their time, so that a reader started first still reads.
+  const auto counts_anyway = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int w = 0; w < walks;) {
+    const long before = reads;
     for (const auto& f : files) {
       Record rec(*f.layout);
       for (int k = 1; k <= f.keys; ++k) {
@@ -209,6 +214,7 @@ int Reader(int walks) {
         }
       }
     }
+    if (reads > before || std::chrono::steady_clock::now() > counts_anyway) ++w;
   }
   std::printf("R %ld %ld %ld\n", reads, torn, wrong);
   return 0;
