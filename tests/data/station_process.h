@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,27 +15,16 @@
 #include "data/open_files.h"
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "tests/support/station_spawn.h"
 
 namespace didur::testing {
 
 class StationProcess {
  public:
   StationProcess(const char* program, const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      close(out[1]);
-      std::vector<char*> argv{const_cast<char*>(program)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
+    const SpawnedStation spawned = SpawnStation(program, args, false);
+    pid_ = spawned.pid;
+    out_ = spawned.output;
   }
   StationProcess(const StationProcess&) = delete;
   StationProcess& operator=(const StationProcess&) = delete;

@@ -1,8 +1,6 @@
 #pragma once
 // Another station on the same folder: a test program (the engine_station by
-// default) in a process of its own (fork and exec: open-file-description
-// locks would be shared across a bare fork), driven one line at a time.
-#include <fcntl.h>
+// default) driven one line at a time.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/station_spawn.h"
+
 namespace didur::testing {
 
 class Station {
@@ -21,25 +21,10 @@ class Station {
   Station() : Station(ENGINE_STATION, {}) {}
 #endif
   Station(const char* program, const std::vector<std::string>& args) {
-    int to_child[2], from_child[2];
-    // Close-on-exec: a later station must not hold this one's pipes open.
-    if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to_child[0], 0);
-      dup2(from_child[1], 1);
-      close(to_child[1]);
-      close(from_child[0]);
-      std::vector<char*> argv{const_cast<char*>(program)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(program, argv.data());
-      _exit(127);
-    }
-    close(to_child[0]);
-    close(from_child[1]);
-    in_ = fdopen(to_child[1], "w");
-    out_ = fdopen(from_child[0], "r");
+    const SpawnedStation spawned = SpawnStation(program, args, true);
+    pid_ = spawned.pid;
+    in_ = fdopen(spawned.input, "w");
+    out_ = fdopen(spawned.output, "r");
   }
   ~Station() {
     Wait();
