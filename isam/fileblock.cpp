@@ -81,10 +81,10 @@ Status DecodeIndexHeader(const std::uint8_t* p, IndexHeader* h, int* key_length)
   if (kl < 1 || kl > kMaxKeyLength) {
     return Fail(10121);
   }
-  // Never more entries than the pages can hold: a count past that would
-  // overflow with the next insert.
+  // Never more entries than the pages can hold (a count past that would
+  // overflow with the next insert), nor more free pages than pages.
   if (h->pages < 0 || h->root < 0 || h->root > h->pages || h->entries < 0 ||
-      h->entries > std::int64_t{h->pages} * kPageEntries) {
+      h->entries > std::int64_t{h->pages} * kPageEntries || h->free_count > h->pages) {
     return Fail(10010);
   }
   *key_length = kl;

@@ -285,20 +285,30 @@ class SilentView : public RebuildProgressView {
   std::vector<std::string> lines;
 };
 
-// A missing index and an index cut short are damaged ones. No changes
-// nothing, Yes finds every record again.
+// A missing index, an index cut short and a record count beyond the data
+// file's end are damaged files. No changes nothing, Yes finds every record
+// again, and only those that are in the file (no phantom records counted in
+// use).
 TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
   struct Case {
+    int people;
     std::function<void()> damage;
     std::string question;
   };
   const std::vector<Case> cases = {
-      {[] { ASSERT_EQ(std::remove("OSOBY.IX"), 0); },
+      {120, [] { ASSERT_EQ(std::remove("OSOBY.IX"), 0); }, "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
+      {120, [] { WriteFileBytes("OSOBY.IX", ""); }, "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
+      {3,
+       [] {
+         std::string data = ReadFileBytes("OSOBY.DAT");
+         data[8] = static_cast<char>(1000 & 0xFF);
+         data[9] = static_cast<char>(1000 >> 8);
+         WriteFileBytes("OSOBY.DAT", data);
+       },
        "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
-      {[] { WriteFileBytes("OSOBY.IX", ""); }, "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc"},
   };
   for (const Case& c : cases) {
-    WritePeople(120);
+    WritePeople(c.people);
     c.damage();
     const std::string data = ReadFileBytes("OSOBY.DAT");
     const std::string index = ReadFileBytes("OSOBY.IX");
@@ -314,7 +324,8 @@ TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
       prompts.ExpectYes(c.question);
       ASSERT_TRUE(OpenBazaOsob());
     }
-    ExpectEveryPerson(120);
+    ExpectEveryPerson(c.people);
+    EXPECT_EQ(FileRecordCount(Files.BazaOsobHandle), c.people + 1);
     DetachFileblock(Files.BazaOsobHandle);
   }
 }

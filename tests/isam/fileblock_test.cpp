@@ -228,6 +228,23 @@ TEST(FileblockOpen, BadHeadersAreRefused) {
   }
 }
 
+// An index of three pages cannot have four of them free.
+TEST(FileblockOpen, MoreFreePagesThanPagesAreRefused) {
+  {
+    TestFileblock fb("FREEPG", 30, {{14, false}});
+    for (int i = 0; i < 63; ++i) fb.Insert(1, "k" + std::to_string(100 + i), i + 1);
+  }
+  std::string ix = ReadFileBytes("FREEPG.IX");
+  ASSERT_EQ(I32(ix, 8), 3);
+  PutI32(ix, 0, 1);
+  PutI32(ix, 4, 4);
+  WriteFileBytes("FREEPG.IX", ix);
+  PageCache cache;
+  cache.Allocate(8);
+  std::unique_ptr<Fileblock> fb;
+  EXPECT_EQ(Code(OpenFileblockFiles("FREEPG", {}, cache, &fb)), 10010);
+}
+
 // A missing index file and one cut short are defects that re-indexing cures.
 TEST(FileblockOpen, MissingOrShortIndexFileIsADefect) {
   for (const std::string index : {"", "\xff\xff\xff\xff"}) {
