@@ -346,6 +346,7 @@ Status ReloadIndexHeader(Fileblock& fb, int k) {
   ix.header = h;
   ix.modified = false;
   ix.leaf_depth = 0;
+  ix.live_known = false;
   // Rows are shared by every index: the file has grown by the rows that
   // another station's pages took, and none of them may be zeroed again.
   fb.index_rows = std::max(fb.index_rows, h.pages);
@@ -505,6 +506,60 @@ Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) 
   return kOk;
 }
 
+namespace {
+
+// Marks every page the tree of index k reaches, each once; a page reached
+// twice or outside the index is a damaged index. Pages in the cache are
+// taken as they stand there (they may be newer than the disk).
+Status MarkLivePages(Fileblock& fb, int k) {
+  IndexState& ix = fb.ix(k);
+  ix.live.assign(static_cast<std::size_t>(ix.header.pages) + 1, false);
+  std::vector<std::int32_t> todo;
+  if (ix.header.root != 0) todo.push_back(ix.header.root);
+  Page read;
+  std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
+  while (!todo.empty()) {
+    const std::int32_t p = todo.back();
+    todo.pop_back();
+    if (p < 1 || p > ix.header.pages || ix.live[static_cast<std::size_t>(p)]) return Fail(10010);
+    ix.live[static_cast<std::size_t>(p)] = true;
+    const Page* page = nullptr;
+    if (const PageBuffer* b = fb.cache->Peek(&fb, k, p)) {
+      page = &b->page;
+    } else {
+      DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, p), raw, static_cast<std::size_t>(ix.header.page_bytes)));
+      if (!DecodePage(ix, raw, &read)) return Fail(10010);
+      page = &read;
+    }
+    if (page->entries[0].child == 0) continue;
+    for (int i = 0; i <= page->count; ++i) todo.push_back(page->entries[i].child);
+  }
+  ix.live_known = true;
+  return kOk;
+}
+
+void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
+  if (!ix.live_known) return;
+  if (ix.live.size() <= static_cast<std::size_t>(page_no)) ix.live.resize(static_cast<std::size_t>(page_no) + 1);
+  ix.live[static_cast<std::size_t>(page_no)] = live;
+}
+
+// The head of index k's free chain must be a page the tree does not reach.
+Status CheckFreeHead(Fileblock& fb, int k) {
+  IndexState& ix = fb.ix(k);
+  if (!ix.live_known) {
+    const Status marked = MarkLivePages(fb, k);
+    if (!marked) {
+      ix.live_known = false;
+      return marked;
+    }
+  }
+  const auto head = static_cast<std::size_t>(ix.header.first_free);
+  return head < ix.live.size() && ix.live[head] ? Fail(10010) : kOk;
+}
+
+}  // namespace
+
 Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   IndexState& ix = fb.ix(k);
   IndexHeader& h = ix.header;
@@ -515,6 +570,7 @@ Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   if (h.first_free != -1) {
     std::int32_t next;
     DIDUR_TRY(ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next));
+    DIDUR_TRY(CheckFreeHead(fb, k));
     page_no = h.first_free;
     DIDUR_TRY(JournalTaken(fb, k, next));
     h.first_free = next;
@@ -529,6 +585,7 @@ Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
     h.pages = page_no;
   }
   AssertFreeChain(h.first_free, h.free_count, h.pages);
+  MarkPage(ix, page_no, true);
   JournalNewPage(fb, k, page_no);
   fb.cache->Assign(b, &fb, k, page_no);
   b->page.count = 0;
@@ -550,6 +607,7 @@ Status FreePage(Fileblock& fb, int k, PageBuffer* b) {
   DIDUR_TRY(FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, 4));
   ix.header.first_free = b->page_no;
   ++ix.header.free_count;
+  MarkPage(ix, b->page_no, false);
   AssertFreeChain(ix.header.first_free, ix.header.free_count, ix.header.pages);
   fb.cache->Release(b);
   return kOk;

@@ -112,6 +112,12 @@ struct IndexState {
   bool position_valid = true;       // false after an insert or removal
   KeyPath position;
   int leaf_depth = 0;               // depth of every leaf, once one was reached; 0 unknown
+  // Which pages the tree reaches, marked by one walk when a page is first
+  // taken from the free chain and kept up by every page taken or freed, so
+  // that a chain leading into the tree is found before a live page is
+  // overwritten.
+  std::vector<bool> live;
+  bool live_known = false;
 };
 
 struct Journal;  // isam/journal.h

@@ -81,16 +81,19 @@ void PageCache::Append(PageBuffer* b) {
   mru_ = b;
 }
 
-PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page_no) {
+const PageBuffer* PageCache::Peek(const Fileblock* owner, int index, std::int32_t page_no) const {
   if (table_.empty()) return nullptr;
   for (std::size_t i = Slot(owner, index, page_no); table_[i]; i = (i + 1) & (table_.size() - 1)) {
-    PageBuffer* b = table_[i];
-    if (b->owner == owner && b->page_no == page_no && b->index == index) {
-      MakeMostRecent(b);
-      return b;
-    }
+    const PageBuffer* b = table_[i];
+    if (b->owner == owner && b->page_no == page_no && b->index == index) return b;
   }
   return nullptr;
+}
+
+PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page_no) {
+  PageBuffer* b = const_cast<PageBuffer*>(Peek(owner, index, page_no));
+  if (b) MakeMostRecent(b);
+  return b;
 }
 
 void PageCache::MakeMostRecent(PageBuffer* b) {

@@ -58,6 +58,9 @@ class PageCache {
   // The buffer that holds the page, moved to the most recently used end;
   // nullptr on a miss.
   PageBuffer* Find(const Fileblock* owner, int index, std::int32_t page_no);
+  // The same without moving it: a look that must not change which buffer is
+  // taken next.
+  const PageBuffer* Peek(const Fileblock* owner, int index, std::int32_t page_no) const;
   // Gives a buffer to a page (and takes it from the page it held).
   void Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no);
   // Takes a buffer from its page (owner none, clean) where it stands.

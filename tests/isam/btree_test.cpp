@@ -369,6 +369,48 @@ TEST(BTreeCorruption, DamagedPagesAreReported) {
   }
 }
 
+// A free chain whose head is a live leaf: the page is never handed out
+// again, so no key is lost or doubled; the change fails as a damaged index
+// and the file stays marked for the re-index.
+TEST(BTreeCorruption, FreeChainIntoALiveLeafIsADamagedIndex) {
+  {
+    TestFileblock fb("LIVE", 30, {{14, false}});
+    for (int i = 1; i <= 4000; ++i) fb.Insert(1, Key(i * 10), i);
+  }
+  std::string ix = ReadFileBytes("LIVE.IX");
+  std::int32_t leaf = I32(ix, 16);
+  while (I32(ix, PageAt(leaf) + 2) != 0) leaf = I32(ix, PageAt(leaf) + 2);
+  const int leaf_count = U16(ix, PageAt(leaf));
+  // Its first bytes read as a link within the pages, so the link check alone
+  // lets it through.
+  ASSERT_LE(leaf_count, I32(ix, 8));
+  ASSERT_NE(leaf_count, leaf);
+  PutI32(ix, 0, leaf);
+  PutI32(ix, 4, 2);
+  WriteFileBytes("LIVE.IX", ix);
+
+  PageCache cache;
+  cache.Allocate(8);
+  std::unique_ptr<Fileblock> fb;
+  ASSERT_EQ(Code(OpenFileblockFiles("LIVE", {}, cache, &fb)), 0);
+  std::map<std::string, std::int32_t> expected;
+  for (int i = 1; i <= 4000; ++i) expected[Key(i * 10)] = i;
+  Status inserted;
+  for (int i = 1; i <= 400 && inserted; ++i) {
+    inserted = IndexInsert(*fb, 1, Key(i * 10 + 5), 5000 + i);
+    if (inserted) expected[Key(i * 10 + 5)] = 5000 + i;
+  }
+  EXPECT_EQ(inserted.code(), 10010);
+  Entries walked;
+  IndexResetPosition(*fb, 1);
+  std::string key;
+  std::int32_t recno = 0;
+  while (IndexNext(*fb, 1, &key, &recno)) walked.emplace_back(key, recno);
+  EXPECT_EQ(walked, Entries(expected.begin(), expected.end()));
+  (void)CloseFileblockFiles(*fb);
+  EXPECT_EQ(Code(OpenFileblockFiles("LIVE", {}, cache, &fb)), 10010);
+}
+
 // The disk refuses the writes that would grow the index file by a row.
 class NoGrowthEnv : public OsEnv {
  public:
