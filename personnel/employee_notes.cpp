@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kSectionLength = layouts::kOsobExtSectionLength;
 constexpr std::size_t kOpisBytes = 848;
+// The update flag of a station that died in the middle of a change.
+constexpr int kIndexDamaged = 10010;
 
 std::string NotesKey(std::string_view index) { return UpperPl(FitStr(index, 14)); }
 
@@ -50,7 +52,15 @@ bool OpenNotesTable(TBtTable& table) {
     if (!CurrentPrompts().YesNo(kNotesCreateQuestion)) return false;
     table.CreateDataFiles();
   }
-  table.Open();
+  try {
+    table.Open();
+  } catch (const EBTreeError& e) {
+    // Without the rebuild the notes of every person would stay out of reach.
+    if (e.ErrorCode() != kIndexDamaged) throw;
+    if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return false;
+    table.RebuildTable();
+    table.Open();
+  }
   return true;
 }
 

@@ -16,10 +16,12 @@ namespace didur {
 // file "OsobExt.Sch", variable records, several stations, its key).
 void SetUpNotesTable(TBtTable& table);
 
-// Opens the table; a missing file is offered for creation first. False,
-// the table closed, when the clerk declines.
+// Opens the table; a missing file is offered for creation first, a file
+// that a station left in the middle of a change (10010) for a rebuild.
+// False, the table closed, when the clerk declines.
 bool OpenNotesTable(TBtTable& table);
 inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy";
+inline constexpr const char* kNotesIndexQuestion = "Bledny zbior Indeksowy OpisOsob. Czy go odtworzyc";
 
 // The most the record holds of the text, line ends and closing byte
 // included.

@@ -1,12 +1,13 @@
 // The crash campaign: the station program runs a seeded workload on the
-// contracts file and is killed with SIGKILL before one of its file changes,
-// at 100 change points drawn from the seed (the seed and points are printed). After each kill the file is
-// opened as the clerk opens it (every repair question answered Yes); it must
-// then pass the format checker and hold every change the station logged as
-// done, exactly once, plus at most the change it was making, whole, with
-// every key leading to the record it was made from. Once with several
-// stations' locking, once with one station in save mode (its journal undoes
-// the change cut off).
+// contracts file and the notes file and is killed with SIGKILL before one of
+// its file changes, at 100 change points drawn from the seed (the seed and
+// points are printed). After each kill the files are opened as the clerk
+// opens them (every repair question answered Yes); they must then pass the
+// format checker and hold every change the station logged as done, exactly
+// once, plus at most the change it was making, whole, with every key leading
+// to the record it was made from. Once with several stations' locking, once
+// with the contracts table in save mode (its journal undoes the change cut
+// off).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -32,6 +34,8 @@
 #include "data/record_layout.h"
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "isam/variable_records.h"
+#include "personnel/employee_notes.h"
 #include "platform/prompts.h"
 #include "tests/data/crash_workload.h"
 #include "tests/data/station_process.h"
@@ -41,6 +45,7 @@ namespace didur {
 namespace {
 
 using testing::ContractFile;
+using testing::CrashFiles;
 using testing::CrashOp;
 using testing::StartLayers;
 
@@ -55,19 +60,20 @@ int Points() {
 }
 bool ExternalKills() { return std::getenv("DIDUR_CRASH_EXTERNAL") != nullptr; }
 
-// Change points that found a fault, run besides the drawn ones.
+// Change points that found a fault, run besides the drawn ones: the
+// station is killed before the rebuild's (after_rebuild + 1)-th change.
 struct RegressionPoint {
   const char* mode;
-  long point;
+  long after_rebuild;
   const char* fault;
 };
 constexpr RegressionPoint kRegressionPoints[] = {
-    {"net", 454, "a rebuild killed between its copy and its re-index left a data file that declares no "
-                 "indexes; the open attached it and served no key"},
-    {"net", 459, "a re-index killed half-way left a sound index short of keys and the data file unmarked; "
-                 "the open took the index for whole"},
-    {"save", 375, "a rebuild killed after its new data file took the name left the save copy; every later "
-                  "rebuild was refused (10465)"},
+    {"net", 8, "a rebuild killed between its copy and its re-index left a data file that declares no "
+               "indexes; the open attached it and served no key"},
+    {"net", 13, "a re-index killed half-way left a sound index short of keys and the data file unmarked; "
+                "the open took the index for whole"},
+    {"save", 9, "a rebuild killed after its new data file took the name left the save copy; every later "
+                "rebuild was refused (10465)"},
 };
 
 // The station with its seed and mode; kill_after_us 0 or more: SIGKILL sent
@@ -102,8 +108,8 @@ LogState ReadLog() {
   return state;
 }
 
-// Answers Yes to the contracts file's repair questions; any other question
-// fails the test.
+// Answers Yes to the contracts and notes files' repair questions; any other
+// question fails the test.
 class YesToRepairs : public Prompts {
  public:
   YesToRepairs() : previous_(&CurrentPrompts()) { SetPrompts(this); }
@@ -111,7 +117,8 @@ class YesToRepairs : public Prompts {
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons) override {
     const OpenQuestions& q = FileSetOf(FileSet::Zlecenia).questions;
     asked.push_back(text);
-    if (text == q.interrupted_copy || text == q.index || text.rfind(std::string(q.other_error), 0) == 0)
+    if (text == q.interrupted_copy || text == q.index || text.rfind(std::string(q.other_error), 0) == 0 ||
+        text == kNotesIndexQuestion)
       return PromptAnswer::Yes;
     ADD_FAILURE() << "unexpected question: " << text;
     return PromptAnswer::No;
@@ -123,20 +130,24 @@ class YesToRepairs : public Prompts {
 };
 
 
-// An empty contracts file and nothing else: no log, and no save copy or
-// rejected-keys log that a rebuild cut off left.
+// Empty contracts and notes files and nothing else: no log, and no save copy
+// or rejected-keys log that a rebuild cut off left.
 void FreshFile() {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     if (entry.is_regular_file()) std::filesystem::remove(entry.path());
   StartLayers();
   ASSERT_TRUE(CreateZlecenia()) << Engine.EngineError;
+  TBtTable notes;
+  SetUpNotesTable(notes);
+  notes.CreateDataFiles();
   ExitEngine();
   Isam.reset();
   std::remove(testing::kCrashLog);
 }
 
-// The file as the program finds it after the crash: the save-mode station's
-// journal taken in first, then the data-file layer's open with its repairs.
+// The files as the program finds them after the crash: the save-mode
+// station's journal taken in first, then the data-file layer's open with its
+// repairs, and the notes table's open with its own.
 void Recover(bool save, std::vector<std::string>* asked) {
   StartLayers();
   YesToRepairs prompts;
@@ -154,8 +165,43 @@ void Recover(bool save, std::vector<std::string>* asked) {
   }
   ASSERT_TRUE(OpenZlecenia());
   DetachFileblock(Files.ZleceniaHandle);
+  {
+    TBtTable notes;
+    SetUpNotesTable(notes);
+    try {
+      ASSERT_TRUE(OpenNotesTable(notes));
+      notes.Close();
+    } catch (const std::exception& e) {
+      FAIL() << "the notes file does not open: " << e.what();
+    }
+  }
   ExitEngine();
   *asked = prompts.asked;
+}
+
+// Walks index k of the fileblock: every key must lead to a record in use
+// built from it, and the index hold a key for each record.
+template <class Read>
+void CheckKeys(FileblockHandle h, FileSet set, int k, long in_use, Read read, std::vector<std::string>& key_faults) {
+  ResetKeyPosition(h, k);
+  IsamKeyStr key;
+  std::int32_t recno = 0;
+  long entries = 0;
+  std::vector<std::uint8_t> rec;
+  for (;;) {
+    StepToNextKey(h, k, recno, key);
+    if (!Engine.EngineOk) break;
+    ++entries;
+    read(recno, rec);
+    std::string built;
+    if (Engine.EngineOk && rec.size() >= 4) BuildKey(set, rec.data(), k, built);
+    if (!Engine.EngineOk || rec.size() < 4 || rec[0] || rec[1] || rec[2] || rec[3] || built != key)
+      key_faults.push_back(DataFileName(set) + " key " + std::to_string(k) + " \"" + key + "\" leads to record " +
+                           std::to_string(recno) + ", not one of its own");
+  }
+  if (entries != in_use)
+    key_faults.push_back(DataFileName(set) + " index " + std::to_string(k) + " holds " + std::to_string(entries) +
+                         " keys for " + std::to_string(in_use) + " records");
 }
 
 // The contracts in the file, with every fault found on the way: a contract
@@ -163,7 +209,6 @@ void Recover(bool save, std::vector<std::string>* asked) {
 // record or to none, or a record without its keys, in key_faults.
 ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
   ContractFile file;
-  StartLayers(0);
   FileblockHandle h;
   AttachFileblock(h, Data.ZleceniaFileName, false, false, false, false);
   if (!Engine.EngineOk) {
@@ -189,34 +234,96 @@ ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::st
     file[id] = {v.Str("IndeksOsob"), v.Str("DataZlecenia"), version};
   }
   for (int k = 1; k <= 3; ++k) {
-    ResetKeyPosition(h, k);
-    IsamKeyStr key;
-    std::int32_t recno = 0;
-    long entries = 0;
-    for (;;) {
-      StepToNextKey(h, k, recno, key);
-      if (!Engine.EngineOk) break;
-      ++entries;
-      ReadDataRecord(h, recno, rec, true);
-      std::string built;
-      BuildKey(FileSet::Zlecenia, rec.data(), k, built);
-      if (!Engine.EngineOk || rec[0] || rec[1] || rec[2] || rec[3] || built != key)
-        key_faults.push_back("key " + std::to_string(k) + " \"" + key + "\" leads to record " + std::to_string(recno) +
-                         ", not one of its own");
-    }
-    if (entries != in_use)
-      key_faults.push_back("index " + std::to_string(k) + " holds " + std::to_string(entries) + " keys for " +
-                       std::to_string(in_use) + " records");
+    CheckKeys(h, FileSet::Zlecenia, k, in_use, [&](std::int32_t recno, std::vector<std::uint8_t>& r) {
+      r.resize(rec.size());
+      ReadDataRecord(h, recno, r, true);
+    }, key_faults);
   }
   DetachFileblock(h);
-  ExitEngine();
   return file;
 }
 
-ContractFile After(const std::vector<CrashOp>& ops, int count) {
-  ContractFile file;
-  for (int i = 0; i < count; ++i) ApplyCrashOp(file, ops[std::size_t(i)]);
+// A notes record whole: its length as its text says, the closing byte last,
+// every line one of a single writing of its person's notes.
+std::optional<std::vector<std::string>> NotesOf(const std::vector<std::uint8_t>& stored, std::string* person) {
+  if (stored.size() < 4) return std::nullopt;
+  // The view wants the layout's length; a record is stored without its unused end.
+  std::vector<std::uint8_t> rec(std::max(stored.size(), std::size_t(layouts::OsobExt.RecordLength())), 0);
+  std::copy(stored.begin(), stored.end(), rec.begin());
+  const RecordView v(layouts::OsobExt, rec.data(), rec.size());
+  *person = v.Str("IndeksOsob");
+  const long used = v.Int("LenOpis");
+  const std::size_t opis = std::size_t(layouts::OsobExt["Opis"].offset);
+  if (used < 1 || used > kNotesBytesMax || stored.size() != std::size_t(used + 127) ||
+      rec[opis + std::size_t(used) - 1] != 26)
+    return std::nullopt;
+  std::vector<std::string> lines;
+  int version = -1;
+  std::string line;
+  for (std::size_t i = opis; i + 1 < opis + std::size_t(used); ++i) {
+    if (rec[i] != '\r') {
+      line += char(rec[i]);
+      continue;
+    }
+    if (rec[++i] != '\n') return std::nullopt;
+    if (lines.empty() && std::sscanf(line.c_str(), "%*s v%d", &version) != 1) return std::nullopt;
+    if (line != testing::NotesLine(*person, version, int(lines.size()))) return std::nullopt;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) return std::nullopt;
+  return lines;
+}
+
+// The notes in the file, with the faults found on the way as ReadContracts.
+testing::NotesFile ReadNotesFile(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
+  testing::NotesFile file;
+  FileblockHandle h;
+  AttachFileblock(h, DataFileName(FileSet::OpisOsob), false, false, false, false);
+  if (!Engine.EngineOk) {
+    faults.push_back("cannot attach the notes: " + std::to_string(Engine.EngineError));
+    return file;
+  }
+  auto read = [&](std::int32_t recno, std::vector<std::uint8_t>& rec) {
+    rec.assign(std::size_t(kMaxVariableRecord), 0);
+    std::int32_t len = 0;
+    ReadVariableRecord(h, recno, rec.data(), len);
+    rec.resize(Engine.EngineOk ? std::size_t(len) : 0);
+  };
+  std::vector<std::uint8_t> first(std::size_t(layouts::kOsobExtSectionLength)), rec;
+  long in_use = 0;
+  for (std::int32_t r = 1; r < FileRecordCount(h); ++r) {
+    ReadDataRecord(h, r, first, true);
+    if (first[0] || first[1] || first[2] || first[3]) continue;  // free, or a continuation section
+    ++in_use;
+    read(r, rec);
+    std::string person;
+    const auto lines = NotesOf(rec, &person);
+    if (!lines) {
+      faults.push_back("notes record " + std::to_string(r) + " is not whole");
+      continue;
+    }
+    if (file.count(person)) faults.push_back("notes of " + person + " twice");
+    file[person] = *lines;
+  }
+  CheckKeys(h, FileSet::OpisOsob, 1, in_use, read, key_faults);
+  DetachFileblock(h);
   return file;
+}
+
+CrashFiles ReadFiles(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
+  CrashFiles files;
+  StartLayers(0);
+  files.contracts = ReadContracts(faults, key_faults);
+  files.notes = ReadNotesFile(faults, key_faults);
+  ExitEngine();
+  return files;
+}
+
+CrashFiles After(const std::vector<CrashOp>& ops, int count) {
+  CrashFiles files;
+  for (int i = 0; i < count; ++i) ApplyCrashOp(files, ops[std::size_t(i)]);
+  return files;
 }
 
 class CrashCampaign : public ::testing::TestWithParam<const char*> {
@@ -241,12 +348,13 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   const long whole_us = long(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
   ASSERT_EQ(whole.exit_code, 0) << "the station failed without a kill";
-  const long changes = std::atol(whole.output.c_str());
+  long changes = 0, before_rebuild = 0;
+  ASSERT_EQ(std::sscanf(whole.output.c_str(), "%ld %ld", &changes, &before_rebuild), 2) << whole.output;
   const bool external = ExternalKills();
   const int points = external ? Points() : std::min<int>(Points(), int(changes));
   {
     std::vector<std::string> faults, key_faults;
-    EXPECT_EQ(ReadContracts(faults, key_faults), After(ops, int(ops.size())));
+    EXPECT_TRUE(ReadFiles(faults, key_faults) == After(ops, int(ops.size())));
     EXPECT_TRUE(faults.empty()) << faults.front();
     EXPECT_TRUE(key_faults.empty()) << key_faults.front();
   }
@@ -265,7 +373,7 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   for (long p : drawn) list << ' ' << p;
   if (!external) {
     for (const RegressionPoint& r : kRegressionPoints)
-      if (std::string(r.mode) == mode) drawn.insert(r.point);
+      if (std::string(r.mode) == mode) drawn.insert(before_rebuild + r.after_rebuild + 1);
   }
   std::printf("seed %u, %s mode, %ld change points, %s:%s\n", kSeed, mode, changes,
               external ? "killed after microseconds" : "killed before changes", list.str().c_str());
@@ -287,10 +395,14 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     Recover(save, &asked);
     if (HasFatalFailure()) return;
     repaired += !asked.empty();
-    const testing::FormatCheck check = testing::CheckFileblockFiles(Data.ZleceniaFileName);
+    testing::FormatCheck check = testing::CheckFileblockFiles(Data.ZleceniaFileName);
     EXPECT_TRUE(check.ok()) << check.faults.front();
+    if (check.ok()) {
+      check = testing::CheckFileblockFiles(DataFileName(FileSet::OpisOsob));
+      EXPECT_TRUE(check.ok()) << "notes: " << check.faults.front();
+    }
     std::vector<std::string> faults, key_faults;
-    const ContractFile found = ReadContracts(faults, key_faults);
+    const CrashFiles found = ReadFiles(faults, key_faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
     // The journal undoes the one engine call a kill cut off, not the
     // table's change of a record and its keys made of several calls.
@@ -300,12 +412,14 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     StartLayers();
     EXPECT_TRUE(RebuildZlecenia()) << "a rebuild after the recovery fails with " << Engine.EngineError;
     ExitEngine();
-    const ContractFile before = After(ops, log.done);
-    const ContractFile after = log.began_another ? After(ops, log.done + 1) : before;
+    const CrashFiles before = After(ops, log.done);
+    const CrashFiles after = log.began_another ? After(ops, log.done + 1) : before;
     const bool whole_change = found == before || found == after;
-    EXPECT_TRUE(whole_change) << log.done << " changes done, " << found.size() << " contracts found";
+    EXPECT_TRUE(whole_change) << log.done << " changes done, " << found.contracts.size() << " contracts and "
+                              << found.notes.size() << " persons' notes found";
     if (!whole_change) {
-      for (const auto& [id, c] : before) lost += !found.count(id);
+      for (const auto& [id, c] : before.contracts) lost += !found.contracts.count(id);
+      for (const auto& [person, lines] : before.notes) lost += !found.notes.count(person);
     } else if (check.ok() && faults.empty() && (save || key_faults.empty())) {
       ++recovered;
     }

@@ -1,15 +1,18 @@
 // The crash campaign's station: runs the workload of crash_workload.h on the
 // contracts file of the working folder through the data-file layer and the
-// contracts table, as the program does, and logs each change once it has
-// returned ("B n" before change n, "D n" after it) to crash.log.
+// contracts table, and on the notes file through the notes routines, as the
+// program does, and logs each change once it has returned ("B n" before
+// change n, "D n" after it) to crash.log.
 //
 //   crash_station SEED KILL_AT MODE
 //
-// MODE "net": the file opened by the data-file layer for several stations
-// and the table attached beside it; "save": the table alone, in save mode.
-// Either way the data-file layer rebuilds the file. The file-system layer
-// kills the process with SIGKILL before its KILL_AT-th change of a file (0:
-// never); a run that ends prints the number of changes it made.
+// MODE "net": the contracts file opened by the data-file layer for several
+// stations and the table attached beside it; "save": the table alone, in
+// save mode. Either way the data-file layer rebuilds the file; the notes
+// table works for several stations in both. The file-system layer kills the
+// process with SIGKILL before its KILL_AT-th change of a file (0: never); a
+// run that ends prints the number of changes it made and the number made
+// before the rebuild began.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "isam/engine.h"
+#include "personnel/employee_notes.h"
 #include "platform/prompts.h"
 #include "tests/data/crash_workload.h"
 #include "tests/isam/fault_env.h"
@@ -80,13 +84,17 @@ int main(int argc, char** argv) {
     table.Open();
     table.SetCurIndex(2);
   };
+  TBtTable notes;
+  SetUpNotesTable(notes);
   const int log = ::open(kCrashLog, O_WRONLY | O_APPEND | O_CREAT, 0644);
   StopAtChange killer(kill_at, StopAtChange::Stop::Kill);
+  long before_rebuild = 0;
   try {
     open();
+    if (!OpenNotesTable(notes)) return 7;
     SetOsEnv(&killer);
     const std::vector<CrashOp> ops = CrashWorkload(seed, CrashWorkloadOps(save));
-    ContractFile model;
+    CrashFiles model;
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const CrashOp& op = ops[i];
       Log(log, 'B', int(i));
@@ -101,14 +109,25 @@ int main(int argc, char** argv) {
         case CrashOp::Change:
           Locate(table, op.id);
           table.Edit();
-          SetFields(table, op, model.at(op.id).version + 1);
+          SetFields(table, op, model.contracts.at(op.id).version + 1);
           table.Post();
           break;
         case CrashOp::Delete:
           Locate(table, op.id);
           table.Delete();
           break;
+        case CrashOp::Notes: {
+          const int version = model.notes_versions[op.person];
+          std::vector<std::string> lines;
+          for (int l = 0; l < op.id; ++l) lines.push_back(NotesLine(op.person, version, l));
+          if (const std::string refused = WriteNotes(notes, op.person, lines); !refused.empty()) {
+            std::fprintf(stderr, "crash_station: %s\n", refused.c_str());
+            std::exit(10);
+          }
+          break;
+        }
         case CrashOp::Rebuild:
+          before_rebuild = killer.changes();
           table.Close();
           if (!save) DetachFileblock(Files.ZleceniaHandle);
           if (!RebuildZlecenia()) {
@@ -123,8 +142,9 @@ int main(int argc, char** argv) {
       Log(log, 'D', int(i));
     }
     table.Close();
+    notes.Close();
     SetOsEnv(nullptr);
-    std::printf("%ld\n", killer.changes());
+    std::printf("%ld %ld\n", killer.changes(), before_rebuild);
   } catch (const std::exception& e) {
     SetOsEnv(nullptr);
     std::fprintf(stderr, "crash_station: %s\n", e.what());

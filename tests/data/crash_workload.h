@@ -1,10 +1,12 @@
 #pragma once
-// The crash campaign's workload on the contracts file: a sequence of changes
-// drawn from a seed, as a clerk makes them through the contracts table (add
-// a contract, change the person and date it is filed under, delete one, and
-// once a rebuild of the file), and the file's expected content after any
-// number of them. The station program runs it; the test replays it to know
-// what the files must hold.
+// The crash campaign's workload on the contracts file and the employees'
+// notes file: a sequence of changes drawn from a seed, as a clerk makes them
+// through the contracts table (add a contract, change the person and date it
+// is filed under, delete one, and once a rebuild of the file) and through
+// the notes routines (a person's notes rewritten, growing or shrinking by
+// whole sections of the variable-length record), and the files' expected
+// content after any number of them. The station program runs it; the test
+// replays it to know what the files must hold.
 //
 // A contract's number (the second key, unique here) names it for good; the
 // person and the date (the first and third keys, with duplicates) change.
@@ -18,8 +20,8 @@
 namespace didur::testing {
 
 struct CrashOp {
-  enum Kind { Add, Change, Delete, Rebuild } kind;
-  int id;
+  enum Kind { Add, Change, Delete, Notes, Rebuild } kind;
+  int id;              // Notes: the number of lines
   std::string person;  // IndeksOsob
   std::string date;    // DataZlecenia, "yy-mm-dd"
 };
@@ -33,6 +35,27 @@ struct Contract {
 
 using ContractFile = std::map<int, Contract>;  // by id
 
+// A person's notes, line by line; a person written with no lines still has
+// his record.
+using NotesFile = std::map<std::string, std::vector<std::string>>;
+
+struct CrashFiles {
+  ContractFile contracts;
+  NotesFile notes;
+  std::map<std::string, int> notes_versions;  // writes per person, not stored
+  bool operator==(const CrashFiles& o) const { return contracts == o.contracts && notes == o.notes; }
+};
+
+// Line i of the person's notes as written the version-th time: every line
+// names its writing, so a record mixed from two writings shows.
+inline std::string NotesLine(const std::string& person, int version, int i) {
+  std::string line = person + " v" + std::to_string(version) + " line " + std::to_string(i) + " ";
+  line.resize(38, '.');
+  return line;
+}
+// At most 20 lines of 38 characters: 801 bytes stored, 7 sections.
+inline constexpr int kNotesLinesMax = 20;
+
 // The contract's number: four characters, unique per id.
 inline std::string ContractNumber(int id) {
   const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -45,8 +68,11 @@ inline std::string Representative(int id, int version) {
   return std::to_string(id) + ":" + std::to_string(version);
 }
 
+// The contracts' changes come from the seed alone; the notes changes,
+// drawn apart, fall between them.
 inline std::vector<CrashOp> CrashWorkload(std::uint32_t seed, int count) {
   std::mt19937 rng(seed);
+  std::mt19937 notes_rng(seed ^ 0x9e3779b9u);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<std::uint32_t>(n)); };
   const char* persons[] = {"OS0001", "OS0002", "OS0003", "OS0004", "OS0005"};
   const char* dates[] = {"06-01-02", "06-01-31", "06-03-15", "06-06-30", "06-12-01", "07-01-02"};
@@ -69,11 +95,14 @@ inline std::vector<CrashOp> CrashWorkload(std::uint32_t seed, int count) {
       ops.push_back({CrashOp::Delete, alive[at], {}, {}});
       alive.erase(alive.begin() + std::ptrdiff_t(at));
     }
+    if (notes_rng() % 100 < 30)
+      ops.push_back({CrashOp::Notes, int(notes_rng() % (kNotesLinesMax + 1)), persons[notes_rng() % 5], {}});
   }
   return ops;
 }
 
-inline void ApplyCrashOp(ContractFile& file, const CrashOp& op) {
+inline void ApplyCrashOp(CrashFiles& files, const CrashOp& op) {
+  ContractFile& file = files.contracts;
   switch (op.kind) {
     case CrashOp::Add: file[op.id] = {op.person, op.date, 0}; break;
     case CrashOp::Change: {
@@ -82,6 +111,13 @@ inline void ApplyCrashOp(ContractFile& file, const CrashOp& op) {
       break;
     }
     case CrashOp::Delete: file.erase(op.id); break;
+    case CrashOp::Notes: {
+      const int version = files.notes_versions[op.person]++;
+      std::vector<std::string>& lines = files.notes[op.person];
+      lines.clear();
+      for (int i = 0; i < op.id; ++i) lines.push_back(NotesLine(op.person, version, i));
+      break;
+    }
     case CrashOp::Rebuild: break;
   }
 }

@@ -37,14 +37,26 @@ using namespace didur::testing;
 namespace {
 
 // The lock questions come after hundreds of lock errors in a row: the
-// station never aborts, it waits on.
+// station never aborts, it waits on. Its opens are tried again too, up to
+// a bound of questions (a hundred tries each), since the other stations'
+// changes may hold the files through many tries under heavy load.
 class KeepWaiting : public Prompts {
  public:
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons buttons) override {
-    if (buttons == PromptButtons::YesNo) return PromptAnswer::No;
+    if (buttons == PromptButtons::YesNo) {
+      const bool open_locked = text == FileSetOf(FileSet::Zlecenia).questions.locked ||
+                               text == FileSetOf(FileSet::SkladKartPod).questions.locked;
+      if (open_locked && ++open_questions_ <= kOpenQuestions) return PromptAnswer::Yes;
+      if (open_locked) std::fprintf(stderr, "stress_station: still locked: %s\n", text.c_str());
+      return PromptAnswer::No;
+    }
     std::fprintf(stderr, "stress_station: %s\n", text.c_str());
     return PromptAnswer::Ok;
   }
+
+ private:
+  static constexpr int kOpenQuestions = 100;
+  int open_questions_ = 0;
 };
 
 bool LockError(int code) { return code == 10330 || code == 10399 || code == 10398; }

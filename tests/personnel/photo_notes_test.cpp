@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <fstream>
 
 #include "data/layouts.h"
 #include "data/text_utils.h"
@@ -157,6 +158,24 @@ TEST_F(PhotoAndNotes, APolishIndexInLowerCaseFindsItsNotes) {
   QString shown;
   Edit("żół01", [&](TDaneOsobowe& w) { shown = w.MemoOsob2->toPlainText(); });
   EXPECT_EQ(shown, QString::fromUtf8("zażółć"));
+}
+
+TEST_F(PhotoAndNotes, ANotesFileLeftInTheMiddleOfAChangeIsRebuiltWithTheClerksConsent) {
+  ASSERT_EQ(WriteNotes(*notes, "NOW01", {"kept"}), "");
+  notes->Close();
+  // A station killed while saving notes leaves the update flag set.
+  {
+    std::fstream dat("OpisOsob.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    dat.seekp(20);
+    dat.put(1);
+  }
+  prompts->ExpectNo(kNotesIndexQuestion);
+  EXPECT_FALSE(OpenNotesTable(*notes));
+  EXPECT_FALSE(notes->Active());
+  prompts->ExpectYes(kNotesIndexQuestion);
+  ASSERT_TRUE(OpenNotesTable(*notes));
+  prompts->Verify();
+  EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"kept"});
 }
 
 TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) {
