@@ -105,4 +105,17 @@ std::string MonthWithoutZero(std::string_view m) {
   return std::string(m);
 }
 
+int MonthNumber(std::string_view month) {
+  std::string_view m = month;
+  while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
+  while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
+  if (m.empty() || m.size() > 2) return -1;
+  int n = 0;
+  for (char c : m) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 }  // namespace didur

@@ -34,5 +34,7 @@ std::string NextDay(std::string_view s);
 std::string StripLeadingZeros(std::string_view s);
 // "07" to "7"; any other text unchanged.
 std::string MonthWithoutZero(std::string_view m);
+// The month ("1".."12", "03", " 3") as a number; -1 when it is none.
+int MonthNumber(std::string_view month);
 
 }  // namespace didur

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <set>
 
 #include "data/amounts.h"
@@ -643,13 +642,6 @@ class ListPrinter {
   Sums unit_, list_;
   double transfers_ = 0;
 };
-
-int MonthNumber(std::string_view month) {
-  int m = 0;
-  const auto [end, ec] = std::from_chars(month.data(), month.data() + month.size(), m);
-  if (ec != std::errc() || end != month.data() + month.size()) return 0;
-  return m;
-}
 
 }  // namespace
 

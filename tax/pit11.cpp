@@ -21,19 +21,6 @@ void Pit11Rec::ClearRows() const {
   for (int i = l.IndexOf("E36"); i <= last; ++i) SetReal(l.At(i), 0);
 }
 
-int MonthNumber(std::string_view month) {
-  std::string_view m = month;
-  while (!m.empty() && m.front() == ' ') m.remove_prefix(1);
-  while (!m.empty() && m.back() == ' ') m.remove_suffix(1);
-  if (m.empty() || m.size() > 2) return -1;
-  int n = 0;
-  for (char c : m) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 namespace {
 
 void AddTo(const Pit11Rec& rec, std::string_view field, double v) { rec.SetReal(field, rec.Real(field) + v); }

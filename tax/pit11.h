@@ -98,7 +98,4 @@ bool ReadPitPerson(std::string_view index);
 // is empty or unknown.
 void ReadPitTaxOffice(std::string_view code);
 
-// The month ("1".."12", "03") as a number; -1 when it is none.
-int MonthNumber(std::string_view month);
-
 }  // namespace didur

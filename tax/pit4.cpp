@@ -4,6 +4,7 @@
 
 #include "data/amounts.h"
 #include "data/data_module.h"
+#include "data/date_text.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
 #include "isam/real48.h"

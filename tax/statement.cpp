@@ -1,6 +1,7 @@
 #include "tax/statement.h"
 
 #include "data/amounts.h"
+#include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
@@ -21,18 +22,6 @@ namespace L = layouts;
 constexpr std::string_view kAmount = "###.###,##";
 constexpr std::string_view kWide = "##.###.###,##";
 constexpr int kPageLines = 61;
-
-int MonthOf(std::string_view text) {
-  int value = 0;
-  bool any = false;
-  for (char c : text) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    any = true;
-  }
-  return any ? value : -1;
-}
 
 std::string Trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
@@ -60,7 +49,7 @@ struct Sums {
 class Statement {
  public:
   Statement(const StatementParamsRec& params, const Record& current)
-      : params_(params), current_(current), from_(MonthOf(params.MiesPocz)), to_(MonthOf(params.MiesKonc)),
+      : params_(params), current_(current), from_(MonthNumber(params.MiesPocz)), to_(MonthNumber(params.MiesKonc)),
         span_(to_ - from_) {}
 
   // False when the statement was stopped before its end.
@@ -160,7 +149,7 @@ class Statement {
   }
 
   void MonthWork(const RecordView& e) {
-    const int m = MonthOf(e.Str("Miesiac"));
+    const int m = MonthNumber(e.Str("Miesiac"));
     if (m < from_ || m > to_) return;
     const bool employment = e.Real("StosPracyB") > 0.01 || e.Real("InneB") > 0.01;
     const bool contract = e.Real("UmZlecB") > 0.01;
@@ -236,7 +225,7 @@ class Statement {
 }  // namespace
 
 std::string CheckStatementMonths(const StatementParamsRec& params) {
-  const int from = MonthOf(params.MiesPocz), to = MonthOf(params.MiesKonc);
+  const int from = MonthNumber(params.MiesPocz), to = MonthNumber(params.MiesKonc);
   if (from < 1 || from > 12 || to < 1 || to > 12 || from > to) return "Niepoprawny zakres miesięcy";
   return {};
 }

@@ -29,18 +29,6 @@ constexpr std::string_view kMedium = "##.###,##";
 // Fiscal years before 2003 had no separate collected health contribution.
 bool BeforeSeparateHealth() { return Data.YearSuffix < "03" || Data.YearSuffix > "80"; }
 
-int Number(std::string_view text) {
-  int value = 0;
-  bool any = false;
-  for (char c : text) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    any = true;
-  }
-  return any ? value : -1;
-}
-
 void Add(const RecordView& rec, const char* field, double value) { rec.SetReal(field, rec.Real(field) + value); }
 
 // The other payments of one payroll card's components into the entry.
@@ -181,7 +169,7 @@ void TransferReportTotals(const ReportTotals& totals, const std::string& month) 
 }  // namespace
 
 std::string CheckTransferPeriod(std::string_view mode, const TransferPeriod& period) {
-  const int month = Number(period.Miesiac);
+  const int month = MonthNumber(period.Miesiac);
   if (period.Rok != CurrentFullYear() || period.Miesiac.size() != 2 || month < 1 || month > 12)
     return "Niepoprawny rok lub miesiąc dołączenia";
   YearParams params;
@@ -201,7 +189,7 @@ bool ReadDefSkl(std::string_view code, Record& def) {
 
 bool TransferPersonToKartPod(const std::string& index, const std::string& month, const TransferPeriod& period,
                              double rounding_step) {
-  const int month_no = Number(month);
+  const int month_no = MonthNumber(month);
   const std::string key = FitStr(UpperPl(index), 14);
   Record& entry = Tax.CurSkladKartPod;
   entry.Clear();
@@ -223,7 +211,7 @@ bool TransferPersonToKartPod(const std::string& index, const std::string& month,
     // A card belongs to the month of its payment date, of the chosen year:
     // one paid in another year belongs to that year's tax.
     const std::string paid = card.Str("DataWyplaty");
-    if (paid.size() >= 5 && Number(paid.substr(3, 2)) == month_no && FullYear(paid.substr(0, 2)) == period.Rok) {
+    if (paid.size() >= 5 && MonthNumber(paid.substr(3, 2)) == month_no && FullYear(paid.substr(0, 2)) == period.Rok) {
       AddPayrollCard(card, entry);
       TaxableFromComponents(card, entry);
     }

@@ -75,6 +75,12 @@ TEST_F(DatesAmounts, LeadingZeros) {
   EXPECT_EQ(MonthWithoutZero("7"), "7");
 }
 
+TEST_F(DatesAmounts, MonthNumbers) {
+  const std::pair<const char*, int> cases[] = {{"03", 3}, {"3", 3}, {" 3", 3}, {"12", 12}, {"00", 0},
+                                               {"", -1},  {"  ", -1}, {"1a", -1}, {"012", -1}};
+  for (const auto& [text, month] : cases) EXPECT_EQ(MonthNumber(text), month) << "[" << text << "]";
+}
+
 TEST_F(DatesAmounts, RoundToStep) {
   struct Case {
     bool mode;

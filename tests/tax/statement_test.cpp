@@ -9,8 +9,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <fstream>
-#include <sstream>
 
 #include "data/amounts.h"
 #include "data/globals.h"
@@ -28,21 +26,6 @@ namespace didur::testing {
 namespace {
 
 namespace L = layouts;
-
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    out.push_back(text.substr(from, at - from));
-  return out;
-}
 
 std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& start) {
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -96,7 +79,7 @@ class TaxStatement : public TaxTest {
     Tax.StatementParams = StatementParamsRec{from, to, one, heads, true, 0};
     const std::string name = ListAdvancesAndContributions();
     EXPECT_EQ(name, "x1.txt");
-    return Lines(Contents(name));
+    return ReportLines(name);
   }
 };
 
@@ -239,7 +222,7 @@ TEST_F(TaxStatement, OneSmallListingAsItsGoldenFile) {
   PutEntry("000001", 2, 3210.5, 0, 400);
   PutEntry("000002", 1, 0, 1500);
   Run("01", "02", false, true);
-  EXPECT_EQ(Contents("x1.txt"), Contents(DIDUR_TAX_GOLDEN_DIR "/statement_small.txt"));
+  EXPECT_EQ(ReadFileBytes("x1.txt"), ReadFileBytes(DIDUR_TAX_GOLDEN_DIR "/statement_small.txt"));
 }
 
 TEST_F(TaxStatement, TheWindowRefusesARangeItCannotList) {

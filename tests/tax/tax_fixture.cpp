@@ -134,6 +134,15 @@ std::vector<Record> TaxTest::All(FileSet set, const RecordLayout& layout) {
   return out;
 }
 
+std::vector<std::string> TaxTest::ReportLines(const std::string& name) {
+  const std::string text = ReadFileBytes(name);
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+    out.push_back(text.substr(from, at - from));
+  return out;
+}
+
 std::string TaxTest::FileBytes(FileSet set) {
   std::string bytes;
   for (const char* ext : {".DAT", ".IX"}) {

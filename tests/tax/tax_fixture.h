@@ -15,6 +15,7 @@
 #include "data/file_set.h"
 #include "data/record_layout.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
 
 class QWidget;
 
@@ -41,6 +42,8 @@ class TaxTest : public ::testing::Test {
   static std::vector<Record> All(FileSet set, const RecordLayout& layout);
   // The data and index files' bytes, to show that nothing was written.
   static std::string FileBytes(FileSet set);
+  // The lines of a text report, each ended by CR LF.
+  static std::vector<std::string> ReportLines(const std::string& name);
 
   std::unique_ptr<ScriptedPrompts> prompts;
 };

@@ -2,22 +2,15 @@
 // abandoned before its end.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "data/globals.h"
 #include "data/report_helpers.h"
 #include "tax/text_report.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur {
 namespace {
 
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFileBytes;
 
 TEST(TextReport, NamesTheFileByItsNumberAndWritesRulesWithCrLf) {
   struct Case {
@@ -33,11 +26,11 @@ TEST(TextReport, NamesTheFileByItsNumberAndWritesRulesWithCrLf) {
     WriteDoubleRule(119);
     Data.ReportFile.WriteLn("koniec");
     EXPECT_EQ(CloseTextReport(), c.name);
-    EXPECT_EQ(Contents(c.name), std::string(118, '-') + "\r\n" + std::string(119, '=') + "\r\nkoniec\r\n");
+    EXPECT_EQ(ReadFileBytes(c.name), std::string(118, '-') + "\r\n" + std::string(119, '=') + "\r\nkoniec\r\n");
   }
   // Two files: the blank before the dot keeps the transfer's report apart.
-  EXPECT_NE(Contents("x1 .txt"), "");
-  EXPECT_NE(Contents("x1.txt"), "");
+  EXPECT_NE(ReadFileBytes("x1 .txt"), "");
+  EXPECT_NE(ReadFileBytes("x1.txt"), "");
 }
 
 TEST(TextReport, AnAbandonedReportLeavesTheEarlierFile) {
@@ -50,7 +43,7 @@ TEST(TextReport, AnAbandonedReportLeavesTheEarlierFile) {
   Data.ReportFile.WriteLn("drugi, przerwany");
   AbandonTextReport();
   EXPECT_EQ(CloseTextReport(), "");
-  EXPECT_EQ(Contents("x1.txt"), "pierwszy\r\n");
+  EXPECT_EQ(ReadFileBytes("x1.txt"), "pierwszy\r\n");
 }
 
 }  // namespace

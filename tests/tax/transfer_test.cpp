@@ -7,9 +7,7 @@
 #include <QTest>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
@@ -32,21 +30,6 @@ namespace didur::testing {
 namespace {
 
 namespace L = layouts;
-
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    out.push_back(text.substr(from, at - from));
-  return out;
-}
 
 constexpr const char* kEntryAmounts[] = {
     "StosPracyB", "StosPracyK", "StosPracyZ", "SkZdrowPob", "SkZdrowOdl", "PracSumaZusOs", "UmZlecB",
@@ -211,7 +194,7 @@ TEST_F(TaxTransfer, StoresEachCardsMonthByTheRulesAndASecondRunReplaces) {
   Record idle(L::SkKaPo);
   ASSERT_TRUE(Find(FileSet::SkladKartPod, FitStr("TEST99", 14) + "3 ", idle));
   for (const char* f : kEntryAmounts) EXPECT_EQ(idle.Real(f), 0) << f;
-  EXPECT_EQ(Contents(report).find("TEST99"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(report).find("TEST99"), std::string::npos);
 
   const std::string first = FileBytes(FileSet::SkladKartPod);
   TransferToKartPod();
@@ -222,7 +205,7 @@ TEST_F(TaxTransfer, StoresEachCardsMonthByTheRulesAndASecondRunReplaces) {
 TEST_F(TaxTransfer, TheReportListsTheEntriesWithAmountsAndTotalsInFull) {
   Snapshot();
   const std::string report = TransferToKartPod();
-  const std::vector<std::string> lines = Lines(Contents(report));
+  const std::vector<std::string> lines = ReportLines(report);
   ASSERT_GT(lines.size(), 10u);
   EXPECT_EQ(lines[0], CenterStr(" ZESTAWIENIE Z PRZENIESIENIA DANYCH DO KARTOTEK PODATKOWYCH ", 113));
   EXPECT_EQ(lines[2], std::string(118, '-'));
