@@ -1,0 +1,430 @@
+// The built data set through the ZUS transfer and the RSA, ZUA and ZWUA
+// exports: the benefits, the leave and sick days and the title changes the
+// builder writes come out in the monthly entries and the KEDU files. The
+// expected values are worked out here from the set's own files: its
+// payroll components, its attendance calendars and its change records.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/amounts.h"
+#include "data/date_text.h"
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "isam/engine.h"
+#include "isam/engine_internal.h"
+#include "tests/fixtures/data_set_builder.h"
+#include "tests/fixtures/shared_data_set.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/zus/kedu_reader.h"
+#include "zus/absence_periods.h"
+#include "zus/kedu_rsa.h"
+#include "zus/kedu_zua.h"
+#include "zus/kedu_zwua.h"
+#include "zus/zus_cards.h"
+#include "zus/zus_globals.h"
+#include "zus/zus_transfer.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+using fixtures::kFirstYear;
+using fixtures::kLastYear;
+
+constexpr double kGrosz = 0.001;
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Every record in use of an open file.
+std::vector<Record> ReadAll(FileblockHandle h, const RecordLayout& layout) {
+  std::vector<Record> records;
+  for (std::int32_t recno = 1; recno < FileRecordCount(h); ++recno) {
+    Record r(layout);
+    ReadDataRecord(h, recno, r.Span(), true);
+    EXPECT_TRUE(Engine.EngineOk);
+    if (r.Data()[0] | r.Data()[1] | r.Data()[2] | r.Data()[3]) continue;  // a free record
+    records.push_back(r);
+  }
+  return records;
+}
+
+// A run of calendar days of one code within a month.
+struct DayRun {
+  std::string code;
+  int first = 0, last = 0;  // day numbers from 1900-01-01
+  int days() const { return last - first + 1; }
+};
+
+// What the set holds of one person in one month of the year.
+struct PersonMonth {
+  std::map<std::string, double> components;  // by code, over the month's cards
+  std::vector<DayRun> runs;                     // the attendance calendar's, in day order
+};
+
+class BuilderBenefits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::CopySharedDataSet();
+    Isam.reset();
+    Files.reset();
+    Data.reset();
+    Zus.reset();
+    ZusRun.reset();
+    AbsencePeriods.clear();
+    ASSERT_GT(InitEngine(0, 100), 0);
+  }
+  void TearDown() override {
+    prompts.reset();
+    Isam.reset();
+    Files.reset();
+    Data.reset();
+    Zus.reset();
+  }
+
+  // The year's files open as the ZUS-card and tax-card browsers leave them.
+  void OpenYear(int year) {
+    Isam.reset();
+    Files.reset();
+    ASSERT_GT(InitEngine(0, 100), 0);
+    Data.YearSuffix = std::to_string(year).substr(2);
+    Data.BuildFileNames();
+    Data.BazaKalendarzFileName = std::string(KalendBaseName) + Data.YearSuffix;
+    Data.BazaKalObecFileName = std::string(KalObecBaseName) + Data.YearSuffix;
+    prompts = std::make_unique<ScriptedPrompts>();
+    for (FileSet set : {FileSet::ZusOsob, FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                        FileSet::KartPod, FileSet::DaneCfg, FileSet::BazaKodysklad, FileSet::BazaKalObec,
+                        FileSet::BazaKalendarz, FileSet::BazaOsob, FileSet::ZmianZusOsob, FileSet::DefSkl})
+      ASSERT_TRUE(OpenFileSet(set)) << FileNameOf(set) << " " << Engine.EngineError;
+    ReadYear();
+  }
+
+  // The year's payroll components and calendar runs, by person and month.
+  void ReadYear() {
+    months.clear();
+    std::map<std::string, std::string> card_months;  // person + list + month -> month paid
+    for (const Record& c : ReadAll(HandleOf(FileSet::PlacOsob), L::PlacOsob)) {
+      if (c.Str("RPodatku") == "Z") continue;
+      card_months[c.Str("Indeksosob") + "|" + c.Str("SymbolListy") + "|" + TrimRight(c.Str("Miesiac"))] =
+          c.Str("DataWyplaty").substr(3, 2);
+    }
+    for (const Record& s : ReadAll(HandleOf(FileSet::SkladPlacOsob), L::SkladPlacOsob)) {
+      const auto it = card_months.find(s.Str("Indeksosob") + "|" + s.Str("SymbolListy") + "|" +
+                                       TrimRight(s.Str("Miesiac")));
+      if (it == card_months.end()) continue;
+      months[{s.Str("Indeksosob"), std::stoi(it->second)}].components[s.Str("Indeksskladnika")] +=
+          s.Real("Wartosc");
+    }
+    for (const Record& a : ReadAll(HandleOf(FileSet::BazaKalObec), L::KalObe)) {
+      std::vector<DayRun>& runs = months[{a.Str("IndeksOsob"), static_cast<int>(a.Int("Miesiac"))}].runs;
+      for (int d = 1; d <= 31; ++d) {
+        const std::string code = TrimRight(a.Str("KodNieob" + std::to_string(d)));
+        const int day = static_cast<int>(a.Int("Dzien" + std::to_string(d)));
+        if (code.empty()) continue;
+        if (!runs.empty() && runs.back().code == code && runs.back().last + 1 == day)
+          runs.back().last = day;
+        else
+          runs.push_back({code, day, day});
+      }
+    }
+  }
+
+  const PersonMonth* Month(const std::string& index, int month) const {
+    const auto it = months.find({index, month});
+    return it == months.end() ? nullptr : &it->second;
+  }
+  static double Component(const PersonMonth& m, const char* code) {
+    const auto it = m.components.find(code);
+    return it == m.components.end() ? 0 : it->second;
+  }
+
+  static Record Entry(const std::string& index, int month) {
+    Record e(L::SkKZus);
+    std::int32_t recno = 0;
+    FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey(index) + FitStr(std::to_string(month), 2));
+    EXPECT_TRUE(Engine.EngineOk) << "no entry of " << index << " month " << month;
+    if (Engine.EngineOk) ReadDataRecord(Files.SkladZusOsobHandle, recno, e.Span(), true);
+    return e;
+  }
+
+  // The ZUS cards' persons of the year, in key order.
+  static std::vector<std::string> CardPersons() {
+    std::map<std::string, std::string> by_key;
+    for (const Record& c : ReadAll(HandleOf(FileSet::ZusOsob), L::KarZus)) by_key[ZusCardKey(c.Str("Indeksosob"))] = c.Str("Indeksosob");
+    std::vector<std::string> persons;
+    for (const auto& [key, index] : by_key) persons.push_back(index);
+    return persons;
+  }
+
+  static void DeclParams(const char* month, int year) {
+    ZusDeclParamsRec& p = Zus.ZusDeclParams;
+    p = ZusDeclParamsRec{};
+    p.DataZest = "15-01-2009";
+    p.IndeksPocz = "000001";
+    p.IndeksEnd = "999999";
+    p.NumerZest = "01";
+    p.ZaMies = month;
+    p.ZaRok = std::to_string(year);
+  }
+
+  std::map<std::pair<std::string, int>, PersonMonth> months;
+  std::unique_ptr<ScriptedPrompts> prompts;
+};
+
+std::string Month2(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
+
+// Every month of the three years: the entry of each person holds the
+// family, care, additional family, maternity and upbringing amounts of
+// the month's cards, the maternity dates of the calendar's "1010" run and
+// the upbringing leave of its "1011" run with the base of the set's
+// "SPL-0000" entry (400.00 zł), by days for part of a month.
+TEST_F(BuilderBenefits, TheTransferCarriesEveryBenefitAndLeaveOfTheSet) {
+  std::map<std::string, int> seen;
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
+    OpenYear(year);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> persons = CardPersons();
+    for (int month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(std::to_string(year) + "-" + Month2(month));
+      ASSERT_FALSE(TransferToZusOsob(std::to_string(year), Month2(month)).empty());
+      const auto month_days = static_cast<int>(
+          unsigned(std::chrono::year_month_day_last(std::chrono::year{year} / month / std::chrono::last).day()));
+      for (const std::string& index : persons) {
+        SCOPED_TRACE(index);
+        const Record e = Entry(index, month);
+        const PersonMonth* m = Month(index, month);
+        const PersonMonth none;
+        const PersonMonth& pm = m ? *m : none;
+
+        const double family = Component(pm, "2000");
+        EXPECT_NEAR(e.Real("KwotaRodz"), family, kGrosz);
+        const double care = Component(pm, "0105");
+        EXPECT_NEAR(e.Real("KwotaPieleg"), care, kGrosz);
+        EXPECT_EQ(e.Int("LOsobPieleg"), static_cast<std::int64_t>(std::floor(care / 100)));
+        EXPECT_NEAR(e.Real("KwotaDodRodz"), Component(pm, "1900"), kGrosz);
+        if (family > 0) ++seen["family"];
+        if (care > 0) ++seen["care"];
+        if (Component(pm, "1900") > 0) ++seen["additional"];
+
+        const double maternity = Component(pm, "0101");
+        EXPECT_NEAR(e.Real("KwotaMacierz"), maternity, kGrosz);
+        const DayRun* leave = nullptr;
+        const DayRun* upbringing = nullptr;
+        for (const DayRun& r : pm.runs) {
+          if (r.code == "1010") leave = &r;
+          if (r.code == "1011") upbringing = &r;
+        }
+        // The builder pays maternity for exactly the month's "1010" days.
+        EXPECT_EQ(maternity > 0, leave != nullptr);
+        if (maternity > 0 && leave) {
+          ++seen["maternity"];
+          EXPECT_NEAR(Component(pm, "6019"), leave->days(), kGrosz);
+          EXPECT_EQ(e.Str("MacierzKod"), "1240XX");
+          EXPECT_EQ(e.Str("MacierzDataP"), DayNumberToStr("dd.mm.yyyy", leave->first));
+          EXPECT_EQ(e.Str("MacierzDataK"), DayNumberToStr("dd.mm.yyyy", leave->last));
+          EXPECT_EQ(e.Str("MacierzDniStr"), std::to_string(leave->days()));
+          EXPECT_GT(e.Real("MacierzSkEmeryt"), 0);
+        }
+        if (upbringing) {
+          ++seen["upbringing"];
+          const double base = upbringing->days() < month_days
+                                  ? RoundToStep(true, 400.00 / month_days * upbringing->days(), 0.01)
+                                  : 400.00;
+          EXPECT_EQ(e.Str("WychKod"), "1211XX");
+          EXPECT_EQ(e.Str("WychDataP"), DayNumberToStr("dd.mm.yyyy", upbringing->first));
+          EXPECT_EQ(e.Str("WychDataK"), DayNumberToStr("dd.mm.yyyy", upbringing->last));
+          EXPECT_NEAR(e.Real("WychPodstSkSpol"), base, kGrosz);
+          EXPECT_NEAR(e.Real("KwotaWych"), base, kGrosz);
+          EXPECT_GT(e.Real("WychSkEmeryt"), 0);
+          // The allowance the card paid for those days.
+          EXPECT_GT(Component(pm, "0102"), 0);
+        } else {
+          EXPECT_NEAR(e.Real("KwotaWych"), Component(pm, "0102"), kGrosz);
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
+  // The set shows each kind.
+  for (const char* kind : {"family", "care", "additional", "maternity", "upbringing"})
+    EXPECT_GT(seen[kind], 0) << kind;
+}
+
+// The RSA code of a calendar code.
+const std::map<std::string, std::string> kRsaCodes = {
+    {"1000", "315"}, {"1003", "313"}, {"1004", "313"}, {"1005", "314"}, {"1006", "331"},
+    {"1007", "331"}, {"1008", "333"}, {"1009", "312"}, {"1010", "311"}, {"1011", "121"}};
+// The benefit paid for the days of a calendar code, and its day count.
+struct DayBenefit {
+  const char* amount;
+  const char* days;
+};
+const std::map<std::string, DayBenefit> kBenefitOf = {
+    {"1003", {"0091", "6012"}}, {"1006", {"0094", "6015"}}, {"1009", {"0098", "6018"}}, {"1010", {"0101", "6019"}}};
+
+std::string DayMonth(int day) {
+  const std::string date = DayNumberToStr("dd.mm.yyyy", day);
+  return date.substr(0, 2) + date.substr(3, 2);
+}
+
+// Every month of the three years, after the month's transfer: one block per
+// period of the calendar month of a card that pays a day benefit, or per
+// upbringing-leave run of a person whose entry carries its contributions;
+// each period its code, days and dates, and the benefit of its code shared
+// among its periods.
+TEST_F(BuilderBenefits, RsaReportsTheSetsAbsencesWithTheirBenefits) {
+  std::set<std::string> codes_seen;
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
+    OpenYear(year);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> persons = CardPersons();
+    for (int month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(std::to_string(year) + "-" + Month2(month));
+      ASSERT_FALSE(TransferToZusOsob(std::to_string(year), Month2(month)).empty());
+      DeclParams(Month2(month).c_str(), year);
+      ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
+      prompts->Verify();
+      const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
+      ASSERT_TRUE(r.ok()) << r.FirstFault();
+      ASSERT_EQ(r.documents.size(), 1u);
+
+      struct Block {
+        std::string pesel, code, first, last, days;
+        double amount;
+      };
+      std::vector<Block> expected;
+      for (const std::string& index : persons) {
+        const PersonMonth* m = Month(index, month);
+        if (!m) continue;
+        bool pays_days = false;
+        for (const auto& [code, benefit] : kBenefitOf) pays_days = pays_days || Component(*m, benefit.amount) > 0;
+        const bool parental = !pays_days && Entry(index, month).Real("WychSkEmeryt") > 0.01;
+        Record osoba(L::Osoby);
+        std::int32_t recno = 0;
+        FindExactKey(Files.BazaOsobHandle, 1, recno, FitStr(index, 14));
+        ReadDataRecord(Files.BazaOsobHandle, recno, osoba.Span(), true);
+        std::map<std::string, double> left;
+        std::map<std::string, int> days_left;
+        for (const auto& [code, benefit] : kBenefitOf) {
+          left[code] = Component(*m, benefit.amount);
+          for (const DayRun& run : m->runs) days_left[code] += run.code == code ? run.days() : 0;
+        }
+        for (const DayRun& run : m->runs) {
+          if (pays_days ? run.code == "1011" : !parental || run.code != "1011") continue;
+          // Shared by days; the last period of the code takes what is left.
+          double amount = 0;
+          if (const auto b = kBenefitOf.find(run.code); b != kBenefitOf.end()) {
+            const double daily = Component(*m, b->second.amount) / Component(*m, b->second.days);
+            int& days = days_left[run.code];
+            amount = days == run.days() ? left[run.code] : RoundToStep(true, daily * run.days(), 0.01);
+            days -= run.days();
+            left[run.code] -= amount;
+          }
+          expected.push_back({osoba.Str("DokPesel"), kRsaCodes.at(run.code), DayMonth(run.first),
+                              DayMonth(run.last), std::to_string(run.days()), amount});
+          codes_seen.insert(run.code);
+        }
+      }
+      std::vector<const KeduBlock*> blocks;
+      for (const KeduBlock& b : r.documents[0].blocks)
+        if (b.tag == "DDORSA") blocks.push_back(&b);
+      ASSERT_EQ(blocks.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::vector<std::string>& v = blocks[i]->values;
+        ASSERT_GE(v.size(), 11u);
+        EXPECT_EQ(v[3], expected[i].pesel) << i;
+        EXPECT_EQ(v[5], expected[i].code) << i;
+        EXPECT_EQ(v[6], expected[i].first) << i;
+        EXPECT_EQ(v[7], expected[i].last) << i;
+        EXPECT_EQ(TrimRight(v[8]), expected[i].days) << i;
+        EXPECT_NEAR(KeduMoney(v[10]), expected[i].amount, kGrosz) << i;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  // Sick pay, the sickness allowance, a child's care, maternity and
+  // upbringing leave all appear.
+  for (const char* code : {"1003", "1006", "1009", "1010", "1011"}) EXPECT_TRUE(codes_seen.count(code)) << code;
+}
+
+std::string DayAfter(const std::string& ddmmyyyy) {
+  using namespace std::chrono;
+  const year_month_day d{year{std::stoi(ddmmyyyy.substr(6, 4))} / std::stoi(ddmmyyyy.substr(3, 2)) /
+                         std::stoi(ddmmyyyy.substr(0, 2))};
+  const year_month_day next{sys_days{d} + days{1}};
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02u%02u%04d", unsigned(next.day()), unsigned(next.month()), int(next.year()));
+  return buf;
+}
+
+// The set's title changes: ZUA registers each changed person under the new
+// title from the day of the change, ZWUA deregisters the old title from the
+// day after; nobody else gets a document, since the first hire date asked
+// is past every hire and nobody is dismissed.
+TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChanges) {
+  OpenYear(kLastYear);
+  if (HasFatalFailure()) return;
+  std::map<std::string, Record> changes;
+  for (const Record& c : ReadAll(HandleOf(FileSet::ZmianZusOsob), L::ZmianZus)) changes.emplace(c.Str("IndeksOsob"), c);
+  ASSERT_GE(changes.size(), 2u);
+  std::vector<std::string> changed;
+  for (const std::string& index : CardPersons())
+    if (changes.count(index)) changed.push_back(index);
+  ASSERT_FALSE(changed.empty());
+
+  DeclParams("12", kLastYear);
+  Zus.ZusDeclParams.RodzajUmowy = "1";
+  Zus.ZusDeclParams.KodWyrej = "100";
+  Zus.ZusDeclParams.DataZwoln = "31-12-2099";
+  Zus.ZusDeclParams.DataZmianyKodu = "01-01-2006";
+
+  ASSERT_EQ(ExportKeduZua(), "ZUSZUA.KDU");
+  KeduRead r = ReadKeduFile("ZUSZUA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  auto block = [](const KeduDocument& d, const char* tag) {
+    for (const KeduBlock& b : d.blocks)
+      if (b.tag == tag) return b.values;
+    ADD_FAILURE() << "no " << tag;
+    return std::vector<std::string>{};
+  };
+  ASSERT_EQ(r.documents.size(), changed.size());
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const Record& c = changes.at(changed[i]);
+    std::string date = c.Str("DataZmiany");
+    date = date.substr(0, 2) + date.substr(3, 2) + date.substr(6, 4);
+    const std::string incapacity = TrimRight(c.Str("KodNiezdDoPrac"));
+    const KeduDocument& d = r.documents[i];
+    EXPECT_EQ(block(d, "TYUB")[0], c.Str("KodTUbezp")) << changed[i];
+    EXPECT_EQ(block(d, "DOWP")[1], date) << changed[i];
+    EXPECT_EQ(block(d, "DOOU")[0], date) << changed[i];
+    EXPECT_EQ(block(d, "IODZ")[2], incapacity.empty() ? "01" : incapacity) << changed[i];
+  }
+
+  ASSERT_EQ(ExportKeduZwua(), "ZUSZWUA.KDU");
+  prompts->Verify();
+  r = ReadKeduFile("ZUSZWUA.KDU");
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), changed.size());
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    const Record& c = changes.at(changed[i]);
+    const std::vector<std::string> w = block(r.documents[i], "WUBD");
+    ASSERT_EQ(w.size(), 16u);
+    EXPECT_EQ(w[0], c.Str("KodTUbezpPrzed")) << changed[i];
+    EXPECT_EQ(w[2], DayAfter(c.Str("DataZmiany"))) << changed[i];
+    EXPECT_EQ(w[3], "100") << changed[i];
+  }
+}
+
+}  // namespace
+}  // namespace didur::testing
