@@ -275,8 +275,9 @@ std::optional<std::vector<std::string>> NotesOf(const std::vector<std::uint8_t>&
   return lines;
 }
 
-// The notes in the file, with the faults found on the way as ReadContracts.
-testing::NotesFile ReadNotesFile(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
+// The notes in the file, with every fault found on the way, its keys' too:
+// the notes table works for several stations in either mode.
+testing::NotesFile ReadNotesFile(std::vector<std::string>& faults) {
   testing::NotesFile file;
   FileblockHandle h;
   AttachFileblock(h, DataFileName(FileSet::OpisOsob), false, false, false, false);
@@ -306,16 +307,17 @@ testing::NotesFile ReadNotesFile(std::vector<std::string>& faults, std::vector<s
     if (file.count(person)) faults.push_back("notes of " + person + " twice");
     file[person] = *lines;
   }
-  CheckKeys(h, FileSet::OpisOsob, 1, in_use, read, key_faults);
+  CheckKeys(h, FileSet::OpisOsob, 1, in_use, read, faults);
   DetachFileblock(h);
   return file;
 }
 
+// Both files; the contracts' key faults apart.
 CrashFiles ReadFiles(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
   CrashFiles files;
   StartLayers(0);
   files.contracts = ReadContracts(faults, key_faults);
-  files.notes = ReadNotesFile(faults, key_faults);
+  files.notes = ReadNotesFile(faults);
   ExitEngine();
   return files;
 }
