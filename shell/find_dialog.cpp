@@ -14,6 +14,9 @@ TFindDlg::TFindDlg(QWidget* parent) : ModalForm(QStringLiteral("FindDlg"), paren
   setWindowTitle(QStringLiteral("Find"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   SetEnterMovesFocus(false);  // Enter presses OK
+}
+
+void TFindDlg::BuildForm() {
   QFont bold = font();
   bold.setBold(true);
   setFont(bold);
@@ -62,10 +65,11 @@ TFindDlg::TFindDlg(QWidget* parent) : ModalForm(QStringLiteral("FindDlg"), paren
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString TFindDlg::SearchText() const { return Edit1->text(); }
+QString TFindDlg::SearchText() const { return IsBuilt() ? Edit1->text() : QString(); }
 
 TextSearchOptions TFindDlg::Options() const {
   TextSearchOptions o;
+  if (!IsBuilt()) return o;
   o.backward = RadioButton2->isChecked();
   o.match_case = CheckBox1->isChecked();
   o.global = CheckBox2->isChecked();

@@ -17,19 +17,22 @@ class TFindDlg : public ModalForm {
  public:
   explicit TFindDlg(QWidget* parent = nullptr);
 
+  // Before the first showing: no text, the options as the dialog starts.
   QString SearchText() const;
   // Forward is the absence of backward: "Search Forward" itself is not read.
   TextSearchOptions Options() const;
 
-  QLineEdit* Edit1;
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QCheckBox* CheckBox1;
-  QCheckBox* CheckBox2;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
+  // Built on first showing.
+  QLineEdit* Edit1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QCheckBox* CheckBox2 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
 
  protected:
+  void BuildForm() override;
   void FormShow() override;
 };
 

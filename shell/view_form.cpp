@@ -47,7 +47,9 @@ TViewForm::TViewForm(QWidget* parent)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
+}
 
+void TViewForm::BuildForm() {
   Viewer1 = new TextFileViewer(this);
   Viewer1->setObjectName(QStringLiteral("Viewer1"));
   Viewer1->setAcceptDrops(false);  // drops go to the window
@@ -147,6 +149,7 @@ TFindDlg& TViewForm::FindDialog() const {
 }
 
 void TViewForm::OpenAndCaption(const QString& file_name) {
+  EnsureBuilt();
   Viewer1->Open(file_name);
   setWindowTitle(kCaptionPrefix + file_name);
   Search1Click();
@@ -159,7 +162,7 @@ void TViewForm::ShowFile(const QString& file_name) {
 }
 
 QString TViewForm::StatusPanelText(int panel) const {
-  return panel >= 0 && panel < 5 ? panels_[panel]->text() : QString();
+  return IsBuilt() && panel >= 0 && panel < 5 ? panels_[panel]->text() : QString();
 }
 
 void TViewForm::Viewer1ShowStatus() {
@@ -328,6 +331,7 @@ QRectF TViewForm::TextArea(const QPrinter& printer) {
 }
 
 void TViewForm::PrintTo(QPrinter& printer, bool selection_only) {
+  EnsureBuilt();
   const QStringList lines = selection_only
                                 ? SelectionLines(Viewer1->Lines(), Viewer1->SelectionStart(),
                                                  Viewer1->SelectionEnd())

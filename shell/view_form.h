@@ -66,29 +66,31 @@ class TViewForm : public ModalForm {
   // A drop of files: the first one is shown.
   void OpenDroppedFile(const QString& path);
 
-  TextFileViewer* Viewer1;
-  QStatusBar* StatusBar1;
-  QMenuBar* MainMenu1;
-  QMenu* File1;
-  QAction* Open1;
-  QAction* Print1;
-  QAction* PrintSetup1;
-  QAction* Exit1;
-  QMenu* Clipboard1;
-  QAction* Copy1;
-  QAction* Copy2;
-  QAction* SelectAll1;
-  QMenu* Search1;
-  QAction* Find1;
-  QAction* FindNext1;
-  QAction* GotoLine1;
-  QMenu* Options1;
-  QAction* TabExpansion1;
-  QAction* WordStarCommands1;
-  QAction* TabSize1;
-  QAction* Font1;
+  // Built on first showing or on the first file opened.
+  TextFileViewer* Viewer1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QMenuBar* MainMenu1 = nullptr;
+  QMenu* File1 = nullptr;
+  QAction* Open1 = nullptr;
+  QAction* Print1 = nullptr;
+  QAction* PrintSetup1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QMenu* Clipboard1 = nullptr;
+  QAction* Copy1 = nullptr;
+  QAction* Copy2 = nullptr;
+  QAction* SelectAll1 = nullptr;
+  QMenu* Search1 = nullptr;
+  QAction* Find1 = nullptr;
+  QAction* FindNext1 = nullptr;
+  QAction* GotoLine1 = nullptr;
+  QMenu* Options1 = nullptr;
+  QAction* TabExpansion1 = nullptr;
+  QAction* WordStarCommands1 = nullptr;
+  QAction* TabSize1 = nullptr;
+  QAction* Font1 = nullptr;
 
  protected:
+  void BuildForm() override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -100,7 +102,7 @@ class TViewForm : public ModalForm {
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption,
                    const QKeySequence& shortcut, void (TViewForm::*handler)());
 
-  QLabel* panels_[5];
+  QLabel* panels_[5] = {};
   std::unique_ptr<QPrinter> printer_;
 };
 

@@ -60,6 +60,7 @@ class ViewFormTest : public ::testing::Test {
     Windows().CreateAll();
     form = Windows().Get<TViewForm>("ViewForm");
     find = Windows().Get<TFindDlg>("FindDlg");
+    form->EnsureBuilt();  // the tests look at its menu before any file is shown
     WriteFileBytes("xlista1.txt", kPayrollList);
   }
   void TearDown() override { Windows().reset(); }
