@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QToolBar>
+#include <QStyleOptionToolBar>
+#include <QVBoxLayout>
 
 #include "data/globals.h"
 #include "platform/prompts.h"
@@ -28,6 +30,30 @@ namespace didur {
 namespace {
 
 constexpr int kPanelWidths[3] = {200, 200, 50};
+
+// The window's tool bar holds no buttons: a band drawn as the style draws a
+// main window's only tool bar. A QToolBar would make its overflow button's
+// icon at start-up and with it load every image-format plugin.
+class ToolBarBand : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStyleOptionToolBar opt;
+    opt.initFrom(this);
+    opt.state |= QStyle::State_Horizontal;
+    opt.lineWidth = style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, this);
+    opt.features = QStyleOptionToolBar::None;
+    opt.toolBarArea = Qt::TopToolBarArea;
+    opt.positionOfLine = QStyleOptionToolBar::OnlyOne;
+    opt.positionWithinLine = QStyleOptionToolBar::OnlyOne;
+    QPainter painter(this);
+    // No widget: styles draw the main window's tool bar look only for a
+    // child of the main window itself.
+    style()->drawControl(QStyle::CE_ToolBar, &opt, &painter, nullptr);
+  }
+};
 
 // Runs on a thread of its own; *error is for the window to report.
 QImage MenuPicture(std::string* error) {
@@ -53,19 +79,22 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("FMenu"));
   resize(1032, 776);
 
-  auto* tool_bar = new QToolBar(this);
+  auto* client = new QWidget(this);
+  auto* tool_bar = new ToolBarBand(client);
   tool_bar->setObjectName(QStringLiteral("ToolBar1"));
   tool_bar->setFixedHeight(49);
-  tool_bar->setMovable(false);
-  tool_bar->setFloatable(false);
-  tool_bar->toggleViewAction()->setEnabled(false);
-  addToolBar(Qt::TopToolBarArea, tool_bar);
 
-  picture_ = new PictureView(this);
+  picture_ = new PictureView(client);
   picture_->setObjectName(QStringLiteral("Image1"));
   // Decoded while the other windows are made, ready by the first paint.
   picture_->SetPicture(std::async(std::launch::async, [error = picture_error_] { return MenuPicture(error.get()); }));
-  setCentralWidget(picture_);
+
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(tool_bar);
+  layout->addWidget(picture_, 1);
+  setCentralWidget(client);
 
   BuildMenu();
   BuildStatusBar();

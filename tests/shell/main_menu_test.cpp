@@ -14,7 +14,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 
 #include "data/globals.h"
 #include "platform/widgets/modal_form.h"
@@ -98,10 +97,10 @@ TEST(MainMenu, WindowToolBarPictureAndStatusPanels) {
   TFMenu menu;
   EXPECT_EQ(menu.objectName(), "FMenu");
   EXPECT_EQ(menu.windowTitle(), "FMenu");
-  auto* tool_bar = menu.findChild<QToolBar*>("ToolBar1");
+  auto* tool_bar = menu.findChild<QWidget*>("ToolBar1");
   ASSERT_NE(tool_bar, nullptr);
   EXPECT_EQ(tool_bar->height(), 49);
-  EXPECT_TRUE(tool_bar->actions().isEmpty());
+  EXPECT_TRUE(tool_bar->children().isEmpty());
 
   auto* image = menu.findChild<PictureView*>("Image1");
   ASSERT_NE(image, nullptr);
