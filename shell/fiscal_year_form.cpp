@@ -10,7 +10,10 @@ namespace didur {
 
 TForm3::TForm3(QWidget* parent) : ModalForm(QStringLiteral("Form3"), parent) {
   setWindowTitle(QStringLiteral("Zmiana roku obrotowego"));
+}
 
+// Made on first showing, which nothing does yet.
+void TForm3::BuildForm() {
   auto* year = PictureField::Text(QStringLiteral("ERok"), 2, this);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -10,6 +10,9 @@ class TForm3 : public ModalForm {
 
  public:
   explicit TForm3(QWidget* parent = nullptr);
+
+ protected:
+  void BuildForm() override;
 };
 
 }  // namespace didur

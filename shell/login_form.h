@@ -10,6 +10,9 @@ class TForm2 : public ModalForm {
 
  public:
   explicit TForm2(QWidget* parent = nullptr);
+
+ protected:
+  void BuildForm() override;
 };
 
 }  // namespace didur
