@@ -1,8 +1,10 @@
 #include "app/program_start.h"
 
 #include <memory>
+#include <thread>
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include "data/data_module.h"
 #include "data/globals.h"
@@ -190,6 +192,10 @@ int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
+  // The font database is filled (fontconfig reading the system's
+  // configuration takes milliseconds) while the windows are made; the first
+  // text measured waits for it under the database's own lock.
+  std::jthread fonts([] { QFontDatabase::families(); });
   QtPrompts prompts;
   SetPrompts(&prompts);
   InstallPolishTranslations();

@@ -78,7 +78,18 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FMenu"));
   setWindowTitle(QStringLiteral("FMenu"));
   resize(1032, 776);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  // Decoded while the other windows are made, ready by the first paint.
+  picture_pending_ =
+      std::async(std::launch::async, [error = picture_error_] { return MenuPicture(error.get()); });
 
+  // The window fills the screen's work area.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+}
+
+// The controls are made on first showing: the first text measured waits for
+// the font database, which is filled while the other windows are made.
+void TFMenu::BuildForm() {
   auto* client = new QWidget(this);
   auto* tool_bar = new ToolBarBand(client);
   tool_bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -86,8 +97,7 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
 
   picture_ = new PictureView(client);
   picture_->setObjectName(QStringLiteral("Image1"));
-  // Decoded while the other windows are made, ready by the first paint.
-  picture_->SetPicture(std::async(std::launch::async, [error = picture_error_] { return MenuPicture(error.get()); }));
+  picture_->SetPicture(std::move(picture_pending_));
 
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -98,10 +108,17 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
 
   BuildMenu();
   BuildStatusBar();
-  setContextMenuPolicy(Qt::NoContextMenu);
+}
 
-  // The window fills the screen's work area.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+void TFMenu::EnsureBuilt() {
+  if (built_) return;
+  built_ = true;
+  BuildForm();
+}
+
+void TFMenu::setVisible(bool visible) {
+  if (visible) EnsureBuilt();
+  QMainWindow::setVisible(visible);
 }
 
 QMenu* TFMenu::AddSubMenu(const char* name, const QString& caption) {
@@ -174,7 +191,7 @@ void TFMenu::BuildStatusBar() {
 }
 
 QString TFMenu::PanelText(int panel) const {
-  return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+  return built_ && panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
 }
 
 void TFMenu::FormShow() {

@@ -2,9 +2,11 @@
 // The main window: a launcher. Its menu opens the browse windows of the
 // personnel, payroll, tax and ZUS records modally; the picture fills the
 // client area and the status bar shows the system's name and fiscal year.
+#include <future>
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QMainWindow>
 
 class QAction;
@@ -20,6 +22,11 @@ class TFMenu : public QMainWindow {
 
  public:
   explicit TFMenu(QWidget* parent = nullptr);
+
+  // Builds the window's controls once. Showing the window does it; a test
+  // that looks for a control calls it first.
+  void EnsureBuilt();
+  void setVisible(bool visible) override;
 
   // Text of status-bar panel 0..2.
   QString PanelText(int panel) const;
@@ -38,6 +45,7 @@ class TFMenu : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void BuildForm();
   void BuildMenu();
   void BuildStatusBar();
   void FormShow();
@@ -45,8 +53,10 @@ class TFMenu : public QMainWindow {
   QAction* AddItem(QWidget* owner, const char* name, const QString& caption,
                    void (TFMenu::*handler)() = nullptr);
 
+  bool built_ = false;
   QLabel* panels_[3] = {};
   PictureView* picture_ = nullptr;
+  std::future<QImage> picture_pending_;
   std::shared_ptr<std::string> picture_error_ = std::make_shared<std::string>();
 };
 

@@ -58,6 +58,7 @@ void PrintTo(const Item& item, std::ostream* os) {
 
 TEST(MainMenu, MenuItemsInOrderWithTheirExactCaptions) {
   TFMenu menu;
+  menu.EnsureBuilt();
   const std::vector<Item> expected = {
       {"Didur1", "    Didur   ",
        {{"Kartoteka1", "Kartoteka", {}},
@@ -95,6 +96,7 @@ TEST(MainMenu, WindowToolBarPictureAndStatusPanels) {
   Data.reset();
   Data.YearSuffix = "07";
   TFMenu menu;
+  menu.EnsureBuilt();
   EXPECT_EQ(menu.objectName(), "FMenu");
   EXPECT_EQ(menu.windowTitle(), "FMenu");
   auto* tool_bar = menu.findChild<QWidget*>("ToolBar1");
@@ -204,6 +206,7 @@ TEST_F(MenuCommands, BrowseCommandsOpenTheirBrowsersModallyTheSameInstanceEachTi
 TEST_F(MenuCommands, OtherItemsAndUnbuiltBrowsersOpenNothingAndSayNothing) {
   CreateStubBrowsers();
   TFMenu menu;
+  menu.EnsureBuilt();
   testing::ScriptedPrompts prompts;  // any message fails the test
   for (QAction* action : menu.findChildren<QAction*>()) {
     const std::string name = action->objectName().toStdString();

@@ -84,6 +84,7 @@ TEST(PictureView, TheMainWindowsPictureInAWideWindow) {
   Data.reset();
   testing::ScriptedPrompts prompts;
   TFMenu menu;
+  menu.EnsureBuilt();
   menu.resize(1280, 500);
   QDir().mkpath(DIDUR_SCREENSHOT_DIR);
   EXPECT_TRUE(menu.grab().save(DIDUR_SCREENSHOT_DIR "/main_window_wide.png"));

@@ -409,6 +409,7 @@ TEST_F(Pit11Windows, MissingDataWarnedAndEmpty) {
 TEST_F(Pit11Windows, ReachedFromTheMainMenu) {
   auto* menu = Windows().Get<TFMenu>("FMenu");
   ASSERT_NE(menu, nullptr);
+  menu->EnsureBuilt();
   std::string shown_index;
   OnNextModal<TBrowKartPod>([&](TBrowKartPod& b) {
     OnNextModal<TParametryPIT11>([&](TParametryPIT11& p) {

@@ -140,6 +140,7 @@ class PickerScript {
 TEST_F(TaxCards, TheMainMenuOpensTheBrowserOverTheYearsCards) {
   auto* menu = Windows().Get<TFMenu>("FMenu");
   ASSERT_NE(menu, nullptr);
+  menu->EnsureBuilt();
   OnNextModal<TBrowKartPod>([&](TBrowKartPod& b) {
     EXPECT_EQ(b.windowTitle(), "Składniki Kartoteki Podatkowej");
     EXPECT_EQ(DMDidur1->KoKartPod.RecordCount(), static_cast<int>(All(FileSet::KartPod, L::KarPod).size()));

@@ -94,6 +94,7 @@ TEST_F(ZusBrowser, TheMenuOpensItAndItAttachesWhatTheTransferAndTheEditorRead) {
   EXPECT_FALSE(DMDidur1->KoKartPod.Active());
   TFMenu* menu = Windows().Get<TFMenu>("FMenu");
   ASSERT_NE(menu, nullptr);
+  menu->EnsureBuilt();
   bool shown = false;
   OnNextModal<TBrowZusOsob>([&](TBrowZusOsob& b) {
     shown = true;
