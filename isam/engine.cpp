@@ -375,7 +375,11 @@ void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buf
   EngineCall call(handle, no_lock ? kCheckNone : kCheckRead);
   if (!call.ok() || !call.Finish(CheckBuffer(call.fb(), buffer))) return;
   void* rec = buffer.data();
-  if (call.Finish(ReadRecord(call.fb(), recno, rec))) call.of().CallHook(rec, call.fb().header.record_length, 1);
+  // Unlocked, another station's change is not taken in: the file has the
+  // record as it stands, the cache perhaps an older one.
+  const bool unrefreshed = no_lock && call.of().net && !call.of().net->locked && !call.of().net->all_read_only;
+  const Status read = unrefreshed ? ReadRecordUncached(call.fb(), recno, rec) : ReadRecord(call.fb(), recno, rec);
+  if (call.Finish(read)) call.of().CallHook(rec, call.fb().header.record_length, 1);
 }
 
 void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buffer, bool no_lock) {

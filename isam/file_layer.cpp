@@ -125,12 +125,19 @@ Status FileCreate(IsamFile& f, const std::string& raw) {
   return kOk;
 }
 
-Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
+Status FileReadUpTo(IsamFile& f, std::int64_t position, void* buf, std::size_t length, std::size_t* got) {
   DIDUR_TRY(CheckOpen(f));
   const std::int64_t r = Os().PRead(f.handle, buf, length, position);
   if (r < 0) return Fail(MapIoError(static_cast<int>(-r)));
   f.position = position + r;
-  return static_cast<std::size_t>(r) < length ? Fail(10070) : kOk;
+  *got = static_cast<std::size_t>(r);
+  return kOk;
+}
+
+Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
+  std::size_t got = 0;
+  DIDUR_TRY(FileReadUpTo(f, position, buf, length, &got));
+  return got < length ? Fail(10070) : kOk;
 }
 
 Status FileRead(IsamFile& f, void* buf, std::size_t length) { return FileReadAt(f, f.position, buf, length); }

@@ -394,15 +394,82 @@ Status CloseFileblockFiles(Fileblock& fb, bool discard) {
   return status;
 }
 
-Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
+namespace {
+
+// Records per cached block; 0 when a record is larger than a buffer.
+std::int32_t RecordsPerBlock(const Fileblock& fb) {
+  return static_cast<std::int32_t>(sizeof(Page) / static_cast<std::size_t>(fb.header.record_length));
+}
+
+// The cached block holding record recno and the record's place in it, or
+// nullptr.
+PageBuffer* CachedRecord(Fileblock& fb, std::int32_t recno, std::size_t* at) {
+  const std::int32_t per_block = RecordsPerBlock(fb);
+  if (recno < 1 || per_block == 0) return nullptr;
+  PageBuffer* b = fb.cache->Find(&fb, 0, (recno - 1) / per_block);
+  const std::int32_t slot = (recno - 1) % per_block;
+  if (!b || slot >= b->records) return nullptr;
+  *at = static_cast<std::size_t>(slot) * static_cast<std::size_t>(fb.header.record_length);
+  return b;
+}
+
+// Bytes written into record recno at offset `from` reach its cached copy.
+void RecordWritten(Fileblock& fb, std::int32_t recno, std::size_t from, const void* bytes, std::size_t n) {
+  std::size_t at = 0;
+  if (PageBuffer* b = CachedRecord(fb, recno, &at)) std::memcpy(b->bytes() + at + from, bytes, n);
+}
+
+Status WriteRecordBytes(Fileblock& fb, std::int32_t recno, std::size_t from, const void* bytes, std::size_t n) {
+  DIDUR_TRY(FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length + static_cast<std::int64_t>(from),
+                        bytes, n));
+  RecordWritten(fb, recno, from, bytes, n);
+  return kOk;
+}
+
+}  // namespace
+
+Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec) {
   return FileReadAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
                     static_cast<std::size_t>(fb.header.record_length));
 }
 
+Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
+  const std::size_t rl = static_cast<std::size_t>(fb.header.record_length);
+  std::size_t at = 0;
+  if (PageBuffer* b = CachedRecord(fb, recno, &at)) {
+    std::memcpy(rec, b->bytes() + at, rl);
+    return kOk;
+  }
+  // The header is read as it stands; a record too large for a buffer too.
+  const std::int32_t per_block = RecordsPerBlock(fb);
+  if (recno < 1 || per_block == 0) return ReadRecordUncached(fb, recno, rec);
+  const std::int32_t block = (recno - 1) / per_block;
+  PageBuffer* b = fb.cache->Find(&fb, 0, block);
+  if (!b) DIDUR_TRY(TakeBuffer(*fb.cache, &b));
+  // The whole block in one read, up to the end of the file.
+  const std::int64_t first = std::int64_t{block} * per_block + 1;
+  std::size_t got = 0;
+  if (const Status read = FileReadUpTo(fb.data, first * static_cast<std::int64_t>(rl), b->bytes(),
+                                       static_cast<std::size_t>(per_block) * rl, &got);
+      !read) {
+    fb.cache->Release(b);
+    return read;
+  }
+  if (!b->owner) fb.cache->Assign(b, &fb, 0, block);
+  b->records = static_cast<int>(got / rl);
+  fb.cache->MakeMostRecent(b);
+  const std::int32_t slot = (recno - 1) % per_block;
+  if (slot >= b->records) return Fail(10070);
+  std::memcpy(rec, b->bytes() + static_cast<std::size_t>(slot) * rl, rl);
+  return kOk;
+}
+
 Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec) {
   if (recno == 0) return Fail(10130);
-  return FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * fb.header.record_length, rec,
-                     static_cast<std::size_t>(fb.header.record_length));
+  // A record written is a change the other stations must hear of, or their
+  // cached copies of it would stand.
+  DIDUR_TRY(BeginChange(fb));
+  return WriteRecordBytes(fb, recno, 0, rec, static_cast<std::size_t>(fb.header.record_length));
 }
 
 namespace {
@@ -469,7 +536,7 @@ Status FreeRecord(Fileblock& fb, std::int32_t recno, bool continuation) {
   DIDUR_TRY(JournalFreed(fb, recno));
   std::uint8_t raw[4];
   Put32(raw, h.first_free);
-  DIDUR_TRY(FileWriteAt(fb.data, static_cast<std::int64_t>(recno) * h.record_length, raw, 4));
+  DIDUR_TRY(WriteRecordBytes(fb, recno, 0, raw, 4));
   h.first_free = recno;
   ++h.free_count;
   fb.header_modified = true;
@@ -619,6 +686,12 @@ void PageChanging(PageBuffer* b) {
 }
 
 void IndexHeaderChanging(Fileblock& fb, int k) { fb.ix(k).modified = true; }
+
+void DropRecords(Fileblock& fb) {
+  fb.cache->ForEach([&](PageBuffer* b) {
+    if (b->owner == &fb && b->index == 0) fb.cache->Release(b);
+  });
+}
 
 void DropPages(Fileblock& fb, int k) {
   fb.cache->ForEach([&](PageBuffer* b) {

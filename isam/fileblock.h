@@ -199,7 +199,11 @@ Status WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
 Status WriteIndexHeader(Fileblock& fb, int k);
 
 // Data records. Reads and writes are not checked against the record count.
+// Records are read through the page cache in blocks of whole records of
+// about a page's size; writes go to the file at once and to a cached copy.
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
+// From the file itself, the cache left as it is.
+Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec);
 Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
 Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
 // 10135 outside 1..count. A continuation section of a variable-length
@@ -228,7 +232,10 @@ Status FreePage(Fileblock& fb, int k, PageBuffer* b);
 void PageChanging(PageBuffer* b);
 // Index k's header is about to change.
 void IndexHeaderChanging(Fileblock& fb, int k);
-// Drops the cached pages of index k (every index when k is 0) unwritten.
+// Drops the cached pages of index k (every index and the records when k is
+// 0) unwritten.
 void DropPages(Fileblock& fb, int k = 0);
+// Drops the cached records: another station may have written any of them.
+void DropRecords(Fileblock& fb);
 
 }  // namespace didur

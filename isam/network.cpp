@@ -26,23 +26,28 @@ std::vector<std::uint8_t> AllBits(const NetState& ns, int num_keys) {
 }
 
 // Writes 2000 and the change set into every slot but the own, which is
-// cleared. Every slot is read first unless the set holds every bit.
+// cleared, in one write. Every slot is read first unless the set holds
+// every bit.
 Status WriteSlotArea(IsamFile& dia, const NetState& ns, const std::vector<std::uint8_t>& change, bool every_bit) {
   const std::size_t ss = static_cast<std::size_t>(ns.slot_bytes);
-  std::vector<std::uint8_t> area(static_cast<std::size_t>(ns.area_length()), 0);
-  if (!every_bit) DIDUR_TRY(FileReadAt(dia, kDiaSlotArea, area.data(), area.size()));
+  // Bytes 1 and 2 (the 2000), then the slot area.
+  std::vector<std::uint8_t> out(2 + static_cast<std::size_t>(ns.area_length()), 0);
+  std::uint8_t* area = out.data() + 2;
+  if (!every_bit) DIDUR_TRY(FileReadAt(dia, kDiaSlotArea, area, out.size() - 2));
   for (int s = 0; s <= ns.highest_slot; ++s) {
-    std::uint8_t* slot = area.data() + static_cast<std::size_t>(s) * ss;
+    std::uint8_t* slot = area + static_cast<std::size_t>(s) * ss;
     for (std::size_t i = 0; i < ss; ++i) slot[i] = s == ns.slot ? 0 : static_cast<std::uint8_t>(slot[i] | change[i]);
   }
-  const std::uint8_t valid[2] = {kSlotAreaValid & 0xFF, kSlotAreaValid >> 8};
-  DIDUR_TRY(FileWriteAt(dia, 1, valid, 2));
-  return FileWriteAt(dia, kDiaSlotArea, area.data(), area.size());
+  out[0] = kSlotAreaValid & 0xFF;
+  out[1] = kSlotAreaValid >> 8;
+  return FileWriteAt(dia, 1, out.data(), out.size());
 }
 
 // Takes in every part whose bit is set (every part when all is set).
 Status TakeIn(OpenFileblock& of, const std::uint8_t* slot, bool all) {
   Fileblock& fb = *of.fb;
+  // No bit names the records: any change may have written some.
+  DropRecords(fb);
   if (all || HasBit(slot, 0)) DIDUR_TRY(ReloadDataHeader(fb));
   for (int k = 1; k <= fb.num_keys(); ++k) {
     if (all || HasBit(slot, k)) DIDUR_TRY(ReloadIndexHeader(fb, k));
@@ -58,13 +63,17 @@ Status Refresh(OpenFileblock& of, bool read_lock) {
   const int num_keys = of.fb->num_keys();
   const std::size_t ss = static_cast<std::size_t>(ns.slot_bytes);
   // Bytes 0 to 2 and the own slot in one read; a short file is damaged.
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(SlotStart(ns, ns.slot)) + ss, 0);
-  const std::int64_t got = Os().PRead(of.dia.handle, head.data(), head.size(), 0);
+  // A read that finds nothing changed is all a refresh costs: no memory is
+  // taken for it but for a slot far out.
+  const std::size_t length = static_cast<std::size_t>(SlotStart(ns, ns.slot)) + ss;
+  std::uint8_t near[256];
+  std::vector<std::uint8_t> far(length > sizeof near ? length : 0);
+  std::uint8_t* head = far.empty() ? near : far.data();
+  const std::int64_t got = Os().PRead(of.dia.handle, head, length, 0);
   if (got < 0) return Fail(got == -EBADF ? 9904 : 10140);
-  const bool valid = static_cast<std::size_t>(got) == head.size() &&
-                     (head[1] | head[2] << 8) == kSlotAreaValid;
+  const bool valid = static_cast<std::size_t>(got) == length && (head[1] | head[2] << 8) == kSlotAreaValid;
   if (valid) {
-    const std::uint8_t* slot = head.data() + SlotStart(ns, ns.slot);
+    const std::uint8_t* slot = head + SlotStart(ns, ns.slot);
     const bool all = ns.refresh_all;
     ns.refresh_all = false;
     if (!all && !HasBit(slot, num_keys + 1)) return kOk;

@@ -4,7 +4,9 @@
 // used. Buffers are allocated once; no operation allocates memory.
 //
 // Pages are held expanded, with one entry slot size for every key length, so
-// that one buffer fits a page of any index. Entry 0 of a page holds no key:
+// that one buffer fits a page of any index. A buffer of index 0 holds a block
+// of data records instead (isam/fileblock.h), so that records and pages share
+// one budget and one order of use. Entry 0 of a page holds no key:
 // its child is the page's leftmost child, so that child(i) is entries[i].child
 // for i = 0 to count.
 #include <cstdint>
@@ -36,10 +38,12 @@ struct Fileblock;
 
 struct PageBuffer {
   const Fileblock* owner = nullptr;  // nullptr: free
-  int index = 0;                     // index number 1..n
-  std::int32_t page_no = 0;
-  bool dirty = false;
+  int index = 0;                     // index number 1..n; 0 a block of records
+  std::int32_t page_no = 0;          // of a block of records: the block number
+  bool dirty = false;                // never set for records: they are written at once
+  int records = 0;                   // records of the block read (fewer at the file's end)
   Page page;
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&page); }
   PageBuffer* prev = nullptr;  // towards least recently used
   PageBuffer* next = nullptr;  // towards most recently used
 };

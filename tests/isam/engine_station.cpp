@@ -11,6 +11,7 @@
 //   lock | unlock | detach      -> code
 //   read RECNO                  -> code text
 //   add TEXT                    -> code recno
+//   write RECNO TEXT            -> code
 //   insert K KEY RECNO          -> code
 //   find K KEY                  -> code recno
 //   count                       -> code records-in-use
@@ -226,6 +227,14 @@ int main() {
       std::int32_t recno = 0;
       AddDataRecord(h, recno, r.bytes);
       out << Code() << " " << recno;
+    } else if (cmd == "write") {
+      std::int32_t recno = 0;
+      std::string text;
+      in >> recno >> text;
+      Record r;
+      r.Set(text);
+      WriteDataRecord(h, recno, r.bytes, false);
+      out << Code();
     } else if (cmd == "insert") {
       int k = 0;
       std::string key;

@@ -137,6 +137,75 @@ TEST_F(NetworkTest, PublishedChangesReachAStationWithThePagesCached) {
   EXPECT_TRUE(CheckFileblockFiles("T").ok());
 }
 
+// A walk whose pages and records are all cached reads neither the index
+// nor the data file again while nothing changes, and sees another station's
+// change made between two of its steps at the next step: a key and record
+// added, a record rewritten with its keys as they were.
+TEST_F(NetworkTest, AChangeBetweenTwoStepsOfACachedWalkIsSeenAtTheNextStep) {
+  auto key_of = [](int i) {
+    char k[16];
+    std::snprintf(k, sizeof k, "K%04d", i);
+    return std::string(k);
+  };
+  FileblockHandle h = Attach("T", true);
+  LockWholeFileblock(h);
+  for (int i = 0; i < 100; ++i) Add(h, key_of(i), "D");
+  UnlockWholeFileblock(h);
+  auto writer = Attached();
+
+  class CountingReads : public OsEnv {
+   public:
+    std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+      if (fd == data || fd == index) ++reads;
+      return OsEnv::PRead(fd, buf, n, offset);
+    }
+    int data = -1, index = -1, reads = 0;
+  } counting;
+  counting.data = Isam.Find(h)->fb->data.handle;
+  counting.index = Isam.Find(h)->fb->index.handle;
+
+  std::string key;
+  std::int32_t recno = 0;
+  // The record of the next key, or the failing step's code.
+  auto step = [&] {
+    StepToNextKey(h, 1, recno, key);
+    if (LastCode() != 0) return "step " + std::to_string(LastCode());
+    Rec r;
+    ReadDataRecord(h, recno, r.bytes, false);
+    return LastCode() == 0 ? r.Text() : "read " + std::to_string(LastCode());
+  };
+  ResetKeyPosition(h, 1);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(step(), key_of(i));
+
+  SetOsEnv(&counting);
+  ResetKeyPosition(h, 1);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(step(), key_of(i));
+  EXPECT_EQ(counting.reads, 0) << "everything the walk needs is cached";
+
+  ASSERT_EQ(writer->Ask("lock"), "0");
+  const std::string added = writer->Ask("add NEW");
+  ASSERT_EQ(added.substr(0, 2), "0 ");
+  ASSERT_EQ(writer->Ask("insert 1 K0009A " + added.substr(2)), "0");
+  ASSERT_EQ(writer->Ask("unlock"), "0");
+  EXPECT_EQ(step(), "NEW");
+  EXPECT_EQ(key, "K0009A");
+  EXPECT_EQ(step(), key_of(10));
+
+  // Only a record's contents: no part of the fileblock names it.
+  ASSERT_EQ(writer->Ask("lock"), "0");
+  ASSERT_EQ(writer->Ask("write 12 CHANGED"), "0");
+  ASSERT_EQ(writer->Ask("unlock"), "0");
+  EXPECT_EQ(step(), "CHANGED");
+  EXPECT_EQ(key, key_of(11));
+
+  counting.reads = 0;
+  for (int i = 12; i < 20; ++i) ASSERT_EQ(step(), key_of(i));
+  EXPECT_EQ(counting.reads, 0) << "cached again once taken in";
+  SetOsEnv(nullptr);
+  writer.reset();
+  DetachFileblock(h);
+}
+
 TEST_F(NetworkTest, FiftyStationsAtMostAndReadOnlyForAllBeyond) {
   std::vector<FileblockHandle> here(25);
   for (FileblockHandle& h : here) h = Attach("T", true);
@@ -210,7 +279,8 @@ TEST_F(NetworkTest, AnUnlockSetsTheChangedPartsInEveryOtherSlot) {
          std::int32_t recno = 0;
          AddDataRecord(h, recno, r.bytes);
        }, 0x09},
-      {"a record's contents only", [](FileblockHandle h) { WriteDataRecord(h, 1, Rec("X").bytes, false); }, 0},
+      // No part changed, but the others' cached copy of the record did.
+      {"a record's contents only", [](FileblockHandle h) { WriteDataRecord(h, 1, Rec("X").bytes, false); }, 0x08},
       {"nothing", [](FileblockHandle) {}, 0},
   };
   for (const Case& c : cases) {
