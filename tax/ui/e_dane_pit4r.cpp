@@ -125,18 +125,10 @@ void TEDanePit4R::BuildForm() {
   note->addWidget(ED_roznice, 1);
   layout->addLayout(note);
 
-  auto* buttons = new QHBoxLayout;
-  BitPrzelicz = new QPushButton(QStringLiteral("Przelicz"), this);
-  BitPrzelicz->setObjectName(QStringLiteral("BitPrzelicz"));
-  BitBtn1 = new QPushButton(QStringLiteral("Twórz i zapisz PIT4R"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn3 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-  buttons->addWidget(BitPrzelicz);
-  buttons->addStretch(1);
-  buttons->addWidget(BitBtn1);
-  buttons->addWidget(BitBtn3);
-  layout->addLayout(buttons);
+  const PitButtons buttons = AddPitButtons(layout, this, "BitBtn3", true, QStringLiteral("Twórz i zapisz PIT4R"));
+  BitPrzelicz = buttons.recalc;
+  BitBtn1 = buttons.create;
+  BitBtn3 = buttons.cancel;
   OnClick(BitPrzelicz, [this] { BitPrzeliczClick(); });
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn3, ModalResult::Cancel);

@@ -33,14 +33,8 @@ void TParametryF8::BuildForm() {
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  BitBtn1 = new QPushButton(QStringLiteral("Twórz"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  for (QPushButton* b : {BitBtn1, BitBtn2}) {
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
-  }
+  BitBtn1 = AddRowButton(buttons, "BitBtn1", QStringLiteral("Twórz"));
+  BitBtn2 = AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"));
   layout->addLayout(buttons);
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn2, ModalResult::Cancel);

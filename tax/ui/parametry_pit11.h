@@ -2,7 +2,7 @@
 // TParametryPIT11 ("Parametry do PIT11"): the period, the purpose, the
 // person responsible, print or preview with the count and the form's
 // version; "Twórz" makes the PIT-11 of the current tax card.
-#include "platform/widgets/modal_form.h"
+#include "tax/ui/pit_windows.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -15,7 +15,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT11 : public ModalForm {
+class TParametryPIT11 : public TPitParamsForm {
   Q_OBJECT
 
  public:
@@ -25,9 +25,6 @@ class TParametryPIT11 : public ModalForm {
   void ReadPit11Params();
 
   // What the pages and the data window read.
-  bool Correction() const;
-  QString PayerFirstName() const;
-  QString PayerLastName() const;
   bool Preview() const;
   bool Version15() const;
   int Count() const;
@@ -40,11 +37,7 @@ class TParametryPIT11 : public ModalForm {
   QCheckBox* ECzyDatyZatrZwoln = nullptr;
   QCheckBox* EEditDanePit11 = nullptr;
   QGroupBox* CelDeklaracji = nullptr;
-  QRadioButton* CelZlozenie = nullptr;
-  QRadioButton* CelKorekta = nullptr;
   QGroupBox* WykonajDla = nullptr;
-  QLineEdit* ImiePlatnika = nullptr;
-  QLineEdit* NazwiskoPlatnika = nullptr;
   QRadioButton* EWydrukPit = nullptr;
   QRadioButton* EpodgladPit = nullptr;
   PictureField* Edrukstron = nullptr;

@@ -37,7 +37,7 @@ bool CheckPit4Period(const QString& period, const char* month_message) {
   return true;
 }
 
-TParametryPIT4::TParametryPIT4(QWidget* parent) : ModalForm(QStringLiteral("ParametryPIT4"), parent) {
+TParametryPIT4::TParametryPIT4(QWidget* parent) : TPitParamsForm(QStringLiteral("ParametryPIT4"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT4"));
 }
 
@@ -95,10 +95,7 @@ void TParametryPIT4::BitBtn1Click() {
   if (TEDanePit4* data = EDanePit4()) data->GatherPit4();
 }
 
-bool TParametryPIT4::Correction() const { return CelKorekta && CelKorekta->isChecked(); }
 bool TParametryPIT4::Remuneration() const { return ELiczTerminWplata && ELiczTerminWplata->isChecked(); }
 bool TParametryPIT4::EditFirst() const { return EEditDanePit4 && EEditDanePit4->isChecked(); }
-QString TParametryPIT4::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
-QString TParametryPIT4::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
 
 }  // namespace didur

@@ -2,7 +2,7 @@
 // TParametryPIT4 ("Parametry do PIT4"): the month, the purpose, the person
 // responsible and the payer's remuneration; "Twórz" sums the month of
 // every tax card into the PIT-4.
-#include "platform/widgets/modal_form.h"
+#include "tax/ui/pit_windows.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT4 : public ModalForm {
+class TParametryPIT4 : public TPitParamsForm {
   Q_OBJECT
 
  public:
@@ -21,18 +21,11 @@ class TParametryPIT4 : public ModalForm {
 
   void EPrzychodPit4Exit();
 
-  bool Correction() const;
   bool Remuneration() const;
   bool EditFirst() const;
-  QString PayerFirstName() const;
-  QString PayerLastName() const;
 
   PictureField* EPrzychodPit4 = nullptr;
   QCheckBox* EEditDanePit4 = nullptr;
-  QRadioButton* CelZlozenie = nullptr;
-  QRadioButton* CelKorekta = nullptr;
-  QLineEdit* ImiePlatnika = nullptr;
-  QLineEdit* NazwiskoPlatnika = nullptr;
   QCheckBox* ELiczTerminWplata = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;

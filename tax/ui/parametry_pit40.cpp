@@ -27,7 +27,7 @@ namespace didur {
 
 TParametryPIT40* ParametryPIT40() { return Windows().Get<TParametryPIT40>("ParametryPIT40"); }
 
-TParametryPIT40::TParametryPIT40(QWidget* parent) : ModalForm(QStringLiteral("ParametryPIT40"), parent) {
+TParametryPIT40::TParametryPIT40(QWidget* parent) : TPitParamsForm(QStringLiteral("ParametryPIT40"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT40"));
 }
 
@@ -120,12 +120,9 @@ void TParametryPIT40::BitBtn1Click() {
   EPrzychodRok->setFocus();
 }
 
-bool TParametryPIT40::Correction() const { return CelKorekta && CelKorekta->isChecked(); }
 bool TParametryPIT40::Version15() const { return EWersja15 && EWersja15->isChecked(); }
 bool TParametryPIT40::EditFirst() const { return EEditDanePit40 && EEditDanePit40->isChecked(); }
 bool TParametryPIT40::Preview() const { return EpodgladPit && EpodgladPit->isChecked(); }
 int TParametryPIT40::Count() const { return Edrukstron ? static_cast<int>(Edrukstron->Value()) : 0; }
-QString TParametryPIT40::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
-QString TParametryPIT40::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
 
 }  // namespace didur

@@ -2,7 +2,7 @@
 // TParametryPIT40 ("Parametry do PIT40"): the year, the version, the
 // purpose, the person responsible, print or preview with the count; "Twórz"
 // reads the person's stored PIT-40, if any, into the version's data window.
-#include "platform/widgets/modal_form.h"
+#include "tax/ui/pit_windows.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT40 : public ModalForm {
+class TParametryPIT40 : public TPitParamsForm {
   Q_OBJECT
 
  public:
@@ -21,22 +21,15 @@ class TParametryPIT40 : public ModalForm {
 
   void ReadPit40Params();
 
-  bool Correction() const;
   bool Version15() const;
   bool EditFirst() const;
   bool Preview() const;
   int Count() const;
-  QString PayerFirstName() const;
-  QString PayerLastName() const;
 
   PictureField* EPrzychodRok = nullptr;
   QCheckBox* ECzyDatyZatrZwoln = nullptr;
   QRadioButton* EWersja15 = nullptr;
   QRadioButton* EWersja16 = nullptr;
-  QRadioButton* CelZlozenie = nullptr;
-  QRadioButton* CelKorekta = nullptr;
-  QLineEdit* ImiePlatnika = nullptr;
-  QLineEdit* NazwiskoPlatnika = nullptr;
   QCheckBox* EEditDanePit40 = nullptr;
   QRadioButton* EWydrukPit = nullptr;
   QRadioButton* EpodgladPit = nullptr;

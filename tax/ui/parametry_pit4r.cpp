@@ -29,7 +29,7 @@ bool ValidYearText(const std::string& year) {
   return year.size() == 4 && year.find_first_not_of("0123456789") == std::string::npos;
 }
 
-TParametryPIT4R::TParametryPIT4R(QWidget* parent) : ModalForm(QStringLiteral("ParametryPIT4R"), parent) {
+TParametryPIT4R::TParametryPIT4R(QWidget* parent) : TPitParamsForm(QStringLiteral("ParametryPIT4R"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT4R"));
 }
 
@@ -63,15 +63,9 @@ void TParametryPIT4R::BuildForm() {
   EEditDanePit11->setChecked(true);
   layout->addWidget(EEditDanePit11);
 
-  auto* buttons = new QHBoxLayout;
-  TworzPIT4R = new QPushButton(QStringLiteral("Twórz PIT4R"), this);
-  TworzPIT4R->setObjectName(QStringLiteral("TworzPIT4R"));
-  BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  buttons->addStretch(1);
-  buttons->addWidget(TworzPIT4R);
-  buttons->addWidget(BitBtn2);
-  layout->addLayout(buttons);
+  const PitButtons buttons = AddPitButtons(layout, this, "BitBtn2", false, QStringLiteral("Twórz PIT4R"), "TworzPIT4R");
+  TworzPIT4R = buttons.create;
+  BitBtn2 = buttons.cancel;
   BindButton(TworzPIT4R, ModalResult::Ok, [this] { TworzPIT4RClick(); });
   BindButton(BitBtn2, ModalResult::Cancel);
 }
@@ -105,10 +99,7 @@ void TParametryPIT4R::TworzPIT4RClick() {
   if (TEDanePit4R* data = EDanePit4R()) data->GatherPit4R(Tax.Pit4RSource);
 }
 
-bool TParametryPIT4R::Correction() const { return CelKorekta && CelKorekta->isChecked(); }
 bool TParametryPIT4R::Remuneration() const { return ELiczTerminWplata && ELiczTerminWplata->isChecked(); }
 bool TParametryPIT4R::Version1() const { return Ewer1 && Ewer1->isChecked(); }
-QString TParametryPIT4R::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
-QString TParametryPIT4R::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
 
 }  // namespace didur

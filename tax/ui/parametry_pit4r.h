@@ -2,7 +2,7 @@
 // TParametryPIT4R ("Parametry do PIT4R"): the year, the purpose, the person
 // responsible, the form's version and the payer's remuneration; "Twórz
 // PIT4R" reads the year's stored declaration, if any, into the data window.
-#include "platform/widgets/modal_form.h"
+#include "tax/ui/pit_windows.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT4R : public ModalForm {
+class TParametryPIT4R : public TPitParamsForm {
   Q_OBJECT
 
  public:
@@ -22,17 +22,10 @@ class TParametryPIT4R : public ModalForm {
   void ReadPit4RParams();
   void TworzPIT4RClick();
 
-  bool Correction() const;
   bool Remuneration() const;
   bool Version1() const;
-  QString PayerFirstName() const;
-  QString PayerLastName() const;
 
   PictureField* EPrzychodRokPar = nullptr;
-  QRadioButton* CelZlozenie = nullptr;
-  QRadioButton* CelKorekta = nullptr;
-  QLineEdit* ImiePlatnika = nullptr;
-  QLineEdit* NazwiskoPlatnika = nullptr;
   QRadioButton* Ewer1 = nullptr;
   QRadioButton* EWer2 = nullptr;
   QCheckBox* ELiczTerminWplata = nullptr;

@@ -61,6 +61,52 @@ void FormDrawer::Note(double x, double y, double w, double h, const QString& tex
   b_.Wrapped(x, y, w, h, text, align);
 }
 
+void DrawIdentifierRow(FormDrawer& d, double y) {
+  constexpr double L = FormDrawer::kLeft;
+  d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
+  d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
+  d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+}
+
+void DrawFormTitle(FormDrawer& d, double y, const QString& symbol, const QString& title, int version) {
+  constexpr double L = FormDrawer::kLeft;
+  PageBuilder& b = d.builder();
+  b.Font("Arial", 18, true);
+  b.Text(L, y, 40, 9, symbol);
+  b.Font("Arial", 8.5, true);
+  b.Text(L + 40, y, 146, 9, title);
+  if (version <= 0) return;
+  b.Font("Arial", 7);
+  b.Text(L + 26, y + 8, 20, 4, QStringLiteral("(%1)").arg(version));
+}
+
+void DrawYearBox(FormDrawer& d, double y, const QString& words, const QString& grid) {
+  constexpr double L = FormDrawer::kLeft;
+  PageBuilder& b = d.builder();
+  b.Font("Arial", 8, true);
+  b.Text(L + 40, y + 3, 25, 5, words);
+  d.Field(L + 60, y, 30, 10.5, 4, QStringLiteral("Rok"));
+  b.Font("Arial", 9, true);
+  b.Grid(grid, L + 62, y + 3.8, 4, 4.5, 5.6);
+}
+
+const PlaceAndPurpose kDeclarationPurpose{
+    QStringLiteral("A. MIEJSCE I CEL SKŁADANIA DEKLARACJI"),
+    QStringLiteral("Urząd skarbowy, do którego adresowana jest deklaracja"), QStringLiteral("EUrzadSkarb"),
+    QStringLiteral("Cel złożenia deklaracji (zaznaczyć właściwy kwadrat):"), QStringLiteral("deklaracji")};
+
+void DrawPlaceAndPurpose(FormDrawer& d, double y, int first_no, const PlaceAndPurpose& words) {
+  constexpr double L = FormDrawer::kLeft;
+  constexpr double W = FormDrawer::kWidth;
+  d.Section(y, words.section);
+  y += 5;
+  d.Field(L, y, W, 8.5, first_no, words.office, words.office_label);
+  y += 8.5;
+  d.Field(L, y, W, 8, first_no + 1, words.purpose);
+  d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie ") + words.document);
+  d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta ") + words.document);
+}
+
 const PayerLabels kPayerLabels{QStringLiteral("Ewojewodztwo"), QStringLiteral("EPowiat"),
                                QStringLiteral("EGmina"),       QStringLiteral("EUlica"),
                                QStringLiteral("ENrdomu"),      QStringLiteral("ENrLokalu"),

@@ -51,6 +51,26 @@ class FormDrawer {
   PageBuilder b_;
 };
 
+// The first row of a form: the payer's NIP (box 1, Firma_NIP), the
+// document number and the status boxes; 10.5 mm high.
+void DrawIdentifierRow(FormDrawer& d, double y);
+// The form's symbol in large print with its title beside it and, for a
+// version above 0, "(version)" under the symbol.
+void DrawFormTitle(FormDrawer& d, double y, const QString& symbol, const QString& title, int version = 0);
+// Box 4 "Rok" with its four cells (grid) and the words before it.
+void DrawYearBox(FormDrawer& d, double y, const QString& words, const QString& grid);
+
+// The words of section A, which each form puts its own way.
+struct PlaceAndPurpose {
+  QString section, office, office_label, purpose, document;
+};
+// Section A: the tax office (box first_no) and the purpose boxes
+// ZlozenieDek and KorektaDek ("1. złożenie " / "2. korekta " + document)
+// in the next; it takes 23.5 mm.
+void DrawPlaceAndPurpose(FormDrawer& d, double y, int first_no, const PlaceAndPurpose& words);
+// Section A of the monthly and the yearly declaration.
+extern const PlaceAndPurpose kDeclarationPurpose;
+
 // The names of the payer's address labels, which the forms spell their
 // own way (the name lines are Firma1 and Firma2, the country EKraj).
 struct PayerLabels {

@@ -97,7 +97,12 @@ void AddPrintRow(QBoxLayout* layout, QWidget* owner, const QString& form, QRadio
   layout->addLayout(row);
 }
 
-PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc) {
+bool TPitParamsForm::Correction() const { return CelKorekta && CelKorekta->isChecked(); }
+QString TPitParamsForm::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
+QString TPitParamsForm::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
+
+PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc,
+                         const QString& create_caption, const char* create_name) {
   const auto make = [owner](const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, owner);
     button->setObjectName(QString::fromLatin1(name));
@@ -110,7 +115,7 @@ PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_
     row->addWidget(buttons.recalc);
   }
   row->addStretch(1);
-  buttons.create = make("BitBtn1", QStringLiteral("Twórz"));
+  buttons.create = make(create_name, create_caption);
   buttons.cancel = make(cancel_name, QStringLiteral("Anuluj"));
   row->addWidget(buttons.create);
   row->addWidget(buttons.cancel);

@@ -3,6 +3,8 @@
 // purpose and responsible-person groups, and the payer's tax office.
 #include <QString>
 
+#include "platform/widgets/modal_form.h"
+
 class QBoxLayout;
 class QGroupBox;
 class QLineEdit;
@@ -31,13 +33,33 @@ void AddPrintRow(QBoxLayout* layout, QWidget* owner, const QString& form, QRadio
                  QRadioButton*& preview, PictureField*& copies);
 
 // The closing row of a PIT window: "Przelicz" on the left where the window
-// recalculates, "Twórz" and "Anuluj" on the right.
+// recalculates, the create button ("Twórz" unless the window words it its
+// own way) and "Anuluj" on the right.
 struct PitButtons {
   QPushButton* recalc = nullptr;
   QPushButton* create = nullptr;
   QPushButton* cancel = nullptr;
 };
-PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc);
+PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc,
+                         const QString& create_caption = QStringLiteral("Twórz"), const char* create_name = "BitBtn1");
+
+// What every PIT parameter window holds for its form's pages: the purpose
+// and the person responsible.
+class TPitParamsForm : public ModalForm {
+  Q_OBJECT
+
+ public:
+  using ModalForm::ModalForm;
+
+  bool Correction() const;
+  QString PayerFirstName() const;
+  QString PayerLastName() const;
+
+  QRadioButton* CelZlozenie = nullptr;
+  QRadioButton* CelKorekta = nullptr;
+  QLineEdit* ImiePlatnika = nullptr;
+  QLineEdit* NazwiskoPlatnika = nullptr;
+};
 
 // The office of the payer's own code, else the one the clerk picks; empty
 // when there is neither.

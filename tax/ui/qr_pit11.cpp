@@ -34,16 +34,10 @@ TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name
   PageBuilder& b = d.builder();
   Header(d, version, 1);
   double y = 10;
-  d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
-  d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
-  d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+  DrawIdentifierRow(d, y);
   y += 12;
-  b.Font("Arial", 18, true);
-  b.Text(L, y, 40, 9, QStringLiteral("PIT-11"));
-  b.Font("Arial", 8.5, true);
-  b.Text(L + 40, y, 146, 9, QStringLiteral("INFORMACJA O DOCHODACH ORAZ O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"));
-  b.Font("Arial", 7);
-  b.Text(L + 26, y + 8, 20, 4, QStringLiteral("(%1)").arg(version));
+  DrawFormTitle(d, y, QStringLiteral("PIT-11"),
+                QStringLiteral("INFORMACJA O DOCHODACH ORAZ O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"), version);
   y += 13;
   b.Font("Arial", 8, true);
   b.Text(L + 22, y + 3, 25, 5, QStringLiteral("za okres:"));
@@ -65,15 +59,12 @@ TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name
                         "naczelnik urzędu skarbowego wykonuje swoje zadania; podatnik."),
          6.5);
   y += 11;
-  d.Section(y, QStringLiteral("A. MIEJSCE I CEL SKŁADANIA INFORMACJI"));
-  y += 5;
-  d.Field(L, y, W, 8.5, 6, QStringLiteral("Urząd skarbowy, do którego adresowana jest informacja"),
-          QStringLiteral("EUrzadOsob"));
-  y += 8.5;
-  d.Field(L, y, W, 8, 7, QStringLiteral("Cel złożenia formularza (zaznaczyć właściwy kwadrat):"));
-  d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie informacji"));
-  d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta informacji"));
-  y += 10;
+  DrawPlaceAndPurpose(d, y, 6,
+                      {QStringLiteral("A. MIEJSCE I CEL SKŁADANIA INFORMACJI"),
+                       QStringLiteral("Urząd skarbowy, do którego adresowana jest informacja"),
+                       QStringLiteral("EUrzadOsob"),
+                       QStringLiteral("Cel złożenia formularza (zaznaczyć właściwy kwadrat):"), QStringLiteral("informacji")});
+  y += 23.5;
   DrawPayerBlock(d, y, 8, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
   y += 57;
   DrawPersonBlock(d, y, 20);

@@ -53,9 +53,7 @@ TQRPit4_1::TQRPit4_1() : TQRPitPage(QStringLiteral("QRPit4_1")) {
   PageBuilder& b = d.builder();
   Footer(b, 1);
   double y = 10;
-  d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
-  d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
-  d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+  DrawIdentifierRow(d, y);
   y += 12;
   b.Font("Arial", 18, true);
   b.Text(L, y, 40, 9, QStringLiteral("PIT- 4"));
@@ -70,15 +68,8 @@ TQRPit4_1::TQRPit4_1() : TQRPitPage(QStringLiteral("QRPit4_1")) {
   b.Grid(QStringLiteral("DataMM"), L + 62, y + 3.8, 2, 4.5, 5.6);
   b.Grid(QStringLiteral("DataRRRR"), L + 74, y + 3.8, 4, 4.5, 5.6);
   y += 12;
-  d.Section(y, QStringLiteral("A. MIEJSCE I CEL SKŁADANIA DEKLARACJI"));
-  y += 5;
-  d.Field(L, y, W, 8.5, 5, QStringLiteral("Urząd skarbowy, do którego adresowana jest deklaracja"),
-          QStringLiteral("EUrzadSkarb"));
-  y += 8.5;
-  d.Field(L, y, W, 8, 6, QStringLiteral("Cel złożenia deklaracji (zaznaczyć właściwy kwadrat):"));
-  d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie deklaracji"));
-  d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta deklaracji"));
-  y += 10;
+  DrawPlaceAndPurpose(d, y, 5, kDeclarationPurpose);
+  y += 23.5;
   DrawPayerBlock(d, y, 7, QStringLiteral("PlNieFizyczna"), QStringLiteral("PlOsFizyczna"), kPit4Payer);
   y += 57;
   d.Section(y, QStringLiteral("C. WYKAZ WYPŁAT I POBRANYCH ZALICZEK"));

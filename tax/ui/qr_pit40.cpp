@@ -46,30 +46,19 @@ TQRPit40_1::TQRPit40_1() : TQRPitPage(QStringLiteral("QRPit40_1")) {
   b.Text(L + 13, 289, 4, 4, QStringLiteral(")"));
   b.Text(L, 289, W, 4, QStringLiteral("1/3"), TextAlign::Right);
   double y = 10;
-  d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
-  d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
-  d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+  DrawIdentifierRow(d, y);
   y += 12;
-  b.Font("Arial", 18, true);
-  b.Text(L, y, 40, 9, QStringLiteral("PIT-40"));
-  b.Font("Arial", 8.5, true);
-  b.Text(L + 40, y, 146, 9, QStringLiteral("ROCZNE OBLICZENIE PODATKU OD DOCHODU UZYSKANEGO PRZEZ PODATNIKA"));
+  DrawFormTitle(d, y, QStringLiteral("PIT-40"),
+                QStringLiteral("ROCZNE OBLICZENIE PODATKU OD DOCHODU UZYSKANEGO PRZEZ PODATNIKA"));
   y += 12;
-  b.Font("Arial", 8, true);
-  b.Text(L + 40, y + 3, 25, 5, QStringLiteral("w roku"));
-  d.Field(L + 60, y, 30, 10.5, 4, QStringLiteral("Rok"));
-  b.Font("Arial", 9, true);
-  b.Grid(QStringLiteral("DekzaROK"), L + 62, y + 3.8, 4, 4.5, 5.6);
+  DrawYearBox(d, y, QStringLiteral("w roku"), QStringLiteral("DekzaROK"));
   y += 12;
-  d.Section(y, QStringLiteral("A. MIEJSCE I CEL SKŁADANIA ZEZNANIA"));
-  y += 5;
-  d.Field(L, y, W, 8.5, 5, QStringLiteral("Urząd skarbowy, do którego adresowane jest obliczenie"),
-          QStringLiteral("EUrzadOsob"));
-  y += 8.5;
-  d.Field(L, y, W, 8, 6, QStringLiteral("Cel złożenia formularza (zaznaczyć właściwy kwadrat):"));
-  d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie obliczenia"));
-  d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta obliczenia"));
-  y += 10;
+  DrawPlaceAndPurpose(d, y, 5,
+                      {QStringLiteral("A. MIEJSCE I CEL SKŁADANIA ZEZNANIA"),
+                       QStringLiteral("Urząd skarbowy, do którego adresowane jest obliczenie"),
+                       QStringLiteral("EUrzadOsob"),
+                       QStringLiteral("Cel złożenia formularza (zaznaczyć właściwy kwadrat):"), QStringLiteral("obliczenia")});
+  y += 23.5;
   DrawPayerBlock(d, y, 7, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
   y += 57;
   DrawPersonBlock(d, y, 19);

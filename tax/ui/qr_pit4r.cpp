@@ -113,33 +113,15 @@ TQRPit4RPage::TQRPit4RPage(const QString& name, int number, int version)
   b.Text(L, 289, W, 4, QStringLiteral("%1/4").arg(number), TextAlign::Right);
   double y = 10;
   if (number == 1) {
-    d.GridField(L, y, 72, 1, QStringLiteral("Identyfikator podatkowy NIP płatnika"), QStringLiteral("Firma_NIP"), 13);
-    d.Field(L + 72, y, 60, 10.5, 2, QStringLiteral("Nr dokumentu"));
-    d.Field(L + 132, y, 54, 10.5, 3, QStringLiteral("Status"));
+    DrawIdentifierRow(d, y);
     y += 12;
-    b.Font("Arial", 18, true);
-    b.Text(L, y, 40, 9, QStringLiteral("PIT-4R"));
-    b.Font("Arial", 8.5, true);
-    b.Text(L + 40, y, 146, 9,
-           QStringLiteral("DEKLARACJA ROCZNA O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"));
-    b.Font("Arial", 7);
-    b.Text(L + 26, y + 8, 20, 4, QStringLiteral("(%1)").arg(version));
+    DrawFormTitle(d, y, QStringLiteral("PIT-4R"),
+                  QStringLiteral("DEKLARACJA ROCZNA O POBRANYCH ZALICZKACH NA PODATEK DOCHODOWY"), version);
     y += 13;
-    b.Font("Arial", 8, true);
-    b.Text(L + 40, y + 3, 25, 5, QStringLiteral("za rok"));
-    d.Field(L + 60, y, 30, 10.5, 4, QStringLiteral("Rok"));
-    b.Font("Arial", 9, true);
-    b.Grid(QStringLiteral("DataYYYY"), L + 62, y + 3.8, 4, 4.5, 5.6);
+    DrawYearBox(d, y, QStringLiteral("za rok"), QStringLiteral("DataYYYY"));
     y += 12;
-    d.Section(y, QStringLiteral("A. MIEJSCE I CEL SKŁADANIA DEKLARACJI"));
-    y += 5;
-    d.Field(L, y, W, 8.5, 5, QStringLiteral("Urząd skarbowy, do którego adresowana jest deklaracja"),
-            QStringLiteral("EUrzadSkarb"));
-    y += 8.5;
-    d.Field(L, y, W, 8, 6, QStringLiteral("Cel złożenia deklaracji (zaznaczyć właściwy kwadrat):"));
-    d.Choice(L + 30, y + 3.6, QStringLiteral("ZlozenieDek"), QStringLiteral("1. złożenie deklaracji"));
-    d.Choice(L + 110, y + 3.6, QStringLiteral("KorektaDek"), QStringLiteral("2. korekta deklaracji"));
-    y += 10;
+    DrawPlaceAndPurpose(d, y, 5, kDeclarationPurpose);
+    y += 23.5;
     DrawPayerBlock(d, y, 7, QStringLiteral("PlNieFizyczna"), QStringLiteral("PlOsFizyczna"));
     y += 57;
     d.Section(y, QStringLiteral("C. WYKAZ NALEŻNYCH ZALICZEK NA PODATEK DOCHODOWY"));
