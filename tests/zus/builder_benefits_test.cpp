@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -70,8 +71,10 @@ struct DayRun {
 // What the set holds of one person in one month of the year.
 struct PersonMonth {
   std::map<std::string, double> components;  // by code, over the month's cards
-  std::vector<DayRun> runs;                     // the attendance calendar's, in day order
+  std::vector<DayRun> runs;                  // the attendance calendar's, in day order
 };
+
+std::string Month2(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
 
 class BuilderBenefits : public ::testing::Test {
  protected:
@@ -120,11 +123,10 @@ class BuilderBenefits : public ::testing::Test {
           c.Str("DataWyplaty").substr(3, 2);
     }
     for (const Record& s : ReadAll(HandleOf(FileSet::SkladPlacOsob), L::SkladPlacOsob)) {
-      const auto it = card_months.find(s.Str("Indeksosob") + "|" + s.Str("SymbolListy") + "|" +
-                                       TrimRight(s.Str("Miesiac")));
+      const auto it =
+          card_months.find(s.Str("Indeksosob") + "|" + s.Str("SymbolListy") + "|" + TrimRight(s.Str("Miesiac")));
       if (it == card_months.end()) continue;
-      months[{s.Str("Indeksosob"), std::stoi(it->second)}].components[s.Str("Indeksskladnika")] +=
-          s.Real("Wartosc");
+      months[{s.Str("Indeksosob"), std::stoi(it->second)}].components[s.Str("Indeksskladnika")] += s.Real("Wartosc");
     }
     for (const Record& a : ReadAll(HandleOf(FileSet::BazaKalObec), L::KalObe)) {
       std::vector<DayRun>& runs = months[{a.Str("IndeksOsob"), static_cast<int>(a.Int("Miesiac"))}].runs;
@@ -161,10 +163,27 @@ class BuilderBenefits : public ::testing::Test {
   // The ZUS cards' persons of the year, in key order.
   static std::vector<std::string> CardPersons() {
     std::map<std::string, std::string> by_key;
-    for (const Record& c : ReadAll(HandleOf(FileSet::ZusOsob), L::KarZus)) by_key[ZusCardKey(c.Str("Indeksosob"))] = c.Str("Indeksosob");
+    for (const Record& c : ReadAll(HandleOf(FileSet::ZusOsob), L::KarZus))
+      by_key[ZusCardKey(c.Str("Indeksosob"))] = c.Str("Indeksosob");
     std::vector<std::string> persons;
     for (const auto& [key, index] : by_key) persons.push_back(index);
     return persons;
+  }
+
+  // Transfers every month of the three years in turn, each followed by
+  // check(year, month, the persons of the year's ZUS cards in key order).
+  void EachMonthTransferred(const std::function<void(int, int, const std::vector<std::string>&)>& check) {
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+      OpenYear(year);
+      if (HasFatalFailure()) return;
+      const std::vector<std::string> persons = CardPersons();
+      for (int month = 1; month <= 12; ++month) {
+        SCOPED_TRACE(std::to_string(year) + "-" + Month2(month));
+        ASSERT_FALSE(TransferToZusOsob(std::to_string(year), Month2(month)).empty());
+        check(year, month, persons);
+        if (HasFailure()) return;  // the first wrong month tells enough
+      }
+    }
   }
 
   static void DeclParams(const char* month, int year) {
@@ -182,8 +201,6 @@ class BuilderBenefits : public ::testing::Test {
   std::unique_ptr<ScriptedPrompts> prompts;
 };
 
-std::string Month2(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
-
 // Every month of the three years: the entry of each person holds the
 // family, care, additional family, maternity and upbringing amounts of
 // the month's cards, the maternity dates of the calendar's "1010" run and
@@ -191,74 +208,67 @@ std::string Month2(int m) { return (m < 10 ? "0" : "") + std::to_string(m); }
 // "SPL-0000" entry (400.00 zł), by days for part of a month.
 TEST_F(BuilderBenefits, TheTransferCarriesEveryBenefitAndLeaveOfTheSet) {
   std::map<std::string, int> seen;
-  for (int year = kFirstYear; year <= kLastYear; ++year) {
-    OpenYear(year);
-    if (HasFatalFailure()) return;
-    const std::vector<std::string> persons = CardPersons();
-    for (int month = 1; month <= 12; ++month) {
-      SCOPED_TRACE(std::to_string(year) + "-" + Month2(month));
-      ASSERT_FALSE(TransferToZusOsob(std::to_string(year), Month2(month)).empty());
-      const auto month_days = static_cast<int>(
-          unsigned(std::chrono::year_month_day_last(std::chrono::year{year} / month / std::chrono::last).day()));
-      for (const std::string& index : persons) {
-        SCOPED_TRACE(index);
-        const Record e = Entry(index, month);
-        const PersonMonth* m = Month(index, month);
-        const PersonMonth none;
-        const PersonMonth& pm = m ? *m : none;
+  EachMonthTransferred([&](int year, int month, const std::vector<std::string>& persons) {
+    const auto month_days = static_cast<int>(
+        unsigned(std::chrono::year_month_day_last(std::chrono::year{year} / month / std::chrono::last).day()));
+    for (const std::string& index : persons) {
+      SCOPED_TRACE(index);
+      const Record e = Entry(index, month);
+      const PersonMonth* m = Month(index, month);
+      const PersonMonth none;
+      const PersonMonth& pm = m ? *m : none;
 
-        const double family = Component(pm, "2000");
-        EXPECT_NEAR(e.Real("KwotaRodz"), family, kGrosz);
-        const double care = Component(pm, "0105");
-        EXPECT_NEAR(e.Real("KwotaPieleg"), care, kGrosz);
-        EXPECT_EQ(e.Int("LOsobPieleg"), static_cast<std::int64_t>(std::floor(care / 100)));
-        EXPECT_NEAR(e.Real("KwotaDodRodz"), Component(pm, "1900"), kGrosz);
-        if (family > 0) ++seen["family"];
-        if (care > 0) ++seen["care"];
-        if (Component(pm, "1900") > 0) ++seen["additional"];
+      const double family = Component(pm, "2000");
+      EXPECT_NEAR(e.Real("KwotaRodz"), family, kGrosz);
+      const double care = Component(pm, "0105");
+      EXPECT_NEAR(e.Real("KwotaPieleg"), care, kGrosz);
+      EXPECT_EQ(e.Int("LOsobPieleg"), static_cast<std::int64_t>(std::floor(care / 100)));
+      EXPECT_NEAR(e.Real("KwotaDodRodz"), Component(pm, "1900"), kGrosz);
+      if (family > 0) ++seen["family"];
+      if (care > 0) ++seen["care"];
+      if (Component(pm, "1900") > 0) ++seen["additional"];
 
-        const double maternity = Component(pm, "0101");
-        EXPECT_NEAR(e.Real("KwotaMacierz"), maternity, kGrosz);
-        const DayRun* leave = nullptr;
-        const DayRun* upbringing = nullptr;
-        for (const DayRun& r : pm.runs) {
-          if (r.code == "1010") leave = &r;
-          if (r.code == "1011") upbringing = &r;
-        }
-        // The builder pays maternity for exactly the month's "1010" days.
-        EXPECT_EQ(maternity > 0, leave != nullptr);
-        if (maternity > 0 && leave) {
-          ++seen["maternity"];
-          EXPECT_NEAR(Component(pm, "6019"), leave->days(), kGrosz);
-          EXPECT_EQ(e.Str("MacierzKod"), "1240XX");
-          EXPECT_EQ(e.Str("MacierzDataP"), DayNumberToStr("dd.mm.yyyy", leave->first));
-          EXPECT_EQ(e.Str("MacierzDataK"), DayNumberToStr("dd.mm.yyyy", leave->last));
-          EXPECT_EQ(e.Str("MacierzDniStr"), std::to_string(leave->days()));
-          EXPECT_GT(e.Real("MacierzSkEmeryt"), 0);
-        }
-        if (upbringing) {
-          ++seen["upbringing"];
-          const double base = upbringing->days() < month_days
-                                  ? RoundToStep(true, 400.00 / month_days * upbringing->days(), 0.01)
-                                  : 400.00;
-          EXPECT_EQ(e.Str("WychKod"), "1211XX");
-          EXPECT_EQ(e.Str("WychDataP"), DayNumberToStr("dd.mm.yyyy", upbringing->first));
-          EXPECT_EQ(e.Str("WychDataK"), DayNumberToStr("dd.mm.yyyy", upbringing->last));
-          EXPECT_NEAR(e.Real("WychPodstSkSpol"), base, kGrosz);
-          EXPECT_NEAR(e.Real("KwotaWych"), base, kGrosz);
-          EXPECT_GT(e.Real("WychSkEmeryt"), 0);
-          // The allowance the card paid for those days.
-          EXPECT_GT(Component(pm, "0102"), 0);
-        } else {
-          EXPECT_NEAR(e.Real("KwotaWych"), Component(pm, "0102"), kGrosz);
-        }
-        if (HasFailure()) return;
+      const double maternity = Component(pm, "0101");
+      EXPECT_NEAR(e.Real("KwotaMacierz"), maternity, kGrosz);
+      const DayRun* leave = nullptr;
+      const DayRun* upbringing = nullptr;
+      for (const DayRun& r : pm.runs) {
+        if (r.code == "1010") leave = &r;
+        if (r.code == "1011") upbringing = &r;
       }
+      // The builder pays maternity for exactly the month's "1010" days.
+      EXPECT_EQ(maternity > 0, leave != nullptr);
+      if (maternity > 0 && leave) {
+        ++seen["maternity"];
+        EXPECT_NEAR(Component(pm, "6019"), leave->days(), kGrosz);
+        EXPECT_EQ(e.Str("MacierzKod"), "1240XX");
+        EXPECT_EQ(e.Str("MacierzDataP"), DayNumberToStr("dd.mm.yyyy", leave->first));
+        EXPECT_EQ(e.Str("MacierzDataK"), DayNumberToStr("dd.mm.yyyy", leave->last));
+        EXPECT_EQ(e.Str("MacierzDniStr"), std::to_string(leave->days()));
+        EXPECT_GT(e.Real("MacierzSkEmeryt"), 0);
+      }
+      if (upbringing) {
+        ++seen["upbringing"];
+        const double base = upbringing->days() < month_days
+                                ? RoundToStep(true, 400.00 / month_days * upbringing->days(), 0.01)
+                                : 400.00;
+        EXPECT_EQ(e.Str("WychKod"), "1211XX");
+        EXPECT_EQ(e.Str("WychDataP"), DayNumberToStr("dd.mm.yyyy", upbringing->first));
+        EXPECT_EQ(e.Str("WychDataK"), DayNumberToStr("dd.mm.yyyy", upbringing->last));
+        EXPECT_NEAR(e.Real("WychPodstSkSpol"), base, kGrosz);
+        EXPECT_NEAR(e.Real("KwotaWych"), base, kGrosz);
+        EXPECT_GT(e.Real("WychSkEmeryt"), 0);
+        // The allowance the card paid for those days.
+        EXPECT_GT(Component(pm, "0102"), 0);
+      } else {
+        EXPECT_NEAR(e.Real("KwotaWych"), Component(pm, "0102"), kGrosz);
+      }
+      if (HasFailure()) return;
     }
-  }
+  });
+  if (HasFailure()) return;
   // The set shows each kind.
-  for (const char* kind : {"family", "care", "additional", "maternity", "upbringing"})
-    EXPECT_GT(seen[kind], 0) << kind;
+  for (const char* kind : {"family", "care", "additional", "maternity", "upbringing"}) EXPECT_GT(seen[kind], 0) << kind;
 }
 
 // The RSA code of a calendar code.
@@ -270,8 +280,11 @@ struct DayBenefit {
   const char* amount;
   const char* days;
 };
-const std::map<std::string, DayBenefit> kBenefitOf = {
-    {"1003", {"0091", "6012"}}, {"1006", {"0094", "6015"}}, {"1009", {"0098", "6018"}}, {"1010", {"0101", "6019"}}};
+const std::map<std::string, DayBenefit> kBenefitOf = {{"1000", {"0099", "5999"}},
+                                                      {"1003", {"0091", "6012"}},
+                                                      {"1006", {"0094", "6015"}},
+                                                      {"1009", {"0098", "6018"}},
+                                                      {"1010", {"0101", "6019"}}};
 
 std::string DayMonth(int day) {
   const std::string date = DayNumberToStr("dd.mm.yyyy", day);
@@ -285,77 +298,70 @@ std::string DayMonth(int day) {
 // among its periods.
 TEST_F(BuilderBenefits, RsaReportsTheSetsAbsencesWithTheirBenefits) {
   std::set<std::string> codes_seen;
-  for (int year = kFirstYear; year <= kLastYear; ++year) {
-    OpenYear(year);
-    if (HasFatalFailure()) return;
-    const std::vector<std::string> persons = CardPersons();
-    for (int month = 1; month <= 12; ++month) {
-      SCOPED_TRACE(std::to_string(year) + "-" + Month2(month));
-      ASSERT_FALSE(TransferToZusOsob(std::to_string(year), Month2(month)).empty());
-      DeclParams(Month2(month).c_str(), year);
-      ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
-      prompts->Verify();
-      const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
-      ASSERT_TRUE(r.ok()) << r.FirstFault();
-      ASSERT_EQ(r.documents.size(), 1u);
+  EachMonthTransferred([&](int year, int month, const std::vector<std::string>& persons) {
+    DeclParams(Month2(month).c_str(), year);
+    ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
+    prompts->Verify();
+    const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
+    ASSERT_TRUE(r.ok()) << r.FirstFault();
+    ASSERT_EQ(r.documents.size(), 1u);
 
-      struct Block {
-        std::string pesel, code, first, last, days;
-        double amount;
-      };
-      std::vector<Block> expected;
-      for (const std::string& index : persons) {
-        const PersonMonth* m = Month(index, month);
-        if (!m) continue;
-        bool pays_days = false;
-        for (const auto& [code, benefit] : kBenefitOf) pays_days = pays_days || Component(*m, benefit.amount) > 0;
-        const bool parental = !pays_days && Entry(index, month).Real("WychSkEmeryt") > 0.01;
-        Record osoba(L::Osoby);
-        std::int32_t recno = 0;
-        FindExactKey(Files.BazaOsobHandle, 1, recno, FitStr(index, 14));
-        ReadDataRecord(Files.BazaOsobHandle, recno, osoba.Span(), true);
-        std::map<std::string, double> left;
-        std::map<std::string, int> days_left;
-        for (const auto& [code, benefit] : kBenefitOf) {
-          left[code] = Component(*m, benefit.amount);
-          for (const DayRun& run : m->runs) days_left[code] += run.code == code ? run.days() : 0;
-        }
-        for (const DayRun& run : m->runs) {
-          if (pays_days ? run.code == "1011" : !parental || run.code != "1011") continue;
-          // Shared by days; the last period of the code takes what is left.
-          double amount = 0;
-          if (const auto b = kBenefitOf.find(run.code); b != kBenefitOf.end()) {
-            const double daily = Component(*m, b->second.amount) / Component(*m, b->second.days);
-            int& days = days_left[run.code];
-            amount = days == run.days() ? left[run.code] : RoundToStep(true, daily * run.days(), 0.01);
-            days -= run.days();
-            left[run.code] -= amount;
-          }
-          expected.push_back({osoba.Str("DokPesel"), kRsaCodes.at(run.code), DayMonth(run.first),
-                              DayMonth(run.last), std::to_string(run.days()), amount});
-          codes_seen.insert(run.code);
-        }
+    struct Block {
+      std::string pesel, code, first, last, days;
+      double amount;
+    };
+    std::vector<Block> expected;
+    for (const std::string& index : persons) {
+      const PersonMonth* m = Month(index, month);
+      if (!m) continue;
+      bool pays_days = false;
+      for (const auto& [code, benefit] : kBenefitOf) pays_days = pays_days || Component(*m, benefit.amount) > 0;
+      const bool parental = !pays_days && Entry(index, month).Real("WychSkEmeryt") > 0.01;
+      Record osoba(L::Osoby);
+      std::int32_t recno = 0;
+      FindExactKey(Files.BazaOsobHandle, 1, recno, FitStr(index, 14));
+      ReadDataRecord(Files.BazaOsobHandle, recno, osoba.Span(), true);
+      std::map<std::string, double> left;
+      std::map<std::string, int> days_left;
+      for (const auto& [code, benefit] : kBenefitOf) {
+        left[code] = Component(*m, benefit.amount);
+        for (const DayRun& run : m->runs) days_left[code] += run.code == code ? run.days() : 0;
       }
-      std::vector<const KeduBlock*> blocks;
-      for (const KeduBlock& b : r.documents[0].blocks)
-        if (b.tag == "DDORSA") blocks.push_back(&b);
-      ASSERT_EQ(blocks.size(), expected.size());
-      for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::vector<std::string>& v = blocks[i]->values;
-        ASSERT_GE(v.size(), 11u);
-        EXPECT_EQ(v[3], expected[i].pesel) << i;
-        EXPECT_EQ(v[5], expected[i].code) << i;
-        EXPECT_EQ(v[6], expected[i].first) << i;
-        EXPECT_EQ(v[7], expected[i].last) << i;
-        EXPECT_EQ(TrimRight(v[8]), expected[i].days) << i;
-        EXPECT_NEAR(KeduMoney(v[10]), expected[i].amount, kGrosz) << i;
+      for (const DayRun& run : m->runs) {
+        if (pays_days ? run.code == "1011" : !parental || run.code != "1011") continue;
+        // Shared by days; the last period of the code takes what is left.
+        double amount = 0;
+        if (const auto b = kBenefitOf.find(run.code); b != kBenefitOf.end()) {
+          const double daily = Component(*m, b->second.amount) / Component(*m, b->second.days);
+          int& days = days_left[run.code];
+          amount = days == run.days() ? left[run.code] : RoundToStep(true, daily * run.days(), 0.01);
+          days -= run.days();
+          left[run.code] -= amount;
+        }
+        expected.push_back({osoba.Str("DokPesel"), kRsaCodes.at(run.code), DayMonth(run.first), DayMonth(run.last),
+                            std::to_string(run.days()), amount});
+        codes_seen.insert(run.code);
       }
-      if (HasFailure()) return;
     }
-  }
-  // Sick pay, the sickness allowance, a child's care, maternity and
-  // upbringing leave all appear.
-  for (const char* code : {"1003", "1006", "1009", "1010", "1011"}) EXPECT_TRUE(codes_seen.count(code)) << code;
+    std::vector<const KeduBlock*> blocks;
+    for (const KeduBlock& b : r.documents[0].blocks)
+      if (b.tag == "DDORSA") blocks.push_back(&b);
+    ASSERT_EQ(blocks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::vector<std::string>& v = blocks[i]->values;
+      ASSERT_GE(v.size(), 11u);
+      EXPECT_EQ(v[3], expected[i].pesel) << i;
+      EXPECT_EQ(v[5], expected[i].code) << i;
+      EXPECT_EQ(v[6], expected[i].first) << i;
+      EXPECT_EQ(v[7], expected[i].last) << i;
+      EXPECT_EQ(TrimRight(v[8]), expected[i].days) << i;
+      EXPECT_NEAR(KeduMoney(v[10]), expected[i].amount, kGrosz) << i;
+    }
+  });
+  if (HasFailure()) return;
+  // Sick pay, the sickness allowance, rehabilitation, a child's care,
+  // maternity and upbringing leave all appear.
+  for (const char* code : {"1000", "1003", "1006", "1009", "1010", "1011"}) EXPECT_TRUE(codes_seen.count(code)) << code;
 }
 
 std::string DayAfter(const std::string& ddmmyyyy) {
