@@ -16,6 +16,7 @@
 #include "data/text_utils.h"
 #include "isam/real48.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/zus/other_station.h"
 #include "zus/absence_periods.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_transfer.h"
@@ -530,6 +531,130 @@ TEST_F(ZusTransfer, TheReportShowsEachPersonAndTheTotals) {
                                                       FormatTotal("#.###.###,##", 0)),
             lines.end());
   for (const std::string& line : lines) EXPECT_EQ(line.find("zlecenia zdrowotne"), std::string::npos);
+}
+
+// The same transfers with a second station on the folder.
+class ZusTransferLocks : public ZusTransfer {
+ protected:
+  int NetMode() const override { return 2; }
+
+  static std::string FileText(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  static bool HasEntry(const std::string& index, const char* month) {
+    std::int32_t recno = 0;
+    FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey(index) + FitStr(month, 2));
+    return Engine.EngineOk;
+  }
+
+  const Amounts pay = {{"PodstEmRent", 3000}, {"PodstChWyp", 3000}, {"PodstZdrow", 2588.70},
+                       {"SEmerytOs", 292.80}, {"SRentOs", 45},      {"SChorobOs", 73.50},
+                       {"SZdrowOs03Konc", 200.61}, {"SEmerytZak", 292.80}, {"SRentZak", 195}};
+};
+
+// The other station holds the monthly entries while the first person is
+// carried over and lets go when this one comes to that person's card. The
+// clerk gives up: that person gets no entry and is not in the report, the
+// card keeps its sums (its re-sum was given up too), and the transfer goes
+// on to the next person.
+TEST_F(ZusTransferLocks, AnEntryGivenUpIsNeitherStoredNorReported) {
+  Card("B");
+  TaxCard("B");
+  Payroll("B", "06-03-10", "D", pay);
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const std::string b_alone = FileText("x1.txt");
+
+  const std::int32_t a = Card("A", "Adamski", [](Record& c) { c.SetReal("SumaSkEmerytOs", 123.45); });
+  TaxCard("A");
+  Payroll("A", "06-03-10", "D", pay);
+  Record february(L::SkKZus);
+  february.SetStr("Indeksosob", "A");
+  february.SetStr("Miesiac", "2");
+  february.SetReal("SkEmerytOs", 50);
+  Put(FileSet::SkladZusOsob, february);
+  const Record a_before = Stored(FileSet::ZusOsob, L::KarZus, a);
+
+  OtherStation other(FileSet::SkladZusOsob);
+  other.Take();
+  other.on_reach = [&](const std::string& file, Reach reach) {
+    if (other.holding && file == DiaName(FileSet::ZusOsob) && reach == Reach::Write) other.Release();
+  };
+  {
+    ClerkAtLocks clerk(other, true);
+    EXPECT_EQ(Transfer(), "x1.txt");
+    // Once at the store and once at the re-sum; a store given up asks no more.
+    EXPECT_EQ(clerk.texts, std::vector<std::string>(2, "Cannot get a lock.  Abort?"));
+  }
+  EXPECT_FALSE(other.holding);
+  EXPECT_EQ(FileText("x1.txt"), b_alone);
+  EXPECT_FALSE(HasEntry("A", "3"));
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, a).Buffer(), a_before.Buffer());
+  EXPECT_NEAR(Entry("B").Real("SkEmerytOs"), 292.80, 1e-9);
+
+  // Waiting instead: the other station lets go and the entry is stored.
+  other.Take();
+  other.on_reach = nullptr;
+  {
+    ClerkAtLocks clerk(other, false);
+    EXPECT_EQ(Transfer(), "x1.txt");
+    EXPECT_EQ(clerk.texts, std::vector<std::string>{"Cannot get a lock.  Abort?"});
+  }
+  EXPECT_NEAR(Entry("A").Real("SkEmerytOs"), 292.80, 1e-9);
+  EXPECT_NEAR(Stored(FileSet::ZusOsob, L::KarZus, a).Real("SumaSkEmerytOs"), 50 + 292.80, 1e-6);
+}
+
+// The other station takes the ZUS cards in the middle of a transfer and the
+// clerk gives up: the transfer stops there, the entries stored so far stay,
+// and the report is abandoned so that the previous one stays.
+TEST_F(ZusTransferLocks, ACardLockGivenUpStopsTheTransferAndKeepsTheOldReport) {
+  const std::int32_t a = Card("A");
+  Card("B");
+  for (const char* index : {"A", "B"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", pay);
+    Payroll(index, "06-04-10", "D", pay);
+  }
+  ASSERT_EQ(Transfer("02"), "x1.txt");
+  const std::string previous = FileText("x1.txt");
+  struct Case {
+    const char* name;
+    const char* month;
+    bool card_written;  // the first card got its new sums before the stop
+    const char* question;
+  };
+  const Case cases[] = {
+      {"at the first card's write", "3", false, "Zbior jest zablokowany. Czy przerwac ?"},
+      {"at the step to the next card", "4", true, "Cannot get a lock.  Abort?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record a_before = Stored(FileSet::ZusOsob, L::KarZus, a);
+    OtherStation other(FileSet::ZusOsob);
+    bool written = false;
+    other.on_reach = [&](const std::string& file, Reach reach) {
+      if (file != DiaName(FileSet::ZusOsob) || other.holding) return;
+      if (c.card_written && reach == Reach::Write) written = true;
+      else if (c.card_written ? written : reach == Reach::Write) other.Take();
+    };
+    {
+      ClerkAtLocks clerk(other, true);
+      EXPECT_EQ(Transfer(("0" + std::string(c.month)).c_str()), "");
+      EXPECT_EQ(clerk.texts, std::vector<std::string>{c.question});
+    }
+    other.Release();
+    EXPECT_EQ(FileText("x1.txt"), previous);
+    EXPECT_TRUE(HasEntry("A", c.month));
+    EXPECT_FALSE(HasEntry("B", c.month));
+    const Record a_after = Stored(FileSet::ZusOsob, L::KarZus, a);
+    if (c.card_written) {
+      EXPECT_NEAR(a_after.Real("SumaSkEmerytOs"), 2 * 292.80, 1e-6);
+    } else {
+      EXPECT_EQ(a_after.Buffer(), a_before.Buffer());
+    }
+  }
 }
 
 }  // namespace
