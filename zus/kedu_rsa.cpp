@@ -68,20 +68,22 @@ bool CardMonthCode(std::string_view code) {
 }
 
 // Walks index key_nr of handle from key while the first prefix characters
-// match; false when the clerk gave up a lock.
+// match; a lock given up raises KeduWalkGivenUp.
 template <class Each>
 void WalkFrom(FileblockHandle& handle, int key_nr, const std::string& key, std::size_t prefix, Record& rec,
               Each&& each) {
   std::int32_t recno = 0;
   IsamKeyStr found = key;
-  if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(handle, key_nr, recno, found); }) || !Engine.EngineOk) return;
+  if (!CallWithLockQuestions([&] { FindKeyAtOrAfter(handle, key_nr, recno, found); }) || !Engine.EngineOk)
+    return StopIfGivenUp();
   if (found.compare(0, prefix, key, 0, prefix) != 0) return;
   if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }) || !Engine.EngineOk)
-    return;
+    return StopIfGivenUp();
   do {
     each(rec);
   } while (ReadNextRecord(handle, rec, key_nr, recno, found) && Engine.EngineOk &&
            found.compare(0, prefix, key, 0, prefix) == 0);
+  StopIfGivenUp();
 }
 
 void ScanPayrollCards(const std::string& index, int month, BenefitTable& table) {
@@ -108,7 +110,8 @@ void ScanPayrollCards(const std::string& index, int month, BenefitTable& table) 
           table.any = true;
           if (OpenAttendanceCalendar(CalendarYearOf(paid_card.Str("ZaRok")))) {
             AbsencePeriods.clear();
-            AddCalendarDays(index, std::atoi(Trim(paid_card.Str("Miesiac")).c_str()), CardMonthCode);
+            if (!AddCalendarDays(index, std::atoi(Trim(paid_card.Str("Miesiac")).c_str()), CardMonthCode))
+              StopIfGivenUp();
           }
         }
       }
@@ -150,7 +153,7 @@ void ProcessPerson(const Record& card, int month) {
     CurrentPrompts().Warn("Brak składników zus ");
   } else if (Above(entry.Real("WychSkEmeryt")) &&
              OpenAttendanceCalendar(params.ZaRok.size() >= 4 ? params.ZaRok.substr(2, 2) : params.ZaRok)) {
-    AddCalendarDays(index, month, [](std::string_view code) { return code == "1011"; });
+    if (!AddCalendarDays(index, month, [](std::string_view code) { return code == "1011"; })) StopIfGivenUp();
   }
   BenefitTable table;
   ScanPayrollCards(index, month, table);

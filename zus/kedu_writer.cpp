@@ -164,16 +164,32 @@ void WriteDipl(bool convert_document) {
   KeduLine("</DIPL>");
 }
 
-bool ReadKeduOsoba(std::string_view index, Record& rec) { return ReadBazaOsob(index, rec); }
+void StopIfGivenUp() {
+  if (LockGivenUp()) throw KeduWalkGivenUp();
+}
+
+bool ReadKeduOsoba(std::string_view index, Record& rec) {
+  if (ReadBazaOsob(index, rec)) return true;
+  StopIfGivenUp();
+  return false;
+}
 
 bool ReadKeduSkladZus(std::string_view index, int month, Record& rec) {
   const std::string key = ZusCardKey(index) + FitStr(std::to_string(month), 2);
   std::int32_t recno = 0;
-  if (!CallWithLockQuestions([&] { FindExactKey(Files.SkladZusOsobHandle, 1, recno, key); }) || !Engine.EngineOk)
-    return false;
   rec.Clear();
-  return CallWithLockQuestions([&] { ReadDataRecord(Files.SkladZusOsobHandle, recno, rec.Span(), Data.ReadNoLock); }) &&
-         Engine.EngineOk;
+  if (CallWithLockQuestions([&] { FindExactKey(Files.SkladZusOsobHandle, 1, recno, key); }) && Engine.EngineOk &&
+      CallWithLockQuestions([&] { ReadDataRecord(Files.SkladZusOsobHandle, recno, rec.Span(), Data.ReadNoLock); }) &&
+      Engine.EngineOk)
+    return true;
+  StopIfGivenUp();
+  return false;
+}
+
+bool ReadKeduZmianZus(std::string_view date, std::string_view index, Record& rec) {
+  if (ReadZmianZusOsob(date, index, rec)) return true;
+  StopIfGivenUp();
+  return false;
 }
 
 std::string RunKeduExport(const std::string& file_name, const std::function<void()>& head,
@@ -226,6 +242,9 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
     }
     foot();
     WriteKeduFooter();
+  } catch (const KeduWalkGivenUp&) {
+    Data.ReportFile.Abandon();
+    return {};
   } catch (const KeduValueRefused& refused) {
     Data.ReportFile.Abandon();
     ShowError(refused.what());

@@ -28,6 +28,13 @@ class KeduValueRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A lock the clerk gave up during the walk. It stops the export without a
+// word: the clerk chose to.
+class KeduWalkGivenUp : public std::exception {};
+// After a read that failed: raises KeduWalkGivenUp when it was a lock the
+// clerk gave up rather than a missing record.
+void StopIfGivenUp();
+
 // Value forms.
 std::string KeduDate(std::string_view date);
 std::string KeduPeriod(std::string_view from, std::string_view to);
@@ -64,16 +71,19 @@ void WriteKeduReportFoot(std::string_view kind);
 // converted or as stored.
 void WriteDipl(bool convert_document);
 
-// The person's personnel record (OSOBY) and monthly ZUS entry of the month;
-// false when there is none (or the read was given up).
+// The person's personnel record (OSOBY), monthly ZUS entry of the month and
+// change record (ZMIANZUS) of the date or after it; false when there is
+// none; a read given up raises KeduWalkGivenUp.
 bool ReadKeduOsoba(std::string_view index, Record& rec);
 bool ReadKeduSkladZus(std::string_view index, int month, Record& rec);
+bool ReadKeduZmianZus(std::string_view date, std::string_view index, Record& rec);
 
 // The skeleton of an export: the payer record (none: the message, no
 // file), the file, the header, head(), every card of the range through
 // person(card), foot(), the footer; the finished file's name for the
 // viewer, or empty when the export stopped (the old file stays).
-// person() may raise KeduValueRefused, named with the card's index.
+// person() may raise KeduValueRefused, named with the card's index, and
+// KeduWalkGivenUp.
 std::string RunKeduExport(const std::string& file_name, const std::function<void()>& head,
                           const std::function<void(const Record& card)>& person,
                           const std::function<void()>& foot);

@@ -99,7 +99,7 @@ void ProcessPerson(const Record& card) {
   if (!ReadKeduOsoba(index, osoba)) return;
   if (!(params.DataZmianyKodu > "0000-00-00")) return;
   Record change(L::ZmianZus);
-  if (ReadZmianZusOsob(params.DataZmianyKodu, index, change)) {
+  if (ReadKeduZmianZus(params.DataZmianyKodu, index, change)) {
     WriteZuaDocument(osoba, card, &change);
     return;
   }

@@ -72,7 +72,7 @@ void ProcessPerson(const Record& card) {
   }
   if (!(params.DataZmianyKodu > "0000-00-00")) return;
   Record change(L::ZmianZus);
-  if (ReadZmianZusOsob(params.DataZmianyKodu, index, change)) {
+  if (ReadKeduZmianZus(params.DataZmianyKodu, index, change)) {
     const std::string changed = change.Str("DataZmiany");
     const std::string date =
         DeregistrationDate(Chars(changed, 8, 2) + "/" + Chars(changed, 3, 2) + "/" + Chars(changed, 0, 2));

@@ -7,6 +7,7 @@
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "isam/dataset/bt_table.h"
+#include "isam/engine_status.h"
 
 namespace didur {
 
@@ -91,5 +92,7 @@ bool TitleCodeFormatValid(std::string_view code) {
 bool IncapacityCodeFormatValid(std::string_view code) {
   return code.empty() || (code.size() == 2 && AllDigits(code));
 }
+
+bool LockGivenUp() { return !Engine.EngineOk && ErrorClass() == kLockedClass; }
 
 }  // namespace didur

@@ -37,6 +37,10 @@ void ZusOsobToRow(const RecordView& rec, TDataSet& table);
 // not be opened.
 bool AttachWithBrowser(TBtTable& table, FileSet set, int key_nr);
 
+// After a read that failed: true when the clerk gave up a lock (only an
+// abort leaves a lock error behind) rather than the record being missing.
+bool LockGivenUp();
+
 // A compulsory or voluntary insurance branch flag: "X" in any case, or
 // the "1" that the employee editor of the personnel side may have written.
 bool BranchFlagSet(std::string_view flag);

@@ -244,17 +244,13 @@ void SumCard(std::string_view index, const RecordView& p, bool first_card, Recor
   Add(e, "RazemSklad", p.Real("SumaZusOs") + p.Real("SEmerytZak") + p.Real("SRentZak") + a + h);
 }
 
-// After a read that failed: the clerk gave up a lock (a lock error is left
-// only by an abort) rather than the record being missing.
-bool GivenUp() { return !Engine.EngineOk && ErrorClass() == kLockedClass; }
-
 // Writes the entry in place of the month's earlier one; false when the
 // clerk gave up the lock or the write failed.
 bool StoreEntry(Record& e) {
   std::int32_t recno = 0;
   if (!FindSkladZusOsob(e, recno)) {
     // Given up, the month's entry may still be there: adding would double it.
-    if (GivenUp()) return false;
+    if (LockGivenUp()) return false;
     return AddSkladZusOsob(e);
   }
   if (!LockWithRetry(Files.SkladZusOsobHandle)) return false;
@@ -414,7 +410,7 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
   std::int32_t recno = 0;
   IsamKeyStr key;
   bool more = ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key);
-  if (GivenUp()) return {};
+  if (LockGivenUp()) return {};
   if (!OpenTextReport("1")) return {};
   Data.ReportFile.WriteLn(std::string(PrnBoldOff) + std::string(PrnElite) + std::string(PrnCondensedOn));
   WriteZusTransferHeader();
@@ -433,7 +429,7 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
     more = ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key);
   }
   // A walk given up stops the transfer as a given-up card write does.
-  if (GivenUp()) {
+  if (LockGivenUp()) {
     AbandonTextReport();
     return {};
   }

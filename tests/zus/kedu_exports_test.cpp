@@ -14,6 +14,7 @@
 #include "data/text_utils.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/kedu_reader.h"
+#include "tests/zus/other_station.h"
 #include "zus/kedu_rca.h"
 #include "zus/kedu_rsa.h"
 #include "zus/kedu_rza.h"
@@ -304,6 +305,40 @@ TEST_F(KeduExports, NoPayerOrAnAmountTooLargeWritesNoFileAndKeepsTheOldOne) {
   std::string old;
   std::getline(in, old);
   EXPECT_EQ(old, "old");
+}
+
+// The same with a second station on the folder.
+class KeduExportLocks : public KeduExports {
+ protected:
+  int NetMode() const override { return 2; }
+};
+
+// Once the first person's entry was read, the other station takes a file
+// the walk reads and the clerk gives up: the export stops there, the old
+// file stays and nothing else is said.
+TEST_F(KeduExportLocks, ALockGivenUpInTheWalkKeepsTheOldFile) {
+  Payer();
+  for (const char* index : {"A1", "A2", "A3"}) Person(index, "011000", "", &kEmployee);
+  for (FileSet held : {FileSet::SkladZusOsob, FileSet::ZusOsob, FileSet::BazaOsob}) {
+    SCOPED_TRACE(DiaName(held));
+    { std::ofstream("ZUSRCA.KDU") << "old"; }
+    OtherStation other(held);
+    bool entry_read = false;
+    other.on_reach = [&](const std::string& file, Reach reach) {
+      if (reach != Reach::Read || other.holding) return;
+      if (file == DiaName(FileSet::SkladZusOsob)) entry_read = true;
+      else if (file == DiaName(FileSet::ZusOsob) && entry_read) other.Take();
+    };
+    {
+      ClerkAtLocks clerk(other, true);
+      EXPECT_EQ(ExportKeduRca(), "");
+      EXPECT_EQ(clerk.texts, std::vector<std::string>{"Cannot get a lock.  Abort?"});
+    }
+    EXPECT_TRUE(other.holding);
+    other.Release();
+    std::ifstream in("ZUSRCA.KDU", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+  }
 }
 
 TEST_F(KeduExports, RzaReportsHealthInsuredContractsWithAContribution) {
