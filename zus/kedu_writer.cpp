@@ -1,6 +1,7 @@
 #include "zus/kedu_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "data/amounts.h"
@@ -70,7 +71,14 @@ std::string KeduReportId(const ZusDeclParamsRec& p) {
 }
 
 bool KeduAmount(double value, int digits, std::string& out) {
-  const double hundredths = RoundToStep(true, ThroughReal48(value * 100), 1);
+  // Most amounts of a block are nothing: spare them the rounding.
+  if (value == 0) {
+    out.assign(static_cast<std::size_t>(digits), '0');
+    return true;
+  }
+  double hundredths = ThroughReal48(value * 100);
+  // A whole number of hundredths, the usual case, is its own rounding.
+  if (hundredths != std::trunc(hundredths)) hundredths = RoundToStep(true, hundredths, 1);
   double limit = 1;
   for (int i = 0; i < digits; ++i) limit *= 10;
   if (hundredths < 0 || hundredths >= limit) return false;
