@@ -534,94 +534,156 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
   EXPECT_EQ(block(r.documents[1], "DOWP")[0], std::string(6, ' '));
 }
 
-TEST_F(KeduExports, RsaWritesEachAbsencePeriodWithItsShareOfTheBenefit) {
-  Payer();
-  for (FileSet set : {FileSet::PlacOsob, FileSet::SkladPlacOsob, FileSet::BazaKalObec}) Open(set);
-  ZusDeclParamsRec& p = Zus.ZusDeclParams;
-  p.ZaMies = "03";
-  p.ZaRok = "2006";
-  const Amounts nothing = {};
-  const Amounts parental = {{"WychSkEmeryt", 50}};
-  auto march = [](int d) {
+// The RSA export's sources: attendance records and payroll cards with
+// benefit components.
+class KeduRsa : public KeduExports {
+ protected:
+  void SetUp() override {
+    KeduExports::SetUp();
+    Payer();
+    for (FileSet set : {FileSet::PlacOsob, FileSet::SkladPlacOsob, FileSet::BazaKalObec}) Open(set);
+    Zus.ZusDeclParams.ZaMies = "03";
+    Zus.ZusDeclParams.ZaRok = "2006";
+  }
+
+  static int DayNo(int y, unsigned m, unsigned d) {
     using namespace std::chrono;
-    return static_cast<int>((sys_days{year{2006} / 3 / d} - sys_days{year{1900} / 1 / 1}).count());
-  };
-  auto calendar = [&](const char* index, const std::function<std::string(int)>& code) {
+    return static_cast<int>((sys_days{year{y} / m / d} - sys_days{year{1900} / 1 / 1}).count());
+  }
+  // The person's attendance record of a month in the open calendar file:
+  // entry d holds the day first + d - 1 and code(d).
+  static void Attendance(const char* index, int month, int first, const std::function<std::string(int)>& code) {
     Record a(L::KalObe);
     a.SetStr("IndeksOsob", index);
-    a.SetInt("Miesiac", 3);
+    a.SetInt("Miesiac", month);
     for (int d = 1; d <= 31; ++d) {
-      a.SetInt("Dzien" + std::to_string(d), march(d));
+      a.SetInt("Dzien" + std::to_string(d), first + d - 1);
       a.SetStr("KodNieob" + std::to_string(d), code(d));
     }
     Put(FileSet::BazaKalObec, a);
-  };
-  // A sickness benefit (91) paid on a March card, with or without its days (6012).
-  auto benefit = [&](const char* index, double amount, double days) {
+  }
+  // A payroll card of the month, paid on paid ("yy-mm-dd"), with its
+  // components (code, value); a zero value is left out.
+  static void BenefitCard(const char* index, const char* month, const char* paid, const char* za_rok,
+                          std::initializer_list<std::pair<const char*, double>> components) {
     Record c(L::PlacOsob);
     c.SetStr("Indeksosob", index);
     c.SetStr("SymbolListy", "L1");
-    c.SetStr("Miesiac", "03");
-    c.SetStr("DataWyplaty", "06-03-28");
+    c.SetStr("Miesiac", month);
+    c.SetStr("DataWyplaty", paid);
     c.SetStr("RPodatku", "D");
-    c.SetStr("ZaRok", "2006");
+    c.SetStr("ZaRok", za_rok);
     Put(FileSet::PlacOsob, c);
-    for (auto [code, value] : {std::pair<const char*, double>{"0091", amount}, {"6012", days}}) {
+    for (auto [code, value] : components) {
       if (value == 0) continue;
       Record s(L::SkladPlacOsob);
       s.SetStr("Indeksosob", index);
       s.SetStr("SymbolListy", "L1");
-      s.SetStr("Miesiac", "03");
+      s.SetStr("Miesiac", month);
       s.SetStr("Indeksskladnika", code);
       s.SetReal("Wartosc", value);
       Put(FileSet::SkladPlacOsob, s);
     }
-  };
-  Person("S1", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
-  benefit("S1", 300, 10);
-  calendar("S1", [](int d) {
-    return d <= 4 ? "1003" : d == 5 ? "" : d <= 11 ? "1003" : d == 12 ? "1001" : d <= 14 ? "1005" : "";
-  });
-  Person("S2", "011000", "", &parental, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
-  calendar("S2", [](int) { return "1011"; });
-  Person("S3", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
-  benefit("S3", 100, 3);
-  calendar("S3", [](int d) { return d <= 2 || (d >= 5 && d <= 6) ? "1003" : ""; });
-  Person("S4", "011000", "", &nothing, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
-  benefit("S4", 100, 0);
-  calendar("S4", [](int d) { return d <= 4 || (d >= 10 && d <= 15) ? "1003" : ""; });
-  Person("S5", "011000", "", nullptr);
-  prompts->Expect("Pominięto okres nieobecności o kodzie 1001: S1");
-  prompts->Expect("Brak składników zus ");
-  ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
-  prompts->Verify();
-  const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
-  ASSERT_TRUE(r.ok()) << r.FirstFault();
-  struct Expected {
+  }
+  // A person with a card and an entry of March.
+  static void Insured(const char* index, const Amounts& entry = {}) {
+    Person(index, "011000", "", &entry, [](Record&, Record&, Record& e) { e.SetStr("Miesiac", "3"); });
+  }
+
+  struct Block {
     const char* code;
     const char* first;
     const char* last;
     const char* days;
     const char* amount;
   };
+  static void ExpectBlocks(const std::vector<Block>& expected) {
+    const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
+    ASSERT_TRUE(r.ok()) << r.FirstFault();
+    const std::vector<KeduBlock> blocks = Blocks(r, "DDORSA");
+    ASSERT_EQ(blocks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::vector<std::string>& v = blocks[i].values;
+      EXPECT_EQ(v[5], expected[i].code) << i;
+      EXPECT_EQ(v[6], expected[i].first) << i;
+      EXPECT_EQ(v[7], expected[i].last) << i;
+      EXPECT_EQ(v[8], expected[i].days) << i;
+      EXPECT_EQ(v[10], expected[i].amount) << i;
+    }
+  }
+};
+
+TEST_F(KeduRsa, EachAbsencePeriodGetsItsShareOfTheBenefit) {
+  const int march = DayNo(2006, 3, 1);
+  // A sickness benefit (91) paid on a March card, with or without its days (6012).
+  auto benefit = [](const char* index, double amount, double days) {
+    BenefitCard(index, "03", "06-03-28", "2006", {{"0091", amount}, {"6012", days}});
+  };
+  Insured("S1");
+  benefit("S1", 300, 10);
+  Attendance("S1", 3, march, [](int d) {
+    return d <= 4 ? "1003" : d == 5 ? "" : d <= 11 ? "1003" : d == 12 ? "1001" : d <= 14 ? "1005" : "";
+  });
+  Insured("S2", {{"WychSkEmeryt", 50}});
+  Attendance("S2", 3, march, [](int) { return "1011"; });
+  Insured("S3");
+  benefit("S3", 100, 3);
+  Attendance("S3", 3, march, [](int d) { return d <= 2 || (d >= 5 && d <= 6) ? "1003" : ""; });
+  Insured("S4");
+  benefit("S4", 100, 0);
+  Attendance("S4", 3, march, [](int d) { return d <= 4 || (d >= 10 && d <= 15) ? "1003" : ""; });
+  Person("S5", "011000", "", nullptr);
+  prompts->Expect("Pominięto okres nieobecności o kodzie 1001: S1");
+  prompts->Expect("Brak składników zus ");
+  ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
+  prompts->Verify();
   // Shares by days, never more than was paid: S3's second period takes
   // what is left; S4 without a day count by the periods' own days.
-  const Expected expected[] = {
+  ExpectBlocks({
       {"313", "0103", "0403", "4 ", "0012000"}, {"313", "0603", "1103", "6 ", "0018000"},
       {"314", "1303", "1403", "2 ", "0000000"}, {"121", "0103", "3103", "31", "0000000"},
       {"313", "0103", "0203", "2 ", "0006667"}, {"313", "0503", "0603", "2 ", "0003333"},
       {"313", "0103", "0403", "4 ", "0004000"}, {"313", "1003", "1503", "6 ", "0006000"},
-  };
-  const std::vector<KeduBlock> blocks = Blocks(r, "DDORSA");
-  ASSERT_EQ(blocks.size(), std::size(expected));
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
-    const std::vector<std::string>& v = blocks[i].values;
-    EXPECT_EQ(v[5], expected[i].code) << i;
-    EXPECT_EQ(v[6], expected[i].first) << i;
-    EXPECT_EQ(v[7], expected[i].last) << i;
-    EXPECT_EQ(v[8], expected[i].days) << i;
-    EXPECT_EQ(v[10], expected[i].amount) << i;
-  }
+  });
+}
+
+// R1's settlement month runs from 28 January: its first period crosses the
+// month's end and is written by day and month. R2, after R1's three
+// periods, has two of its own and nothing of R1's. R3 and R4 were paid in
+// March for December 2005: their calendar is KALOBE05 whether the card
+// names the year by two digits or by four.
+TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
+  DetachFileblock(Files.BazaKalObecHandle);
+  Data.BazaKalObecFileName = "KALOBE05";
+  Open(FileSet::BazaKalObec);
+  const int december = DayNo(2005, 12, 1);
+  Attendance("R3", 12, december, [](int d) { return d <= 3 ? "1005" : ""; });
+  Attendance("R4", 12, december, [](int d) { return d == 10 || d == 11 ? "1003" : ""; });
+  DetachFileblock(Files.BazaKalObecHandle);
+  Data.BazaKalObecFileName = "KALOBE06";
+  Open(FileSet::BazaKalObec);
+
+  Insured("R1");
+  BenefitCard("R1", "02", "06-03-10", "2006", {{"0091", 180}, {"6012", 9}});
+  Attendance("R1", 2, DayNo(2006, 1, 28), [](int d) {
+    return d <= 7 ? "1003" : d == 9 || d == 10 ? "1005" : d == 12 || d == 13 ? "1003" : "";
+  });
+  Insured("R2");
+  BenefitCard("R2", "03", "06-03-28", "2006", {{"0091", 30}, {"6012", 1}});
+  Attendance("R2", 3, DayNo(2006, 3, 1), [](int d) { return d <= 3 ? "1004" : d == 6 ? "1003" : ""; });
+  Insured("R3");
+  BenefitCard("R3", "12", "06-03-05", "05", {{"0093", 60}, {"6014", 3}});
+  Insured("R4");
+  BenefitCard("R4", "12", "06-03-05", "2005", {{"0091", 40}, {"6012", 2}});
+  ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
+  prompts->Verify();
+  ExpectBlocks({
+      {"313", "2801", "0302", "7 ", "0014000"}, {"314", "0502", "0602", "2 ", "0000000"},
+      {"313", "0802", "0902", "2 ", "0004000"},
+      {"313", "0103", "0303", "3 ", "0000000"}, {"313", "0603", "0603", "1 ", "0003000"},
+      {"314", "0112", "0312", "3 ", "0006000"},
+      {"313", "1012", "1112", "2 ", "0004000"},
+  });
 }
 
 }  // namespace
