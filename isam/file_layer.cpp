@@ -1,6 +1,7 @@
 #include "isam/file_layer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -78,11 +79,22 @@ std::string FindExistingFile(const std::string& raw) {
   if (Os().Stat(name, nullptr) == 0) return name;
   std::string folder = FolderOf(name);
   std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+  auto in_folder = [&](const std::string& entry) {
+    return name.find('/') == std::string::npos ? entry : folder + "/" + entry;
+  };
+  // The name in capitals, when it exists, is the variant the folder's sorted
+  // listing gives first (capitals sort before small letters); most files are
+  // stored so, and reading a large folder at every open is slow.
+  std::string capitals = base;
+  for (char& c : capitals) {
+    if (static_cast<unsigned char>(c) < 128) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (capitals != base && Os().Stat(in_folder(capitals), nullptr) == 0) return in_folder(capitals);
   std::vector<std::string> entries;
   if (Os().ListFolder(folder, &entries) != 0) return {};
   std::sort(entries.begin(), entries.end());
   for (const std::string& e : entries) {
-    if (SameIgnoringCase(e, base)) return name.find('/') == std::string::npos ? e : folder + "/" + e;
+    if (SameIgnoringCase(e, base)) return in_folder(e);
   }
   return {};
 }

@@ -184,6 +184,11 @@ TEST_F(FileLayer, ExistingFilesAreFoundIgnoringCase) {
   ASSERT_TRUE(FileReadAt(f, 0, &c, 1));
   EXPECT_EQ(c, 'K');
   ASSERT_TRUE(FileClose(f));
+  // Of two variants, neither of them the name asked for, the first in the
+  // folder's sorted order.
+  ASSERT_TRUE(FileOpen(f, "karzus08.dat", FileAccess::ReadOnly, FileShare::Shared));
+  EXPECT_EQ(f.name, "KARZUS08.DAT");
+  ASSERT_TRUE(FileClose(f));
   ASSERT_TRUE(FileDelete("KARZUS08.DAT"));
   EXPECT_EQ(ReadFileBytes("KarZus08.dat"), "k");
 
