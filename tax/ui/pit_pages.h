@@ -104,16 +104,27 @@ void FillPurpose(PrintPage& page, bool correction, const QString& submitted = QS
                  const QString& corrected = QStringLiteral("KorektaDek"));
 
 // A printed page of a PIT form: made once, filled by its handler before
-// each copy and each preview.
+// each copy and each preview. Its design is drawn on first use: the pages
+// are made with the other windows at start-up and most sessions print none.
 class TQRPitPage {
  public:
   explicit TQRPitPage(const QString& name) : page_(PageOrientation::Portrait, name) {}
   virtual ~TQRPitPage() = default;
-  PrintPage& Page() { return page_; }
+  PrintPage& Page() {
+    if (!designed_) {
+      designed_ = true;
+      Design();
+    }
+    return page_;
+  }
   virtual void QuickRepBeforePrint(PrintPage& page) = 0;
 
  protected:
+  virtual void Design() = 0;
   PrintPage page_;
+
+ private:
+  bool designed_ = false;
 };
 
 // One document of the pages in order: previewed once (its "Drukuj" makes

@@ -29,7 +29,8 @@ void Header(FormDrawer& d, int version, int page) {
 
 }  // namespace
 
-TQRPit11Page1::TQRPit11Page1(const QString& name, int version) : TQRPitPage(name) {
+void TQRPit11Page1::Design() {
+  const int version = version_;
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Header(d, version, 1);
@@ -105,7 +106,8 @@ void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
     page.Check(QStringLiteral("DKoszty_%1").arg(i)).checked = costs == std::to_string(i);
 }
 
-TQRPit11Page2::TQRPit11Page2(const QString& name, int version) : TQRPitPage(name) {
+void TQRPit11Page2::Design() {
+  const int version = version_;
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Header(d, version, 2);

@@ -9,14 +9,26 @@ namespace didur {
 
 class TQRPit11Page1 : public TQRPitPage {
  public:
-  TQRPit11Page1(const QString& name, int version);
+  TQRPit11Page1(const QString& name, int version) : TQRPitPage(name), version_(version) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
+
+ private:
+  int version_;
 };
 
 class TQRPit11Page2 : public TQRPitPage {
  public:
-  TQRPit11Page2(const QString& name, int version);
+  TQRPit11Page2(const QString& name, int version) : TQRPitPage(name), version_(version) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
+
+ private:
+  int version_;
 };
 
 class TQRPit11_1 : public TQRPit11Page1 {

@@ -48,7 +48,7 @@ void AmountBox(PageBuilder& b, double x, double y, double w, int box) {
 
 }  // namespace
 
-TQRPit4_1::TQRPit4_1() : TQRPitPage(QStringLiteral("QRPit4_1")) {
+void TQRPit4_1::Design() {
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Footer(b, 1);
@@ -112,7 +112,7 @@ void TQRPit4_1::QuickRepBeforePrint(PrintPage& page) {
   page.Label(QStringLiteral("E43")).text = PageAmount(kAmount, pit.Box(43));
 }
 
-TQRPit4_2::TQRPit4_2() : TQRPitPage(QStringLiteral("QRPit4_2")) {
+void TQRPit4_2::Design() {
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Footer(b, 2);

@@ -8,14 +8,20 @@ namespace didur {
 
 class TQRPit4_1 : public TQRPitPage {
  public:
-  TQRPit4_1();
+  TQRPit4_1() : TQRPitPage(QStringLiteral("QRPit4_1")) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 };
 
 class TQRPit4_2 : public TQRPitPage {
  public:
-  TQRPit4_2();
+  TQRPit4_2() : TQRPitPage(QStringLiteral("QRPit4_2")) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 };
 
 // Both pages as one document, previewed.

@@ -37,7 +37,7 @@ QString Amount(const char* field) { return PageAmount(kAmount, Tax.Pit40PrintRec
 
 }  // namespace
 
-TQRPit40_1::TQRPit40_1() : TQRPitPage(QStringLiteral("QRPit40_1")) {
+void TQRPit40_1::Design() {
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   b.Font("Arial", 7);
@@ -75,7 +75,8 @@ void TQRPit40_1::QuickRepBeforePrint(PrintPage& page) {
   page.Label(QStringLiteral("LabWersja")).text = p && p->Version15() ? QStringLiteral("15") : QStringLiteral("16");
 }
 
-TQRPit40Page2::TQRPit40Page2(const QString& name, int version) : TQRPitPage(name), version_(version) {
+void TQRPit40Page2::Design() {
+  const int version = version_;
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Footer(b, 2, QStringLiteral("(%1)").arg(version));
@@ -189,7 +190,8 @@ void TQRPit40Page2::QuickRepBeforePrint(PrintPage& page) {
   page.Label(QStringLiteral("G_RodzinneOdlOdDoch")).text = ToQString(pit.Str("G_RodzInneOdlOdDoch"));
 }
 
-TQRPit40Page3::TQRPit40Page3(const QString& name, int version) : TQRPitPage(name), version_(version) {
+void TQRPit40Page3::Design() {
+  const int version = version_;
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   Footer(b, 3, QStringLiteral("(%1)").arg(version));

@@ -10,14 +10,20 @@ namespace didur {
 
 class TQRPit40_1 : public TQRPitPage {
  public:
-  TQRPit40_1();
+  TQRPit40_1() : TQRPitPage(QStringLiteral("QRPit40_1")) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 };
 
 class TQRPit40Page2 : public TQRPitPage {
  public:
-  TQRPit40Page2(const QString& name, int version);
+  TQRPit40Page2(const QString& name, int version) : TQRPitPage(name), version_(version) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 
  private:
   int version_;
@@ -25,8 +31,11 @@ class TQRPit40Page2 : public TQRPitPage {
 
 class TQRPit40Page3 : public TQRPitPage {
  public:
-  TQRPit40Page3(const QString& name, int version);
+  TQRPit40Page3(const QString& name, int version) : TQRPitPage(name), version_(version) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 
  private:
   int version_;

@@ -104,8 +104,9 @@ void MonthHeads(PageBuilder& b, double y) {
 
 }  // namespace
 
-TQRPit4RPage::TQRPit4RPage(const QString& name, int number, int version)
-    : TQRPitPage(name), number_(number), version_(version) {
+void TQRPit4RPage::Design() {
+  const int number = number_;
+  const int version = version_;
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   b.Font("Arial", 7);

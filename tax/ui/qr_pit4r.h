@@ -9,8 +9,12 @@ namespace didur {
 
 class TQRPit4RPage : public TQRPitPage {
  public:
-  TQRPit4RPage(const QString& name, int number, int version);
+  TQRPit4RPage(const QString& name, int number, int version)
+      : TQRPitPage(name), number_(number), version_(version) {}
   void QuickRepBeforePrint(PrintPage& page) override;
+
+ protected:
+  void Design() override;
 
  private:
   int number_;
