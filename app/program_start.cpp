@@ -4,7 +4,8 @@
 #include <thread>
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImageReader>
 
 #include "data/data_module.h"
 #include "data/globals.h"
@@ -192,10 +193,16 @@ int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
-  // The font database is filled (fontconfig reading the system's
-  // configuration takes milliseconds) while the windows are made; the first
-  // text measured waits for it under the database's own lock.
-  std::jthread fonts([] { QFontDatabase::families(); });
+  // While the windows are made: the image-format plugins are loaded (the
+  // menu bar's icon would load them all), the font database is filled
+  // (fontconfig reading the system's configuration takes milliseconds) and
+  // the window font's fallback fonts are looked up (kept for all threads).
+  // The main window, built when shown, waits for any of them under Qt's own
+  // locks.
+  std::jthread warm_up([] {
+    QImageReader::supportedImageFormats();
+    QFontMetrics(QApplication::font()).height();
+  });
   QtPrompts prompts;
   SetPrompts(&prompts);
   InstallPolishTranslations();
