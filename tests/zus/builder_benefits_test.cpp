@@ -25,6 +25,7 @@
 #include "tests/fixtures/data_set_builder.h"
 #include "tests/fixtures/shared_data_set.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
 #include "tests/zus/kedu_reader.h"
 #include "zus/absence_periods.h"
 #include "zus/kedu_rsa.h"
@@ -201,16 +202,47 @@ class BuilderBenefits : public ::testing::Test {
   std::unique_ptr<ScriptedPrompts> prompts;
 };
 
+// The first amount after a label at the start of a report line
+// ("1.234,56"); -1 when no line has the label.
+double ReportAmount(const std::string& report, const std::string& label) {
+  std::size_t at = 0;
+  while (at < report.size()) {
+    const std::size_t end = report.find("\r\n", at);
+    const std::string line = report.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? report.size() : end + 2;
+    if (line.compare(0, label.size(), label) != 0) continue;
+    const std::size_t first = line.find_first_not_of(' ', label.size());
+    std::string digits;
+    for (std::size_t i = first; i < line.size() && line[i] != ' '; ++i)
+      if (line[i] != '.') digits += line[i] == ',' ? '.' : line[i];
+    return std::stod(digits);
+  }
+  return -1;
+}
+
 // Every month of the three years: the entry of each person holds the
 // family, care, additional family, maternity and upbringing amounts of
 // the month's cards, the maternity dates of the calendar's "1010" run and
 // the upbringing leave of its "1011" run with the base of the set's
-// "SPL-0000" entry (400.00 zł), by days for part of a month.
+// "SPL-0000" entry (400.00 zł), by days for part of a month. The report
+// totals the family, care and additional family amounts of the month.
 TEST_F(BuilderBenefits, TheTransferCarriesEveryBenefitAndLeaveOfTheSet) {
   std::map<std::string, int> seen;
   EachMonthTransferred([&](int year, int month, const std::vector<std::string>& persons) {
     const auto month_days = static_cast<int>(
         unsigned(std::chrono::year_month_day_last(std::chrono::year{year} / month / std::chrono::last).day()));
+    const std::string report = ReadFileBytes("x1.txt");
+    double family_total = 0, care_total = 0, additional_total = 0;
+    for (const std::string& index : persons) {
+      if (const PersonMonth* m = Month(index, month)) {
+        family_total += Component(*m, "2000");
+        care_total += Component(*m, "0105");
+        additional_total += Component(*m, "1900");
+      }
+    }
+    EXPECT_NEAR(ReportAmount(report, "           Rodzinne      "), family_total, kGrosz);
+    EXPECT_NEAR(ReportAmount(report, Utf8ToWin1250("           Pielęgnacyjne ")), care_total, kGrosz);
+    EXPECT_NEAR(ReportAmount(report, "           dodatki rodz. "), additional_total, kGrosz);
     for (const std::string& index : persons) {
       SCOPED_TRACE(index);
       const Record e = Entry(index, month);
