@@ -43,6 +43,7 @@
 
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "isam/os_env.h"
 #include "isam/reorganise.h"
 
 namespace {
@@ -89,8 +90,58 @@ void Fill(const Row& r, char* rec) {
 
 std::string Field(const char* rec, int at) { return std::string(rec + at + 1, static_cast<unsigned char>(rec[at])); }
 
+// The engine's calls on the operating system, counted as they pass its seam:
+// what bounds an operation that finds everything in its cache.
+struct Calls {
+  std::int64_t locks = 0, reads = 0, writes = 0, syncs = 0, other = 0;
+  std::int64_t total() const { return locks + reads + writes + syncs + other; }
+};
+
+class CountingEnv : public OsEnv {
+ public:
+  Calls calls;
+  std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+    ++calls.reads;
+    return OsEnv::PRead(fd, buf, n, offset);
+  }
+  std::int64_t PWrite(int fd, const void* buf, std::size_t n, std::int64_t offset) override {
+    ++calls.writes;
+    return OsEnv::PWrite(fd, buf, n, offset);
+  }
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
+    ++calls.locks;
+    return OsEnv::Lock(fd, type, start, length);
+  }
+  int Sync(int fd) override {
+    ++calls.syncs;
+    return OsEnv::Sync(fd);
+  }
+  int SyncFolder(const std::string& folder) override {
+    ++calls.syncs;
+    return OsEnv::SyncFolder(folder);
+  }
+  std::int64_t Size(int fd) override {
+    ++calls.other;
+    return OsEnv::Size(fd);
+  }
+  int Truncate(int fd, std::int64_t length) override {
+    ++calls.other;
+    return OsEnv::Truncate(fd, length);
+  }
+  int Open(const std::string& path, OpenMode mode) override {
+    ++calls.other;
+    return OsEnv::Open(path, mode);
+  }
+  int Close(int fd) override {
+    ++calls.other;
+    return OsEnv::Close(fd);
+  }
+};
+CountingEnv Counted;
+
 struct Time {
   double cpu = 0, wall = 0;
+  Calls calls;
 };
 
 double Now(clockid_t clock) {
@@ -103,15 +154,26 @@ double Now(clockid_t clock) {
 // machine shared with other work wall time measures the neighbours too,
 // while processor time leaves out the waits for the disk.
 Time Timed(const std::function<void()>& run) {
+  const Calls c0 = Counted.calls;
   const double cpu0 = Now(CLOCK_PROCESS_CPUTIME_ID), wall0 = Now(CLOCK_MONOTONIC);
   run();
-  return {Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0, Now(CLOCK_MONOTONIC) - wall0};
+  Time t{Now(CLOCK_PROCESS_CPUTIME_ID) - cpu0, Now(CLOCK_MONOTONIC) - wall0, Counted.calls};
+  t.calls.locks -= c0.locks;
+  t.calls.reads -= c0.reads;
+  t.calls.writes -= c0.writes;
+  t.calls.syncs -= c0.syncs;
+  t.calls.other -= c0.other;
+  return t;
 }
 
 struct Rate {
   double cpu = 0, wall = 0;  // operations per second
+  Calls calls;               // the engine's, in all
+  std::int64_t ops = 0;
 };
-Rate PerSecond(std::int64_t ops, Time t) { return {static_cast<double>(ops) / t.cpu, static_cast<double>(ops) / t.wall}; }
+Rate PerSecond(std::int64_t ops, Time t) {
+  return {static_cast<double>(ops) / t.cpu, static_cast<double>(ops) / t.wall, t.calls, ops};
+}
 
 [[noreturn]] void Die(const char* what, long long detail) {
   std::fprintf(stderr, "%s failed (%lld)\n", what, detail);
@@ -679,6 +741,26 @@ void Maintenance(const Plan& p, int pages) {
   std::fflush(stdout);
 }
 
+// The engine's system calls per operation: locks, reads, writes, syncs
+// and the rest (opens, closes, sizes).
+void PrintCalls(const Rates (&net0)[2], const Rates (&net2)[2]) {
+  std::printf("\nengine system calls per operation: locks + reads + writes + syncs + other\n");
+  std::printf("%-20s %-9s %32s %32s\n", "workload", "locks", "engine 0", "engine 2");
+  auto cell = [](const Rate& r) {
+    const double n = static_cast<double>(r.ops);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f+%.2f+%.2f+%.2f+%.2f=%.2f", r.calls.locks / n, r.calls.reads / n,
+                  r.calls.writes / n, r.calls.syncs / n, r.calls.other / n, r.calls.total() / n);
+    return std::string(buf);
+  };
+  for (int w = 0; w < kWorkloads; ++w) {
+    for (int b = 0; b < 2; ++b) {
+      std::printf("%-20s %-9s %32s %32s\n", b == 0 ? kNames[w] : "", b == 0 ? "each" : "per 1000",
+                  cell(net0[b][w]).c_str(), cell(net2[b][w]).c_str());
+    }
+  }
+}
+
 // One table per clock: operations per second of each and the ratios.
 void PrintTable(const char* clock, const Rates& map, const Rates (&sql)[2], const Rates (&net0)[2],
                 const Rates (&net2)[2], double Rate::*of) {
@@ -707,6 +789,7 @@ int main(int argc, char** argv) {
   std::shuffle(p.shuffled.begin(), p.shuffled.end(), random);
   p.probe_rows.assign(p.shuffled.rbegin(), p.shuffled.rbegin() + p.probes);
 
+  SetOsEnv(&Counted);
   const std::string folder = "isam_bench.tmp";
   mkdir(folder.c_str(), 0777);
   if (chdir(folder.c_str()) != 0) return 1;
@@ -728,6 +811,7 @@ int main(int argc, char** argv) {
     }
     PrintTable("processor time", map, sql, net0, net2, &Rate::cpu);
     PrintTable("wall time", map, sql, net0, net2, &Rate::wall);
+    PrintCalls(net0, net2);
     std::fflush(stdout);
   }
   Maintenance(p, whole);

@@ -150,7 +150,7 @@ Status WritePageBack(Fileblock& fb, PageBuffer* b) {
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
   const std::size_t n = EncodePage(ix, b->page, raw);
   DIDUR_TRY(FileWriteAt(fb.index, PageOffset(fb, ix, b->page_no), raw, n));
-  b->dirty = false;
+  fb.cache->MarkClean(b);
   return kOk;
 }
 
@@ -369,8 +369,8 @@ Status BeginChange(Fileblock& fb) {
 
 Status WriteBackChanges(Fileblock& fb) {
   Status status;
-  fb.cache->ForEach([&](PageBuffer* b) {
-    if (status && b->owner == &fb && b->dirty) status = WritePageBack(fb, b);
+  fb.cache->ForEachDirty([&](PageBuffer* b) {
+    if (status && b->owner == &fb) status = WritePageBack(fb, b);
   });
   for (int k = 1; status && k <= fb.num_keys(); ++k) {
     if (fb.ix(k).modified) status = WriteIndexHeader(fb, k);
@@ -567,7 +567,6 @@ Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) 
   DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, page_no), raw, static_cast<std::size_t>(ix.header.page_bytes)));
   if (!DecodePage(ix, raw, &b->page)) return Fail(10010);
   fb.cache->Assign(b, &fb, k, page_no);
-  b->dirty = false;
   fb.cache->MakeMostRecent(b);
   *page = b;
   return kOk;
@@ -657,7 +656,7 @@ Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   fb.cache->Assign(b, &fb, k, page_no);
   b->page.count = 0;
   b->page.entries[0].child = 0;
-  b->dirty = true;
+  fb.cache->MarkDirty(b);
   fb.cache->MakeMostRecent(b);
   *page = b;
   return kOk;
@@ -682,7 +681,7 @@ Status FreePage(Fileblock& fb, int k, PageBuffer* b) {
 
 void PageChanging(PageBuffer* b) {
   if (b->owner && b->owner->journal) JournalPage(*const_cast<Fileblock*>(b->owner), b);
-  b->dirty = true;
+  if (b->owner) b->owner->cache->MarkDirty(b);
 }
 
 void IndexHeaderChanging(Fileblock& fb, int k) { fb.ix(k).modified = true; }

@@ -9,7 +9,7 @@ namespace didur {
 int PageCache::Allocate(int count) {
   buffers_.clear();
   table_.clear();
-  lru_ = mru_ = nullptr;
+  lru_ = mru_ = dirty_ = nullptr;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<PageBuffer> b(new (std::nothrow) PageBuffer);
     if (!b) break;
@@ -44,7 +44,7 @@ void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::in
 void PageCache::Forget(PageBuffer* b) {
   if (b->owner) Unhash(b);
   b->owner = nullptr;
-  b->dirty = false;
+  MarkClean(b);
   b->index = 0;
   b->page_no = 0;
 }
@@ -94,6 +94,23 @@ PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page
   PageBuffer* b = const_cast<PageBuffer*>(Peek(owner, index, page_no));
   if (b) MakeMostRecent(b);
   return b;
+}
+
+void PageCache::MarkDirty(PageBuffer* b) {
+  if (b->dirty) return;
+  b->dirty = true;
+  b->dirty_prev = nullptr;
+  b->dirty_next = dirty_;
+  if (dirty_) dirty_->dirty_prev = b;
+  dirty_ = b;
+}
+
+void PageCache::MarkClean(PageBuffer* b) {
+  if (!b->dirty) return;
+  b->dirty = false;
+  (b->dirty_prev ? b->dirty_prev->dirty_next : dirty_) = b->dirty_next;
+  if (b->dirty_next) b->dirty_next->dirty_prev = b->dirty_prev;
+  b->dirty_prev = b->dirty_next = nullptr;
 }
 
 void PageCache::MakeMostRecent(PageBuffer* b) {

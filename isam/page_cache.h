@@ -40,12 +40,15 @@ struct PageBuffer {
   const Fileblock* owner = nullptr;  // nullptr: free
   int index = 0;                     // index number 1..n; 0 a block of records
   std::int32_t page_no = 0;          // of a block of records: the block number
-  bool dirty = false;                // never set for records: they are written at once
+  bool dirty = false;                // set through PageCache::MarkDirty; never for records
+
   int records = 0;                   // records of the block read (fewer at the file's end)
   Page page;
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&page); }
   PageBuffer* prev = nullptr;  // towards least recently used
   PageBuffer* next = nullptr;  // towards most recently used
+  PageBuffer* dirty_prev = nullptr;
+  PageBuffer* dirty_next = nullptr;
 };
 
 class PageCache {
@@ -83,6 +86,20 @@ class PageCache {
     for (auto& b : buffers_) f(b.get());
   }
 
+  // The dirty buffers are linked apart, so that writing changes back does
+  // not look at every buffer of a large cache.
+  void MarkDirty(PageBuffer* b);
+  void MarkClean(PageBuffer* b);
+  // f may mark the buffer it is given clean.
+  template <typename F>
+  void ForEachDirty(F f) {
+    for (PageBuffer* b = dirty_; b;) {
+      PageBuffer* next = b->dirty_next;
+      f(b);
+      b = next;
+    }
+  }
+
  private:
   void Unlink(PageBuffer* b);
   void Append(PageBuffer* b);
@@ -96,6 +113,7 @@ class PageCache {
   std::vector<PageBuffer*> table_;
   PageBuffer* lru_ = nullptr;
   PageBuffer* mru_ = nullptr;
+  PageBuffer* dirty_ = nullptr;
 };
 
 }  // namespace didur
