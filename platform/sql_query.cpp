@@ -453,7 +453,7 @@ int TSqlQuery::RowsFetched() const { return result_ != nullptr ? static_cast<int
 
 void TSqlQuery::InternalOpen() {
   std::unique_ptr<Result> result = pending_ != nullptr ? std::move(pending_) : Compile(SqlText());
-  row_length_ = result->source->RowLength();
+  SetRowLength(result->source->RowLength());
   result_ = std::move(result);
   pos_ = -1;
   try {
@@ -516,7 +516,7 @@ GetResult TSqlQuery::GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check
       if (mode == GetMode::Current) return GetResult::Error;
       continue;
     }
-    std::memcpy(buffer + row_length_, &id, 4);
+    SetRowId(buffer, id);
     SetBookmarkFlag(buffer, BookmarkFlag::Current);
     GetCalcFields(buffer);
     return GetResult::Ok;
@@ -535,14 +535,8 @@ int TSqlQuery::PositionOf(std::int32_t row_id) const {
   return it == result_->position.end() ? -1 : it->second;
 }
 
-std::int32_t TSqlQuery::BookmarkOf(const std::uint8_t* buffer) const {
-  std::int32_t id = 0;
-  std::memcpy(&id, buffer + row_length_, 4);
-  return id;
-}
-
 void TSqlQuery::InternalSetToRecord(std::uint8_t* buffer) {
-  const int at = PositionOf(BookmarkOf(buffer));
+  const int at = PositionOf(RowIdOf(buffer));
   if (at >= 0) pos_ = at;
 }
 
@@ -552,27 +546,6 @@ void TSqlQuery::InternalGotoBookmark(const TBookmark& bookmark) {
   const int at = PositionOf(id);
   if (at < 0) throw EDatabaseError("Record not found");
   pos_ = at;
-}
-
-void TSqlQuery::GetBookmarkData(const std::uint8_t* buffer, TBookmark& data) const {
-  data.assign(buffer + row_length_, buffer + row_length_ + 4);
-}
-
-void TSqlQuery::SetBookmarkData(std::uint8_t* buffer, const TBookmark& data) {
-  std::memset(buffer + row_length_, 0, 4);
-  std::memcpy(buffer + row_length_, data.data(), std::min<std::size_t>(data.size(), 4));
-}
-
-BookmarkFlag TSqlQuery::GetBookmarkFlag(const std::uint8_t* buffer) const {
-  return static_cast<BookmarkFlag>(buffer[row_length_ + 4]);
-}
-
-void TSqlQuery::SetBookmarkFlag(std::uint8_t* buffer, BookmarkFlag flag) {
-  buffer[row_length_ + 4] = static_cast<std::uint8_t>(flag);
-}
-
-void TSqlQuery::ClearCalcFields(std::uint8_t* buffer) {
-  std::memset(buffer + row_length_ + 5, 0, static_cast<std::size_t>(CalcFieldsSize()));
 }
 
 int TSqlQuery::GetRecNo() {
@@ -607,10 +580,10 @@ std::uint8_t* TSqlQuery::RecordFor(const TField& field) const {
 }
 
 bool TSqlQuery::GetFieldData(const TField& field, void* buffer) {
-  const std::uint8_t* rec = RecordFor(field);
+  std::uint8_t* rec = RecordFor(field);
   if (rec == nullptr || result_ == nullptr) return false;
   if (field.Calculated()) {
-    const std::uint8_t* at = rec + row_length_ + 5 + field.Offset();
+    const std::uint8_t* at = CalcFieldAt(rec, field);
     if (at[0] == 0) return false;
     if (buffer != nullptr) std::memcpy(buffer, at + 1, static_cast<std::size_t>(field.DataSize()));
     return true;
@@ -621,7 +594,7 @@ bool TSqlQuery::GetFieldData(const TField& field, void* buffer) {
 void TSqlQuery::SetFieldData(TField& field, const void* buffer) {
   if (!field.Calculated() || State() != DataSetState::CalcFields)
     throw EDatabaseError("Cannot modify a read-only dataset");
-  std::uint8_t* at = CalcBuffer() + row_length_ + 5 + field.Offset();
+  std::uint8_t* at = CalcFieldAt(CalcBuffer(), field);
   at[0] = buffer != nullptr ? 1 : 0;
   if (buffer != nullptr)
     std::memcpy(at + 1, buffer, static_cast<std::size_t>(field.DataSize()));
@@ -676,7 +649,7 @@ bool TSqlQuery::Locate(const std::string& key_fields, const std::string& key_val
     return options.partial_key ? text.compare(0, wanted.size(), wanted) == 0 : text == wanted;
   };
   Result& r = *result_;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(row_length_));
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(RowLength()));
   for (int at = 0;; ++at) {
     if (at >= static_cast<int>(r.rows.size()) && !Fetch(r)) return false;
     if (!r.source->ReadRow(r.rows[static_cast<std::size_t>(at)], row.data())) continue;

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dataset.h"
+#include "platform/row_id_dataset.h"
 #include "platform/table_source.h"
 
 namespace didur {
@@ -37,7 +37,7 @@ class ESqlError : public EDatabaseError {
 // Orders UTF-8 texts in the collation PL: negative, 0 or positive.
 int ComparePolish(std::string_view a, std::string_view b);
 
-class TSqlQuery : public TDataSet {
+class TSqlQuery : public TRowIdDataSet {
  public:
   TSqlQuery();
   ~TSqlQuery() override;
@@ -67,7 +67,6 @@ class TSqlQuery : public TDataSet {
   int RowsFetched() const;
 
  protected:
-  int GetRecordSize() const override { return row_length_ + 5 + CalcFieldsSize(); }
   GetResult GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check) override;
   void InternalOpen() override;
   void InternalClose() override;
@@ -82,11 +81,6 @@ class TSqlQuery : public TDataSet {
   void InternalInsert() override;
   void InternalSetToRecord(std::uint8_t* buffer) override;
   void InternalGotoBookmark(const TBookmark& bookmark) override;
-  void GetBookmarkData(const std::uint8_t* buffer, TBookmark& data) const override;
-  void SetBookmarkData(std::uint8_t* buffer, const TBookmark& data) override;
-  BookmarkFlag GetBookmarkFlag(const std::uint8_t* buffer) const override;
-  void SetBookmarkFlag(std::uint8_t* buffer, BookmarkFlag flag) override;
-  void ClearCalcFields(std::uint8_t* buffer) override;
   int GetRecNo() override;
 
  private:
@@ -98,7 +92,6 @@ class TSqlQuery : public TDataSet {
   // Steps the statement once; false when it has no more rows.
   bool Fetch(Result& result);
   int PositionOf(std::int32_t row_id) const;
-  std::int32_t BookmarkOf(const std::uint8_t* buffer) const;
   std::uint8_t* RecordFor(const TField& field) const;
   std::string FieldText(int column, const std::uint8_t* row) const;
 
@@ -106,7 +99,6 @@ class TSqlQuery : public TDataSet {
   std::unique_ptr<Connection> connection_;
   std::unique_ptr<Result> result_;
   std::unique_ptr<Result> pending_;  // compiled by ChangeSql, taken by the next open
-  int row_length_ = 0;
   int pos_ = -1;  // in the rows read; their count: after the last
 };
 

@@ -7,10 +7,12 @@ namespace didur::testing {
 
 MemTable::MemTable(std::vector<Column> columns, int key_column)
     : columns_(std::move(columns)), key_column_(key_column) {
+  int length = 0;
   for (const auto& c : columns_) {
-    offsets_.push_back(data_length_);
-    data_length_ += 1 + FieldDataSize(c.type, c.size);
+    offsets_.push_back(length);
+    length += 1 + FieldDataSize(c.type, c.size);
   }
+  SetRowLength(length);
   master_link_.OnMasterChange = [this] { MasterChanged(); };
   master_link_.OnMasterDisable = [this] {
     range_.clear();
@@ -130,8 +132,8 @@ GetResult MemTable::GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check)
     if (result != GetResult::Ok) return result;
     ++reads;
     const Row& row = rows_[static_cast<std::size_t>(IndexOfId(cur_id_))];
-    std::memcpy(buffer, row.data.data(), static_cast<std::size_t>(data_length_));
-    std::memcpy(buffer + data_length_, &row.id, 4);
+    std::memcpy(buffer, row.data.data(), static_cast<std::size_t>(RowLength()));
+    SetRowId(buffer, row.id);
     SetBookmarkFlag(buffer, BookmarkFlag::Current);
     GetCalcFields(buffer);
     if (Accept(buffer)) return GetResult::Ok;
@@ -141,7 +143,7 @@ GetResult MemTable::GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check)
 }
 
 void MemTable::InternalAddRecord(std::uint8_t* buffer, bool) {
-  Row row{next_id_++, std::vector<std::uint8_t>(buffer, buffer + data_length_)};
+  Row row{next_id_++, std::vector<std::uint8_t>(buffer, buffer + RowLength())};
   cur_id_ = row.id;
   rows_.push_back(std::move(row));
   Sort();
@@ -152,7 +154,7 @@ void MemTable::InternalPost() {
   if (State() != DataSetState::Edit) return InternalAddRecord(ActiveBuffer(), true);
   const int i = IndexOfId(cur_id_);
   if (i < 0) throw EDatabaseError("Record not found");
-  std::memcpy(rows_[static_cast<std::size_t>(i)].data.data(), ActiveBuffer(), static_cast<std::size_t>(data_length_));
+  std::memcpy(rows_[static_cast<std::size_t>(i)].data.data(), ActiveBuffer(), static_cast<std::size_t>(RowLength()));
   Sort();
 }
 
@@ -172,34 +174,13 @@ void MemTable::InternalDelete() {
 }
 
 void MemTable::InternalSetToRecord(std::uint8_t* buffer) {
-  std::memcpy(&cur_id_, buffer + data_length_, 4);
+  cur_id_ = RowIdOf(buffer);
   where_ = Where::On;
 }
 
 void MemTable::InternalGotoBookmark(const TBookmark& bookmark) {
   std::memcpy(&cur_id_, bookmark.data(), 4);
   where_ = Where::On;
-}
-
-void MemTable::GetBookmarkData(const std::uint8_t* buffer, TBookmark& data) const {
-  data.assign(buffer + data_length_, buffer + data_length_ + 4);
-}
-
-void MemTable::SetBookmarkData(std::uint8_t* buffer, const TBookmark& data) {
-  std::memset(buffer + data_length_, 0, 4);
-  std::memcpy(buffer + data_length_, data.data(), std::min<std::size_t>(data.size(), 4));
-}
-
-BookmarkFlag MemTable::GetBookmarkFlag(const std::uint8_t* buffer) const {
-  return static_cast<BookmarkFlag>(buffer[data_length_ + 4]);
-}
-
-void MemTable::SetBookmarkFlag(std::uint8_t* buffer, BookmarkFlag flag) {
-  buffer[data_length_ + 4] = static_cast<std::uint8_t>(flag);
-}
-
-void MemTable::ClearCalcFields(std::uint8_t* buffer) {
-  std::memset(buffer + data_length_ + 5, 0, static_cast<std::size_t>(CalcFieldsSize()));
 }
 
 int MemTable::GetRecordCount() {
@@ -268,7 +249,7 @@ bool MemTable::GetFieldData(const TField& field, void* buffer) {
   std::uint8_t* rec = RecordFor(field);
   if (rec == nullptr) return false;
   const std::uint8_t* at = field.Calculated()
-                               ? rec + data_length_ + 5 + field.Offset()
+                               ? CalcFieldAt(rec, field)
                                : rec + offsets_[static_cast<std::size_t>(field.FieldNo() - 1)];
   if (at[0] == 0) return false;
   if (buffer != nullptr) std::memcpy(buffer, at + 1, static_cast<std::size_t>(field.DataSize()));
@@ -277,7 +258,7 @@ bool MemTable::GetFieldData(const TField& field, void* buffer) {
 
 void MemTable::SetFieldData(TField& field, const void* buffer) {
   std::uint8_t* rec = State() == DataSetState::CalcFields ? CalcBuffer() : ActiveBuffer();
-  std::uint8_t* at = field.Calculated() ? rec + data_length_ + 5 + field.Offset()
+  std::uint8_t* at = field.Calculated() ? CalcFieldAt(rec, field)
                                         : rec + offsets_[static_cast<std::size_t>(field.FieldNo() - 1)];
   at[0] = buffer != nullptr ? 1 : 0;
   if (buffer != nullptr)

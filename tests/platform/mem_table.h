@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "platform/data_source.h"
-#include "platform/dataset.h"
+#include "platform/row_id_dataset.h"
 
 namespace didur::testing {
 
-class MemTable : public TDataSet {
+class MemTable : public TRowIdDataSet {
  public:
   struct Column {
     std::string name;
@@ -44,7 +44,6 @@ class MemTable : public TDataSet {
   void SetFieldData(TField& field, const void* buffer) override;
 
  protected:
-  int GetRecordSize() const override { return data_length_ + 5 + CalcFieldsSize(); }
   GetResult GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check) override;
   void InternalOpen() override;
   void InternalClose() override { open_ = false; }
@@ -57,11 +56,6 @@ class MemTable : public TDataSet {
   void InternalPost() override;
   void InternalSetToRecord(std::uint8_t* buffer) override;
   void InternalGotoBookmark(const TBookmark& bookmark) override;
-  void GetBookmarkData(const std::uint8_t* buffer, TBookmark& data) const override;
-  void SetBookmarkData(std::uint8_t* buffer, const TBookmark& data) override;
-  BookmarkFlag GetBookmarkFlag(const std::uint8_t* buffer) const override;
-  void SetBookmarkFlag(std::uint8_t* buffer, BookmarkFlag flag) override;
-  void ClearCalcFields(std::uint8_t* buffer) override;
   int GetRecordCount() override;
   int GetRecNo() override;
 
@@ -84,7 +78,6 @@ class MemTable : public TDataSet {
   std::vector<Column> columns_;
   std::vector<int> offsets_;
   int key_column_;
-  int data_length_ = 0;
   std::vector<Row> rows_;
   std::int32_t next_id_ = 1;
   bool open_ = false;
