@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/file_set.h"
 #include "data/open_files.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
 #include "personnel/employee_photo.h"
@@ -45,31 +46,6 @@ constexpr std::string_view kKartPodFields[] = {
     "PotrDNaMarzec",   "ZPotrDNaMarzec",   "PotrDNaKwiecien", "ZPotrDNaKwiecien", "NadplataNaMarzec",
     "ZNadplataNaMarzec", "UlgaMieszZ",     "ULGAMieszC",      "ZusZlec",         "KOSZTZlec",
 };
-
-// A field of the active row into the copy, by the copy's type.
-void FieldToRecord(const TField& field, const RecordView& rec, std::string_view name) {
-  const FieldRef f = rec.Layout().Field(name);
-  switch (f.type) {
-    case SchemaType::String:
-    case SchemaType::Char: rec.SetStr(f, field.AsString()); break;
-    case SchemaType::Real:
-    case SchemaType::Double: rec.SetReal(f, field.AsFloat()); break;
-    case SchemaType::Boolean: rec.SetBool(f, field.AsBoolean()); break;
-    default: rec.SetInt(f, field.AsInteger()); break;
-  }
-}
-
-void RecordToField(const RecordView& rec, std::string_view name, TField& field) {
-  const FieldRef f = rec.Layout().Field(name);
-  switch (f.type) {
-    case SchemaType::String:
-    case SchemaType::Char: field.SetAsString(rec.Str(f)); break;
-    case SchemaType::Real:
-    case SchemaType::Double: field.SetAsFloat(rec.Real(f)); break;
-    case SchemaType::Boolean: field.SetAsBoolean(rec.Bool(f)); break;
-    default: field.SetAsInteger(static_cast<int>(rec.Int(f))); break;
-  }
-}
 
 template <std::size_t N>
 void RowToRecord(const TDataSet& row, const RecordView& rec, const std::string_view (&names)[N]) {

@@ -4,6 +4,7 @@
 
 #include "data/amounts.h"
 #include "data/data_module.h"
+#include "data/row_fields.h"
 #include "data/date_text.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
@@ -138,28 +139,8 @@ bool UnusedPit4RColumn(std::string_view name) {
 
 }  // namespace
 
-void ReadPit4RTable(Pit4RRec& rec) {
-  TBtTable& t = DMDidur1->KoPit4R;
-  for (const LayoutField& f : layouts::Pit4R.Fields()) {
-    if (UnusedPit4RColumn(f.name)) continue;
-    const std::string name(f.name);
-    if (f.type == SchemaType::Real)
-      rec.SetReal(name, t.FieldByName(name).AsFloat());
-    else
-      rec.SetStr(name, t.FieldByName(name).AsString());
-  }
-}
+void ReadPit4RTable(Pit4RRec& rec) { ReadRowFields(DMDidur1->KoPit4R, rec, UnusedPit4RColumn); }
 
-void WritePit4RTable(const Pit4RRec& rec) {
-  TBtTable& t = DMDidur1->KoPit4R;
-  for (const LayoutField& f : layouts::Pit4R.Fields()) {
-    if (UnusedPit4RColumn(f.name)) continue;
-    const std::string name(f.name);
-    if (f.type == SchemaType::Real)
-      t.FieldByName(name).SetAsFloat(rec.Real(name));
-    else
-      t.FieldByName(name).SetAsString(rec.Str(name));
-  }
-}
+void WritePit4RTable(const Pit4RRec& rec) { WriteRowFields(rec, DMDidur1->KoPit4R, UnusedPit4RColumn); }
 
 }  // namespace didur

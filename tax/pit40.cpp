@@ -7,6 +7,7 @@
 #include "data/amounts.h"
 #include "data/config_records.h"
 #include "data/data_module.h"
+#include "data/row_fields.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/open_files.h"
@@ -146,26 +147,8 @@ void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
   after_costs(5);
 }
 
-void ReadPit40Table(Pit40Rec& rec) {
-  TBtTable& t = DMDidur1->KoPit40;
-  for (const LayoutField& f : layouts::Pit40.Fields()) {
-    const std::string name(f.name);
-    if (f.type == SchemaType::Real)
-      rec.SetReal(name, t.FieldByName(name).AsFloat());
-    else
-      rec.SetStr(name, t.FieldByName(name).AsString());
-  }
-}
+void ReadPit40Table(Pit40Rec& rec) { ReadRowFields(DMDidur1->KoPit40, rec); }
 
-void WritePit40Table(const Pit40Rec& rec) {
-  TBtTable& t = DMDidur1->KoPit40;
-  for (const LayoutField& f : layouts::Pit40.Fields()) {
-    const std::string name(f.name);
-    if (f.type == SchemaType::Real)
-      t.FieldByName(name).SetAsFloat(rec.Real(name));
-    else
-      t.FieldByName(name).SetAsString(rec.Str(name));
-  }
-}
+void WritePit40Table(const Pit40Rec& rec) { WriteRowFields(rec, DMDidur1->KoPit40); }
 
 }  // namespace didur

@@ -112,10 +112,7 @@ void ContractDocuments::BuildForm() {
 
   auto* buttons = new QVBoxLayout;
   auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-    b = new QPushButton(U(caption), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    buttons->addWidget(b);
+    b = AddRowButton(buttons, name, U(caption));
   };
   button(BtnPodglad, "BtnPodglad", "Podgląd ");
   button(BtnWydruk, "BtnWydruk", "Wydruk");

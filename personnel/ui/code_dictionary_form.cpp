@@ -13,18 +13,6 @@
 
 namespace didur {
 
-namespace {
-
-QPushButton* AddButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  return button;
-}
-
-}  // namespace
-
 CodeDictionaryForm::CodeDictionaryForm(const QString& objectName, const QString& caption, FileSet set,
                                        TBtTable& table, QWidget* parent)
     : ModalForm(objectName, parent), set_(set), table_(table) {
@@ -45,11 +33,11 @@ void CodeDictionaryForm::BuildForm() {
   layout->addWidget(XDBGrid1);
 
   auto* row = new QHBoxLayout;
-  BtnDodaj = AddButton(this, row, "BtnDodaj", "Dodaj");
-  BtnPopraw = AddButton(this, row, "BtnPopraw", "Popraw");
-  BtnUsun = AddButton(this, row, "BtnUsun", "Usuń");
-  BtnOdtw = AddButton(this, row, "BtnOdtw", "Odtw.");
-  BtnAnuluj = AddButton(this, row, "BtnAnuluj", "Anuluj");
+  BtnDodaj = AddRowButton(row, "BtnDodaj", QStringLiteral("Dodaj"));
+  BtnPopraw = AddRowButton(row, "BtnPopraw", QStringLiteral("Popraw"));
+  BtnUsun = AddRowButton(row, "BtnUsun", QStringLiteral("Usuń"));
+  BtnOdtw = AddRowButton(row, "BtnOdtw", QStringLiteral("Odtw."));
+  BtnAnuluj = AddRowButton(row, "BtnAnuluj", QStringLiteral("Anuluj"));
   layout->addLayout(row);
 
   OnClick(BtnDodaj, [this] { DodajClick(); });

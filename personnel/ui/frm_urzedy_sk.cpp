@@ -19,18 +19,6 @@ namespace didur {
 
 TFRMUrzedySk* FRMUrzedySk() { return Windows().Get<TFRMUrzedySk>("FRMUrzedySk"); }
 
-namespace {
-
-QPushButton* AddButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  return button;
-}
-
-}  // namespace
-
 TFRMUrzedySk::TFRMUrzedySk(QWidget* parent) : ModalForm(QStringLiteral("FRMUrzedySk"), parent) {
   setWindowTitle(QStringLiteral("FRMUrzedySk"));
   resize(1180, 440);
@@ -56,11 +44,11 @@ void TFRMUrzedySk::BuildForm() {
   layout->addWidget(XDBGrid1);
 
   auto* row = new QHBoxLayout;
-  BtnDodaj = AddButton(this, row, "BtnDodaj", "Dodaj");
-  BtnPopraw = AddButton(this, row, "BtnPopraw", "Popraw");
-  BtnUsun = AddButton(this, row, "BtnUsun", "Usuń");
-  BtnOdtwarzanie = AddButton(this, row, "BtnOdtwarzanie", "Odtwarzanie");
-  BtnAnuluj = AddButton(this, row, "BtnAnuluj", "Anuluj");
+  BtnDodaj = AddRowButton(row, "BtnDodaj", QStringLiteral("Dodaj"));
+  BtnPopraw = AddRowButton(row, "BtnPopraw", QStringLiteral("Popraw"));
+  BtnUsun = AddRowButton(row, "BtnUsun", QStringLiteral("Usuń"));
+  BtnOdtwarzanie = AddRowButton(row, "BtnOdtwarzanie", QStringLiteral("Odtwarzanie"));
+  BtnAnuluj = AddRowButton(row, "BtnAnuluj", QStringLiteral("Anuluj"));
   layout->addLayout(row);
 
   OnClick(BtnDodaj, [this] { Edit(false); });

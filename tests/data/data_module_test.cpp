@@ -22,6 +22,7 @@
 #include "isam/real48.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur {
 namespace {
@@ -29,13 +30,7 @@ namespace {
 namespace L = layouts;
 using testing::ScriptedPrompts;
 
-void ResetAll() {
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Engine.reset();
-}
+void ResetAll() { testing::ResetLayers(); }
 
 class DataModule : public ::testing::Test {
  protected:

@@ -18,6 +18,7 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/fixtures/shared_data_set.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur::testing {
 
@@ -25,14 +26,7 @@ namespace {
 
 void ResetAll() {
   Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Records.reset();
-  Engine.reset();
-  Personnel.reset();
-  Payroll.reset();
+  ResetLayers(Personnel, Payroll);
 }
 
 }  // namespace

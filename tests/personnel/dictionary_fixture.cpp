@@ -22,6 +22,7 @@
 #include "personnel/ui/urzad_skarb.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur::testing {
 
@@ -29,13 +30,7 @@ namespace {
 
 void ResetAll() {
   Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Records.reset();
-  Engine.reset();
-  Personnel.reset();
+  ResetLayers(Personnel);
 }
 
 void PutWith(const std::string& name, int num_keys, SetKeyBuilder keys, const Record& rec) {

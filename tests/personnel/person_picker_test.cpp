@@ -26,6 +26,7 @@
 #include "tests/personnel/dictionary_fixture.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur::testing {
 namespace {
@@ -34,12 +35,7 @@ namespace L = layouts;
 
 void ResetAll() {
   Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Records.reset();
-  Engine.reset();
+  ResetLayers();
 }
 
 // Persons whose indexes begin alike, in any letter case, with Polish letters

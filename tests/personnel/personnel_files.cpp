@@ -12,18 +12,12 @@
 #include "data/text_utils.h"
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur::testing {
 namespace {
 
-void ResetAll() {
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Records.reset();
-  Engine.reset();
-}
+void ResetAll() { ResetLayers(); }
 
 }  // namespace
 

@@ -14,40 +14,11 @@
 namespace didur::testing {
 namespace {
 
-struct Entry {
-  const char* index;
-  const char* month;
-  double stos_b, stos_k, stos_z, zus, zdrow;         // employment
-  double zlec_b, zlec_k, zlec_z, zlec_zus, zlec_zdrow;  // contracts
-  double inne_b, inne_z, inne_sk, inne_zdrow;        // other sources
-};
+using Entry = CardEntry;
 
 class Pit11Sums : public TaxTest {
  protected:
-  void Store(const std::vector<Entry>& entries) {
-    for (const Entry& in : entries) {
-      Record e(layouts::SkKaPo);
-      e.SetStr("Indeksosob", in.index);
-      e.SetStr("Miesiac", in.month);
-      e.SetReal("StosPracyB", in.stos_b);
-      e.SetReal("StosPracyK", in.stos_k);
-      e.SetReal("StosPracyZ", in.stos_z);
-      e.SetReal("PracSumaZusOs", in.zus);
-      e.SetReal("SkZdrowOdl", in.zdrow);
-      e.SetReal("UmZlecB", in.zlec_b);
-      e.SetReal("UmZlecK", in.zlec_k);
-      e.SetReal("UmZlecZ", in.zlec_z);
-      e.SetReal("PracSumaZusOsZ", in.zlec_zus);
-      e.SetReal("SkZdrowOdlZ", in.zlec_zdrow);
-      e.SetReal("InneB", in.inne_b);
-      e.SetReal("InneZ", in.inne_z);
-      e.SetReal("InneSk", in.inne_sk);
-      e.SetReal("InneZdrow", in.inne_zdrow);
-      Put(FileSet::SkladKartPod, e);
-    }
-    ASSERT_TRUE(OpenSkladKartPod());
-    ASSERT_TRUE(OpenDaneCfg());
-  }
+  static void Store(const std::vector<Entry>& entries) { StoreCardEntries(entries); }
 
   static Pit11Rec Sum(const char* index, const char* from, const char* to) {
     Pit11Rec rec;

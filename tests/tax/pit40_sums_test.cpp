@@ -14,32 +14,12 @@
 namespace didur::testing {
 namespace {
 
-struct Entry {
-  const char* index;
-  const char* month;
-  double stos_b, stos_k, stos_z, zus, zdrow;
-  double zlec_b, zlec_k, zlec_z, zlec_zus, zlec_zdrow;
-  double inne_b, inne_z, inne_sk, inne_zdrow;
-};
+using Entry = CardEntry;
 
 class Pit40Sums : public TaxTest {
  protected:
   void Store(const std::vector<Entry>& entries) {
-    for (const Entry& in : entries) {
-      Record e(layouts::SkKaPo);
-      e.SetStr("Indeksosob", in.index);
-      e.SetStr("Miesiac", in.month);
-      const std::pair<const char*, double> values[] = {
-          {"StosPracyB", in.stos_b}, {"StosPracyK", in.stos_k},   {"StosPracyZ", in.stos_z},
-          {"PracSumaZusOs", in.zus}, {"SkZdrowOdl", in.zdrow},    {"UmZlecB", in.zlec_b},
-          {"UmZlecK", in.zlec_k},    {"UmZlecZ", in.zlec_z},      {"PracSumaZusOsZ", in.zlec_zus},
-          {"SkZdrowOdlZ", in.zlec_zdrow}, {"InneB", in.inne_b},   {"InneZ", in.inne_z},
-          {"InneSk", in.inne_sk},    {"InneZdrow", in.inne_zdrow}};
-      for (const auto& [f, v] : values) e.SetReal(f, v);
-      Put(FileSet::SkladKartPod, e);
-    }
-    ASSERT_TRUE(OpenSkladKartPod());
-    ASSERT_TRUE(OpenDaneCfg());
+    StoreCardEntries(entries);
     ASSERT_TRUE(ReadYearParams(params, CurrentFullYear()));
   }
   YearParams params;

@@ -70,20 +70,10 @@ class Pit4Windows : public TaxTest {
   void Create(TEDanePit4& w, const QString& pdf = {}) {
     OnNextModal<PreviewForm>([pdf](PreviewForm& preview) {
       EXPECT_EQ(preview.PageCount(), 2);
-      if (!pdf.isEmpty()) {
-        PdfDialogs dialogs(pdf);
-        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnSavePdf")), Qt::LeftButton);
-      }
-      preview.reject();
+      SaveAndClosePreview(preview, pdf);
     });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-  }
-
-  static void Type(PictureField* f, double v) {
-    f->setFocus();
-    f->SetValue(v);
-    QTest::keyClick(f, Qt::Key_Tab);
   }
 
   TParametryPIT4* params = nullptr;

@@ -89,20 +89,10 @@ class Pit4RWindows : public TaxTest {
     OnNextModal<PreviewForm>([&, pdf](PreviewForm& preview) {
       ++previews;
       pages = preview.PageCount();
-      if (!pdf.isEmpty()) {
-        PdfDialogs dialogs(pdf);
-        QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnSavePdf")), Qt::LeftButton);
-      }
-      preview.reject();
+      SaveAndClosePreview(preview, pdf);
     });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-  }
-
-  static void Type(PictureField* f, double v) {
-    f->setFocus();
-    f->SetValue(v);
-    QTest::keyClick(f, Qt::Key_Tab);
   }
 
   static std::optional<Record> Stored(const char* year) {

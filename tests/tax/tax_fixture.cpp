@@ -6,19 +6,26 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include "app/program_start.h"
 #include "data/data_module.h"
 #include "data/globals.h"
+#include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
 #include "data/schema_files.h"
 #include "isam/file_names.h"
 #include "personnel/personnel_globals.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/print/preview_form.h"
 #include "platform/widgets/window_registry.h"
 #include "tax/tax_globals.h"
 #include "tests/fixtures/shared_data_set.h"
+#include "tests/support/pdf_dialogs.h"
+#include "tests/support/reset_layers.h"
 
 namespace didur::testing {
 
@@ -26,14 +33,7 @@ namespace {
 
 void ResetAll() {
   Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-  Records.reset();
-  Engine.reset();
-  Personnel.reset();
-  Tax.reset();
+  ResetLayers(Personnel, Tax);
 }
 
 // The file's name: the PIT tables are named by the data module.
@@ -141,6 +141,38 @@ std::vector<std::string> TaxTest::ReportLines(const std::string& name) {
   for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
     out.push_back(text.substr(from, at - from));
   return out;
+}
+
+void TaxTest::StoreCardEntries(const std::vector<CardEntry>& entries) {
+  for (const CardEntry& in : entries) {
+    Record e(layouts::SkKaPo);
+    e.SetStr("Indeksosob", in.index);
+    e.SetStr("Miesiac", in.month);
+    const std::pair<const char*, double> values[] = {
+        {"StosPracyB", in.stos_b}, {"StosPracyK", in.stos_k},   {"StosPracyZ", in.stos_z},
+        {"PracSumaZusOs", in.zus}, {"SkZdrowOdl", in.zdrow},    {"UmZlecB", in.zlec_b},
+        {"UmZlecK", in.zlec_k},    {"UmZlecZ", in.zlec_z},      {"PracSumaZusOsZ", in.zlec_zus},
+        {"SkZdrowOdlZ", in.zlec_zdrow}, {"InneB", in.inne_b},   {"InneZ", in.inne_z},
+        {"InneSk", in.inne_sk},    {"InneZdrow", in.inne_zdrow}};
+    for (const auto& [f, v] : values) e.SetReal(f, v);
+    Put(FileSet::SkladKartPod, e);
+  }
+  ASSERT_TRUE(OpenSkladKartPod());
+  ASSERT_TRUE(OpenDaneCfg());
+}
+
+void TaxTest::Type(PictureField* field, double value) {
+  field->setFocus();
+  field->SetValue(value);
+  QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void TaxTest::SaveAndClosePreview(PreviewForm& preview, const QString& pdf) {
+  if (!pdf.isEmpty()) {
+    PdfDialogs dialogs(pdf);
+    QTest::mouseClick(preview.findChild<QPushButton*>(QStringLiteral("BtnSavePdf")), Qt::LeftButton);
+  }
+  preview.reject();
 }
 
 std::string TaxTest::FileBytes(FileSet set) {

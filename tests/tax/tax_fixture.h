@@ -19,7 +19,21 @@
 
 class QWidget;
 
+namespace didur {
+class PictureField;
+class PreviewForm;
+}  // namespace didur
+
 namespace didur::testing {
+
+// A month's entry of a person's tax card with what the yearly forms sum.
+struct CardEntry {
+  const char* index;
+  const char* month;
+  double stos_b, stos_k, stos_z, zus, zdrow;            // employment
+  double zlec_b, zlec_k, zlec_z, zlec_zus, zlec_zdrow;  // contracts
+  double inne_b, inne_z, inne_sk, inne_zdrow;           // other sources
+};
 
 class TaxTest : public ::testing::Test {
  public:
@@ -44,6 +58,13 @@ class TaxTest : public ::testing::Test {
   static std::string FileBytes(FileSet set);
   // The lines of a text report, each ended by CR LF.
   static std::vector<std::string> ReportLines(const std::string& name);
+  // Stores the entries into SKKAPO and opens it and the configuration.
+  static void StoreCardEntries(const std::vector<CardEntry>& entries);
+
+  // Types the amount into the field and leaves it.
+  static void Type(PictureField* field, double value);
+  // Saves the previewed pages as pdf (unless empty) and closes the preview.
+  static void SaveAndClosePreview(PreviewForm& preview, const QString& pdf);
 
   std::unique_ptr<ScriptedPrompts> prompts;
 };
