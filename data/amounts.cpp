@@ -39,6 +39,15 @@ namespace {
 bool IsDigitPlace(char c) { return c == '#' || c == '@' || c == '*'; }
 bool IsSeparator(char c) { return c == ',' || c == '.'; }
 
+// The digits of a whole number of units, at least frac_places + 1 of them;
+// a picture may ask for more places than any fixed buffer holds.
+std::string UnitDigits(long double units, int frac_places) {
+  const int n = std::snprintf(nullptr, 0, "%0*.0Lf", frac_places + 1, units);
+  std::string all(static_cast<std::size_t>(n), '0');
+  std::snprintf(all.data(), all.size() + 1, "%0*.0Lf", frac_places + 1, units);
+  return all;
+}
+
 }  // namespace
 
 std::string FormatAmount(std::string_view picture, double value) {
@@ -59,10 +68,9 @@ std::string FormatAmount(std::string_view picture, double value) {
   // The magnitude in units of the last place, rounded half away from zero.
   const long double scaled = std::fabs(static_cast<long double>(value)) * std::pow(10.0L, frac_places);
   const long double units = std::floor(scaled + 0.5L);
-  if (units >= std::pow(10.0L, int_places + frac_places)) return overflow;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%0*.0Lf", frac_places + 1, units);
-  const std::string all(buf);
+  // Places beyond the long double's range leave no finite number of units.
+  if (!std::isfinite(units) || units >= std::pow(10.0L, int_places + frac_places)) return overflow;
+  const std::string all = UnitDigits(units, frac_places);
   const std::string frac_digits = all.substr(all.size() - static_cast<std::size_t>(frac_places));
   std::string int_digits = StripLeadingZeros(all.substr(0, all.size() - frac_places));
   if (int_digits.empty() && int_places > 0) int_digits = "0";
@@ -138,9 +146,8 @@ std::string FormatTotal(std::string_view picture, double value) {
   }
   const long double scaled = std::fabs(static_cast<long double>(value)) * std::pow(10.0L, frac_places);
   const long double units = std::floor(scaled + 0.5L);
-  char buf[80];
-  std::snprintf(buf, sizeof buf, "%0*.0Lf", frac_places + 1, units);
-  const std::string all(buf);
+  if (!std::isfinite(units)) return text;
+  const std::string all = UnitDigits(units, frac_places);
   std::string out = value < 0 && units > 0 ? "-" : "";
   out += all.substr(0, all.size() - static_cast<std::size_t>(frac_places));
   if (frac_places > 0) {

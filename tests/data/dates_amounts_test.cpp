@@ -165,6 +165,14 @@ TEST_F(DatesAmounts, FormatAmountPictures) {
       {"###-", -12, " 12-"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.picture, c.value), c.text) << c.picture << " " << c.value;
+
+  // A template's picture may ask for more places than any number has.
+  const std::string places(100, '#');
+  const std::string wide = FormatAmount(places + "." + places, -1234.5);
+  EXPECT_EQ(wide.size(), 201u);
+  EXPECT_EQ(wide.substr(94, 7), " -1234.");
+  EXPECT_EQ(FormatAmount("#." + std::string(5000, '#'), 0), std::string(5002, '*'));
+  EXPECT_EQ(FormatTotal(places + "." + places, -1e300).substr(0, 3), "-10");
 }
 
 TEST_F(DatesAmounts, FormatAmountOrBlank) {
