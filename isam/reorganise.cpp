@@ -471,8 +471,11 @@ Status RebuildIndex(const std::string& name, int num_keys, const IsamIndDescr& i
           DIDUR_TRY(log.Write("Ref: " + std::to_string(r) + " chain of sections damaged, not indexed\r\n"));
           continue;
         }
-        data = bytes.data();
         len = static_cast<std::int32_t>(bytes.size());
+        // Key builders read fixed places of the record: a damaged chain
+        // shorter than one section is read with zeros after its end.
+        if (bytes.size() < rec.size()) bytes.resize(rec.size(), 0);
+        data = bytes.data();
       } else {
         std::memcpy(data, raw, static_cast<std::size_t>(rl));
       }

@@ -48,8 +48,10 @@ using ChangeRoutine = std::function<bool(void* old_rec, void* new_rec, std::int3
 // Drops a free record (first four bytes not zero), copies the others.
 bool CopyUsedRecord(void* old_rec, void* new_rec, std::int32_t& len);
 
-// A record's key for index key_nr (cut to 60). Clearing Engine.EngineOk
-// stops the re-index with 10470.
+// A record's key for index key_nr (cut to 60). rec holds at least the
+// record length's bytes (a section's for variable records, zeros after the
+// end of a shorter one). Clearing Engine.EngineOk stops the re-index with
+// 10470.
 using KeyBuilder = std::function<IsamKeyStr(const void* rec, int key_nr)>;
 
 // Name: data name D, optionally ";" index name and ";" save copy name S
