@@ -591,11 +591,7 @@ class KeduRsa : public KeduExports {
   }
 
   struct Block {
-    const char* code;
-    const char* first;
-    const char* last;
-    const char* days;
-    const char* amount;
+    std::string code, first, last, days, amount;
   };
   static void ExpectBlocks(const std::vector<Block>& expected) {
     const KeduRead r = ReadKeduFile("ZUSRSA.KDU");
@@ -651,7 +647,9 @@ TEST_F(KeduRsa, EachAbsencePeriodGetsItsShareOfTheBenefit) {
 // month's end and is written by day and month. R2, after R1's three
 // periods, has two of its own and nothing of R1's. R3 and R4 were paid in
 // March for December 2005: their calendar is KALOBE05 whether the card
-// names the year by two digits or by four.
+// names the year by two digits or by four. R5's thirteen one-day periods
+// are all written; the benefit's five days are spent on the first five,
+// the periods after them get nothing.
 TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
   DetachFileblock(Files.BazaKalObecHandle);
   Data.BazaKalObecFileName = "KALOBE05";
@@ -675,15 +673,23 @@ TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
   BenefitCard("R3", "12", "06-03-05", "05", {{"0093", 60}, {"6014", 3}});
   Insured("R4");
   BenefitCard("R4", "12", "06-03-05", "2005", {{"0091", 40}, {"6012", 2}});
+  Insured("R5");
+  BenefitCard("R5", "03", "06-03-28", "2006", {{"0091", 50}, {"6012", 5}});
+  Attendance("R5", 3, DayNo(2006, 3, 1), [](int d) { return d % 2 == 1 && d <= 25 ? "1003" : ""; });
   ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
   prompts->Verify();
-  ExpectBlocks({
+  std::vector<Block> expected = {
       {"313", "2801", "0302", "7 ", "0014000"}, {"314", "0502", "0602", "2 ", "0000000"},
       {"313", "0802", "0902", "2 ", "0004000"},
       {"313", "0103", "0303", "3 ", "0000000"}, {"313", "0603", "0603", "1 ", "0003000"},
       {"314", "0112", "0312", "3 ", "0006000"},
       {"313", "1012", "1112", "2 ", "0004000"},
-  });
+  };
+  for (int d = 1; d <= 25; d += 2) {
+    const std::string day = (d < 10 ? "0" : "") + std::to_string(d) + "03";
+    expected.push_back({"313", day, day, "1 ", d <= 9 ? "0001000" : "0000000"});
+  }
+  ExpectBlocks(expected);
 }
 
 }  // namespace
