@@ -1,6 +1,7 @@
 #include "zus/absence_periods.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/globals.h"
 #include "data/layouts.h"
@@ -66,9 +67,20 @@ bool AddCalendarDays(std::string_view index, int month, const std::function<bool
   if (!CallWithLockQuestions([&] { ReadDataRecord(Files.BazaKalObecHandle, recno, calendar.Span(), Data.ReadNoLock); }) ||
       !Engine.EngineOk)
     return false;
-  for (int d = 1; d <= 31; ++d) {
-    const std::string code = TrimRight(calendar.Str("KodNieob" + std::to_string(d)));
-    if (take(code)) AddAbsenceDay(static_cast<int>(calendar.Int("Dzien" + std::to_string(d))), code);
+  // The day entries' fields, looked up by name once.
+  struct DayFields {
+    FieldRef day, code;
+  };
+  static const std::array<DayFields, 31> fields = [] {
+    std::array<DayFields, 31> f;
+    for (int d = 1; d <= 31; ++d)
+      f[static_cast<std::size_t>(d - 1)] = {layouts::KalObe.Field("Dzien" + std::to_string(d)),
+                                            layouts::KalObe.Field("KodNieob" + std::to_string(d))};
+    return f;
+  }();
+  for (const DayFields& f : fields) {
+    const std::string code = TrimRight(calendar.Str(f.code));
+    if (take(code)) AddAbsenceDay(static_cast<int>(calendar.Int(f.day)), code);
   }
   return true;
 }

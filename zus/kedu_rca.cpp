@@ -88,32 +88,40 @@ void WriteBlock(const RcaPerson& p, const std::string& title, bool contract, con
 }
 
 double ContractSum(const RcaPerson& p) {
-  return p.V(kEntry["SkEmerytOsZ"]) + p.V(kEntry["SkRentOsZ"]) + p.V(kEntry["SkChorOsZ"]) + p.V(kEntry["SkZdrowOsZ"]) + p.V(kEntry["SkEmerytZZ"]) +
-         p.V(kEntry["SkRentZZ"]) + p.V(kEntry["SkWypadZZ"]);
+  return p.V(kEntry["SkEmerytOsZ"]) + p.V(kEntry["SkRentOsZ"]) + p.V(kEntry["SkChorOsZ"]) + p.V(kEntry["SkZdrowOsZ"]) +
+         p.V(kEntry["SkEmerytZZ"]) + p.V(kEntry["SkRentZZ"]) + p.V(kEntry["SkWypadZZ"]);
 }
 
 Allowances EmployeeAllowances(const RcaPerson& p, bool additional_follows) {
   Allowances a = Blank();
   Counts(p, a);
   if (Above(p.V(kEntry["KwotaDodRodz"])) && !additional_follows) a[2] = KeduAmount7(p.V(kEntry["KwotaDodRodz"]));
-  a[5] = KeduAmount8(p.V(kEntry["KwotaRodz"]) + p.V(kEntry["KwotaPieleg"]) + (additional_follows ? 0 : p.V(kEntry["KwotaDodRodz"])));
+  a[5] = KeduAmount8(p.V(kEntry["KwotaRodz"]) + p.V(kEntry["KwotaPieleg"]) +
+                     (additional_follows ? 0 : p.V(kEntry["KwotaDodRodz"])));
   return a;
 }
 
 void WriteEmployeeBlock(const RcaPerson& p, bool additional_follows) {
-  const Bases b = {p.V(kEntry["PodstSkEmRent"]), p.V(kEntry["PodstSkChWyp"]), p.V(kEntry["PodstSkZdrow"]), p.V(kEntry["SkEmerytOs"]),
-                   p.V(kEntry["SkRentOs"]),      p.V(kEntry["SkChorOs"]),     p.V(kEntry["SkZdrowOs"]),    p.V(kEntry["SkEmerytZ"]),
-                   p.V(kEntry["SkRentZ"]),       p.V(kEntry["SkWypadZ"]),     p.V(kEntry["ObnizPodstaw"]), p.V(kEntry["RazemSklad"])};
+  const Bases b = {p.V(kEntry["PodstSkEmRent"]), p.V(kEntry["PodstSkChWyp"]), p.V(kEntry["PodstSkZdrow"]),
+                   p.V(kEntry["SkEmerytOs"]),    p.V(kEntry["SkRentOs"]),     p.V(kEntry["SkChorOs"]),
+                   p.V(kEntry["SkZdrowOs"]),     p.V(kEntry["SkEmerytZ"]),    p.V(kEntry["SkRentZ"]),
+                   p.V(kEntry["SkWypadZ"]),      p.V(kEntry["ObnizPodstaw"]), p.V(kEntry["RazemSklad"])};
   WriteBlock(p, p.card.Str(kCard["KodTUbezp"]), false, b, EmployeeAllowances(p, additional_follows));
 }
 
 void WriteCombinedBlock(const RcaPerson& p, bool additional_follows) {
-  const Bases b = {p.V(kEntry["PodstSkEmRent"]) + p.V(kEntry["PodstSkEmRentZ"]), p.V(kEntry["PodstSkChWyp"]) + p.V(kEntry["PodstSkEmRentZ"]),
-                   p.V(kEntry["PodstSkZdrow"]) + p.V(kEntry["PodstSkZdrowZ"]),   p.V(kEntry["SkEmerytOs"]) + p.V(kEntry["SkEmerytOsZ"]),
-                   p.V(kEntry["SkRentOs"]) + p.V(kEntry["SkRentOsZ"]),           p.V(kEntry["SkChorOs"]) + p.V(kEntry["SkChorOsZ"]),
-                   p.V(kEntry["SkZdrowOs"]) + p.V(kEntry["SkZdrowOsZ"]),         p.V(kEntry["SkEmerytZ"]) + p.V(kEntry["SkEmerytZZ"]),
-                   p.V(kEntry["SkRentZ"]) + p.V(kEntry["SkRentZZ"]),             p.V(kEntry["SkWypadZ"]) + p.V(kEntry["SkWypadZZ"]),
-                   p.V(kEntry["ObnizPodstaw"]),                          p.V(kEntry["RazemSklad"]) + ContractSum(p)};
+  const Bases b = {p.V(kEntry["PodstSkEmRent"]) + p.V(kEntry["PodstSkEmRentZ"]),
+                   p.V(kEntry["PodstSkChWyp"]) + p.V(kEntry["PodstSkEmRentZ"]),
+                   p.V(kEntry["PodstSkZdrow"]) + p.V(kEntry["PodstSkZdrowZ"]),
+                   p.V(kEntry["SkEmerytOs"]) + p.V(kEntry["SkEmerytOsZ"]),
+                   p.V(kEntry["SkRentOs"]) + p.V(kEntry["SkRentOsZ"]),
+                   p.V(kEntry["SkChorOs"]) + p.V(kEntry["SkChorOsZ"]),
+                   p.V(kEntry["SkZdrowOs"]) + p.V(kEntry["SkZdrowOsZ"]),
+                   p.V(kEntry["SkEmerytZ"]) + p.V(kEntry["SkEmerytZZ"]),
+                   p.V(kEntry["SkRentZ"]) + p.V(kEntry["SkRentZZ"]),
+                   p.V(kEntry["SkWypadZ"]) + p.V(kEntry["SkWypadZZ"]),
+                   p.V(kEntry["ObnizPodstaw"]),
+                   p.V(kEntry["RazemSklad"]) + ContractSum(p)};
   WriteBlock(p, p.card.Str(kCard["KodTUbezp"]), false, b, EmployeeAllowances(p, additional_follows));
 }
 
@@ -172,9 +180,10 @@ void WriteUpbringingBlock(const RcaPerson& p) {
 }
 
 void WriteContractBlock(const RcaPerson& p) {
-  const Bases b = {p.V(kEntry["PodstSkEmRentZ"]), p.V(kEntry["PodstSkEmRentZ"]), p.V(kEntry["PodstSkZdrowZ"]), p.V(kEntry["SkEmerytOsZ"]),
-                   p.V(kEntry["SkRentOsZ"]),      p.V(kEntry["SkChorOsZ"]),      p.V(kEntry["SkZdrowOsZ"]),    p.V(kEntry["SkEmerytZZ"]),
-                   p.V(kEntry["SkRentZZ"]),       p.V(kEntry["SkWypadZZ"]),      p.V(kEntry["ObnizPodstaw"]),  ContractSum(p)};
+  const Bases b = {p.V(kEntry["PodstSkEmRentZ"]), p.V(kEntry["PodstSkEmRentZ"]), p.V(kEntry["PodstSkZdrowZ"]),
+                   p.V(kEntry["SkEmerytOsZ"]),    p.V(kEntry["SkRentOsZ"]),      p.V(kEntry["SkChorOsZ"]),
+                   p.V(kEntry["SkZdrowOsZ"]),     p.V(kEntry["SkEmerytZZ"]),     p.V(kEntry["SkRentZZ"]),
+                   p.V(kEntry["SkWypadZZ"]),      p.V(kEntry["ObnizPodstaw"]),   ContractSum(p)};
   WriteBlock(p, p.card.Str(kCard["KodTUbezpZlec"]), true, b, Blank());
 }
 
@@ -213,9 +222,11 @@ void ProcessPerson(const Record& card, int month, bool from_may_2004, const std:
   RcaPerson p{osoba, card, entry, from_may_2004};
   const std::string title = card.Str(kCard["KodTUbezp"]);
   const std::string contract = card.Str(kCard["KodTUbezpZlec"]);
-  const bool contract_paid = Above(p.V(kEntry["SkEmerytOsZ"])) || Above(p.V(kEntry["SkChorOsZ"])) || Above(p.V(kEntry["SkZdrowOsZ"]));
+  const bool contract_paid =
+      Above(p.V(kEntry["SkEmerytOsZ"])) || Above(p.V(kEntry["SkChorOsZ"])) || Above(p.V(kEntry["SkZdrowOsZ"]));
   bool written = false;
-  if (Above(p.V(kEntry["SkEmerytOs"])) || Above(p.V(kEntry["SkRentOs"])) || Above(p.V(kEntry["SkChorOs"])) || Above(p.V(kEntry["SkZdrowOs"]))) {
+  if (Above(p.V(kEntry["SkEmerytOs"])) || Above(p.V(kEntry["SkRentOs"])) || Above(p.V(kEntry["SkChorOs"])) ||
+      Above(p.V(kEntry["SkZdrowOs"]))) {
     p.employee = written = true;
     const bool follows = from_may_2004 && Above(p.V(kEntry["KwotaDodRodz"])) && Begins(title, "13");
     if (contract_paid) {

@@ -25,6 +25,13 @@ namespace {
 
 namespace L = layouts;
 
+// Fields resolved when compiling: a lookup by name walks the whole layout,
+// and the transfer reads and adds dozens of fields per payroll card.
+constexpr const RecordLayout& kEntry = L::SkKZus;
+constexpr const RecordLayout& kPay = L::PlacOsob;
+constexpr const RecordLayout& kCard = L::KarZus;
+constexpr const RecordLayout& kRates = L::DaneCfgZus;
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -38,14 +45,12 @@ std::string Trim(std::string s) {
 
 double Rounded(double value) { return RoundToStep(true, value, 0.01); }
 
-void Add(RecordView& rec, std::string_view field, double amount) {
-  rec.SetReal(field, rec.Real(field) + amount);
-}
+void Add(RecordView& rec, FieldRef field, double amount) { rec.SetReal(field, rec.Real(field) + amount); }
 
 // Fiscal years before 2003 take the health contribution as SZdrowOs.
 bool Before2003() { return Data.YearSuffix < "03" || Data.YearSuffix > "80"; }
 
-double RateOf(const DaneCfgRec& rates, std::string_view field) { return rates.As(L::DaneCfgZus).Real(field); }
+double RateOf(const DaneCfgRec& rates, FieldRef field) { return rates.As(kRates).Real(field); }
 
 bool ReadRecord(FileblockHandle handle, std::int32_t recno, Record& rec) {
   return CallWithLockQuestions([&] { ReadDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }) &&
@@ -78,7 +83,7 @@ bool ReadComponent(const std::string& prefix, std::string_view code, double& val
     return false;
   }
   if (!Engine.EngineOk) return false;
-  value = component.Real("Wartosc");
+  value = component.Real(L::SkladPlacOsob["Wartosc"]);
   found = true;
   return true;
 }
@@ -108,54 +113,55 @@ std::string DayText(int day) { return DayNumberToStr("dd.mm.yyyy", day); }
 
 void BenefitsStep(std::string_view index, const RecordView& payroll, RecordView& e) {
   BenefitAmounts a;
-  if (!ReadBenefitComponents(index, payroll.Str("Miesiac"), payroll.Str("SymbolListy"), a)) return;
+  if (!ReadBenefitComponents(index, payroll.Str(kPay["Miesiac"]), payroll.Str(kPay["SymbolListy"]), a)) return;
   if (a.family > 0) {
-    Add(e, "KwotaRodz", a.family);
+    Add(e, kEntry["KwotaRodz"], a.family);
     const RecordView str = ZusRun.ZusYearParams.As(L::DaneCfgStr);
-    const double s1 = str.Real("FamilyAmount1"), s2 = str.Real("FamilyAmount2"), s3 = str.Real("FamilyAmount3");
+    const double s1 = str.Real(L::DaneCfgStr["FamilyAmount1"]), s2 = str.Real(L::DaneCfgStr["FamilyAmount2"]),
+                 s3 = str.Real(L::DaneCfgStr["FamilyAmount3"]);
     for (int n = 1; n <= 9; ++n) {
       const double s = n == 1 ? s1 : n == 2 ? 2 * s1 : 2 * s1 + s2 + (n - 3) * s3;
       if (!Above(a.family - s)) {
-        e.SetInt("LOsobRodz", n);
+        e.SetInt(kEntry["LOsobRodz"], n);
         break;
       }
     }
   }
   DaneCfgRec& rates = ZusRun.ZusRatesBuffer;
   if (a.upbringing > 0) {
-    e.SetStr("WychKod", "1211XX");
-    Add(e, "KwotaWych", a.upbringing);
+    e.SetStr(kEntry["WychKod"], "1211XX");
+    Add(e, kEntry["KwotaWych"], a.upbringing);
     if (ReadPersonZusRates(index, "D", rates))
-      e.SetReal("WychSkZdrow", Rounded(RateOf(rates, "UbZdrow03") * e.Real("KwotaWych") / 100));
+      e.SetReal(kEntry["WychSkZdrow"], Rounded(RateOf(rates, kRates["UbZdrow03"]) * e.Real(kEntry["KwotaWych"]) / 100));
   }
   if (a.maternity > 0) {
     // The last card with a maternity amount wins.
-    e.SetReal("KwotaMacierz", a.maternity);
-    e.SetStr("MacierzMiesWyp", payroll.Str("Miesiac"));
-    e.SetStr("MacierzKod", "1240XX");
+    e.SetReal(kEntry["KwotaMacierz"], a.maternity);
+    e.SetStr(kEntry["MacierzMiesWyp"], payroll.Str(kPay["Miesiac"]));
+    e.SetStr(kEntry["MacierzKod"], "1240XX");
     if (ReadPersonZusRates(index, "D", rates)) {
-      e.SetReal("MacierzSkEmeryt", Rounded(2 * RateOf(rates, "StEmerytP") / 100 * a.maternity));
-      e.SetReal("MacierzSkRent",
-                Rounded(RateOf(rates, "StRentOs") / 100 * a.maternity + RateOf(rates, "StRentP") / 100 * a.maternity));
+      e.SetReal(kEntry["MacierzSkEmeryt"], Rounded(2 * RateOf(rates, kRates["StEmerytP"]) / 100 * a.maternity));
+      e.SetReal(kEntry["MacierzSkRent"], Rounded(RateOf(rates, kRates["StRentOs"]) / 100 * a.maternity +
+                                                 RateOf(rates, kRates["StRentP"]) / 100 * a.maternity));
     }
     int days = 0;
-    const int card_month = std::atoi(Trim(payroll.Str("Miesiac")).c_str());
-    if (ReadAbsencePeriods(index, card_month, CalendarYearOf(payroll.Str("ZaRok")), days)) {
+    const int card_month = std::atoi(Trim(payroll.Str(kPay["Miesiac"])).c_str());
+    if (ReadAbsencePeriods(index, card_month, CalendarYearOf(payroll.Str(kPay["ZaRok"])), days)) {
       for (const AbsencePeriod& p : AbsencePeriods) {
         if (p.Kod != "1010") continue;
-        e.SetStr("MacierzKod", "1240XX");
-        e.SetStr("MacierzMiesWyp", payroll.Str("Miesiac"));
-        e.SetStr("MacierzDataP", DayText(p.FirstDay));
-        e.SetStr("MacierzDataK", DayText(p.LastDay));
-        e.SetStr("MacierzDniStr", std::to_string(p.DayCount).substr(0, 2));
+        e.SetStr(kEntry["MacierzKod"], "1240XX");
+        e.SetStr(kEntry["MacierzMiesWyp"], payroll.Str(kPay["Miesiac"]));
+        e.SetStr(kEntry["MacierzDataP"], DayText(p.FirstDay));
+        e.SetStr(kEntry["MacierzDataK"], DayText(p.LastDay));
+        e.SetStr(kEntry["MacierzDniStr"], std::to_string(p.DayCount).substr(0, 2));
       }
     }
   }
   if (a.care > 0) {
-    e.SetInt("LOsobPieleg", e.Int("LOsobPieleg") + static_cast<int>(std::floor(a.care / 100)));
-    Add(e, "KwotaPieleg", a.care);
+    e.SetInt(kEntry["LOsobPieleg"], e.Int(kEntry["LOsobPieleg"]) + static_cast<int>(std::floor(a.care / 100)));
+    Add(e, kEntry["KwotaPieleg"], a.care);
   }
-  if (a.additional > 0) e.SetReal("KwotaDodRodz", a.additional);
+  if (a.additional > 0) e.SetReal(kEntry["KwotaDodRodz"], a.additional);
 }
 
 void LeaveStep(std::string_view index, std::string_view month, RecordView& e) {
@@ -164,84 +170,88 @@ void LeaveStep(std::string_view index, std::string_view month, RecordView& e) {
   DaneCfgRec& rates = ZusRun.ZusRatesBuffer;
   for (const AbsencePeriod& p : AbsencePeriods) {
     if (p.Kod == "1011") {
-      e.SetStr("WychKod", "1211XX");
-      e.SetStr("WychMiesWyp", month);
-      e.SetStr("WychDataP", DayText(p.FirstDay));
-      e.SetStr("WychDataK", DayText(p.LastDay));
-      e.SetStr("WychDniStr", std::to_string(p.DayCount).substr(0, 2));
+      e.SetStr(kEntry["WychKod"], "1211XX");
+      e.SetStr(kEntry["WychMiesWyp"], month);
+      e.SetStr(kEntry["WychDataP"], DayText(p.FirstDay));
+      e.SetStr(kEntry["WychDataK"], DayText(p.LastDay));
+      e.SetStr(kEntry["WychDniStr"], std::to_string(p.DayCount).substr(0, 2));
       double base = 0;
       Record code(L::KodSklad);
-      if (ReadBazaKodysklad(std::string(KodSkladPrefix[4]) + "0000", code)) base = code.Real("Real1");
+      if (ReadBazaKodysklad(std::string(KodSkladPrefix[4]) + "0000", code)) base = code.Real(L::KodSklad["Real1"]);
       std::int16_t kind0 = 0, kind2 = 0, month_days = 0;
       CountCalendarDays(month, kind0, kind2, month_days);
       if (ReadPersonZusRates(index, "D", rates)) {
         if (p.DayCount < month_days) base = Rounded(base / month_days * p.DayCount);
-        e.SetReal("WychPodstSkSpol", base);
-        e.SetReal("WychSkEmeryt", Rounded(2 * RateOf(rates, "StEmerytP") / 100 * base));
-        e.SetReal("WychSkRent",
-                  Rounded(RateOf(rates, "StRentOs") * base / 100 + RateOf(rates, "StRentP") * base / 100));
+        e.SetReal(kEntry["WychPodstSkSpol"], base);
+        e.SetReal(kEntry["WychSkEmeryt"], Rounded(2 * RateOf(rates, kRates["StEmerytP"]) / 100 * base));
+        e.SetReal(kEntry["WychSkRent"], Rounded(RateOf(rates, kRates["StRentOs"]) * base / 100 +
+                                                RateOf(rates, kRates["StRentP"]) * base / 100));
         // The upbringing allowance of the payroll gives way to the base.
-        e.SetReal("KwotaWych", base);
-        e.SetReal("WychSkZdrow", Rounded(RateOf(rates, "UbZdrow03") / 100 * e.Real("KwotaWych")));
+        e.SetReal(kEntry["KwotaWych"], base);
+        e.SetReal(kEntry["WychSkZdrow"],
+                  Rounded(RateOf(rates, kRates["UbZdrow03"]) / 100 * e.Real(kEntry["KwotaWych"])));
       }
     } else if (p.Kod == "1010") {
-      e.SetStr("MacierzKod", "1240XX");
+      e.SetStr(kEntry["MacierzKod"], "1240XX");
     }
   }
 }
 
 // Sorts one payroll card of the month and adds it into the entry.
 void SumCard(std::string_view index, const RecordView& p, bool first_card, RecordView& e) {
-  const std::string kind = p.Str("RPodatku");
+  const std::string kind = p.Str(kPay["RPodatku"]);
   const bool old_health = Before2003();
-  const double h = old_health ? p.Real("SZdrowOs") : p.Real("SZdrowOs03Konc");
+  const double h = old_health ? p.Real(kPay["SZdrowOs"]) : p.Real(kPay["SZdrowOs03Konc"]);
   DaneCfgRec& rates = ZusRun.ZusRatesBuffer;
-  auto accident = [&] { return Rounded(RateOf(rates, "StWypadP") / 100 * p.Real("PodstChWyp")); };
+  auto accident = [&] { return Rounded(RateOf(rates, kRates["StWypadP"]) / 100 * p.Real(kPay["PodstChWyp"])); };
   if (kind == "Z") {
-    if (p.Real("SRentOs") < 0.01) {
-      if (Above(p.Real("SZdrowOs"))) {
-        Add(e, "PodstZdrowZlec", p.Real("PodstZdrow"));
-        Add(e, "SkZdrowZlec", h);
+    if (p.Real(kPay["SRentOs"]) < 0.01) {
+      if (Above(p.Real(kPay["SZdrowOs"]))) {
+        Add(e, kEntry["PodstZdrowZlec"], p.Real(kPay["PodstZdrow"]));
+        Add(e, kEntry["SkZdrowZlec"], h);
       }
       return;
     }
-    if (!Above(p.Real("SRentOs")) && !Above(p.Real("SEmerytOs")) && !Above(p.Real("SChorobOs"))) return;
-    Add(e, "PodstSkEmRentZ", p.Real("PodstEmRent"));
-    Add(e, "PodstSkZdrowZ", p.Real("PodstZdrow"));
-    Add(e, "SkEmerytOsZ", p.Real("SEmerytOs"));
-    Add(e, "SkRentOsZ", p.Real("SRentOs"));
-    Add(e, "SkChorOsZ", p.Real("SChorobOs"));
-    Add(e, "SkZdrowOsZ", h);
-    if (!old_health) Add(e, "SkzdrowOs03Z", p.Real("SZdrowOs03"));
-    Add(e, "SkEmerytZZ", p.Real("SEmerytZak"));
-    Add(e, "SkRentZZ", p.Real("SRentZak"));
-    if (ReadPersonZusRates(index, p.Str("RPodstawy"), rates)) Add(e, "SkWypadZZ", accident());
+    if (!Above(p.Real(kPay["SRentOs"])) && !Above(p.Real(kPay["SEmerytOs"])) && !Above(p.Real(kPay["SChorobOs"])))
+      return;
+    Add(e, kEntry["PodstSkEmRentZ"], p.Real(kPay["PodstEmRent"]));
+    Add(e, kEntry["PodstSkZdrowZ"], p.Real(kPay["PodstZdrow"]));
+    Add(e, kEntry["SkEmerytOsZ"], p.Real(kPay["SEmerytOs"]));
+    Add(e, kEntry["SkRentOsZ"], p.Real(kPay["SRentOs"]));
+    Add(e, kEntry["SkChorOsZ"], p.Real(kPay["SChorobOs"]));
+    Add(e, kEntry["SkZdrowOsZ"], h);
+    if (!old_health) Add(e, kEntry["SkzdrowOs03Z"], p.Real(kPay["SZdrowOs03"]));
+    Add(e, kEntry["SkEmerytZZ"], p.Real(kPay["SEmerytZak"]));
+    Add(e, kEntry["SkRentZZ"], p.Real(kPay["SRentZak"]));
+    if (ReadPersonZusRates(index, p.Str(kPay["RPodstawy"]), rates)) Add(e, kEntry["SkWypadZZ"], accident());
     return;
   }
   if (kind != "D") return;
   const double t = first_card ? 0.01 : 0.1;
-  const bool counts = Above(p.Real("SZdrowOs"), t) || Above(p.Real("SRentOs"), t) || Above(p.Real("SEmerytOs"), t) ||
-                      Above(p.Real("SZdrowOs03Konc"), t) || Above(p.Real("PodstZdrow")) || Above(p.Real("SChorobOs"));
+  const bool counts = Above(p.Real(kPay["SZdrowOs"]), t) || Above(p.Real(kPay["SRentOs"]), t) ||
+                      Above(p.Real(kPay["SEmerytOs"]), t) || Above(p.Real(kPay["SZdrowOs03Konc"]), t) ||
+                      Above(p.Real(kPay["PodstZdrow"])) || Above(p.Real(kPay["SChorobOs"]));
   if (!counts) return;
-  Add(e, "PodstSkEmRent", p.Real("PodstEmRent"));
-  Add(e, "PodstSkChWyp", p.Real("PodstChWyp"));
-  Add(e, "PodstSkZdrow", p.Real("PodstZdrow"));
-  Add(e, "SkEmerytOs", p.Real("SEmerytOs"));
-  Add(e, "SkRentOs", p.Real("SRentOs"));
-  Add(e, "SkChorOs", p.Real("SChorobOs"));
-  Add(e, "SkZdrowOs", h);
-  if (!old_health) Add(e, "SkzdrowOs03", p.Real("SZdrowOs03"));
-  Add(e, "SkEmerytZ", p.Real("SEmerytZak"));
-  Add(e, "SkRentZ", p.Real("SRentZak"));
+  Add(e, kEntry["PodstSkEmRent"], p.Real(kPay["PodstEmRent"]));
+  Add(e, kEntry["PodstSkChWyp"], p.Real(kPay["PodstChWyp"]));
+  Add(e, kEntry["PodstSkZdrow"], p.Real(kPay["PodstZdrow"]));
+  Add(e, kEntry["SkEmerytOs"], p.Real(kPay["SEmerytOs"]));
+  Add(e, kEntry["SkRentOs"], p.Real(kPay["SRentOs"]));
+  Add(e, kEntry["SkChorOs"], p.Real(kPay["SChorobOs"]));
+  Add(e, kEntry["SkZdrowOs"], h);
+  if (!old_health) Add(e, kEntry["SkzdrowOs03"], p.Real(kPay["SZdrowOs03"]));
+  Add(e, kEntry["SkEmerytZ"], p.Real(kPay["SEmerytZak"]));
+  Add(e, kEntry["SkRentZ"], p.Real(kPay["SRentZak"]));
   double a = 0;
-  if (ReadPersonZusRates(index, p.Str("RPodstawy"), rates)) {
-    ZusRun.ComputedHealth += RateOf(rates, "UbZdrow03") / 100 * p.Real("PodstZdrow");
+  if (ReadPersonZusRates(index, p.Str(kPay["RPodstawy"]), rates)) {
+    ZusRun.ComputedHealth += RateOf(rates, kRates["UbZdrow03"]) / 100 * p.Real(kPay["PodstZdrow"]);
     a = accident();
-    Add(e, "SkWypadZ", a);
+    Add(e, kEntry["SkWypadZ"], a);
   }
-  e.SetReal("ObnizPodstaw", 0);
-  Add(e, "RazemSkladOs", p.Real("SumaZusOs"));
-  Add(e, "RazemSklad", p.Real("SumaZusOs") + p.Real("SEmerytZak") + p.Real("SRentZak") + a + h);
+  e.SetReal(kEntry["ObnizPodstaw"], 0);
+  Add(e, kEntry["RazemSkladOs"], p.Real(kPay["SumaZusOs"]));
+  Add(e, kEntry["RazemSklad"],
+      p.Real(kPay["SumaZusOs"]) + p.Real(kPay["SEmerytZak"]) + p.Real(kPay["SRentZak"]) + a + h);
 }
 
 // Writes the entry in place of the month's earlier one; false when the
@@ -289,8 +299,8 @@ bool FpExemptIn(const RecordView& card, std::string_view year, std::string_view 
     ym.erase(std::remove(ym.begin(), ym.end(), '\0'), ym.end());
     return ym;
   };
-  const std::string start = year_month(card.Str("DataPoczNPlacFPracy"));
-  std::string end = year_month(card.Str("DataKoncNPlacFPracy"));
+  const std::string start = year_month(card.Str(kCard["DataPoczNPlacFPracy"]));
+  std::string end = year_month(card.Str(kCard["DataKoncNPlacFPracy"]));
   if (start != "      " && end == "      ") end = "999999";
   const std::string now = std::string(year) + std::string(month);
   return start <= now && now <= end;
@@ -316,7 +326,7 @@ bool ComputeZusForPerson(std::string_view index, const RecordView& card) {
     return false;
   more = more && Engine.EngineOk;
   while (more) {
-    if (PaidInMonth(payroll.Str("DataWyplaty"), ZusRun.Rok, month_no)) {
+    if (PaidInMonth(payroll.Str(kPay["DataWyplaty"]), ZusRun.Rok, month_no)) {
       SumCard(index, payroll, first_card, e);
       BenefitsStep(index, payroll, e);
     }
@@ -328,10 +338,10 @@ bool ComputeZusForPerson(std::string_view index, const RecordView& card) {
     more = Engine.EngineOk && key.compare(0, 14, person) == 0;
   }
   LeaveStep(index, month, e);
-  e.SetStr("Indeksosob", Trim(std::string(index)).substr(0, 14));
-  e.SetStr("MiesKodTUbezp", card.Str("KodTUbezp"));
-  e.SetStr("MiesKodNiezdDoPrac", card.Str("KodNiezdDoPrac"));
-  e.SetStr("Miesiac", month.substr(0, 2));
+  e.SetStr(kEntry["Indeksosob"], Trim(std::string(index)).substr(0, 14));
+  e.SetStr(kEntry["MiesKodTUbezp"], card.Str(kCard["KodTUbezp"]));
+  e.SetStr(kEntry["MiesKodNiezdDoPrac"], card.Str(kCard["KodNiezdDoPrac"]));
+  e.SetStr(kEntry["Miesiac"], month.substr(0, 2));
   if (!StoreEntry(e)) return false;
   ZusRun.FpExempt = FpExemptIn(card, ZusRun.Rok, ZusRun.Miesiac);
   AddToZusTotals(e, card);
@@ -340,24 +350,31 @@ bool ComputeZusForPerson(std::string_view index, const RecordView& card) {
 
 bool ResumZusOsob(std::string_view index, RecordView& card) {
   struct Sum {
-    const char* card;
-    const char* entry1;
-    const char* entry2;
+    FieldRef card;
+    FieldRef entry1;
+    FieldRef entry2;
+    bool both;  // entry2 is added too
   };
   static constexpr Sum kSums[] = {
-      {"SumPOdstSkEmRent", "PodstSkEmRent", "PodstSkEmRentZ"}, {"SumPOdstSkChWyp", "PodstSkChWyp", "PodstSkEmRentZ"},
-      {"SumPOdstSkZdrow", "PodstSkZdrow", "PodstSkZdrowZ"},    {"SumaSkEmerytOs", "SkEmerytOs", "SkEmerytOsZ"},
-      {"SumaSkRentOs", "SkRentOs", "SkRentOsZ"},               {"SumaSkChorOs", "SkChorOs", "SkChorOsZ"},
-      {"SumaSkEmerytZ", "SkEmerytZ", "SkEmerytZZ"},            {"SumaSkRentZ", "SkRentZ", "SkRentZZ"},
-      {"SumaSkWypadZ", "SkWypadZ", "SkWypadZZ"},               {"SumaKwotyRodz", "KwotaRodz", nullptr},
-      {"SumaKwotyWych", "KwotaWych", nullptr},                 {"SumaKwotyMacierz", "KwotaMacierz", nullptr},
-      {"SumaKwotyPieleg", "KwotaPieleg", nullptr},
+      {kCard["SumPOdstSkEmRent"], kEntry["PodstSkEmRent"], kEntry["PodstSkEmRentZ"], true},
+      {kCard["SumPOdstSkChWyp"], kEntry["PodstSkChWyp"], kEntry["PodstSkEmRentZ"], true},
+      {kCard["SumPOdstSkZdrow"], kEntry["PodstSkZdrow"], kEntry["PodstSkZdrowZ"], true},
+      {kCard["SumaSkEmerytOs"], kEntry["SkEmerytOs"], kEntry["SkEmerytOsZ"], true},
+      {kCard["SumaSkRentOs"], kEntry["SkRentOs"], kEntry["SkRentOsZ"], true},
+      {kCard["SumaSkChorOs"], kEntry["SkChorOs"], kEntry["SkChorOsZ"], true},
+      {kCard["SumaSkEmerytZ"], kEntry["SkEmerytZ"], kEntry["SkEmerytZZ"], true},
+      {kCard["SumaSkRentZ"], kEntry["SkRentZ"], kEntry["SkRentZZ"], true},
+      {kCard["SumaSkWypadZ"], kEntry["SkWypadZ"], kEntry["SkWypadZZ"], true},
+      {kCard["SumaKwotyRodz"], kEntry["KwotaRodz"], kEntry["KwotaRodz"], false},
+      {kCard["SumaKwotyWych"], kEntry["KwotaWych"], kEntry["KwotaWych"], false},
+      {kCard["SumaKwotyMacierz"], kEntry["KwotaMacierz"], kEntry["KwotaMacierz"], false},
+      {kCard["SumaKwotyPieleg"], kEntry["KwotaPieleg"], kEntry["KwotaPieleg"], false},
   };
   Record sums(L::KarZus);
   sums.Assign(std::span<const std::uint8_t>(card.Data(), L::KarZus.RecordLength()));
   for (const Sum& s : kSums) sums.SetReal(s.card, 0);
-  sums.SetReal("RazemSkSpolOs", 0);
-  sums.SetReal("SumaRazemZasilki", 0);
+  sums.SetReal(kCard["RazemSkSpolOs"], 0);
+  sums.SetReal(kCard["SumaRazemZasilki"], 0);
   const std::string person = ZusCardKey(index);
   std::int32_t recno = 0;
   IsamKeyStr key;
@@ -366,21 +383,21 @@ bool ResumZusOsob(std::string_view index, RecordView& card) {
   bool more = Engine.EngineOk && key.compare(0, 14, person) == 0;
   if (more && !ReadRecord(Files.SkladZusOsobHandle, recno, entry)) return false;
   while (more) {
-    for (const Sum& s : kSums)
-      Add(sums, s.card, entry.Real(s.entry1) + (s.entry2 ? entry.Real(s.entry2) : 0.0));
+    for (const Sum& s : kSums) Add(sums, s.card, entry.Real(s.entry1) + (s.both ? entry.Real(s.entry2) : 0.0));
     if (!ReadNextRecord(Files.SkladZusOsobHandle, entry, 1, recno, key)) {
       if (Engine.EngineOk || Engine.EngineError == 10250) break;
       return false;
     }
     more = Engine.EngineOk && key.compare(0, 14, person) == 0;
   }
-  const std::string flag = sums.Str("PrzekroczPodstR");
+  const std::string flag = sums.Str(kCard["PrzekroczPodstR"]);
   if (flag != "1" && flag != "3" && ReadPersonZusRates(index, "D", ZusRun.ZusRatesBuffer) &&
-      ThroughReal48(sums.Real("SumPOdstSkEmRent")) >= RateOf(ZusRun.ZusRatesBuffer, "ProgEmRentR"))
-    sums.SetStr("PrzekroczPodstR", "2");
-  sums.SetReal("RazemSkSpolOs", sums.Real("SumaSkEmerytOs") + sums.Real("SumaSkRentOs") + sums.Real("SumaSkChorOs"));
-  sums.SetReal("SumaRazemZasilki",
-               sums.Real("SumaKwotyRodz") + sums.Real("SumaKwotyWych") + sums.Real("SumaKwotyPieleg"));
+      ThroughReal48(sums.Real(kCard["SumPOdstSkEmRent"])) >= RateOf(ZusRun.ZusRatesBuffer, kRates["ProgEmRentR"]))
+    sums.SetStr(kCard["PrzekroczPodstR"], "2");
+  sums.SetReal(kCard["RazemSkSpolOs"], sums.Real(kCard["SumaSkEmerytOs"]) + sums.Real(kCard["SumaSkRentOs"]) +
+                                           sums.Real(kCard["SumaSkChorOs"]));
+  sums.SetReal(kCard["SumaRazemZasilki"], sums.Real(kCard["SumaKwotyRodz"]) + sums.Real(kCard["SumaKwotyWych"]) +
+                                              sums.Real(kCard["SumaKwotyPieleg"]));
   std::copy_n(sums.Data(), L::KarZus.RecordLength(), card.Data());
   return true;
 }
@@ -415,7 +432,7 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
   Data.ReportFile.WriteLn(std::string(PrnBoldOff) + std::string(PrnElite) + std::string(PrnCondensedOn));
   WriteZusTransferHeader();
   while (more && Engine.EngineOk) {
-    const std::string index = FitStr(card.Str("Indeksosob"), kZusIndexWidth);
+    const std::string index = FitStr(card.Str(kCard["Indeksosob"]), kZusIndexWidth);
     if (ComputeZusForPerson(index, card)) WriteZusPersonLines(ZusRun.Entry, card);
     Record resummed = card;
     const bool resummed_ok = ResumZusOsob(index, resummed);

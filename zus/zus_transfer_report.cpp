@@ -17,6 +17,10 @@ namespace {
 
 constexpr int kWidth = 155;
 
+// Fields resolved when compiling (a lookup by name walks the layout).
+constexpr const RecordLayout& kEntry = layouts::SkKZus;
+constexpr const RecordLayout& kCard = layouts::KarZus;
+
 constexpr const char* kPictures[10] = {"####.###,##", "###.###,##", "###.###,##", "###.###,##", "####.###,##",
                                        "###.###,##",  "####.###,##", "####.###,##", "###.###,##", "##.###,##"};
 constexpr const char* kTotalPicture = "####.###,##";
@@ -26,22 +30,23 @@ std::string W(std::string_view utf8) { return Utf8ToWin1250(utf8); }
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 ZusColumns Employment(const RecordView& e) {
-  return {e.Real("PodstSkEmRent"), e.Real("SkEmerytOs"), e.Real("SkRentOs"),     e.Real("SkRentZ"),
-          e.Real("PodstSkChWyp"),  e.Real("SkChorOs"),   e.Real("RazemSkladOs"), e.Real("PodstSkZdrow"),
-          e.Real("SkZdrowOs"),     e.Real("SkWypadZ")};
+  return {e.Real(kEntry["PodstSkEmRent"]), e.Real(kEntry["SkEmerytOs"]),   e.Real(kEntry["SkRentOs"]),
+          e.Real(kEntry["SkRentZ"]),       e.Real(kEntry["PodstSkChWyp"]), e.Real(kEntry["SkChorOs"]),
+          e.Real(kEntry["RazemSkladOs"]),  e.Real(kEntry["PodstSkZdrow"]), e.Real(kEntry["SkZdrowOs"]),
+          e.Real(kEntry["SkWypadZ"])};
 }
 
 ZusColumns Contract(const RecordView& e) {
-  return {e.Real("PodstSkEmRentZ"),
-          e.Real("SkEmerytOsZ"),
-          e.Real("SkRentOsZ"),
-          e.Real("SkRentZZ"),
-          e.Real("PodstSkEmRentZ"),
-          e.Real("SkChorOsZ"),
-          e.Real("SkEmerytOsZ") + e.Real("SkRentOsZ") + e.Real("SkChorOsZ"),
-          e.Real("PodstSkZdrowZ"),
-          e.Real("SkZdrowOsZ"),
-          e.Real("SkWypadZZ")};
+  return {e.Real(kEntry["PodstSkEmRentZ"]),
+          e.Real(kEntry["SkEmerytOsZ"]),
+          e.Real(kEntry["SkRentOsZ"]),
+          e.Real(kEntry["SkRentZZ"]),
+          e.Real(kEntry["PodstSkEmRentZ"]),
+          e.Real(kEntry["SkChorOsZ"]),
+          e.Real(kEntry["SkEmerytOsZ"]) + e.Real(kEntry["SkRentOsZ"]) + e.Real(kEntry["SkChorOsZ"]),
+          e.Real(kEntry["PodstSkZdrowZ"]),
+          e.Real(kEntry["SkZdrowOsZ"]),
+          e.Real(kEntry["SkWypadZZ"])};
 }
 
 // Adds the columns: column 1 when first is set, the bases 5 and 8 only
@@ -96,7 +101,8 @@ void AddToZusTotals(const RecordView& e, const RecordView& card) {
   ZusTransferRun& r = ZusRun;
   const ZusColumns emp = Employment(e);
   bool is_new = false;
-  ZusCodeTotal& code_total = CodeEntry(r.EmploymentCodeTotals, card.Str("KodTUbezp") + card.Str("KodNiezdDoPrac"), is_new);
+  ZusCodeTotal& code_total =
+      CodeEntry(r.EmploymentCodeTotals, card.Str(kCard["KodTUbezp"]) + card.Str(kCard["KodNiezdDoPrac"]), is_new);
   // Employment takes its pension base only with a pension contribution.
   const bool pension = emp[1] > 0;
   AddColumns(code_total.columns, emp, pension);
@@ -105,18 +111,19 @@ void AddToZusTotals(const RecordView& e, const RecordView& card) {
     r.FpBase += emp[4];
     r.FgspBase += emp[4];
   }
-  if (Above(r.ComputedHealth - e.Real("SkZdrowOs"))) r.HealthShortfall = r.ComputedHealth - e.Real("SkZdrowOs");
+  if (Above(r.ComputedHealth - e.Real(kEntry["SkZdrowOs"])))
+    r.HealthShortfall = r.ComputedHealth - e.Real(kEntry["SkZdrowOs"]);
   r.ComputedHealthTotal += r.ComputedHealth;
-  const std::string title = card.Str("KodTUbezp");
+  const std::string title = card.Str(kCard["KodTUbezp"]);
   if (title == "011000" || title == "011010") AddColumns(r.TotalsEmploymentPs, emp, pension);
 
   const ZusColumns con = Contract(e);
-  ZusCodeTotal& contract_total = CodeEntry(r.ContractCodeTotals, card.Str("KodTUbezpZlec"), is_new);
+  ZusCodeTotal& contract_total = CodeEntry(r.ContractCodeTotals, card.Str(kCard["KodTUbezpZlec"]), is_new);
   if (is_new ? Above(con[0]) : con[0] > 0) AddColumns(contract_total.columns, con, true);
   AddColumns(r.TotalsContract, con, con[0] > 0);
-  if (Above(e.Real("SkZdrowZlec"))) {
-    r.HealthContractBase += e.Real("PodstZdrowZlec");
-    r.HealthContractContribution += e.Real("SkZdrowZlec");
+  if (Above(e.Real(kEntry["SkZdrowZlec"]))) {
+    r.HealthContractBase += e.Real(kEntry["PodstZdrowZlec"]);
+    r.HealthContractContribution += e.Real(kEntry["SkZdrowZlec"]);
   }
   for (std::size_t i = 0; i < std::size(kZusBenefitFields); ++i) r.TotalsBenefits[i] += e.Real(kZusBenefitFields[i]);
 }
@@ -135,29 +142,29 @@ void WriteZusTransferHeader() {
 
 void WriteZusPersonLines(const RecordView& e, const RecordView& card) {
   ZusTransferRun& r = ZusRun;
-  const bool employment = Above(e.Real("PodstSkEmRent")) || Above(e.Real("SkZdrowOs")) ||
-                          Above(e.Real("SkChorOs")) || Above(e.Real("PodstSkZdrow"));
-  const bool health_contract = Above(e.Real("SkZdrowZlec"));
-  const bool contract = Above(e.Real("SkEmerytOsZ")) || Above(e.Real("SkRentOsZ")) || Above(e.Real("SkChorOsZ")) ||
-                        Above(e.Real("SkZdrowOsZ"));
-  if (!employment && !health_contract && !Above(e.Real("SkZdrowOsZ"))) return;
+  const bool employment = Above(e.Real(kEntry["PodstSkEmRent"])) || Above(e.Real(kEntry["SkZdrowOs"])) ||
+                          Above(e.Real(kEntry["SkChorOs"])) || Above(e.Real(kEntry["PodstSkZdrow"]));
+  const bool health_contract = Above(e.Real(kEntry["SkZdrowZlec"]));
+  const bool contract = Above(e.Real(kEntry["SkEmerytOsZ"])) || Above(e.Real(kEntry["SkRentOsZ"])) ||
+                        Above(e.Real(kEntry["SkChorOsZ"])) || Above(e.Real(kEntry["SkZdrowOsZ"]));
+  if (!employment && !health_contract && !Above(e.Real(kEntry["SkZdrowOsZ"]))) return;
   ++r.PrintedPersons;
   std::string line = FormatAmount("###", r.PrintedPersons) + " ";
-  line += r.FpExempt ? MazoviaToOutput(FitStr(card.Str("Nazwaosob"), 13)) + "* "
-                     : MazoviaToOutput(FitStr(card.Str("Nazwaosob"), 15));
+  line += r.FpExempt ? MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 13)) + "* "
+                     : MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 15));
   if (employment) {
-    line += FitStr(card.Str("KodTUbezp"), 6) + " " + FitStr(card.Str("KodNiezdDoPrac"), 2) + " " +
-            FitStr(e.Str("Miesiac"), 2) + " " + Columns(Employment(e), false);
+    line += FitStr(card.Str(kCard["KodTUbezp"]), 6) + " " + FitStr(card.Str(kCard["KodNiezdDoPrac"]), 2) + " " +
+            FitStr(e.Str(kEntry["Miesiac"]), 2) + " " + Columns(Employment(e), false);
     if (Above(r.HealthShortfall)) line += FormatAmount("###.###,##", r.ComputedHealth) + "*";
   } else {
-    line += Blanks(7) + FitStr(e.Str("Miesiac"), 2);
+    line += Blanks(7) + FitStr(e.Str(kEntry["Miesiac"]), 2);
   }
   Line(line);
-  line = FitStr(card.Str("Indeksosob"), 6) + " " + MazoviaToOutput(FitStr(card.Str("Imie1"), 12)) + " " +
-         FitStr(card.Str("KodTUbezpZlec"), 6) + " ";
+  line = FitStr(card.Str(kCard["Indeksosob"]), 6) + " " + MazoviaToOutput(FitStr(card.Str(kCard["Imie1"]), 12)) + " " +
+         FitStr(card.Str(kCard["KodTUbezpZlec"]), 6) + " ";
   if (health_contract) {
-    Line(line + Blanks(59) + "Zlecenia zdrowotne" + FormatAmount("####.###,##", e.Real("PodstZdrowZlec")) +
-         FormatAmount("###.###,##", e.Real("SkZdrowZlec")));
+    Line(line + Blanks(59) + "Zlecenia zdrowotne" + FormatAmount("####.###,##", e.Real(kEntry["PodstZdrowZlec"])) +
+         FormatAmount("###.###,##", e.Real(kEntry["SkZdrowZlec"])));
     line.clear();
   }
   Line(contract ? line + "  Z  " + Columns(Contract(e), false) : line);
@@ -210,11 +217,10 @@ void WriteZusTotals() {
   // rates read stay.
   ReadDaneCfg(layouts::kDaneCfgZusRates, "1", CurrentFullYear(), r.ZusRatesBuffer);
   const RecordView rates = r.ZusRatesBuffer.As(layouts::DaneCfgZus);
-  Line("           Razem   zaklad       " + FormatTotal("###.###,##", grand[1]) +
-       FormatTotal("####.###,##", grand[3]) + Blanks(12) + FormatTotal("##.###,##", grand[9]) +
-       FormatTotal("####.###,##", grand[1] + grand[3] + grand[9]) +
-       FormatTotal("###.###,##", rates.Real("FPracy") / 100 * fp_base) +
-       FormatTotal("###.###,##", rates.Real("FGSPrac") / 100 * fgsp_base));
+  Line("           Razem   zaklad       " + FormatTotal("###.###,##", grand[1]) + FormatTotal("####.###,##", grand[3]) +
+       Blanks(12) + FormatTotal("##.###,##", grand[9]) + FormatTotal("####.###,##", grand[1] + grand[3] + grand[9]) +
+       FormatTotal("###.###,##", rates.Real(layouts::DaneCfgZus["FPracy"]) / 100 * fp_base) +
+       FormatTotal("###.###,##", rates.Real(layouts::DaneCfgZus["FGSPrac"]) / 100 * fgsp_base));
   WriteSingleRule(kWidth);
   const auto& b = r.TotalsBenefits;
   auto benefit = [&](std::string_view field) {
