@@ -5,6 +5,7 @@
 // payroll components, its attendance calendars and its change records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -396,21 +397,22 @@ TEST_F(BuilderBenefits, RsaReportsTheSetsAbsencesWithTheirBenefits) {
   for (const char* code : {"1000", "1003", "1006", "1009", "1010", "1011"}) EXPECT_TRUE(codes_seen.count(code)) << code;
 }
 
-std::string DayAfter(const std::string& ddmmyyyy) {
+// The day after a date, as ZWUA writes it: "ddmmyyyy".
+std::string DayAfter(int y, unsigned m, unsigned d) {
   using namespace std::chrono;
-  const year_month_day d{year{std::stoi(ddmmyyyy.substr(6, 4))} / std::stoi(ddmmyyyy.substr(3, 2)) /
-                         std::stoi(ddmmyyyy.substr(0, 2))};
-  const year_month_day next{sys_days{d} + days{1}};
+  const year_month_day next{sys_days{year{y} / month{m} / day{d}} + days{1}};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02u%02u%04d", unsigned(next.day()), unsigned(next.month()), int(next.year()));
   return buf;
 }
 
-// The set's title changes: ZUA registers each changed person under the new
-// title from the day of the change, ZWUA deregisters the old title from the
-// day after; nobody else gets a document, since the first hire date asked
-// is past every hire and nobody is dismissed.
-TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChanges) {
+// The set's title changes and dismissals: ZUA registers each changed
+// person under the new title from the day of the change (nobody else, since
+// the first hire date asked is past every hire); ZWUA deregisters, year by
+// year, each changed person from the old title on the day after the change,
+// and each other person dismissed from the card's title on the day after
+// the dismissal.
+TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChangesAndDismissals) {
   OpenYear(kLastYear);
   if (HasFatalFailure()) return;
   std::map<std::string, Record> changes;
@@ -449,19 +451,55 @@ TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChanges) {
     EXPECT_EQ(block(d, "IODZ")[2], incapacity.empty() ? "01" : incapacity) << changed[i];
   }
 
-  ASSERT_EQ(ExportKeduZwua(), "ZUSZWUA.KDU");
-  prompts->Verify();
-  r = ReadKeduFile("ZUSZWUA.KDU");
-  ASSERT_TRUE(r.ok()) << r.FirstFault();
-  ASSERT_EQ(r.documents.size(), changed.size());
-  for (std::size_t i = 0; i < changed.size(); ++i) {
-    const Record& c = changes.at(changed[i]);
-    const std::vector<std::string> w = block(r.documents[i], "WUBD");
-    ASSERT_EQ(w.size(), 16u);
-    EXPECT_EQ(w[0], c.Str("KodTUbezpPrzed")) << changed[i];
-    EXPECT_EQ(w[2], DayAfter(c.Str("DataZmiany"))) << changed[i];
-    EXPECT_EQ(w[3], "100") << changed[i];
+  int dismissals = 0;
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
+    SCOPED_TRACE(year);
+    OpenYear(year);
+    if (HasFatalFailure()) return;
+    DeclParams("12", year);
+    Zus.ZusDeclParams.KodWyrej = "100";
+    Zus.ZusDeclParams.DataZwoln = "01-01-2006";
+    Zus.ZusDeclParams.DataZmianyKodu = "01-01-2006";
+    struct Expected {
+      std::string index, title, date;
+    };
+    std::vector<Expected> expected;
+    for (const Record& card : ReadAll(HandleOf(FileSet::ZusOsob), L::KarZus)) {
+      const std::string index = card.Str("Indeksosob");
+      Record osoba(L::Osoby);
+      std::int32_t recno = 0;
+      FindExactKey(Files.BazaOsobHandle, 1, recno, FitStr(index, 14));
+      ASSERT_TRUE(Engine.EngineOk) << index;
+      ReadDataRecord(Files.BazaOsobHandle, recno, osoba.Span(), true);
+      if (const auto c = changes.find(index); c != changes.end()) {
+        const std::string date = c->second.Str("DataZmiany");
+        expected.push_back({index, c->second.Str("KodTUbezpPrzed"),
+                            DayAfter(std::stoi(date.substr(6, 4)), std::stoul(date.substr(3, 2)),
+                                     std::stoul(date.substr(0, 2)))});
+      } else if (osoba.Str("Zatr") == "Zw.") {
+        const std::string date = osoba.Str("ZatrDataZwoln");  // "yy-mm-dd"
+        expected.push_back({index, card.Str("KodTUbezp"),
+                            DayAfter(2000 + std::stoi(date.substr(0, 2)), std::stoul(date.substr(3, 2)),
+                                     std::stoul(date.substr(6, 2)))});
+        ++dismissals;
+      }
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return ZusCardKey(a.index) < ZusCardKey(b.index); });
+    ASSERT_EQ(ExportKeduZwua(), "ZUSZWUA.KDU");
+    prompts->Verify();
+    r = ReadKeduFile("ZUSZWUA.KDU");
+    ASSERT_TRUE(r.ok()) << r.FirstFault();
+    ASSERT_EQ(r.documents.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::vector<std::string> w = block(r.documents[i], "WUBD");
+      ASSERT_EQ(w.size(), 16u);
+      EXPECT_EQ(w[0], expected[i].title) << expected[i].index;
+      EXPECT_EQ(w[2], expected[i].date) << expected[i].index;
+      EXPECT_EQ(w[3], "100") << expected[i].index;
+    }
   }
+  EXPECT_GT(dismissals, 0);
 }
 
 }  // namespace
