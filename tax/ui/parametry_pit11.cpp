@@ -32,7 +32,7 @@ bool ValidPit11Period(const QString& from, const QString& to) {
   return a.isValid() && b.isValid() && a.year() == year && b.year() == year && a <= b;
 }
 
-TParametryPIT11::TParametryPIT11(QWidget* parent) : TPitParamsForm(QStringLiteral("ParametryPIT11"), parent) {
+TParametryPIT11::TParametryPIT11(QWidget* parent) : TPitPrintParamsForm(QStringLiteral("ParametryPIT11"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT11"));
 }
 
@@ -115,9 +115,7 @@ void TParametryPIT11::BitBtn1Click() {
   if (TEDanePit11* data = EDanePit11()) data->GatherPit11();
 }
 
-bool TParametryPIT11::Preview() const { return EpodgladPit && EpodgladPit->isChecked(); }
 bool TParametryPIT11::Version15() const { return Ewersja15 && Ewersja15->isChecked(); }
-int TParametryPIT11::Count() const { return Edrukstron ? static_cast<int>(Edrukstron->Value()) : 0; }
 bool TParametryPIT11::EditFirst() const { return EEditDanePit11 && EEditDanePit11->isChecked(); }
 
 }  // namespace didur

@@ -15,7 +15,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT11 : public TPitParamsForm {
+class TParametryPIT11 : public TPitPrintParamsForm {
   Q_OBJECT
 
  public:
@@ -25,9 +25,7 @@ class TParametryPIT11 : public TPitParamsForm {
   void ReadPit11Params();
 
   // What the pages and the data window read.
-  bool Preview() const;
   bool Version15() const;
-  int Count() const;
   bool EditFirst() const;
 
   PictureField* EPrzychodOd = nullptr;
@@ -38,9 +36,6 @@ class TParametryPIT11 : public TPitParamsForm {
   QCheckBox* EEditDanePit11 = nullptr;
   QGroupBox* CelDeklaracji = nullptr;
   QGroupBox* WykonajDla = nullptr;
-  QRadioButton* EWydrukPit = nullptr;
-  QRadioButton* EpodgladPit = nullptr;
-  PictureField* Edrukstron = nullptr;
   QRadioButton* Ewersja15 = nullptr;
   QRadioButton* Ewersja16 = nullptr;
   QPushButton* BitBtn1 = nullptr;

@@ -27,7 +27,7 @@ namespace didur {
 
 TParametryPIT40* ParametryPIT40() { return Windows().Get<TParametryPIT40>("ParametryPIT40"); }
 
-TParametryPIT40::TParametryPIT40(QWidget* parent) : TPitParamsForm(QStringLiteral("ParametryPIT40"), parent) {
+TParametryPIT40::TParametryPIT40(QWidget* parent) : TPitPrintParamsForm(QStringLiteral("ParametryPIT40"), parent) {
   setWindowTitle(QStringLiteral("Parametry do PIT40"));
 }
 
@@ -122,7 +122,5 @@ void TParametryPIT40::BitBtn1Click() {
 
 bool TParametryPIT40::Version15() const { return EWersja15 && EWersja15->isChecked(); }
 bool TParametryPIT40::EditFirst() const { return EEditDanePit40 && EEditDanePit40->isChecked(); }
-bool TParametryPIT40::Preview() const { return EpodgladPit && EpodgladPit->isChecked(); }
-int TParametryPIT40::Count() const { return Edrukstron ? static_cast<int>(Edrukstron->Value()) : 0; }
 
 }  // namespace didur

@@ -13,7 +13,7 @@ namespace didur {
 
 class PictureField;
 
-class TParametryPIT40 : public TPitParamsForm {
+class TParametryPIT40 : public TPitPrintParamsForm {
   Q_OBJECT
 
  public:
@@ -23,17 +23,12 @@ class TParametryPIT40 : public TPitParamsForm {
 
   bool Version15() const;
   bool EditFirst() const;
-  bool Preview() const;
-  int Count() const;
 
   PictureField* EPrzychodRok = nullptr;
   QCheckBox* ECzyDatyZatrZwoln = nullptr;
   QRadioButton* EWersja15 = nullptr;
   QRadioButton* EWersja16 = nullptr;
   QCheckBox* EEditDanePit40 = nullptr;
-  QRadioButton* EWydrukPit = nullptr;
-  QRadioButton* EpodgladPit = nullptr;
-  PictureField* Edrukstron = nullptr;
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;
 

@@ -101,6 +101,9 @@ bool TPitParamsForm::Correction() const { return CelKorekta && CelKorekta->isChe
 QString TPitParamsForm::PayerFirstName() const { return ImiePlatnika ? ImiePlatnika->text() : QString(); }
 QString TPitParamsForm::PayerLastName() const { return NazwiskoPlatnika ? NazwiskoPlatnika->text() : QString(); }
 
+bool TPitPrintParamsForm::Preview() const { return EpodgladPit && EpodgladPit->isChecked(); }
+int TPitPrintParamsForm::Count() const { return Edrukstron ? static_cast<int>(Edrukstron->Value()) : 0; }
+
 PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_name, bool with_recalc,
                          const QString& create_caption, const char* create_name) {
   const auto make = [owner](const char* name, const QString& caption) {

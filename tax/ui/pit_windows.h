@@ -61,6 +61,22 @@ class TPitParamsForm : public ModalForm {
   QLineEdit* NazwiskoPlatnika = nullptr;
 };
 
+// A PIT parameter window that also chooses print or preview and the number
+// of copies (AddPrintRow).
+class TPitPrintParamsForm : public TPitParamsForm {
+  Q_OBJECT
+
+ public:
+  using TPitParamsForm::TPitParamsForm;
+
+  bool Preview() const;
+  int Count() const;
+
+  QRadioButton* EWydrukPit = nullptr;
+  QRadioButton* EpodgladPit = nullptr;
+  PictureField* Edrukstron = nullptr;
+};
+
 // The office of the payer's own code, else the one the clerk picks; empty
 // when there is neither.
 void ReadPayerTaxOffice();

@@ -143,6 +143,13 @@ std::vector<std::string> TaxTest::ReportLines(const std::string& name) {
   return out;
 }
 
+void TaxTest::OpenTransferFiles() {
+  for (FileSet set : {FileSet::KartPod, FileSet::SkladKartPod, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                      FileSet::DefSkl, FileSet::DaneCfg})
+    ASSERT_TRUE(OpenFileSet(set)) << FileNameOf(set);
+  Tax.TransferParams = {"2006", "03"};
+}
+
 void TaxTest::StoreCardEntries(const std::vector<CardEntry>& entries) {
   for (const CardEntry& in : entries) {
     Record e(layouts::SkKaPo);

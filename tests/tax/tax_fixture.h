@@ -58,6 +58,9 @@ class TaxTest : public ::testing::Test {
   static std::string FileBytes(FileSet set);
   // The lines of a text report, each ended by CR LF.
   static std::vector<std::string> ReportLines(const std::string& name);
+  // Opens what the transfer of a month into the tax cards reads and writes,
+  // for March 2006.
+  static void OpenTransferFiles();
   // Stores the entries into SKKAPO and opens it and the configuration.
   static void StoreCardEntries(const std::vector<CardEntry>& entries);
 

@@ -78,10 +78,7 @@ class TransferLocks : public TaxTest {
  protected:
   void SetUp() override {
     TaxTest::SetUp();
-    for (FileSet set : {FileSet::KartPod, FileSet::SkladKartPod, FileSet::PlacOsob, FileSet::SkladPlacOsob,
-                        FileSet::DefSkl, FileSet::DaneCfg})
-      ASSERT_TRUE(OpenFileSet(set)) << FileNameOf(set);
-    Tax.TransferParams = {"2006", "03"};
+    OpenTransferFiles();
     cards = All(FileSet::KartPod, L::KarPod).size();
   }
   void TearDown() override {

@@ -40,10 +40,7 @@ class TaxTransfer : public TaxTest {
  protected:
   void SetUp() override {
     TaxTest::SetUp();
-    for (FileSet set : {FileSet::KartPod, FileSet::SkladKartPod, FileSet::PlacOsob, FileSet::SkladPlacOsob,
-                        FileSet::DefSkl, FileSet::DaneCfg})
-      ASSERT_TRUE(OpenFileSet(set)) << FileNameOf(set);
-    Tax.TransferParams = {"2006", "03"};
+    OpenTransferFiles();
   }
 
   // Cards of our own: one with both bases, an overpayment and an other
