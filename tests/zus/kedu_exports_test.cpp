@@ -649,7 +649,8 @@ TEST_F(KeduRsa, EachAbsencePeriodGetsItsShareOfTheBenefit) {
 // March for December 2005: their calendar is KALOBE05 whether the card
 // names the year by two digits or by four. R5's thirteen one-day periods
 // are all written; the benefit's five days are spent on the first five,
-// the periods after them get nothing.
+// the periods after them get nothing. R6's periods hold fewer days than
+// were paid: each gets its share and the rest is not given out.
 TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
   DetachFileblock(Files.BazaKalObecHandle);
   Data.BazaKalObecFileName = "KALOBE05";
@@ -676,6 +677,9 @@ TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
   Insured("R5");
   BenefitCard("R5", "03", "06-03-28", "2006", {{"0091", 50}, {"6012", 5}});
   Attendance("R5", 3, DayNo(2006, 3, 1), [](int d) { return d % 2 == 1 && d <= 25 ? "1003" : ""; });
+  Insured("R6");
+  BenefitCard("R6", "03", "06-03-28", "2006", {{"0091", 100}, {"6012", 10}});
+  Attendance("R6", 3, DayNo(2006, 3, 1), [](int d) { return d <= 3 || d == 10 || d == 11 ? "1003" : ""; });
   ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");
   prompts->Verify();
   std::vector<Block> expected = {
@@ -689,6 +693,8 @@ TEST_F(KeduRsa, PeriodsAcrossAMonthsEndPerPersonAndByTheCardsYear) {
     const std::string day = (d < 10 ? "0" : "") + std::to_string(d) + "03";
     expected.push_back({"313", day, day, "1 ", d <= 9 ? "0001000" : "0000000"});
   }
+  expected.push_back({"313", "0103", "0303", "3 ", "0003000"});
+  expected.push_back({"313", "1003", "1103", "2 ", "0002000"});
   ExpectBlocks(expected);
 }
 
