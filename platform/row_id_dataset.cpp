@@ -11,6 +11,12 @@ std::int32_t TRowIdDataSet::RowIdOf(const std::uint8_t* buffer) const {
   return id;
 }
 
+std::int32_t TRowIdDataSet::BookmarkRowId(const TBookmark& bookmark) {
+  std::int32_t id = 0;
+  if (bookmark.size() == 4) std::memcpy(&id, bookmark.data(), 4);
+  return id;
+}
+
 void TRowIdDataSet::SetRowId(std::uint8_t* buffer, std::int32_t id) const {
   std::memcpy(buffer + row_length_, &id, 4);
 }

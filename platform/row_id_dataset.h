@@ -14,6 +14,8 @@ class TRowIdDataSet : public TDataSet {
   void SetRowLength(int length) { row_length_ = length; }
 
   std::int32_t RowIdOf(const std::uint8_t* buffer) const;
+  // The row id a bookmark holds; 0 for a bookmark of another size.
+  static std::int32_t BookmarkRowId(const TBookmark& bookmark);
   void SetRowId(std::uint8_t* buffer, std::int32_t id) const;
   // Where a calculated field's flag byte and data start in a record buffer.
   std::uint8_t* CalcFieldAt(std::uint8_t* buffer, const TField& field) const {

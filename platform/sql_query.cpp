@@ -541,9 +541,7 @@ void TSqlQuery::InternalSetToRecord(std::uint8_t* buffer) {
 }
 
 void TSqlQuery::InternalGotoBookmark(const TBookmark& bookmark) {
-  std::int32_t id = 0;
-  if (bookmark.size() == 4) std::memcpy(&id, bookmark.data(), 4);
-  const int at = PositionOf(id);
+  const int at = PositionOf(BookmarkRowId(bookmark));
   if (at < 0) throw EDatabaseError("Record not found");
   pos_ = at;
 }
@@ -555,20 +553,13 @@ int TSqlQuery::GetRecNo() {
 
 int TSqlQuery::CompareBookmarks(const TBookmark& b1, const TBookmark& b2) {
   if (b1.size() != 4 || b2.size() != 4) return b1.size() == b2.size() ? 0 : b1.empty() ? -1 : 1;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::memcpy(&x, b1.data(), 4);
-  std::memcpy(&y, b2.data(), 4);
-  const int px = PositionOf(x);
-  const int py = PositionOf(y);
+  const int px = PositionOf(BookmarkRowId(b1));
+  const int py = PositionOf(BookmarkRowId(b2));
   return px < py ? -1 : px > py ? 1 : 0;
 }
 
 bool TSqlQuery::BookmarkValid(const TBookmark& bookmark) {
-  if (bookmark.size() != 4) return false;
-  std::int32_t id = 0;
-  std::memcpy(&id, bookmark.data(), 4);
-  return PositionOf(id) >= 0;
+  return bookmark.size() == 4 && PositionOf(BookmarkRowId(bookmark)) >= 0;
 }
 
 std::uint8_t* TSqlQuery::RecordFor(const TField& field) const {

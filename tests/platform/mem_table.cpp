@@ -179,7 +179,7 @@ void MemTable::InternalSetToRecord(std::uint8_t* buffer) {
 }
 
 void MemTable::InternalGotoBookmark(const TBookmark& bookmark) {
-  std::memcpy(&cur_id_, bookmark.data(), 4);
+  cur_id_ = BookmarkRowId(bookmark);
   where_ = Where::On;
 }
 
@@ -220,18 +220,13 @@ bool MemTable::Locate(const std::string& key_fields, const std::string& key_valu
 
 int MemTable::CompareBookmarks(const TBookmark& b1, const TBookmark& b2) {
   if (b1.empty() || b2.empty()) return -1;
-  std::int32_t a = 0;
-  std::int32_t b = 0;
-  std::memcpy(&a, b1.data(), 4);
-  std::memcpy(&b, b2.data(), 4);
+  const std::int32_t a = BookmarkRowId(b1);
+  const std::int32_t b = BookmarkRowId(b2);
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
 bool MemTable::BookmarkValid(const TBookmark& bookmark) {
-  if (bookmark.size() != 4) return false;
-  std::int32_t id = 0;
-  std::memcpy(&id, bookmark.data(), 4);
-  return IndexOfId(id) >= 0;
+  return bookmark.size() == 4 && IndexOfId(BookmarkRowId(bookmark)) >= 0;
 }
 
 std::uint8_t* MemTable::RecordFor(const TField& field) const {
