@@ -71,7 +71,15 @@ bool WriteProgressiveJpeg(const QImage& image, const char* path) {
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 85, TRUE);
-  jpeg_simple_progression(&cinfo);
+  // Progressive in the fewest scans (the DC of all three components, then
+  // each component's AC whole): the program decodes it at every start, and
+  // refinement scans would take it about twice as long.
+  static jpeg_scan_info scans[4];
+  scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+  for (int i = 0; i < 3; ++i) scans[1 + i] = {1, {i, 0, 0, 0}, 1, 63, 0, 0};
+  cinfo.scan_info = scans;
+  cinfo.num_scans = 4;
+  cinfo.optimize_coding = TRUE;
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(static_cast<int>(cinfo.next_scanline)));
