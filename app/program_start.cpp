@@ -3,6 +3,8 @@
 #include <memory>
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -190,17 +192,22 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
 }
 
 int RunProgram(int argc, char** argv) {
+  // The main window's picture is decoded and fontconfig reads the system's
+  // font configuration (each some milliseconds) while the application
+  // object is made.
+  StartMenuPicture();
+  std::jthread font_config([] { FcInit(); });
   QApplication app(argc, argv);
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
   // While the windows are made: the image-format plugins are loaded (the
-  // menu bar's icon would load them all), the font database is filled
-  // (fontconfig reading the system's configuration takes milliseconds) and
-  // the window font's fallback fonts are looked up (kept for all threads).
-  // The main window, built when shown, waits for any of them under Qt's own
-  // locks.
-  std::jthread warm_up([] {
+  // menu bar's icon would load them all), then Qt's font database is filled
+  // from fontconfig and the window font's fallback fonts are looked up (kept
+  // for all threads). The main window, built when shown, waits for any of
+  // them under Qt's own locks.
+  std::jthread warm_up([&font_config] {
     QImageReader::supportedImageFormats();
+    font_config.join();
     QFontMetrics(QApplication::font()).height();
   });
   QtPrompts prompts;

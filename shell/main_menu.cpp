@@ -7,12 +7,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyleOptionToolBar>
@@ -55,17 +55,39 @@ class ToolBarBand : public QWidget {
   }
 };
 
-// Runs on a thread of its own; *error is for the window to report.
+// Runs on a thread of its own, possibly before the application object
+// exists; *error is for the window to report. It makes no QObject (a QFile
+// would be one): Qt takes the first thread that makes one for its main
+// thread.
 QImage MenuPicture(std::string* error) {
-  QFile file(QStringLiteral(":/shell/menu_picture.jpg"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QResource resource(QStringLiteral(":/shell/menu_picture.jpg"));
+  if (!resource.isValid()) return {};
   std::string reason;
-  QImage image = DecodeJpeg(file.readAll(), &reason);
+  QImage image = DecodeJpeg(resource.uncompressedData(), &reason);
   if (image.isNull()) *error = "Nie można wyświetlić obrazu okna głównego: " + reason;
   return image;
 }
 
+struct PendingPicture {
+  std::future<QImage> image;
+  std::shared_ptr<std::string> error = std::make_shared<std::string>();
+};
+
+PendingPicture DecodeMenuPicture() {
+  PendingPicture p;
+  p.image = std::async(std::launch::async, [error = p.error] { return MenuPicture(error.get()); });
+  return p;
+}
+
+// The decoding StartMenuPicture began, until the window takes it.
+PendingPicture& EarlyPicture() {
+  static PendingPicture picture;
+  return picture;
+}
+
 }  // namespace
+
+void StartMenuPicture() { EarlyPicture() = DecodeMenuPicture(); }
 
 bool ShowModalWindow(const char* object_name) {
   auto* form = qobject_cast<ModalForm*>(Windows().Object(object_name));
@@ -80,8 +102,10 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
   resize(1032, 776);
   setContextMenuPolicy(Qt::NoContextMenu);
   // Decoded while the other windows are made, ready by the first paint.
-  picture_pending_ =
-      std::async(std::launch::async, [error = picture_error_] { return MenuPicture(error.get()); });
+  PendingPicture picture =
+      EarlyPicture().image.valid() ? std::exchange(EarlyPicture(), {}) : DecodeMenuPicture();
+  picture_pending_ = std::move(picture.image);
+  picture_error_ = std::move(picture.error);
 
   // The window fills the screen's work area.
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

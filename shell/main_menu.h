@@ -57,8 +57,12 @@ class TFMenu : public QMainWindow {
   QLabel* panels_[3] = {};
   PictureView* picture_ = nullptr;
   std::future<QImage> picture_pending_;
-  std::shared_ptr<std::string> picture_error_ = std::make_shared<std::string>();
+  std::shared_ptr<std::string> picture_error_;
 };
+
+// Starts decoding the main window's picture on a thread of its own, for the
+// window made later to take; the program calls it before anything else.
+void StartMenuPicture();
 
 // Shows the window named object_name modally when it exists and is a modal
 // form; false when it does not (yet) exist.
