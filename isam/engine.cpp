@@ -350,14 +350,26 @@ bool FileblockIsOpen(FileblockHandle handle) {
   return call.ok() && Isam.Find(handle) != nullptr;
 }
 
+// In save mode without the network protocol the lock brackets a change of
+// several calls, which the update flag then protects (see Fileblock::grouped).
 void LockWholeFileblock(FileblockHandle handle) {
   EngineCall call(handle, kCheckNone);
-  if (call.ok() && call.of().net) call.Finish(LockWhole(call.of()));
+  if (!call.ok()) return;
+  if (call.of().net) {
+    call.Finish(LockWhole(call.of()));
+  } else if (call.of().journal) {
+    call.fb().grouped = true;
+  }
 }
 
 void UnlockWholeFileblock(FileblockHandle handle) {
   EngineCall call(handle, kCheckNone);
-  if (call.ok() && call.of().net) call.Finish(UnlockWhole(call.of()));
+  if (!call.ok()) return;
+  if (call.of().net) {
+    call.Finish(UnlockWhole(call.of()));
+  } else if (call.of().journal && call.fb().grouped) {
+    call.Finish(EndGroup(call.fb()));
+  }
 }
 
 // --- Records --------------------------------------------------------------
@@ -398,6 +410,10 @@ void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer bu
   if (!call.Finish(CheckBuffer(fb, buffer))) return;
   call.of().CallHook(rec, fb.header.record_length, 0);
   std::memset(rec, 0, 4);
+  // A write outside the lock of a network fileblock is the caller's own risk:
+  // nothing would clear the flag it set.
+  const NetState* ns = call.of().net.get();
+  if (!(no_lock && ns && !ns->locked) && !call.Finish(BeginChange(fb))) return;
   if (!call.Finish(WriteRecord(fb, recno, rec))) return;
   if (call.of().save_mode && !call.of().network) call.Finish(FileFlush(fb.data));
 }

@@ -271,6 +271,8 @@ Status FileCopy(const std::string& from_raw, const std::string& to_raw, bool del
   return delete_source ? FileDelete(from) : kOk;
 }
 
+void SyncFolderOf(const std::string& file) { Os().SyncFolder(FolderOf(file)); }
+
 bool FileExists(const std::string& name) {
   if (static_cast<int>(name.size()) > kMaxFileName) return false;
   return !FindExistingFile(name).empty();

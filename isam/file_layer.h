@@ -72,6 +72,8 @@ Status FileRename(const std::string& from, const std::string& to);
 // Fails when the target exists; deletes the source afterwards when asked.
 Status FileCopy(const std::string& from, const std::string& to, bool delete_source);
 bool FileExists(const std::string& name);
+// Makes the names created, renamed or deleted in the file's folder durable.
+void SyncFolderOf(const std::string& file);
 // The pause between two lock tries.
 void LockPause(int ms);
 

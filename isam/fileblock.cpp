@@ -227,11 +227,12 @@ Status CreateFileblockFiles(const std::string& name, std::int32_t record_length,
   EncodeDataHeader(dh, header.data());
   IsamFile data;
   DIDUR_TRY(FileCreate(data, names.data));
-  const Status written = FileWriteAt(data, 0, header.data(), header.size());
+  Status written = FileWriteAt(data, 0, header.data(), header.size());
+  if (written) written = FileFlush(data);
   DIDUR_TRY(FirstFailure(written, FileClose(data)));
-  if (num_keys == 0) return kOk;
-
-  return CreateIndexFile(names.index, num_keys, iid);
+  if (num_keys > 0) DIDUR_TRY(CreateIndexFile(names.index, num_keys, iid));
+  SyncFolderOf(names.data);
+  return kOk;
 }
 
 Status CreateIndexFile(const std::string& index_name, int num_keys, const IsamIndDescr& iid) {
@@ -246,7 +247,8 @@ Status CreateIndexFile(const std::string& index_name, int num_keys, const IsamIn
   }
   IsamFile index;
   DIDUR_TRY(FileCreate(index, index_name));
-  const Status written = FileWriteAt(index, 0, row.data(), row.size());
+  Status written = FileWriteAt(index, 0, row.data(), row.size());
+  if (written) written = FileFlush(index);
   return FirstFailure(written, FileClose(index));
 }
 
@@ -354,17 +356,28 @@ Status ReloadIndexHeader(Fileblock& fb, int k) {
 }
 
 Status BeginChange(Fileblock& fb) {
-  if (fb.in_update) return kOk;
-  // In save mode the journal protects the change instead of the flag.
-  if (fb.journal) {
-    fb.in_update = true;
-    return kOk;
-  }
+  if (fb.in_update || (fb.journal && !fb.grouped)) return kOk;
   const std::uint8_t one = 1;
   DIDUR_TRY(FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1));
+  DIDUR_TRY(FileFlush(fb.data));
   fb.header.update_flag = 1;
   fb.in_update = true;
   return kOk;
+}
+
+Status SyncChanges(Fileblock& fb) {
+  if (fb.index.is_open()) DIDUR_TRY(FileFlush(fb.index));
+  return FileFlush(fb.data);
+}
+
+Status EndGroup(Fileblock& fb) {
+  fb.grouped = false;
+  if (!fb.in_update || fb.damaged) return kOk;
+  const std::uint8_t zero = 0;
+  DIDUR_TRY(FileWriteAt(fb.data, kUpdateFlagOffset, &zero, 1));
+  fb.header.update_flag = 0;
+  fb.in_update = false;
+  return FileFlush(fb.data);
 }
 
 Status WriteBackChanges(Fileblock& fb) {
@@ -380,7 +393,11 @@ Status WriteBackChanges(Fileblock& fb) {
 
 Status FlushFileblock(Fileblock& fb) {
   DIDUR_TRY(WriteBackChanges(fb));
-  if (fb.header_modified || fb.in_update) DIDUR_TRY(WriteDataHeader(fb, fb.damaged ? 1 : 0));
+  if (fb.header_modified || fb.in_update) {
+    DIDUR_TRY(SyncChanges(fb));
+    DIDUR_TRY(WriteDataHeader(fb, fb.damaged ? 1 : 0));
+    DIDUR_TRY(FileFlush(fb.data));
+  }
   if (!fb.damaged) fb.in_update = false;
   return kOk;
 }

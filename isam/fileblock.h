@@ -138,6 +138,10 @@ struct Fileblock {
   std::int32_t index_rows = 0;        // rows after row 0 in the index file
   PageCache* cache = nullptr;
   Journal* journal = nullptr;         // attached in save mode: changes are journaled
+  // Save mode between the table's lock and unlock: a change of several calls
+  // (a record and its keys) is under way, which the journal, undoing one
+  // call, cannot take back whole; the update flag marks the file meanwhile.
+  bool grouped = false;
 
   int num_keys() const { return static_cast<int>(indexes.size()); }
   IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
@@ -192,8 +196,16 @@ Status ReloadIndexHeader(Fileblock& fb, int k);
 Status CloseFileblockFiles(Fileblock& fb, bool discard = false);
 
 // Before the first change after opening or after a flush: write 1 into the
-// update flag on disk.
+// update flag on disk and sync it, before any byte it protects is written.
+// A lone call in save mode is protected by the journal instead.
 Status BeginChange(Fileblock& fb);
+// The index and data files to disk: what the update flag protects, before
+// the flag is cleared.
+Status SyncChanges(Fileblock& fb);
+// Save mode: the table's change of several calls ended; every call has
+// synced its part, so the update flag is cleared (and stays set when a call
+// failed half-way).
+Status EndGroup(Fileblock& fb);
 
 Status WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
 Status WriteIndexHeader(Fileblock& fb, int k);

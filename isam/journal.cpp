@@ -136,9 +136,8 @@ namespace {
 Status Commit(Fileblock& fb, Journal& j) {
   DIDUR_TRY(j.failure);
   DIDUR_TRY(WriteBackChanges(fb));
-  if (fb.header_modified) DIDUR_TRY(WriteDataHeader(fb, 0));
-  if (fb.num_keys() > 0) DIDUR_TRY(FileFlush(fb.index));
-  DIDUR_TRY(FileFlush(fb.data));
+  if (fb.header_modified) DIDUR_TRY(WriteDataHeader(fb, fb.grouped ? 1 : 0));
+  DIDUR_TRY(SyncChanges(fb));
   return FileWriteAt(*j.dia, 1, nullptr, 0);
 }
 
@@ -157,7 +156,6 @@ Status JournalEnd(Fileblock& fb, Status change, int undo_code) {
     // a later replay undoes a whole change, which leaves the files sound.
     (void)FileFlush(*j->dia);
     j->end = 1;
-    fb.in_update = false;
     return kOk;
   }
   if (!began) return change;
@@ -228,14 +226,15 @@ Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
     }
   }
 
-  // The headers in memory follow what was written back.
-  fb.damaged = false;
+  // The headers in memory follow what was written back. Inside a table's
+  // change of several calls the calls before this one stand: the file stays
+  // marked for the re-index.
+  fb.damaged = fb.grouped;
   bool ok = static_cast<bool>(ReloadDataHeader(fb));
   for (int k = 1; ok && k <= fb.num_keys(); ++k) ok = static_cast<bool>(ReloadIndexHeader(fb, k));
-  ok = ok && WriteDataHeader(fb, 0) && FileFlush(fb.data) && (fb.num_keys() == 0 || FileFlush(fb.index)) &&
-       CutBack(dia);
+  ok = ok && SyncChanges(fb) && WriteDataHeader(fb, fb.damaged ? 1 : 0) && FileFlush(fb.data) && CutBack(dia);
   if (!ok) return kNotRepaired;
-  fb.in_update = false;
+  fb.in_update = fb.damaged;
   if (fb.journal) fb.journal->end = 1;
   return kOk;
 }

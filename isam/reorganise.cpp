@@ -57,14 +57,6 @@ bool GoOnAfter(Callback&& callback) {
   return Engine.EngineOk;
 }
 
-// A rename is durable only once its folder is flushed.
-void SyncFolderOf(const std::string& file) {
-  std::string folder = ".";
-  const std::size_t slash = file.find_last_of("/\\");
-  if (slash != std::string::npos) folder = slash == 0 ? "/" : file.substr(0, slash);
-  Os().SyncFolder(folder);
-}
-
 // Reads records 1, 2, ... of a data file in blocks.
 class RecordReader {
  public:
@@ -385,7 +377,8 @@ Status PrepareDataFile(const ReorgNames& n, int num_keys, bool var_rec) {
   // off leaves a valid-looking index short of keys, which the next attach
   // must not take for a whole one.
   h[20] = 1;
-  const Status written = FileWriteAt(data, 0, h, sizeof h);
+  Status written = FileWriteAt(data, 0, h, sizeof h);
+  if (written) written = FileFlush(data);
   return FirstFailure(written, FileClose(data));
 }
 
@@ -404,6 +397,9 @@ Status RebuildIndex(const std::string& name, int num_keys, const IsamIndDescr& i
     if (FileExists(*old)) DIDUR_TRY(FileDelete(*old));
   }
   if (num_keys > 0) DIDUR_TRY(CreateIndexFile(n.files.index, num_keys, iid));
+  // The index file's name is on disk before the flag that marks it as being
+  // built is cleared.
+  SyncFolderOf(n.files.index);
 
   FileblockOpenOptions options;
   options.accept_update_flag = true;

@@ -6,8 +6,8 @@
 // format checker and hold every change the station logged as done, exactly
 // once, plus at most the change it was making, whole, with every key leading
 // to the record it was made from. Once with several stations' locking, once
-// with the contracts table in save mode (its journal undoes the change cut
-// off).
+// with the contracts table in save mode (its journal undoes the engine call
+// cut off, its update flag the table's change).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -380,7 +380,7 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
   std::printf("seed %u, %s mode, %ld change points, %s:%s\n", kSeed, mode, changes,
               external ? "killed after microseconds" : "killed before changes", list.str().c_str());
 
-  int recovered = 0, repaired = 0, partial_keys = 0, finished = 0;
+  int recovered = 0, repaired = 0, finished = 0;
   long lost = 0;
   for (long point : drawn) {
     SCOPED_TRACE(::testing::Message() << (external ? "killed after microseconds " : "killed before change ")
@@ -406,10 +406,10 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     std::vector<std::string> faults, key_faults;
     const CrashFiles found = ReadFiles(faults, key_faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
-    // The journal undoes the one engine call a kill cut off, not the
-    // table's change of a record and its keys made of several calls.
-    if (save) partial_keys += !key_faults.empty();
-    else EXPECT_TRUE(key_faults.empty()) << key_faults.front();
+    // In save mode the journal undoes the one engine call a kill cut off;
+    // a table's change of a record and its keys cut off leaves the update
+    // flag set, so the open rebuilds the keys.
+    EXPECT_TRUE(key_faults.empty()) << key_faults.front();
     // The clerk can go on: the file can be rebuilt again.
     StartLayers();
     EXPECT_TRUE(RebuildZlecenia()) << "a rebuild after the recovery fails with " << Engine.EngineError;
@@ -422,13 +422,12 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     if (!whole_change) {
       for (const auto& [id, c] : before.contracts) lost += !found.contracts.count(id);
       for (const auto& [person, lines] : before.notes) lost += !found.notes.count(person);
-    } else if (check.ok() && faults.empty() && (save || key_faults.empty())) {
+    } else if (check.ok() && faults.empty() && key_faults.empty()) {
       ++recovered;
     }
   }
   std::printf("%s mode: %d of %zu crash points recovered (%d after a repair), %ld records lost", mode, recovered,
               drawn.size(), repaired, lost);
-  if (save) std::printf(", %d with the keys of the change in progress partial", partial_keys);
   if (finished) std::printf(", %d runs done before the signal", finished);
   std::printf("\n");
   EXPECT_EQ(recovered + finished, int(drawn.size()));
