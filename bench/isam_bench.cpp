@@ -24,6 +24,12 @@
 // name), every tenth deleted: the engine's restructure against an equal
 // rebuild of the table (CREATE TABLE ... AS SELECT, the old table dropped),
 // its re-index against CREATE INDEX of the same two indexes, and both.
+//
+// Synced writes (also alone: isam_bench synced [CHANGES], default 1000): the
+// data layer's pattern (one lock per change) in network mode, each change on
+// disk when its unlock returns, against SQLite in WAL mode with
+// synchronous=FULL, every statement its own transaction; changes per second
+// of wall time, since both wait for the disk.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -449,8 +455,10 @@ void InsertRow(sqlite3_stmt* ins, const Row& row) {
 
 class SqliteRun {
  public:
-  // batch 1: every statement its own transaction.
-  SqliteRun(std::int64_t cache_bytes, int batch) : cache_kib_(cache_bytes / 1024), batch_(batch) {}
+  // batch 1: every statement its own transaction. synced: each commit on
+  // disk (WAL, synchronous=FULL) instead of none.
+  SqliteRun(std::int64_t cache_bytes, int batch, bool synced = false)
+      : cache_kib_(cache_bytes / 1024), batch_(batch), synced_(synced) {}
 
   Rates Run(const Plan& p) {
     Rates rates(kWorkloads);
@@ -506,8 +514,8 @@ class SqliteRun {
     unlink(file);
     sqlite3* db = nullptr;
     if (sqlite3_open(file, &db) != SQLITE_OK) std::exit(1);
-    Exec(db, "PRAGMA synchronous=OFF");
-    Exec(db, "PRAGMA journal_mode=MEMORY");
+    Exec(db, synced_ ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=MEMORY");
+    Exec(db, synced_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
     Exec(db, "PRAGMA cache_size=-" + std::to_string(std::max<std::int64_t>(cache_kib_, 1)));
     Exec(db, "CREATE TABLE t(k1 TEXT, name TEXT, date TEXT, num TEXT, rest BLOB)");
     Exec(db, "CREATE UNIQUE INDEX t1 ON t(k1)");
@@ -557,6 +565,7 @@ class SqliteRun {
 
   std::int64_t cache_kib_;
   int batch_;
+  bool synced_;
 };
 
 // --- The floor: an ordered map in memory ---------------------------------------
@@ -776,18 +785,51 @@ void PrintTable(const char* clock, const Rates& map, const Rates (&sql)[2], cons
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// A plan of n rows, every other one probed.
+Plan MakePlan(std::int64_t records) {
   Plan p;
-  p.records = argc > 1 ? std::atoll(argv[1]) : 1000000;
-  if (p.records < kBatch) p.records = kBatch;
+  p.records = records;
   p.probes = std::min<std::int64_t>(p.records / 2, 200000);
   std::mt19937_64 random(2007);
   p.shuffled.resize(static_cast<std::size_t>(p.records));
   std::iota(p.shuffled.begin(), p.shuffled.end(), 0);
   std::shuffle(p.shuffled.begin(), p.shuffled.end(), random);
   p.probe_rows.assign(p.shuffled.rbegin(), p.shuffled.rbegin() + p.probes);
+  return p;
+}
+
+// The changes of the data layer's pattern with each on disk at its unlock or
+// commit: adds, then name updates and deletes of half of the rows.
+void SyncedWrites(std::int64_t changes) {
+  const Plan p = MakePlan(changes);
+  const int pages = 256;
+  const Rates engine = EngineRun(2, pages, 1).Run(p);
+  const Rates sql = SqliteRun(std::int64_t{pages} * std::int64_t(sizeof(PageBuffer)), 1, true).Run(p);
+  std::printf("\nSynced writes: %lld adds, %lld updates and deletes, one lock / transaction each\n",
+              static_cast<long long>(p.records), static_cast<long long>(p.probes));
+  std::printf("%-24s %14s %14s %9s\n", "changes/wall s", "engine 2", "SQLite FULL", "ratio");
+  for (int w : {kAddOrdered, kAddRandom, kUpdateName, kDelete}) {
+    std::printf("%-24s %14.0f %14.0f %9.2f\n", kNames[w], engine[w].wall, sql[w].wall, engine[w].wall / sql[w].wall);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "synced") {
+    const std::string folder = "isam_bench.tmp";
+    mkdir(folder.c_str(), 0777);
+    if (chdir(folder.c_str()) != 0) return 1;
+    SyncedWrites(argc > 2 ? std::max(2LL, std::atoll(argv[2])) : 1000);
+    for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA",
+                          "bench_a.db", "bench_a.db-wal", "bench_a.db-shm", "bench_b.db", "bench_b.db-wal",
+                          "bench_b.db-shm"}) {
+      unlink(f);
+    }
+    return 0;
+  }
+  const Plan p = MakePlan(std::max<std::int64_t>(argc > 1 ? std::atoll(argv[1]) : 1000000, kBatch));
 
   SetOsEnv(&Counted);
   const std::string folder = "isam_bench.tmp";
@@ -815,6 +857,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   Maintenance(p, whole);
+  SyncedWrites(1000);
   for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA",
                         "BENCHR.DAT", "BENCHR.IX", "bench_a.db", "bench_b.db", "bench_r.db"}) {
     unlink(f);

@@ -76,7 +76,8 @@ std::int64_t OsEnv::Size(int fd) {
 
 int OsEnv::Truncate(int fd, std::int64_t length) { return Neg(::ftruncate(fd, length)); }
 
-int OsEnv::Sync(int fd) { return Neg(::fsync(fd)); }
+// The file's bytes and its length; its other attributes (times) may wait.
+int OsEnv::Sync(int fd) { return Neg(::fdatasync(fd)); }
 
 int OsEnv::SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

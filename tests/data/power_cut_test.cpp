@@ -36,6 +36,7 @@
 #include "tests/data/station_process.h"
 #include "tests/isam/format_checker.h"
 #include "tests/isam/power_cut_env.h"
+#include "tests/support/memory_folder.h"
 
 namespace didur {
 namespace {
@@ -252,22 +253,8 @@ class NoSyncs : public OsEnv {
 
 class PowerCut : public ::testing::Test {
  protected:
-  // In memory where the system has a folder there: the cuts are simulated,
-  // and a disk's journal makes every deletion and truncation slow.
-  void SetUp() override {
-    SetOsEnv(&no_syncs_);
-    home_ = std::filesystem::current_path();
-    char folder[] = "/dev/shm/didur-power-XXXXXX";
-    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(folder)) {
-      memory_ = folder;
-      std::filesystem::current_path(memory_);
-    }
-  }
+  void SetUp() override { SetOsEnv(&no_syncs_); }
   void TearDown() override {
-    if (!memory_.empty()) {
-      std::filesystem::current_path(home_);
-      std::filesystem::remove_all(memory_);
-    }
     SetOsEnv(nullptr);
     SetPrompts(nullptr);
     Isam.reset();
@@ -275,7 +262,8 @@ class PowerCut : public ::testing::Test {
     Data.reset();
   }
   NoSyncs no_syncs_;
-  std::filesystem::path home_, memory_;
+  // The cuts are simulated: no disk is needed.
+  testing::MemoryFolder memory_;
 };
 
 TEST_F(PowerCut, EveryReturnedChangeSurvivesAndTheFileOpensWhole) {
