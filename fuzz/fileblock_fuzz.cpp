@@ -14,6 +14,7 @@
 #include "isam/engine_internal.h"
 #include "isam/reorganise.h"
 #include "isam/variable_records.h"
+#include "tests/isam/fileblock_walk.h"
 
 namespace {
 
@@ -28,41 +29,6 @@ struct Shape {
   IsamIndDescr iid;
   std::int32_t record_length = 32;
 };
-
-void Walk(FileblockHandle h, bool var_rec, std::vector<std::uint8_t>& buffer) {
-  const std::int32_t length = DataRecordLength(h);
-  if (!Engine.EngineOk || length <= 0 || length > 65535) return;
-  if (buffer.size() < std::size_t(std::max(length, kMaxVariableRecord))) buffer.resize(std::max(length, kMaxVariableRecord));
-  const int keys = Isam.Find(h)->fb->num_keys();
-  for (int k = 1; k <= keys; ++k) {
-    for (int direction : {1, -1}) {
-      ResetKeyPosition(h, k);
-      IsamKeyStr key;
-      std::int32_t recno = 0;
-      for (std::int32_t step = 0; step < kMaxSteps; ++step) {
-        if (direction > 0) StepToNextKey(h, k, recno, key);
-        else StepToPrevKey(h, k, recno, key);
-        if (!Engine.EngineOk) break;
-        ReadDataRecord(h, recno, buffer, true);
-      }
-    }
-    std::int32_t recno = 0;
-    IsamKeyStr key;
-    FindKeyAtOrAfter(h, k, recno, key);
-    std::int32_t pos = 0;
-    GetKeyPosition(h, k, pos, 100, key, recno);
-    SetKeyPosition(h, k, 50, 100, key, recno);
-  }
-  const std::int32_t records = std::min(FileRecordCount(h), kMaxSteps);
-  for (std::int32_t r = 1; r < records; ++r) {
-    if (var_rec) {
-      std::int32_t len = 0;
-      ReadVariableRecord(h, r, buffer.data(), len, kMaxVariableRecord);
-    } else {
-      ReadDataRecord(h, r, buffer, true);
-    }
-  }
-}
 
 }  // namespace
 
@@ -96,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shape.iid.keys[k - 1].length = static_cast<std::uint8_t>(fb.indexes[std::size_t(k - 1)].key_length);
       shape.iid.keys[k - 1].allow_duplicates = fb.indexes[std::size_t(k - 1)].header.allow_duplicates != 0;
     }
-    Walk(h, var_rec, buffer);
+    testing::WalkFileblock(h, var_rec, buffer, kMaxSteps);
     DetachFileblock(h);
   }
   if (shape.num_keys >= 1 && shape.num_keys <= kMaxKeys) {
@@ -114,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileblockHandle h;
     AttachFileblock(h, "F", false, false, false, false);
     if (Engine.EngineOk) {
-      Walk(h, var_rec, buffer);
+      testing::WalkFileblock(h, var_rec, buffer, kMaxSteps);
       DetachFileblock(h);
     }
   }

@@ -24,6 +24,7 @@
 #include "isam/engine_internal.h"
 #include "isam/le_bytes.h"
 #include "tests/fixtures/data_set_builder.h"
+#include "tests/isam/fileblock_walk.h"
 #include "tests/support/memory_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,7 +152,7 @@ std::string Damage(std::mt19937& rng, CleanFile& f, std::string& dat, std::strin
   return what;
 }
 
-// Walks, reads and changes an attached fileblock; returns the records added
+// Walks, reads and changes an attached fileblock; counts the records added
 // and the keys inserted.
 void Exercise(FileblockHandle h, std::mt19937& rng, int* adds, int* inserts) {
   OpenFileblock* of = Isam.Find(h);
@@ -160,32 +161,16 @@ void Exercise(FileblockHandle h, std::mt19937& rng, int* adds, int* inserts) {
   if (rl <= 0 || rl > 65535) return;
   std::vector<std::uint8_t> rec(std::size_t(rl), 0);
   const int keys = of->fb->num_keys();
+  std::vector<std::uint8_t> walk;
+  testing::WalkFileblock(h, false, walk, kMaxSteps);
+  // A record to remove: the first of index 1.
   std::int32_t some_recno = 0;
   IsamKeyStr some_key;
-  for (int k = 1; k <= keys; ++k) {
-    for (int direction : {1, -1}) {
-      ResetKeyPosition(h, k);
-      IsamKeyStr key;
-      std::int32_t recno = 0;
-      for (std::int32_t step = 0; step < kMaxSteps; ++step) {
-        if (direction > 0) StepToNextKey(h, k, recno, key);
-        else StepToPrevKey(h, k, recno, key);
-        if (!Engine.EngineOk) break;
-        ReadDataRecord(h, recno, rec, true);
-        if (k == 1 && step == 0) {
-          some_recno = recno;
-          some_key = key;
-        }
-      }
-    }
-    IsamKeyStr key = "M";
-    std::int32_t recno = 0;
-    FindKeyAtOrAfter(h, k, recno, key);
-    std::int32_t pos = 0;
-    GetKeyPosition(h, k, pos, 100, key, recno);
-    SetKeyPosition(h, k, 50, 100, key, recno);
+  if (keys > 0) {
+    ResetKeyPosition(h, 1);
+    StepToNextKey(h, 1, some_recno, some_key);
+    if (!Engine.EngineOk) some_recno = 0;
   }
-  for (std::int32_t r = 1; r < std::min(FileRecordCount(h), kMaxSteps); ++r) ReadDataRecord(h, r, rec, true);
 
   LockWholeFileblock(h);
   if (!Engine.EngineOk) return;

@@ -37,6 +37,7 @@
 #include "isam/variable_records.h"
 #include "personnel/employee_notes.h"
 #include "platform/prompts.h"
+#include "tests/data/contract_changes.h"
 #include "tests/data/crash_workload.h"
 #include "tests/data/station_process.h"
 #include "tests/isam/format_checker.h"
@@ -179,70 +180,6 @@ void Recover(bool save, std::vector<std::string>* asked) {
   *asked = prompts.asked;
 }
 
-// Walks index k of the fileblock: every key must lead to a record in use
-// built from it, and the index hold a key for each record.
-template <class Read>
-void CheckKeys(FileblockHandle h, FileSet set, int k, long in_use, Read read, std::vector<std::string>& key_faults) {
-  ResetKeyPosition(h, k);
-  IsamKeyStr key;
-  std::int32_t recno = 0;
-  long entries = 0;
-  std::vector<std::uint8_t> rec;
-  for (;;) {
-    StepToNextKey(h, k, recno, key);
-    if (!Engine.EngineOk) break;
-    ++entries;
-    read(recno, rec);
-    std::string built;
-    if (Engine.EngineOk && rec.size() >= 4) BuildKey(set, rec.data(), k, built);
-    if (!Engine.EngineOk || rec.size() < 4 || rec[0] || rec[1] || rec[2] || rec[3] || built != key)
-      key_faults.push_back(DataFileName(set) + " key " + std::to_string(k) + " \"" + key + "\" leads to record " +
-                           std::to_string(recno) + ", not one of its own");
-  }
-  if (entries != in_use)
-    key_faults.push_back(DataFileName(set) + " index " + std::to_string(k) + " holds " + std::to_string(entries) +
-                         " keys for " + std::to_string(in_use) + " records");
-}
-
-// The contracts in the file, with every fault found on the way: a contract
-// twice or a record that is not whole in faults; a key that leads to another
-// record or to none, or a record without its keys, in key_faults.
-ContractFile ReadContracts(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
-  ContractFile file;
-  FileblockHandle h;
-  AttachFileblock(h, Data.ZleceniaFileName, false, false, false, false);
-  if (!Engine.EngineOk) {
-    faults.push_back("cannot attach: " + std::to_string(Engine.EngineError));
-    return file;
-  }
-  const RecordLayout& layout = layouts::Zlecenia;
-  std::vector<std::uint8_t> rec(std::size_t(layout.RecordLength()));
-  long in_use = 0;
-  for (std::int32_t r = 1; r < FileRecordCount(h); ++r) {
-    ReadDataRecord(h, r, rec, true);
-    if (rec[0] || rec[1] || rec[2] || rec[3]) continue;
-    ++in_use;
-    const RecordView v(layout, rec.data(), rec.size());
-    int id = 0, version = 0;
-    if (std::sscanf(v.Str("Reprezentant").c_str(), "%d:%d", &id, &version) != 2 ||
-        v.Str("NumerUmowy") != testing::ContractNumber(id) ||
-        v.Str("Zleceniodawca") != "Zleceniodawca " + std::to_string(id)) {
-      faults.push_back("record " + std::to_string(r) + " is not whole");
-      continue;
-    }
-    if (file.count(id)) faults.push_back("contract " + std::to_string(id) + " twice");
-    file[id] = {v.Str("IndeksOsob"), v.Str("DataZlecenia"), version};
-  }
-  for (int k = 1; k <= 3; ++k) {
-    CheckKeys(h, FileSet::Zlecenia, k, in_use, [&](std::int32_t recno, std::vector<std::uint8_t>& r) {
-      r.resize(rec.size());
-      ReadDataRecord(h, recno, r, true);
-    }, key_faults);
-  }
-  DetachFileblock(h);
-  return file;
-}
-
 // A notes record whole: its length as its text says, the closing byte last,
 // every line one of a single writing of its person's notes.
 std::optional<std::vector<std::string>> NotesOf(const std::vector<std::uint8_t>& stored, std::string* person) {
@@ -307,7 +244,7 @@ testing::NotesFile ReadNotesFile(std::vector<std::string>& faults) {
     if (file.count(person)) faults.push_back("notes of " + person + " twice");
     file[person] = *lines;
   }
-  CheckKeys(h, FileSet::OpisOsob, 1, in_use, read, faults);
+  testing::CheckKeys(h, FileSet::OpisOsob, 1, in_use, read, faults);
   DetachFileblock(h);
   return file;
 }
@@ -316,7 +253,7 @@ testing::NotesFile ReadNotesFile(std::vector<std::string>& faults) {
 CrashFiles ReadFiles(std::vector<std::string>& faults, std::vector<std::string>& key_faults) {
   CrashFiles files;
   StartLayers(0);
-  files.contracts = ReadContracts(faults, key_faults);
+  files.contracts = testing::ReadContracts(faults, key_faults);
   files.notes = ReadNotesFile(faults);
   ExitEngine();
   return files;

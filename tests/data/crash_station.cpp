@@ -26,6 +26,7 @@
 #include "isam/engine.h"
 #include "personnel/employee_notes.h"
 #include "platform/prompts.h"
+#include "tests/data/contract_changes.h"
 #include "tests/data/crash_workload.h"
 #include "tests/isam/fault_env.h"
 
@@ -46,19 +47,6 @@ class NoQuestions : public Prompts {
 void Log(int fd, char what, int n) {
   const std::string line = std::string(1, what) + " " + std::to_string(n) + "\n";
   if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::exit(4);
-}
-
-void SetFields(TBtTable& t, const CrashOp& op, int version) {
-  t.FieldByName("IndeksOsob").SetAsString(op.person);
-  t.FieldByName("DataZlecenia").SetAsString(op.date);
-  t.FieldByName("Reprezentant").SetAsString(Representative(op.id, version));
-}
-
-void Locate(TBtTable& t, int id) {
-  if (!t.Locate("", ContractNumber(id), {})) {
-    std::fprintf(stderr, "crash_station: contract %d not found\n", id);
-    std::exit(5);
-  }
 }
 
 }  // namespace
@@ -100,21 +88,9 @@ int main(int argc, char** argv) {
       Log(log, 'B', int(i));
       switch (op.kind) {
         case CrashOp::Add:
-          table.Insert();
-          table.FieldByName("NumerUmowy").SetAsString(ContractNumber(op.id));
-          table.FieldByName("Zleceniodawca").SetAsString("Zleceniodawca " + std::to_string(op.id));
-          SetFields(table, op, 0);
-          table.Post();
-          break;
         case CrashOp::Change:
-          Locate(table, op.id);
-          table.Edit();
-          SetFields(table, op, model.contracts.at(op.id).version + 1);
-          table.Post();
-          break;
         case CrashOp::Delete:
-          Locate(table, op.id);
-          table.Delete();
+          MakeContractChange(table, op, model.contracts);
           break;
         case CrashOp::Notes: {
           const int version = model.notes_versions[op.person];

@@ -32,6 +32,7 @@
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
 #include "platform/prompts.h"
+#include "tests/data/contract_changes.h"
 #include "tests/data/crash_workload.h"
 #include "tests/data/station_process.h"
 #include "tests/isam/format_checker.h"
@@ -67,16 +68,6 @@ void Say(int fd, const std::string& line) {
   if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(4);
 }
 
-void Locate(TBtTable& t, int id) {
-  if (!t.Locate("", testing::ContractNumber(id), {})) _exit(5);
-}
-
-void SetFields(TBtTable& t, const CrashOp& op, int version) {
-  t.FieldByName("IndeksOsob").SetAsString(op.person);
-  t.FieldByName("DataZlecenia").SetAsString(op.date);
-  t.FieldByName("Reprezentant").SetAsString(testing::Representative(op.id, version));
-}
-
 // The child: the workload as a clerk makes it, "D n" on out once change n has
 // returned, "W n" with the number of writes when it ran to the end.
 [[noreturn]] void Work(const std::vector<CrashOp>& ops, long cut_at, std::uint32_t seed, int out) {
@@ -95,33 +86,16 @@ void SetFields(TBtTable& t, const CrashOp& op, int version) {
       table.SetCurIndex(2);
     };
     open();
-    ContractFile model;
+    testing::CrashFiles model;
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const CrashOp& op = ops[i];
-      switch (op.kind) {
-        case CrashOp::Add:
-          table.Insert();
-          table.FieldByName("NumerUmowy").SetAsString(testing::ContractNumber(op.id));
-          table.FieldByName("Zleceniodawca").SetAsString("Zleceniodawca " + std::to_string(op.id));
-          SetFields(table, op, 0);
-          table.Post();
-          break;
-        case CrashOp::Change:
-          Locate(table, op.id);
-          table.Edit();
-          SetFields(table, op, model.at(op.id).version + 1);
-          table.Post();
-          break;
-        case CrashOp::Delete:
-          Locate(table, op.id);
-          table.Delete();
-          break;
-        case CrashOp::Rebuild:
-          table.Close();
-          DetachFileblock(Files.ZleceniaHandle);
-          if (!RebuildZlecenia()) _exit(8);
-          open();
-          break;
+      if (op.kind == CrashOp::Rebuild) {
+        table.Close();
+        DetachFileblock(Files.ZleceniaHandle);
+        if (!RebuildZlecenia()) _exit(8);
+        open();
+      } else {
+        testing::MakeContractChange(table, op, model.contracts);
       }
       ApplyCrashOp(model, op);
       Say(out, "D " + std::to_string(i) + "\n");
@@ -195,52 +169,17 @@ class YesToRepairs : public Prompts {
   int asked = 0;
 };
 
-// The file as read back after it was opened: the contracts, and every fault
-// of a record or of a key that does not lead to its record.
-ContractFile Contents(std::vector<std::string>& faults) {
-  ContractFile file;
-  FileblockHandle h;
-  AttachFileblock(h, Data.ZleceniaFileName, false, false, false, false);
-  if (!Engine.EngineOk) {
-    faults.push_back("cannot attach: " + std::to_string(Engine.EngineError));
-    return file;
-  }
-  const RecordLayout& layout = layouts::Zlecenia;
-  std::vector<std::uint8_t> rec(std::size_t(layout.RecordLength()));
-  std::int32_t in_use = 0;
-  for (std::int32_t r = 1; r < FileRecordCount(h); ++r) {
-    ReadDataRecord(h, r, rec, true);
-    if (rec[0] | rec[1] | rec[2] | rec[3]) continue;
-    ++in_use;
-    const RecordView v(layout, rec.data(), rec.size());
-    int id = 0, version = 0;
-    if (std::sscanf(v.Str("Reprezentant").c_str(), "%d:%d", &id, &version) != 2 ||
-        v.Str("NumerUmowy") != testing::ContractNumber(id) || file.count(id)) {
-      faults.push_back("record " + std::to_string(r) + " torn or twice");
-      continue;
-    }
-    file[id] = {v.Str("IndeksOsob"), v.Str("DataZlecenia"), version};
-  }
-  for (int k = 1; k <= FileSetOf(FileSet::Zlecenia).num_keys; ++k) {
-    if (KeyCount(h, k) != in_use) faults.push_back("index " + std::to_string(k) + " short or long");
-    ResetKeyPosition(h, k);
-    IsamKeyStr key;
-    std::int32_t recno = 0;
-    for (StepToNextKey(h, k, recno, key); Engine.EngineOk; StepToNextKey(h, k, recno, key)) {
-      ReadDataRecord(h, recno, rec, true);
-      std::string built;
-      BuildKey(FileSet::Zlecenia, rec.data(), k, built);
-      if (built != key) faults.push_back("key " + std::to_string(k) + " " + key + " leads elsewhere");
-    }
-  }
-  DetachFileblock(h);
-  return file;
+ContractFile After(const std::vector<CrashOp>& ops, int count) {
+  testing::CrashFiles files;
+  for (int i = 0; i < count; ++i) ApplyCrashOp(files, ops[std::size_t(i)]);
+  return files.contracts;
 }
 
-ContractFile After(const std::vector<CrashOp>& ops, int count) {
-  ContractFile file;
-  for (int i = 0; i < count; ++i) ApplyCrashOp(file, ops[std::size_t(i)]);
-  return file;
+// The contracts workload of the crash campaign, without its notes.
+std::vector<CrashOp> Workload() {
+  std::vector<CrashOp> ops = testing::CrashWorkload(kSeed, kOps);
+  std::erase_if(ops, [](const CrashOp& op) { return op.kind == CrashOp::Notes; });
+  return ops;
 }
 
 // Outside the cuts nothing is tested against lost power: syncs are left out
@@ -267,11 +206,11 @@ class PowerCut : public ::testing::Test {
 };
 
 TEST_F(PowerCut, EveryReturnedChangeSurvivesAndTheFileOpensWhole) {
-  const std::vector<CrashOp> ops = testing::CrashWorkload(kSeed, kOps);
+  const std::vector<CrashOp> ops = Workload();
   FreshFile();
   const Outcome whole = RunWork(ops, 0, kSeed);
   ASSERT_EQ(whole.exit_code, 0) << "the workload fails without a cut";
-  ASSERT_EQ(whole.done, kOps);
+  ASSERT_EQ(whole.done, int(ops.size()));
 
   std::vector<std::pair<long, std::uint32_t>> cuts;
   if (const char* at = std::getenv("DIDUR_POWER_CUT_AT")) {
@@ -284,7 +223,7 @@ TEST_F(PowerCut, EveryReturnedChangeSurvivesAndTheFileOpensWhole) {
     std::mt19937 rng(kSeed);
     for (int i = 0; i < Cuts(); ++i) cuts.emplace_back(1 + long(rng() % std::uint32_t(whole.writes)), rng());
   }
-  std::printf("seed %u, %d changes, %ld writes, %zu cuts (write:seed of each fault printed)\n", kSeed, kOps,
+  std::printf("seed %u, %zu changes, %ld writes, %zu cuts (write:seed of each fault printed)\n", kSeed, ops.size(),
               whole.writes, cuts.size());
 
   int clean = 0, repaired = 0, whole_files = 0;
@@ -302,12 +241,13 @@ TEST_F(PowerCut, EveryReturnedChangeSurvivesAndTheFileOpensWhole) {
     (prompts.asked ? repaired : clean) += 1;
     const testing::FormatCheck check = testing::CheckFileblockFiles(Data.ZleceniaFileName);
     EXPECT_TRUE(check.ok()) << check.faults.front();
-    std::vector<std::string> faults;
-    const ContractFile found = Contents(faults);
+    std::vector<std::string> faults, key_faults;
+    const ContractFile found = testing::ReadContracts(faults, key_faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
-    const bool as_logged = found == After(ops, run.done) || found == After(ops, std::min(run.done + 1, kOps));
+    EXPECT_TRUE(key_faults.empty()) << key_faults.front();
+    const bool as_logged = found == After(ops, run.done) || found == After(ops, std::min(run.done + 1, int(ops.size())));
     EXPECT_TRUE(as_logged) << run.done << " changes returned, " << found.size() << " contracts found";
-    whole_files += check.ok() && faults.empty() && as_logged;
+    whole_files += check.ok() && faults.empty() && key_faults.empty() && as_logged;
     ExitEngine();
   }
   std::printf("%d of %zu cuts left the file whole (%d attached clean, %d after the repair)\n", whole_files,
