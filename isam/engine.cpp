@@ -410,10 +410,6 @@ void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer bu
   if (!call.Finish(CheckBuffer(fb, buffer))) return;
   call.of().CallHook(rec, fb.header.record_length, 0);
   std::memset(rec, 0, 4);
-  // A write outside the lock of a network fileblock is the caller's own risk:
-  // nothing would clear the flag it set.
-  const NetState* ns = call.of().net.get();
-  if (!(no_lock && ns && !ns->locked) && !call.Finish(BeginChange(fb))) return;
   if (!call.Finish(WriteRecord(fb, recno, rec))) return;
   if (call.of().save_mode && !call.of().network) call.Finish(FileFlush(fb.data));
 }

@@ -228,17 +228,12 @@ Status Publish(OpenFileblock& of) {
   // The change is on disk before the others hear of it and the flag goes.
   DIDUR_TRY(SyncChanges(fb));
   std::vector<std::uint8_t> change(static_cast<std::size_t>(ns.slot_bytes), 0);
-  bool parts = every || fb.header_changed_since_lock;
-  if (parts) SetBit(change, 0);
-  for (int k = 1; k <= num_keys; ++k) {
-    if (!every && !fb.ix(k).changed_since_lock) continue;
-    SetBit(change, k);
-    parts = true;
-  }
   SetBit(change, num_keys + 1);
-  // Records' contents alone are read from the file each time: nothing to
-  // tell the others.
-  if (parts) DIDUR_TRY(WriteSlotArea(of.dia, ns, every ? AllBits(ns, num_keys) : change, every));
+  if (every || fb.header_changed_since_lock) SetBit(change, 0);
+  for (int k = 1; k <= num_keys; ++k) {
+    if (every || fb.ix(k).changed_since_lock) SetBit(change, k);
+  }
+  DIDUR_TRY(WriteSlotArea(of.dia, ns, every ? AllBits(ns, num_keys) : change, every));
   if (fb.damaged) return kOk;
   const std::uint8_t zero = 0;
   DIDUR_TRY(FileWriteAt(fb.data, kUpdateFlagOffset, &zero, 1));
