@@ -382,6 +382,10 @@ void TBrowKartPod::ShowStatementParams() { ShowWithCurrentCard("ParametryF6"); }
 void TBrowKartPod::TransferCards() {
   Tax.TransferMode = "01";
   ShowWithCurrentCard("ParametryF8");
+  // The transfer wrote entries and sums through its own reads: the clerk
+  // sees them under the card at once, without moving the cursor.
+  TBtTable& cards = DMDidur1->KoKartPod;
+  if (cards.Active() && !cards.IsEmpty()) cards.Resync();
 }
 
 void TBrowKartPod::ViewCurrentSkladKartPod() {

@@ -49,10 +49,13 @@ class HandedCard : public ModalForm {
  public:
   explicit HandedCard(const QString& name) : ModalForm(name) {}
   static inline std::vector<std::pair<std::string, Record>> seen;
+  // What the stood-in window writes while it is shown.
+  static inline std::function<void()> writes;
 
  protected:
   void FormShow() override {
     seen.emplace_back(objectName().toStdString(), Tax.CurKartPod);
+    if (writes) writes();
     QTimer::singleShot(0, this, [this] { reject(); });
   }
 };
@@ -63,6 +66,7 @@ class TaxCards : public TaxTest {
     TaxTest::SetUp();
     // Stand-ins for the windows of the later steps.
     HandedCard::seen.clear();
+    HandedCard::writes = nullptr;
     CreateWindows([] {
       for (const char* name : {"ParametryPIT11", "ParametryPIT4", "ParametryPIT4R", "ParametryPIT40", "ParametryF6",
                                "ParametryF8"}) {
@@ -366,6 +370,29 @@ TEST_F(TaxCards, EveryActionHandsOverOnlyTheListedFieldsOfTheCard) {
   EXPECT_EQ(names, (std::vector<std::string>{"ParametryPIT4R", "ParametryPIT11", "ParametryPIT40", "ParametryPIT4",
                                              "ParametryF6", "ParametryF8"}));
   EXPECT_EQ(Tax.TransferMode, "01");
+}
+
+// The transfer writes entries through its own handles: back in the browser,
+// the clerk sees the card's new month without moving the cursor.
+TEST_F(TaxCards, EntriesWrittenByTheTransferShowAtOnce) {
+  Record card(L::KarPod);
+  card.SetStr("Indeksosob", "777777");
+  Put(FileSet::KartPod, card);
+  Browse([&] {
+    GoTo("777777");
+    for (int entries : {0, 1}) {
+      SCOPED_TRACE(entries);
+      ASSERT_EQ(browser->XDBGridSkKaPod->model()->rowCount(), entries);
+      const char* month = entries == 0 ? "03" : "04";
+      HandedCard::writes = [&] { Put(FileSet::SkladKartPod, Entry("777777", month, 1000)); };
+      browser->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+      QTest::keyClick(browser->XDBGrid1, Qt::Key_F8);
+      EXPECT_EQ(browser->XDBGridSkKaPod->model()->rowCount(), entries + 1);
+      EXPECT_EQ(CurrentIndex(), "777777");
+    }
+  });
+  HandedCard::writes = nullptr;
 }
 
 // Stored codes through the editor and back: known codes kept, unknown

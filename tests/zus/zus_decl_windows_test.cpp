@@ -275,6 +275,7 @@ TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
   // The browser, not an earlier test, provides the ZUS transfer.
   Tax.TransferToZusOsob = nullptr;
   Activate();
+  const int months_before = browser->XDBGridSkZusOsob->model()->rowCount();
   bool shown = false;
   QString viewed;
   OnNextModal<TParametryF8>([&](TParametryF8& w) {
@@ -290,6 +291,8 @@ TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
   EXPECT_EQ(Tax.TransferMode, "02");
   EXPECT_TRUE(viewed.endsWith(QStringLiteral("x1.txt"))) << viewed.toStdString();
   ASSERT_TRUE(Find(FileSet::SkladZusOsob, ZusCardKey(index) + "3 ", entry));
+  // The clerk sees the new month under the card at once.
+  EXPECT_EQ(browser->XDBGridSkZusOsob->model()->rowCount(), months_before + 1);
   QFile report(QStringLiteral("x1.txt"));
   ASSERT_TRUE(report.open(QIODevice::ReadOnly));
   EXPECT_TRUE(report.readAll().contains("DANYCH DO KARTOTEK ZUS"));

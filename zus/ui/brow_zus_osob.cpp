@@ -339,6 +339,9 @@ void TBrowZusOsob::TransferCards() {
   // this hook: tax does not depend on zus.
   Tax.TransferToZusOsob = [] { return TransferToZusOsob(Tax.TransferParams.Rok, Tax.TransferParams.Miesiac); };
   ShowWindow("ParametryF8");
+  // The transfer wrote entries and sums through its own reads: the clerk
+  // sees them under the card at once, without moving the cursor.
+  if (Cards().Active() && !Cards().IsEmpty()) Cards().Resync();
 }
 
 void TBrowZusOsob::ShowMonth() {
