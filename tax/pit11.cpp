@@ -21,6 +21,11 @@ void Pit11Rec::ClearRows() const {
   for (int i = l.IndexOf("E36"); i <= last; ++i) SetReal(l.At(i), 0);
 }
 
+double ContractIncome(double amount, double contributions, double percent) {
+  const double check = ThroughReal48(amount * percent / 100);
+  return std::fabs(contributions - check) <= 0.2 ? amount : amount + contributions;
+}
+
 namespace {
 
 void AddTo(const Pit11Rec& rec, std::string_view field, double v) { rec.SetReal(field, rec.Real(field) + v); }
@@ -42,10 +47,8 @@ void AddEntry(const Record& e, double threshold, Pit11Rec& rec) {
 
   const double contract = e.Real("UmZlecB");
   if (contract - threshold > 0.001) {
-    // Contributions of 18.71 % (within 0.2) mean the amount holds them.
-    const double check = ThroughReal48(contract * 18.71 / 100);
     const double zus_contract = e.Real("PracSumaZusOsZ");
-    AddTo(rec, "E54", std::fabs(zus_contract - check) <= 0.2 ? contract : contract + zus_contract);
+    AddTo(rec, "E54", ContractIncome(contract, zus_contract, 18.71));
     AddTo(rec, "E55", e.Real("UmZlecK"));
     AddTo(rec, "N1_6", zus_contract);
     rec.SetReal("E56", rec.Real("E54") - rec.Real("E55"));

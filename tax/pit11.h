@@ -94,6 +94,11 @@ void ReadPitPayer();
 // The personnel record of the index into Records.CurOsoba; false when the
 // person has none (CurOsoba then holds only the index).
 bool ReadPitPerson(std::string_view index);
+// A month's contract income as the yearly forms take it: the amount alone
+// when the contributions are percent % of it (within 0.2), which means the
+// amount holds them, else the amount and the contributions.
+double ContractIncome(double amount, double contributions, double percent);
+
 // The tax office of the code into Records.CurUrzadSk; empty when the code
 // is empty or unknown.
 void ReadPitTaxOffice(std::string_view code);

@@ -4,10 +4,10 @@
 
 #include "data/amounts.h"
 #include "data/data_module.h"
-#include "data/row_fields.h"
 #include "data/date_text.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
+#include "data/row_fields.h"
 #include "isam/real48.h"
 #include "platform/prompts.h"
 #include "tax/pit11.h"

@@ -7,11 +7,11 @@
 #include "data/amounts.h"
 #include "data/config_records.h"
 #include "data/data_module.h"
-#include "data/row_fields.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "isam/real48.h"
 #include "tax/pit11.h"
@@ -43,10 +43,8 @@ void AddEntry(const Record& e, double threshold, Pit40Rec& rec) {
 
   const double contract = e.Real("UmZlecB");
   if (contract - threshold > 0.001) {
-    // Contributions of 13.71 % (within 0.2) mean the amount holds them.
-    const double check = ThroughReal48(contract * 13.71 / 100);
     const double zus_contract = e.Real("PracSumaZusOsZ");
-    Add(rec, "F5_1", std::fabs(zus_contract - check) <= 0.2 ? contract : contract + zus_contract);
+    Add(rec, "F5_1", ContractIncome(contract, zus_contract, 13.71));
     Add(rec, "F5_2", e.Real("UmZlecK"));
     Add(rec, "F5_4", e.Real("UmZlecZ"));
     Add(rec, "F5SSpol", zus_contract);
