@@ -432,12 +432,6 @@ TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChangesAndDismissals) {
   ASSERT_EQ(ExportKeduZua(), "ZUSZUA.KDU");
   KeduRead r = ReadKeduFile("ZUSZUA.KDU");
   ASSERT_TRUE(r.ok()) << r.FirstFault();
-  auto block = [](const KeduDocument& d, const char* tag) {
-    for (const KeduBlock& b : d.blocks)
-      if (b.tag == tag) return b.values;
-    ADD_FAILURE() << "no " << tag;
-    return std::vector<std::string>{};
-  };
   ASSERT_EQ(r.documents.size(), changed.size());
   for (std::size_t i = 0; i < changed.size(); ++i) {
     const Record& c = changes.at(changed[i]);
@@ -445,10 +439,10 @@ TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChangesAndDismissals) {
     date = date.substr(0, 2) + date.substr(3, 2) + date.substr(6, 4);
     const std::string incapacity = TrimRight(c.Str("KodNiezdDoPrac"));
     const KeduDocument& d = r.documents[i];
-    EXPECT_EQ(block(d, "TYUB")[0], c.Str("KodTUbezp")) << changed[i];
-    EXPECT_EQ(block(d, "DOWP")[1], date) << changed[i];
-    EXPECT_EQ(block(d, "DOOU")[0], date) << changed[i];
-    EXPECT_EQ(block(d, "IODZ")[2], incapacity.empty() ? "01" : incapacity) << changed[i];
+    EXPECT_EQ(BlockValues(d, "TYUB")[0], c.Str("KodTUbezp")) << changed[i];
+    EXPECT_EQ(BlockValues(d, "DOWP")[1], date) << changed[i];
+    EXPECT_EQ(BlockValues(d, "DOOU")[0], date) << changed[i];
+    EXPECT_EQ(BlockValues(d, "IODZ")[2], incapacity.empty() ? "01" : incapacity) << changed[i];
   }
 
   int dismissals = 0;
@@ -492,7 +486,7 @@ TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChangesAndDismissals) {
     ASSERT_TRUE(r.ok()) << r.FirstFault();
     ASSERT_EQ(r.documents.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      const std::vector<std::string> w = block(r.documents[i], "WUBD");
+      const std::vector<std::string> w = BlockValues(r.documents[i], "WUBD");
       ASSERT_EQ(w.size(), 16u);
       EXPECT_EQ(w[0], expected[i].title) << expected[i].index;
       EXPECT_EQ(w[2], expected[i].date) << expected[i].index;

@@ -490,12 +490,6 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
   ASSERT_EQ(ExportKeduZua(), "ZUSZUA.KDU");
   KeduRead r = ReadKeduFile("ZUSZUA.KDU");
   ASSERT_TRUE(r.ok()) << r.FirstFault();
-  auto block = [](const KeduDocument& d, const char* tag) {
-    for (const KeduBlock& b : d.blocks)
-      if (b.tag == tag) return b.values;
-    ADD_FAILURE() << "no " << tag;
-    return std::vector<std::string>{};
-  };
   // U1 and U4 by their changes, U2 and U6 by their hire dates.
   struct Expected {
     const char* title;
@@ -511,17 +505,17 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
     for (const KeduBlock& b : d.blocks) tags.push_back(b.tag);
     EXPECT_EQ(tags, (std::vector<std::string>{"DOZUA", "DIPL", "DAU", "DEOZ", "TYUB", "DOWP", "DOOU", "DOBU", "DODU",
                                               "IODZ", "DOKC", "AZMO", "ADZA", "ADKB", "OPL1"}));
-    EXPECT_EQ(block(d, "TYUB")[0], expected[i].title) << i;
-    EXPECT_EQ(block(d, "DAU")[6], expected[i].born) << i;
-    EXPECT_EQ(block(d, "DOWP")[1], expected[i].from) << i;
-    EXPECT_EQ(block(d, "DOZUA")[0], "X") << i;  // "1" and "x" count as insured
-    EXPECT_EQ(block(d, "IODZ")[2], "01");
-    EXPECT_EQ(block(d, "AZMO")[1], FitStr("\xA3\xD3" "d\xAC", 26));
+    EXPECT_EQ(BlockValues(d, "TYUB")[0], expected[i].title) << i;
+    EXPECT_EQ(BlockValues(d, "DAU")[6], expected[i].born) << i;
+    EXPECT_EQ(BlockValues(d, "DOWP")[1], expected[i].from) << i;
+    EXPECT_EQ(BlockValues(d, "DOZUA")[0], "X") << i;  // "1" and "x" count as insured
+    EXPECT_EQ(BlockValues(d, "IODZ")[2], "01");
+    EXPECT_EQ(BlockValues(d, "AZMO")[1], FitStr("\xA3\xD3" "d\xAC", 26));
   }
-  EXPECT_EQ(block(r.documents[1], "ADZA")[1], FitStr("Zgierz", 26));
-  EXPECT_EQ(block(r.documents[0], "ADZA")[1], std::string(26, ' '));
-  EXPECT_EQ(block(r.documents[0], "ADKB")[1], FitStr("Zgierz", 26));
-  EXPECT_EQ(block(r.documents[3], "ADKB")[0], std::string(5, ' '));
+  EXPECT_EQ(BlockValues(r.documents[1], "ADZA")[1], FitStr("Zgierz", 26));
+  EXPECT_EQ(BlockValues(r.documents[0], "ADZA")[1], std::string(26, ' '));
+  EXPECT_EQ(BlockValues(r.documents[0], "ADKB")[1], FitStr("Zgierz", 26));
+  EXPECT_EQ(BlockValues(r.documents[3], "ADKB")[0], std::string(5, ' '));
 
   // A contract of mandate and no first hire date: U5 is registered too.
   p.RodzajUmowy = "2";
@@ -530,8 +524,8 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
   r = ReadKeduFile("ZUSZUA.KDU");
   ASSERT_TRUE(r.ok()) << r.FirstFault();
   ASSERT_EQ(r.documents.size(), 5u);
-  EXPECT_EQ(block(r.documents[1], "TYUB")[0], "041100");
-  EXPECT_EQ(block(r.documents[1], "DOWP")[0], std::string(6, ' '));
+  EXPECT_EQ(BlockValues(r.documents[1], "TYUB")[0], "041100");
+  EXPECT_EQ(BlockValues(r.documents[1], "DOWP")[0], std::string(6, ' '));
 }
 
 // The RSA export's sources: attendance records and payroll cards with

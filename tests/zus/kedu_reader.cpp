@@ -1,5 +1,7 @@
 #include "tests/zus/kedu_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -200,6 +202,13 @@ KeduRead ReadKeduFile(const std::string& path) {
     r.documents.push_back(doc);
   }
   return r;
+}
+
+std::vector<std::string> BlockValues(const KeduDocument& d, const std::string& tag) {
+  for (const KeduBlock& b : d.blocks)
+    if (b.tag == tag) return b.values;
+  ADD_FAILURE() << "no block " << tag << " in " << d.kind;
+  return std::vector<std::string>(32);
 }
 
 }  // namespace didur::testing

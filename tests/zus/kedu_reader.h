@@ -28,6 +28,10 @@ struct KeduRead {
 
 KeduRead ReadKeduFile(const std::string& path);
 
+// The values of the document's first block of the tag. A missing block fails
+// the test and reads as blank values, so that what follows can still index it.
+std::vector<std::string> BlockValues(const KeduDocument& d, const std::string& tag);
+
 // A value of hundredths as the file writes it, in złoty.
 double KeduMoney(const std::string& digits);
 
