@@ -192,11 +192,11 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
 }
 
 int RunProgram(int argc, char** argv) {
-  // The main window's picture is decoded and fontconfig reads the system's
-  // font configuration (each some milliseconds) while the application
-  // object is made.
-  StartMenuPicture();
+  // fontconfig reads the system's font configuration and the main window's
+  // picture is decoded (each some milliseconds) while the application
+  // object is made; the fonts first, as the longer way to the first paint.
   std::jthread font_config([] { FcInit(); });
+  StartMenuPicture();
   QApplication app(argc, argv);
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
