@@ -192,12 +192,12 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
 }
 
 int RunProgram(int argc, char** argv) {
-  // fontconfig reads the system's font configuration and the main window's
-  // picture is decoded (each some milliseconds) while the application
-  // object is made; the fonts first, as the longer way to the first paint.
+  // fontconfig reads the system's font configuration (milliseconds) while
+  // the application object is made.
   std::jthread font_config([] { FcInit(); });
-  StartMenuPicture();
   QApplication app(argc, argv);
+  // Not before: a QImage asks the application for the screen's resolution.
+  StartMenuPicture();
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
   // While the windows are made: the image-format plugins are loaded (the

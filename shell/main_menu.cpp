@@ -55,10 +55,7 @@ class ToolBarBand : public QWidget {
   }
 };
 
-// Runs on a thread of its own, possibly before the application object
-// exists; *error is for the window to report. It makes no QObject (a QFile
-// would be one): Qt takes the first thread that makes one for its main
-// thread.
+// Runs on a thread of its own; *error is for the window to report.
 QImage MenuPicture(std::string* error) {
   const QResource resource(QStringLiteral(":/shell/menu_picture.jpg"));
   if (!resource.isValid()) return {};

@@ -61,7 +61,8 @@ class TFMenu : public QMainWindow {
 };
 
 // Starts decoding the main window's picture on a thread of its own, for the
-// window made later to take; the program calls it before anything else.
+// window made later to take; the program calls it once the application
+// object exists.
 void StartMenuPicture();
 
 // Shows the window named object_name modally when it exists and is a modal
