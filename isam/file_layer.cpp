@@ -137,19 +137,12 @@ Status FileCreate(IsamFile& f, const std::string& raw) {
   return kOk;
 }
 
-Status FileReadUpTo(IsamFile& f, std::int64_t position, void* buf, std::size_t length, std::size_t* got) {
+Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
   DIDUR_TRY(CheckOpen(f));
   const std::int64_t r = Os().PRead(f.handle, buf, length, position);
   if (r < 0) return Fail(MapIoError(static_cast<int>(-r)));
   f.position = position + r;
-  *got = static_cast<std::size_t>(r);
-  return kOk;
-}
-
-Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
-  std::size_t got = 0;
-  DIDUR_TRY(FileReadUpTo(f, position, buf, length, &got));
-  return got < length ? Fail(10070) : kOk;
+  return static_cast<std::size_t>(r) < length ? Fail(10070) : kOk;
 }
 
 Status FileRead(IsamFile& f, void* buf, std::size_t length) { return FileReadAt(f, f.position, buf, length); }

@@ -54,8 +54,6 @@ Status FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileSha
 Status FileCreate(IsamFile& f, const std::string& name);
 Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length);
 Status FileRead(IsamFile& f, void* buf, std::size_t length);
-// Reads up to length bytes; *got receives how many the file held.
-Status FileReadUpTo(IsamFile& f, std::int64_t position, void* buf, std::size_t length, std::size_t* got);
 // A length of 0 truncates the file at the position instead.
 Status FileWriteAt(IsamFile& f, std::int64_t position, const void* buf, std::size_t length);
 Status FileWrite(IsamFile& f, const void* buf, std::size_t length);

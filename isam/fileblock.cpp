@@ -418,28 +418,28 @@ std::int32_t RecordsPerBlock(const Fileblock& fb) {
   return static_cast<std::int32_t>(sizeof(Page) / static_cast<std::size_t>(fb.header.record_length));
 }
 
-// The cached block holding record recno and the record's place in it, or
-// nullptr.
-PageBuffer* CachedRecord(Fileblock& fb, std::int32_t recno, std::size_t* at) {
+// The cached block of record recno (nullptr when none) and the record's
+// place in it; *held tells whether the block holds the record.
+PageBuffer* RecordBlock(Fileblock& fb, std::int32_t recno, std::size_t* slot, bool* held) {
   const std::int32_t per_block = RecordsPerBlock(fb);
   if (recno < 1 || per_block == 0) return nullptr;
   PageBuffer* b = fb.cache->Find(&fb, 0, (recno - 1) / per_block);
-  const std::int32_t slot = (recno - 1) % per_block;
-  if (!b || slot >= b->records) return nullptr;
-  *at = static_cast<std::size_t>(slot) * static_cast<std::size_t>(fb.header.record_length);
+  *slot = static_cast<std::size_t>((recno - 1) % per_block);
+  *held = b && b->held[*slot];
   return b;
 }
 
-// Bytes written into record recno at offset `from` reach its cached copy.
-void RecordWritten(Fileblock& fb, std::int32_t recno, std::size_t from, const void* bytes, std::size_t n) {
-  std::size_t at = 0;
-  if (PageBuffer* b = CachedRecord(fb, recno, &at)) std::memcpy(b->bytes() + at + from, bytes, n);
+std::uint8_t* RecordBytes(const Fileblock& fb, PageBuffer* b, std::size_t slot) {
+  return b->bytes() + slot * static_cast<std::size_t>(fb.header.record_length);
 }
 
 Status WriteRecordBytes(Fileblock& fb, std::int32_t recno, std::size_t from, const void* bytes, std::size_t n) {
   DIDUR_TRY(FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length + static_cast<std::int64_t>(from),
                         bytes, n));
-  RecordWritten(fb, recno, from, bytes, n);
+  // The cached copy follows.
+  std::size_t slot = 0;
+  bool held = false;
+  if (PageBuffer* b = RecordBlock(fb, recno, &slot, &held); held) std::memcpy(RecordBytes(fb, b, slot) + from, bytes, n);
   return kOk;
 }
 
@@ -452,32 +452,24 @@ Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec) {
 
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
   const std::size_t rl = static_cast<std::size_t>(fb.header.record_length);
-  std::size_t at = 0;
-  if (PageBuffer* b = CachedRecord(fb, recno, &at)) {
-    std::memcpy(rec, b->bytes() + at, rl);
+  std::size_t slot = 0;
+  bool held = false;
+  PageBuffer* b = RecordBlock(fb, recno, &slot, &held);
+  if (held) {
+    std::memcpy(rec, RecordBytes(fb, b, slot), rl);
     return kOk;
   }
   // The header is read as it stands; a record too large for a buffer too.
   const std::int32_t per_block = RecordsPerBlock(fb);
   if (recno < 1 || per_block == 0) return ReadRecordUncached(fb, recno, rec);
-  const std::int32_t block = (recno - 1) / per_block;
-  PageBuffer* b = fb.cache->Find(&fb, 0, block);
-  if (!b) DIDUR_TRY(TakeBuffer(*fb.cache, &b));
-  // The whole block in one read, up to the end of the file.
-  const std::int64_t first = std::int64_t{block} * per_block + 1;
-  std::size_t got = 0;
-  if (const Status read = FileReadUpTo(fb.data, first * static_cast<std::int64_t>(rl), b->bytes(),
-                                       static_cast<std::size_t>(per_block) * rl, &got);
-      !read) {
-    fb.cache->Release(b);
-    return read;
+  DIDUR_TRY(ReadRecordUncached(fb, recno, rec));
+  if (!b) {
+    DIDUR_TRY(TakeBuffer(*fb.cache, &b));
+    fb.cache->Assign(b, &fb, 0, (recno - 1) / per_block);
+    fb.cache->MakeMostRecent(b);
   }
-  if (!b->owner) fb.cache->Assign(b, &fb, 0, block);
-  b->records = static_cast<int>(got / rl);
-  fb.cache->MakeMostRecent(b);
-  const std::int32_t slot = (recno - 1) % per_block;
-  if (slot >= b->records) return Fail(10070);
-  std::memcpy(rec, b->bytes() + static_cast<std::size_t>(slot) * rl, rl);
+  std::memcpy(RecordBytes(fb, b, slot), rec, rl);
+  b->held[slot] = true;
   return kOk;
 }
 

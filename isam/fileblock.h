@@ -211,8 +211,8 @@ Status WriteDataHeader(Fileblock& fb, std::uint8_t update_flag);
 Status WriteIndexHeader(Fileblock& fb, int k);
 
 // Data records. Reads and writes are not checked against the record count.
-// Records are read through the page cache in blocks of whole records of
-// about a page's size; writes go to the file at once and to a cached copy.
+// Records are held in the page cache, in blocks of about a page's size,
+// each read on its own; writes go to the file at once and to a cached copy.
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
 // From the file itself, the cache left as it is.
 Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec);

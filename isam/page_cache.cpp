@@ -44,6 +44,7 @@ void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::in
 void PageCache::Forget(PageBuffer* b) {
   if (b->owner) Unhash(b);
   b->owner = nullptr;
+  b->held.reset();
   MarkClean(b);
   b->index = 0;
   b->page_no = 0;

@@ -9,6 +9,7 @@
 // one budget and one order of use. Entry 0 of a page holds no key:
 // its child is the page's leftmost child, so that child(i) is entries[i].child
 // for i = 0 to count.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,13 +37,18 @@ struct Page {
 
 struct Fileblock;
 
+// Records a buffer holds at most: a page's bytes over the shortest record.
+inline constexpr std::size_t kBlockRecords = sizeof(Page) / 21;
+
 struct PageBuffer {
   const Fileblock* owner = nullptr;  // nullptr: free
   int index = 0;                     // index number 1..n; 0 a block of records
   std::int32_t page_no = 0;          // of a block of records: the block number
   bool dirty = false;                // set through PageCache::MarkDirty; never for records
 
-  int records = 0;                   // records of the block read (fewer at the file's end)
+  // Of a block of records: which of them are held. Each is read on its
+  // own, so that a miss costs no more than a read of the record alone.
+  std::bitset<kBlockRecords> held;
   Page page;
   std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(&page); }
   PageBuffer* prev = nullptr;  // towards least recently used

@@ -193,10 +193,9 @@ TEST_F(EngineTest, FileErrorOfASharedFileblockIsALock) {
   class FailingReads : public OsEnv {
    public:
     std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
-      // Record 1 only, read alone or with the records after it: the "DIA"
-      // head read may be as long as a record, depending on the station
-      // slot drawn.
-      return n >= kRecLen && offset == kRecLen ? -EIO : OsEnv::PRead(fd, buf, n, offset);
+      // Record 1 only: the "DIA" head read may be as long as a record,
+      // depending on the station slot drawn.
+      return n == kRecLen && offset == kRecLen ? -EIO : OsEnv::PRead(fd, buf, n, offset);
     }
   } failing;
   Init(2);

@@ -198,9 +198,14 @@ TEST_F(NetworkTest, AChangeBetweenTwoStepsOfACachedWalkIsSeenAtTheNextStep) {
   EXPECT_EQ(step(), "CHANGED");
   EXPECT_EQ(key, key_of(11));
 
+  // Taken in again by one more walk, then held as before.
+  ResetKeyPosition(h, 1);
+  while (step().rfind("step", 0) != 0) {
+  }
   counting.reads = 0;
-  for (int i = 12; i < 20; ++i) ASSERT_EQ(step(), key_of(i));
-  EXPECT_EQ(counting.reads, 0) << "cached again once taken in";
+  ResetKeyPosition(h, 1);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(step(), key_of(i));
+  EXPECT_EQ(counting.reads, 0) << "cached again once walked";
   SetOsEnv(nullptr);
   writer.reset();
   DetachFileblock(h);
