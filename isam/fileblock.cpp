@@ -154,10 +154,10 @@ Status WritePageBack(Fileblock& fb, PageBuffer* b) {
   return kOk;
 }
 
-// A buffer to load a page into: the least recently used one, written back
-// first when dirty.
-Status TakeBuffer(PageCache& cache, PageBuffer** taken) {
-  PageBuffer* b = cache.LeastRecent();
+// A buffer to load a page (or a block of records) into: the least recently
+// used one (see PageCache::ForRecords), written back first when dirty.
+Status TakeBuffer(PageCache& cache, PageBuffer** taken, bool for_records = false) {
+  PageBuffer* b = for_records ? cache.ForRecords() : cache.LeastRecent();
   if (b->owner && b->dirty) {
     // The owner is one of the open fileblocks; its files are still open.
     DIDUR_TRY(WritePageBack(*const_cast<Fileblock*>(b->owner), b));
@@ -464,7 +464,7 @@ Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
   if (recno < 1 || per_block == 0) return ReadRecordUncached(fb, recno, rec);
   DIDUR_TRY(ReadRecordUncached(fb, recno, rec));
   if (!b) {
-    DIDUR_TRY(TakeBuffer(*fb.cache, &b));
+    DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
     fb.cache->Assign(b, &fb, 0, (recno - 1) / per_block);
     fb.cache->MakeMostRecent(b);
   }

@@ -9,7 +9,8 @@ namespace didur {
 int PageCache::Allocate(int count) {
   buffers_.clear();
   table_.clear();
-  lru_ = mru_ = dirty_ = nullptr;
+  lru_ = mru_ = dirty_ = block_lru_ = block_mru_ = nullptr;
+  blocks_ = 0;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<PageBuffer> b(new (std::nothrow) PageBuffer);
     if (!b) break;
@@ -32,17 +33,24 @@ std::size_t PageCache::Slot(const Fileblock* owner, int index, std::int32_t page
 void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no) {
   // A buffer given to a page holds no unwritten change of another.
   DIDUR_INVARIANT(!b->dirty);
-  if (b->owner) Unhash(b);
+  if (b->owner) {
+    if (b->index == 0) UnlinkBlock(b);
+    Unhash(b);
+  }
   b->owner = owner;
   b->index = index;
   b->page_no = page_no;
+  if (index == 0) LinkBlock(b);
   std::size_t i = Slot(owner, index, page_no);
   while (table_[i]) i = (i + 1) & (table_.size() - 1);
   table_[i] = b;
 }
 
 void PageCache::Forget(PageBuffer* b) {
-  if (b->owner) Unhash(b);
+  if (b->owner) {
+    if (b->index == 0) UnlinkBlock(b);
+    Unhash(b);
+  }
   b->owner = nullptr;
   b->held.reset();
   MarkClean(b);
@@ -114,7 +122,26 @@ void PageCache::MarkClean(PageBuffer* b) {
   b->dirty_prev = b->dirty_next = nullptr;
 }
 
+void PageCache::LinkBlock(PageBuffer* b) {
+  b->block_prev = block_mru_;
+  b->block_next = nullptr;
+  (block_mru_ ? block_mru_->block_next : block_lru_) = b;
+  block_mru_ = b;
+  ++blocks_;
+}
+
+void PageCache::UnlinkBlock(PageBuffer* b) {
+  (b->block_prev ? b->block_prev->block_next : block_lru_) = b->block_next;
+  (b->block_next ? b->block_next->block_prev : block_mru_) = b->block_prev;
+  b->block_prev = b->block_next = nullptr;
+  --blocks_;
+}
+
 void PageCache::MakeMostRecent(PageBuffer* b) {
+  if (b->owner && b->index == 0 && b != block_mru_) {
+    UnlinkBlock(b);
+    LinkBlock(b);
+  }
   if (b == mru_) return;
   Unlink(b);
   Append(b);

@@ -55,6 +55,8 @@ struct PageBuffer {
   PageBuffer* next = nullptr;  // towards most recently used
   PageBuffer* dirty_prev = nullptr;
   PageBuffer* dirty_next = nullptr;
+  PageBuffer* block_prev = nullptr;  // the blocks of records, in order of use
+  PageBuffer* block_next = nullptr;
 };
 
 class PageCache {
@@ -81,6 +83,10 @@ class PageCache {
   // The least recently used buffer, to be reused (the caller writes it back
   // first when it is dirty).
   PageBuffer* LeastRecent() { return lru_; }
+  // The buffer a block of records is to take: once blocks of records hold
+  // half the buffers, the least recently used of them, so that records read
+  // once never crowd the index pages out of more than half the cache.
+  PageBuffer* ForRecords() { return 2 * blocks_ >= static_cast<int>(buffers_.size()) ? block_lru_ : lru_; }
   void MakeMostRecent(PageBuffer* b);
   // Releases a buffer (owner none, clean) to the least recently used end,
   // so that free buffers are taken first and the owned ones keep their
@@ -120,6 +126,12 @@ class PageCache {
   PageBuffer* lru_ = nullptr;
   PageBuffer* mru_ = nullptr;
   PageBuffer* dirty_ = nullptr;
+  PageBuffer* block_lru_ = nullptr;
+  PageBuffer* block_mru_ = nullptr;
+  int blocks_ = 0;
+
+  void LinkBlock(PageBuffer* b);
+  void UnlinkBlock(PageBuffer* b);
 };
 
 }  // namespace didur

@@ -461,6 +461,31 @@ TEST(PageCacheRing, LeastRecentlyUsedBufferIsReusedAndFreedOnesFirst) {
   EXPECT_EQ(cache.Find(&owner, 1, 3), nullptr);
 }
 
+// Blocks of records read once take the least recently used buffer until
+// they hold half the cache, then one another's: the index pages keep the
+// other half however many records pass.
+TEST(PageCacheRing, RecordsTakeAtMostHalfTheBuffers) {
+  PageCache cache;
+  ASSERT_EQ(cache.Allocate(8), 8);
+  Fileblock owner;
+  auto take = [&](PageBuffer* b, int index, std::int32_t n) {
+    cache.Forget(b);
+    cache.Assign(b, &owner, index, n);
+    cache.MakeMostRecent(b);
+  };
+  for (int page = 1; page <= 8; ++page) take(cache.LeastRecent(), 1, page);
+  for (int block = 0; block < 100; ++block) take(cache.ForRecords(), 0, block);
+  int pages = 0;
+  for (int page = 1; page <= 8; ++page) pages += cache.Find(&owner, 1, page) != nullptr;
+  EXPECT_EQ(pages, 4);
+  EXPECT_NE(cache.Find(&owner, 0, 99), nullptr);
+  // A block in use again is the last of them to go.
+  cache.Find(&owner, 0, 96);
+  for (int block = 100; block < 103; ++block) take(cache.ForRecords(), 0, block);
+  EXPECT_NE(cache.Find(&owner, 0, 96), nullptr);
+  EXPECT_EQ(cache.Find(&owner, 0, 97), nullptr);
+}
+
 // Pages come and go in every order; each lookup finds exactly the buffer
 // that holds the page, however the pages collide in the cache's table.
 TEST(PageCacheRing, LookupsFollowEveryAssignmentAndRelease) {
