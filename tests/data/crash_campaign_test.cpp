@@ -69,9 +69,9 @@ struct RegressionPoint {
   const char* fault;
 };
 constexpr RegressionPoint kRegressionPoints[] = {
-    {"net", 8, "a rebuild killed between its copy and its re-index left a data file that declares no "
-               "indexes; the open attached it and served no key"},
-    {"net", 13, "a re-index killed half-way left a sound index short of keys and the data file unmarked; "
+    {"net", 10, "a rebuild killed between its copy and its re-index left a data file that declares no "
+                "indexes; the open attached it and served no key"},
+    {"net", 18, "a re-index killed half-way left a sound index short of keys and the data file unmarked; "
                 "the open took the index for whole"},
     {"save", 9, "a rebuild killed after its new data file took the name left the save copy; every later "
                 "rebuild was refused (10465)"},
@@ -314,8 +314,9 @@ TEST_P(CrashCampaign, EveryChangeLoggedSurvivesAKillAtAnyChangePoint) {
     for (const RegressionPoint& r : kRegressionPoints)
       if (std::string(r.mode) == mode) drawn.insert(before_rebuild + r.after_rebuild + 1);
   }
-  std::printf("seed %u, %s mode, %ld change points, %s:%s\n", kSeed, mode, changes,
-              external ? "killed after microseconds" : "killed before changes", list.str().c_str());
+  std::printf("seed %u, %s mode, %ld change points (the rebuild's from %ld on), %s:%s\n", kSeed, mode, changes,
+              before_rebuild + 1, external ? "killed after microseconds" : "killed before changes",
+              list.str().c_str());
 
   int recovered = 0, repaired = 0, finished = 0;
   long lost = 0;
