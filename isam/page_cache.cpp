@@ -9,7 +9,7 @@ namespace didur {
 int PageCache::Allocate(int count) {
   buffers_.clear();
   table_.clear();
-  lru_ = mru_ = dirty_ = block_lru_ = block_mru_ = nullptr;
+  lru_ = mru_ = dirty_ = dirty_last_ = block_lru_ = block_mru_ = nullptr;
   blocks_ = 0;
   for (int i = 0; i < count; ++i) {
     std::unique_ptr<PageBuffer> b(new (std::nothrow) PageBuffer);
@@ -77,18 +77,30 @@ void PageCache::Unhash(PageBuffer* b) {
   table_[hole] = nullptr;
 }
 
-void PageCache::Unlink(PageBuffer* b) {
-  (b->prev ? b->prev->next : lru_) = b->next;
-  (b->next ? b->next->prev : mru_) = b->prev;
-  b->prev = b->next = nullptr;
+namespace {
+
+// The three lists of buffers (the ring, the dirty ones, the blocks of
+// records) each run through a pair of links of their own.
+template <PageBuffer* PageBuffer::*Prev, PageBuffer* PageBuffer::*Next>
+void Unlist(PageBuffer*& first, PageBuffer*& last, PageBuffer* b) {
+  (b->*Prev ? (b->*Prev)->*Next : first) = b->*Next;
+  (b->*Next ? (b->*Next)->*Prev : last) = b->*Prev;
+  b->*Prev = b->*Next = nullptr;
 }
 
-void PageCache::Append(PageBuffer* b) {
-  b->prev = mru_;
-  b->next = nullptr;
-  (mru_ ? mru_->next : lru_) = b;
-  mru_ = b;
+template <PageBuffer* PageBuffer::*Prev, PageBuffer* PageBuffer::*Next>
+void Enlist(PageBuffer*& first, PageBuffer*& last, PageBuffer* b) {
+  b->*Prev = last;
+  b->*Next = nullptr;
+  (last ? last->*Next : first) = b;
+  last = b;
 }
+
+}  // namespace
+
+void PageCache::Unlink(PageBuffer* b) { Unlist<&PageBuffer::prev, &PageBuffer::next>(lru_, mru_, b); }
+
+void PageCache::Append(PageBuffer* b) { Enlist<&PageBuffer::prev, &PageBuffer::next>(lru_, mru_, b); }
 
 const PageBuffer* PageCache::Peek(const Fileblock* owner, int index, std::int32_t page_no) const {
   if (table_.empty()) return nullptr;
@@ -108,32 +120,22 @@ PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page
 void PageCache::MarkDirty(PageBuffer* b) {
   if (b->dirty) return;
   b->dirty = true;
-  b->dirty_prev = nullptr;
-  b->dirty_next = dirty_;
-  if (dirty_) dirty_->dirty_prev = b;
-  dirty_ = b;
+  Enlist<&PageBuffer::dirty_prev, &PageBuffer::dirty_next>(dirty_, dirty_last_, b);
 }
 
 void PageCache::MarkClean(PageBuffer* b) {
   if (!b->dirty) return;
   b->dirty = false;
-  (b->dirty_prev ? b->dirty_prev->dirty_next : dirty_) = b->dirty_next;
-  if (b->dirty_next) b->dirty_next->dirty_prev = b->dirty_prev;
-  b->dirty_prev = b->dirty_next = nullptr;
+  Unlist<&PageBuffer::dirty_prev, &PageBuffer::dirty_next>(dirty_, dirty_last_, b);
 }
 
 void PageCache::LinkBlock(PageBuffer* b) {
-  b->block_prev = block_mru_;
-  b->block_next = nullptr;
-  (block_mru_ ? block_mru_->block_next : block_lru_) = b;
-  block_mru_ = b;
+  Enlist<&PageBuffer::block_prev, &PageBuffer::block_next>(block_lru_, block_mru_, b);
   ++blocks_;
 }
 
 void PageCache::UnlinkBlock(PageBuffer* b) {
-  (b->block_prev ? b->block_prev->block_next : block_lru_) = b->block_next;
-  (b->block_next ? b->block_next->block_prev : block_mru_) = b->block_prev;
-  b->block_prev = b->block_next = nullptr;
+  Unlist<&PageBuffer::block_prev, &PageBuffer::block_next>(block_lru_, block_mru_, b);
   --blocks_;
 }
 

@@ -126,6 +126,7 @@ class PageCache {
   PageBuffer* lru_ = nullptr;
   PageBuffer* mru_ = nullptr;
   PageBuffer* dirty_ = nullptr;
+  PageBuffer* dirty_last_ = nullptr;
   PageBuffer* block_lru_ = nullptr;
   PageBuffer* block_mru_ = nullptr;
   int blocks_ = 0;
