@@ -835,7 +835,7 @@ bool TBtTable::Locate(const std::string&, const std::string& key_values, LocateO
     Resync(true, true);
     if (AfterScroll) AfterScroll(*this);
   } else {
-    RestoreEnginePosition();
+    CheckFound();
   }
   Engine.reset();
   return found;
@@ -875,6 +875,9 @@ std::optional<std::vector<std::string>> TBtTable::Lookup(const std::string&,
   } else if (Engine.EngineOk) {
     // A key found past the text is no match.
     Engine.fail(10210);
+  } else {
+    CheckFound();
+    return result;
   }
   RestoreEnginePosition();
   return result;
@@ -884,8 +887,20 @@ bool TBtTable::KeyExists(const std::string& key) {
   std::int32_t recno = 0;
   FindExactKey(Fileblock, cur_index_, recno, key);
   const bool found = Engine.EngineOk;
-  RestoreEnginePosition();
+  if (found)
+    RestoreEnginePosition();
+  else
+    CheckFound();
   return found;
+}
+
+// A search that could not read for another station's lock is an error, not
+// an answer of "absent": the caller would otherwise add a duplicate or
+// report a record lost.
+void TBtTable::CheckFound() {
+  const int code = Engine.EngineError;
+  RestoreEnginePosition();
+  if (ErrorClassOf(code) == kLockedClass) throw EBTreeError(FileName, code);
 }
 
 // ---------------------------------------------------------------------------

@@ -193,6 +193,7 @@ class TBtTable : public TDataSet {
   [[noreturn]] void RaiseWith(int code);
   [[noreturn]] void RaiseRecordGone();
   void MasterChanged(bool pad);
+  void CheckFound();
 
   TBtLayout layout_;
   TIndexDefs index_defs_;

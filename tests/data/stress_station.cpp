@@ -59,7 +59,7 @@ class KeepWaiting : public Prompts {
   int open_questions_ = 0;
 };
 
-bool LockError(int code) { return code == 10330 || code == 10399 || code == 10398; }
+bool LockError(int code) { return ErrorClassOf(code) == kLockedClass || code == 10398; }
 
 // Runs a table change again, from browsing, while the file lock cannot be
 // had in time.

@@ -2,6 +2,7 @@
 // process changing the same records.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "isam/engine_internal.h"
@@ -132,6 +133,33 @@ TEST_F(BtTableNetTest, ALockNotHadInTimeRaisesAtOnce) {
   table->Cancel();
   AddPerson(*table, "4", "NOWY", "A4");
   EXPECT_EQ(RecordsInUse(table->Fileblock), 4);
+}
+
+// A search that cannot read for the other station's lock says so; it never
+// answers that the record is absent.
+TEST_F(BtTableNetTest, ASearchBlockedByALockRaisesInsteadOfFindingNothing) {
+  NoWaitEnv no_wait;
+  SetOsEnv(&no_wait);
+  Station other;
+  ASSERT_EQ(other.Ask("open"), "0");
+  ASSERT_EQ(other.Ask("lock"), "0");
+  const std::function<bool()> searches[] = {
+      [&] { return table->Locate("", "2     ", {}); },
+      [&] { return table->KeyExists("2     "); },
+      [&] { return table->Lookup("", std::string("2     "), "Nazwa").has_value(); },
+  };
+  for (const auto& search : searches) {
+    try {
+      search();
+      ADD_FAILURE() << "the search answered";
+    } catch (const EBTreeError& e) {
+      EXPECT_EQ(ErrorClassOf(e.ErrorCode()), kLockedClass) << e.ErrorCode();
+    }
+  }
+  ASSERT_EQ(other.Ask("unlock"), "0");
+  for (const auto& search : searches) EXPECT_TRUE(search());
+  EXPECT_FALSE(table->Locate("", "7     ", {}));
+  EXPECT_FALSE(table->KeyExists("7     "));
 }
 
 }  // namespace
