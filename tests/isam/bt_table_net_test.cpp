@@ -34,9 +34,19 @@ class BtTableNetTest : public ::testing::Test {
     AddPerson(*table, "3", "ZIELINSKI", "A3", 300);
   }
   void TearDown() override {
+    other.reset();
     SetOsEnv(nullptr);
     table.reset();
     Isam.reset();
+  }
+  // Another station, in a process of its own, holding the whole file's
+  // lock; this station's lock tries do not sleep.
+  Station& LockedByAnotherStation() {
+    SetOsEnv(&no_wait);
+    other = std::make_unique<Station>();
+    EXPECT_EQ(other->Ask("open"), "0");
+    EXPECT_EQ(other->Ask("lock"), "0");
+    return *other;
   }
   std::string Kwoty() {
     std::string out;
@@ -46,6 +56,8 @@ class BtTableNetTest : public ::testing::Test {
   }
 
   std::unique_ptr<TBtTable> table;
+  NoWaitEnv no_wait;
+  std::unique_ptr<Station> other;
 };
 
 TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNothing) {
@@ -117,11 +129,7 @@ TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNoth
 }
 
 TEST_F(BtTableNetTest, ALockNotHadInTimeRaisesAtOnce) {
-  NoWaitEnv no_wait;
-  SetOsEnv(&no_wait);
-  Station other;
-  ASSERT_EQ(other.Ask("open"), "0");
-  ASSERT_EQ(other.Ask("lock"), "0");
+  Station& other = LockedByAnotherStation();
   try {
     AddPerson(*table, "4", "NOWY", "A4");
     ADD_FAILURE();
@@ -138,11 +146,7 @@ TEST_F(BtTableNetTest, ALockNotHadInTimeRaisesAtOnce) {
 // A search that cannot read for the other station's lock says so; it never
 // answers that the record is absent.
 TEST_F(BtTableNetTest, ASearchBlockedByALockRaisesInsteadOfFindingNothing) {
-  NoWaitEnv no_wait;
-  SetOsEnv(&no_wait);
-  Station other;
-  ASSERT_EQ(other.Ask("open"), "0");
-  ASSERT_EQ(other.Ask("lock"), "0");
+  Station& other = LockedByAnotherStation();
   const std::function<bool()> searches[] = {
       [&] { return table->Locate("", "2     ", {}); },
       [&] { return table->KeyExists("2     "); },
