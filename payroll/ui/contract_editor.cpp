@@ -153,13 +153,9 @@ void ContractEditor::BuildForm() {
   TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
   PageControl1->addTab(TabSheet2, QStringLiteral("Dane rachunku "));
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BitBtn1 = AddRowButton(buttons, "BitBtn1", QStringLiteral("Zapisz"));
-  BitBtn2 = AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"));
-  layout->addLayout(buttons);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { ZapiszClick(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, QStringLiteral("Zapisz"), [this] { ZapiszClick(); });
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
 
   QWidget* previous = nullptr;
   for (const Bound& b : bound_) {

@@ -78,6 +78,18 @@ QPushButton* ModalForm::AddRowButton(QBoxLayout* row, const char* name, const QS
   return button;
 }
 
+ModalForm::OkCancelRow ModalForm::AddOkCancelRow(QBoxLayout* layout, const QString& ok_caption,
+                                                 std::function<void()> on_ok) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  OkCancelRow row{AddRowButton(buttons, "BitBtn1", ok_caption),
+                  AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"))};
+  layout->addLayout(buttons);
+  BindButton(row.ok, ModalResult::Ok, std::move(on_ok));
+  BindButton(row.cancel, ModalResult::Cancel);
+  return row;
+}
+
 void ModalForm::AddFunctionKey(const QKeySequence& key, std::function<void()> handler) {
   auto* shortcut = new QShortcut(key, this);
   shortcut->setContext(Qt::WindowShortcut);

@@ -43,6 +43,13 @@ class ModalForm : public QDialog {
   // A push button of the window, named and captioned, appended to a row of
   // buttons; never the default button, so that Enter keeps moving on.
   QPushButton* AddRowButton(QBoxLayout* row, const char* name, const QString& caption);
+  // The closing row at the window's foot, on the right: "BitBtn1" with the
+  // caption closes with OK after on_ok, "BitBtn2" "Anuluj" cancels.
+  struct OkCancelRow {
+    QPushButton* ok;
+    QPushButton* cancel;
+  };
+  OkCancelRow AddOkCancelRow(QBoxLayout* layout, const QString& ok_caption, std::function<void()> on_ok = {});
 
   // A key that acts whichever control of the window has focus (F2, F3, ...).
   // A control that claims the key itself (a field's F1 hook) keeps it.

@@ -191,13 +191,9 @@ void TDaneKartPod::BuildForm() {
   amounts->setColumnStretch(3, 1);
   layout->addLayout(amounts);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BitBtn1 = AddRowButton(buttons, "BitBtn1", QStringLiteral("Zapisz"));
-  BitBtn2 = AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"));
-  layout->addLayout(buttons);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, QStringLiteral("Zapisz"), [this] { BitBtn1Click(); });
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
 
   QWidget* order[] = {EIndeksOsob,        ENazwaosob,         EImie,           ENaliczPodatek,
                       EStosujUlge1,       EStosujUlge2,       EStosujUlge0,    EStosujNizszaStope,

@@ -81,13 +81,9 @@ void TDaneSkladKartPod::BuildForm() {
   }
   layout->addLayout(groups);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BitBtn1 = AddRowButton(buttons, "BitBtn1", QStringLiteral("Zapisz"));
-  BitBtn2 = AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"));
-  layout->addLayout(buttons);
-  BindButton(BitBtn1, ModalResult::Ok);
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, QStringLiteral("Zapisz"));
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
 }
 
 bool TDaneSkladKartPod::ViewSkladKartPod(const RecordView& rec) {

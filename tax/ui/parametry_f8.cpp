@@ -31,13 +31,9 @@ void TParametryF8::BuildForm() {
   layout->addWidget(GroupBox1);
   layout->addStretch(1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BitBtn1 = AddRowButton(buttons, "BitBtn1", QStringLiteral("Twórz"));
-  BitBtn2 = AddRowButton(buttons, "BitBtn2", QStringLiteral("Anuluj"));
-  layout->addLayout(buttons);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, QStringLiteral("Twórz"), [this] { BitBtn1Click(); });
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
   setTabOrder(ParamRokMies, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
   resize(420, 180);
