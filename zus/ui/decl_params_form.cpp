@@ -40,18 +40,22 @@ void PickDeclPerson(Record& picked, PictureField* field) {
   field->setFocus();
 }
 
-std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout) {
-  auto* buttons = new QHBoxLayout;
-  auto* tworz = new QPushButton(U("Twórz"));
-  tworz->setObjectName(QStringLiteral("BitBtn1"));
-  auto* anuluj = new QPushButton(U("Anuluj"));
-  anuluj->setObjectName(QStringLiteral("BitBtn2"));
-  for (QPushButton* b : {tworz, anuluj}) b->setAutoDefault(false);
-  buttons->addStretch();
-  buttons->addWidget(tworz);
-  buttons->addWidget(anuluj);
-  layout->addLayout(buttons);
-  return {tworz, anuluj};
+void AddDeclRange(ModalForm& form, QGridLayout* grid, int& row, Record& picked, PictureField*& from,
+                  PictureField*& to, const char* from_caption, const char* to_caption) {
+  from = new PictureField(QStringLiteral("EIndeksPocz"), QStringLiteral("XXXXXXXXXXXXXX"));
+  to = new PictureField(QStringLiteral("EIndeksEnd"), QStringLiteral("XXXXXXXXXXXXXX"));
+  struct Range {
+    PictureField* field;
+    const char* caption;
+    const char* button;
+  };
+  for (const Range& r : {Range{from, from_caption, "BtnIndeksPocz"}, Range{to, to_caption, "BtnIndeksEnd"}}) {
+    const AttachedField a =
+        AttachField(grid, row++, U(r.caption), r.field, QStringLiteral("F1"), QString::fromLatin1(r.button));
+    PictureField* field = r.field;
+    form.OnClick(a.button, [&picked, field] { PickDeclPerson(picked, field); });
+    field->SetF1Handler([&picked, field] { PickDeclPerson(picked, field); });
+  }
 }
 
 void GatherDeclRange(const PictureField* date, const PictureField* from, const PictureField* to) {
@@ -101,21 +105,8 @@ void TDeclParamsForm::BuildForm() {
   const AttachedField date = AttachField(grid, row++, U("Data deklaracji :"), EDataZest, QStringLiteral("F1"),
                                          QStringLiteral("BtnDataZest"));
   AttachCalendar(EDataZest, date.button, true);
-  EIndeksPocz = new PictureField(QStringLiteral("EIndeksPocz"), QStringLiteral("XXXXXXXXXXXXXX"));
-  EIndeksEnd = new PictureField(QStringLiteral("EIndeksEnd"), QStringLiteral("XXXXXXXXXXXXXX"));
-  struct Range {
-    PictureField* field;
-    const char* caption;
-    const char* button;
-  };
-  for (const Range& r : {Range{EIndeksPocz, "Indeks początkowy do zestawienia :", "BtnIndeksPocz"},
-                         Range{EIndeksEnd, "Indeks końcowy do zestawienia :", "BtnIndeksEnd"}}) {
-    const AttachedField a = AttachField(grid, row++, U(r.caption), r.field, QStringLiteral("F1"),
-                                        QString::fromLatin1(r.button));
-    PictureField* field = r.field;
-    OnClick(a.button, [this, field] { PickDeclPerson(picked_person_, field); });
-    field->SetF1Handler([this, field] { PickDeclPerson(picked_person_, field); });
-  }
+  AddDeclRange(*this, grid, row, picked_person_, EIndeksPocz, EIndeksEnd, "Indeks początkowy do zestawienia :",
+               "Indeks końcowy do zestawienia :");
   ENumerZest = new PictureField(QStringLiteral("ENumerZest"), QStringLiteral("99"));
   AttachField(grid, row++, U("Numer deklaracji :"), ENumerZest);
   EZaMies = PictureField::Date(QStringLiteral("EZaMies"), QStringLiteral("mm"));
@@ -130,9 +121,9 @@ void TDeclParamsForm::BuildForm() {
     grid->addWidget(EZestZer, row++, 0, 1, 2, Qt::AlignLeft);
   }
   layout->addWidget(GroupBox1);
-  std::tie(BitBtn1, BitBtn2) = AddDeclButtons(layout);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { Tworz(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, U("Twórz"), [this] { Tworz(); });
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
 }
 
 void TDeclParamsForm::FormShow() {

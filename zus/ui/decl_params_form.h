@@ -11,8 +11,8 @@
 #include "data/layouts.h"
 #include "platform/widgets/modal_form.h"
 
-class QBoxLayout;
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QPushButton;
 
@@ -21,10 +21,12 @@ namespace didur {
 class PictureField;
 
 // What the declaration windows share: the person picker of an index field
-// (the field gets the person picked; Cancel leaves it), and the row of
-// "Twórz" and "Anuluj".
+// (the field gets the person picked; Cancel leaves it), and the index range's
+// two rows from the grid's row on, each field with that picker on its
+// button and F1.
 void PickDeclPerson(Record& picked, PictureField* field);
-std::pair<QPushButton*, QPushButton*> AddDeclButtons(QBoxLayout* layout);
+void AddDeclRange(ModalForm& form, QGridLayout* grid, int& row, Record& picked, PictureField*& from,
+                  PictureField*& to, const char* from_caption, const char* to_caption);
 // Zus.ZusDeclParams cleared, with the window's date and index range.
 void GatherDeclRange(const PictureField* date, const PictureField* from, const PictureField* to);
 // Whether the range's last index comes before its first, as keys.

@@ -58,21 +58,8 @@ void TRegistrationParamsForm::BuildForm() {
     AttachCalendar(field, a.button, true);
   };
   date(EDataZest, "EDataZest", texts_.date_label, "BtnDataZest");
-  EIndeksPocz = new PictureField(QStringLiteral("EIndeksPocz"), QStringLiteral("XXXXXXXXXXXXXX"));
-  EIndeksEnd = new PictureField(QStringLiteral("EIndeksEnd"), QStringLiteral("XXXXXXXXXXXXXX"));
-  struct Range {
-    PictureField* field;
-    const char* caption;
-    const char* button;
-  };
-  for (const Range& r : {Range{EIndeksPocz, "Indeks początkowy do zgłoszenia:", "BtnIndeksPocz"},
-                         Range{EIndeksEnd, "Indeks końcowy do zestawienia", "BtnIndeksEnd"}}) {
-    const AttachedField a =
-        AttachField(grid, row++, U(r.caption), r.field, QStringLiteral("F1"), QString::fromLatin1(r.button));
-    PictureField* field = r.field;
-    OnClick(a.button, [this, field] { PickDeclPerson(picked_person_, field); });
-    field->SetF1Handler([this, field] { PickDeclPerson(picked_person_, field); });
-  }
+  AddDeclRange(*this, grid, row, picked_person_, EIndeksPocz, EIndeksEnd, "Indeks początkowy do zgłoszenia:",
+               "Indeks końcowy do zestawienia");
   EUmowaP = new QRadioButton(U(texts_.employment));
   EUmowaP->setObjectName(QStringLiteral("EUmowaP"));
   EUmowaZ = new QRadioButton(U(texts_.contract));
@@ -87,9 +74,9 @@ void TRegistrationParamsForm::BuildForm() {
   date(EDataZmianyKodu, "EDataZmianyKodu", texts_.change_label, "BtnDataZmianyKodu");
   date(EDataZwoln, "EDataZwoln", texts_.first_date_label, "BtnDataZwoln");
   layout->addWidget(GroupBox1);
-  std::tie(BitBtn1, BitBtn2) = AddDeclButtons(layout);
-  BindButton(BitBtn1, ModalResult::Ok, [this] { Tworz(); });
-  BindButton(BitBtn2, ModalResult::Cancel);
+  const OkCancelRow closing = AddOkCancelRow(layout, U("Twórz"), [this] { Tworz(); });
+  BitBtn1 = closing.ok;
+  BitBtn2 = closing.cancel;
 }
 
 void TRegistrationParamsForm::BuildCodeList(QGridLayout* grid, int& row) {
