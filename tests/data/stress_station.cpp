@@ -61,8 +61,22 @@ class KeepWaiting : public Prompts {
 
 bool LockError(int code) { return ErrorClassOf(code) == kLockedClass || code == 10398; }
 
+// Runs an action again while the file lock cannot be had in time.
+template <class Action>
+void RetryingLocks(Action&& action) {
+  for (;;) {
+    try {
+      action();
+      return;
+    } catch (const EBTreeError& e) {
+      if (!LockError(e.ErrorCode())) throw;
+    }
+  }
+}
+
 // Runs a table change again, from browsing, while the file lock cannot be
-// had in time.
+// had in time; the cancel re-reads the cursor's records and may meet the
+// lock too.
 template <class Change>
 void WithRetries(TBtTable& t, Change&& change) {
   for (;;) {
@@ -71,7 +85,9 @@ void WithRetries(TBtTable& t, Change&& change) {
       return;
     } catch (const EBTreeError& e) {
       if (!LockError(e.ErrorCode())) throw;
-      if (t.State() != DataSetState::Browse) t.Cancel();
+      RetryingLocks([&] {
+        if (t.State() != DataSetState::Browse) t.Cancel();
+      });
     }
   }
 }

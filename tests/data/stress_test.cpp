@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,7 +105,13 @@ TEST(Stress, EightStationsOnOneFolder) {
   std::multiset<std::string> held = Held(FileSet::Zlecenia, layouts::Zlecenia);
   const std::multiset<std::string> entries = Held(FileSet::SkladKartPod, layouts::SkKaPo);
   held.insert(entries.begin(), entries.end());
-  EXPECT_EQ(held, written);
+  // Only the records that differ, so that a failure reads at a glance.
+  std::vector<std::string> missing, extra;
+  std::set_difference(written.begin(), written.end(), held.begin(), held.end(), std::back_inserter(missing));
+  std::set_difference(held.begin(), held.end(), written.begin(), written.end(), std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty() && extra.empty())
+      << "written, not held: " << ::testing::PrintToString(missing)
+      << "\nheld, not written: " << ::testing::PrintToString(extra);
   ExitEngine();
 }
 
