@@ -95,14 +95,17 @@ bool RebuildFileSet(FileSet set) {
 namespace {
 
 // A rebuild cut off between its copy and its re-index leaves a data file
-// that declares no indexes yet; attached, it would serve no key.
-bool IndexesPresent(FileSet set, FileblockHandle handle) {
+// that declares no indexes yet; attached, it would serve no key. The code
+// the open goes on with: 0 when every index is there, kIndexDamaged, or the
+// lock another station's change held past the read's tries (the file is
+// busy, not damaged).
+int IndexesPresent(FileSet set, FileblockHandle handle) {
   const int keys = FileSetOf(set).num_keys;
-  if (keys == 0) return true;
+  if (keys == 0) return 0;
   KeyCount(handle, keys);
-  const bool present = Engine.EngineOk;
+  const int code = Engine.EngineOk ? 0 : ErrorClass() == kLockedClass ? kLockedAtOpen : kIndexDamaged;
   Engine.reset();
-  return present;
+  return code;
 }
 
 }  // namespace
@@ -117,8 +120,8 @@ bool OpenFileSet(FileSet set, bool* created) {
     AttachFileblock(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                     Data.OpenNet);
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
-    if (Engine.EngineOk && IndexesPresent(set, handle)) return true;
-    const int code = Engine.EngineOk ? kIndexDamaged : Engine.EngineError;
+    const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;
+    if (code == 0) return true;
     if (Engine.EngineOk) DetachFileblock(handle);
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
       if (!AskYesNo(InterruptedCopyQuestion(set))) return false;

@@ -19,6 +19,7 @@
 #include "isam/engine_internal.h"
 #include "isam/file_layer.h"
 #include "isam/file_names.h"
+#include "isam/network.h"
 #include "isam/os_env.h"
 #include "tests/data/folder_names.h"
 #include "tests/data/record_bytes.h"
@@ -455,6 +456,49 @@ TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {
     if (c.opened) DetachFileblock(Files.BazaOsobHandle);
   }
   EXPECT_EQ(FolderNames(), (std::vector<std::string>{"OSOBY.DAT", "OSOBY.DIA", "OSOBY.IX"}));
+}
+
+// Another station's change holding the file between the attach and the
+// check of its indexes: the file is busy, not damaged; nothing is rebuilt.
+TEST_F(OpenFilesTest, AFileBusyAfterItsAttachIsNotTakenForDamaged) {
+  ASSERT_TRUE(CreateBazaOsob());
+  const auto files = [] { return ReadFileBytes("OSOBY.DAT") + ReadFileBytes("OSOBY.IX"); };
+  const std::string before = files();
+  // Refuses the slot locks of the reads (past the open lock, below the
+  // presence bytes) until released.
+  class SlotsBusy : public OsEnv {
+   public:
+    int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
+      if (type != LockType::Unlock && busy != 0 && start > kDiaSlotArea && start < kExclusiveTestStart) {
+        if (busy > 0) --busy;
+        return -EAGAIN;
+      }
+      return OsEnv::Lock(fd, type, start, length);
+    }
+    void SleepMs(int) override { now += 1; }
+    std::int64_t NowMs() override { return now += 1; }
+    long busy = 0;
+    std::int64_t now = 0;
+  };
+  struct Case {
+    long busy;  // refusals until the other station's change ends; -1 never
+    bool asked;
+    bool opened;
+  } cases[] = {{50, false, true}, {-1, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.busy);
+    SlotsBusy env;
+    env.busy = c.busy;
+    SetOsEnv(&env);
+    {
+      ScriptedPrompts prompts;
+      if (c.asked) prompts.Expect("Zbior Bazaosob zablokowany. Czy ponowic probe otwarcia zbioru", PromptAnswer::No);
+      EXPECT_EQ(OpenBazaOsob(), c.opened);
+    }
+    SetOsEnv(nullptr);
+    if (c.opened) DetachFileblock(Files.BazaOsobHandle);
+    EXPECT_EQ(files(), before);
+  }
 }
 
 TEST_F(OpenFilesTest, LockWithRetryAsksAfter1001Tries) {
