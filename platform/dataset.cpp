@@ -550,7 +550,15 @@ void TDataSet::Post() {
   if (state_ == DataSetState::Edit) UpdateCursorPos();
   InternalPost();
   SetState(DataSetState::Browse);
-  Resync();
+  // The record is stored: a re-read that fails now (another station holding
+  // the file past the lock's tries) must not report the post as failed, or
+  // the caller makes the change again. The window's rows are read afresh
+  // at the next move.
+  try {
+    Resync();
+  } catch (const std::exception&) {
+    DataEvent(DataEventKind::DataSetChange);
+  }
   Fire(AfterPost);
 }
 

@@ -295,6 +295,38 @@ TEST(DataSet, ChangesAndTheirErrors) {
   }
 }
 
+// A table whose reads fail once armed, as a file another station holds
+// past the lock's tries.
+class ReadsFailing : public MemTable {
+ public:
+  using MemTable::MemTable;
+  bool failing = false;
+
+ protected:
+  GetResult GetRecord(std::uint8_t* buffer, GetMode mode, bool do_check) override {
+    if (failing) throw EDatabaseError("locked");
+    return MemTable::GetRecord(buffer, mode, do_check);
+  }
+};
+
+// A stored record is a post done, whatever the re-read after it meets:
+// reported failed, the change would be made again.
+TEST(DataSet, APostStoredIsNotReportedFailedByTheReReadAfterIt) {
+  ReadsFailing t(PeopleColumns());
+  t.Open();
+  Fill(t, {"A", "B"});
+  t.Last();
+  t.Append();
+  t.FieldByName("Indeks").SetAsString("C");
+  t.failing = true;
+  EXPECT_NO_THROW(t.Post());
+  EXPECT_EQ(t.State(), DataSetState::Browse);
+  EXPECT_EQ(t.StoredKeys(), "A,B,C");
+  t.failing = false;
+  t.Last();
+  EXPECT_EQ(Key(t), "C");
+}
+
 TEST(DataSet, ScrollingPostsAModifiedEditAndCancelsAnUnmodifiedOne) {
   std::vector<std::string> log;
   MemTable t(PeopleColumns());
