@@ -746,11 +746,14 @@ void TBtTable::InternalAddRecord(std::uint8_t* buffer, bool /*append*/) {
       if (!Engine.EngineOk) code = kUndoFailed;
       RaiseWith(code);
     }
+    // The cursor is placed while the change's lock is held: a read after the
+    // unlock may wait for another station's lock in vain, and the stored
+    // record would then be reported as not stored.
+    cur_key_ = keys[static_cast<std::size_t>(cur_index_ - 1)];
+    cur_recno_ = recno;
+    FindCursorEntry();
   }
   CheckEngine();
-  cur_key_ = keys[static_cast<std::size_t>(cur_index_ - 1)];
-  cur_recno_ = recno;
-  FindCursorEntry();
   at_start_ = at_end_ = false;
 }
 
@@ -784,10 +787,11 @@ void TBtTable::InternalPost() {
       ok = Engine.EngineOk;
     }
     if (!ok) RaiseWith(log.Undo());
+    // Placed under the change's lock, as after an add.
+    cur_key_ = new_keys[static_cast<std::size_t>(cur_index_ - 1)];
+    FindCursorEntry();
   }
   CheckEngine();
-  cur_key_ = new_keys[static_cast<std::size_t>(cur_index_ - 1)];
-  FindCursorEntry();
   at_start_ = at_end_ = false;
 }
 
