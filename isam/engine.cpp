@@ -226,13 +226,16 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
     return dia_opened;
   } else if (dia_needed) {
     if (read_only) return Fail(10440);
-    IsamFile made;
-    DIDUR_TRY(FileCreate(made, a.names.dia));
+    // A fileblock without its data file gets no DIA file either: a shared
+    // one made here would stay behind.
+    DIDUR_TRY(FileMustExist(a.names.data));
+    // Kept open from its creation on: closed and opened again, it could be
+    // taken, emptied or removed by another station in between.
+    DIDUR_TRY(FileCreate(of.dia, a.names.dia));
     a.dia_created = true;
     const std::uint8_t first = 0;
-    const Status written = FileWriteAt(made, 0, &first, 1);
-    DIDUR_TRY(FirstFailure(written, FileClose(made)));
-    DIDUR_TRY(OpenDia(of.dia, a.names.dia, read_only, share));
+    DIDUR_TRY(FileWriteAt(of.dia, 0, &first, 1));
+    if (share == FileShare::Shared) DIDUR_TRY(FileChangeShare(of.dia, share));
   }
 
   // No writer may change the headers while they are read.
@@ -303,7 +306,11 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
     // another station's lock stood in the way.
     if (a.of->fb) (void)CloseFileblockFiles(*a.of->fb, true);
     if (a.of->dia.is_open()) (void)FileClose(a.of->dia);
-    if (a.dia_created) (void)FileDelete(a.names.dia);
+    // A shared DIA file is not removed: once made, other stations may have
+    // opened it, and one removed under them would leave them locking a file
+    // that no later station sees. Left as made, it is what every shared
+    // attach leaves, and the next attach prepares it.
+    if (a.dia_created && !a.of->network) (void)FileDelete(a.names.dia);
     call.Finish(attached.code() == 10140 && net ? Fail(10355) : attached);
     return;
   }

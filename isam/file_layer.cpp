@@ -137,6 +137,12 @@ Status FileCreate(IsamFile& f, const std::string& raw) {
   return kOk;
 }
 
+Status FileChangeShare(IsamFile& f, FileShare share) {
+  DIDUR_TRY(CheckOpen(f));
+  const LockType type = share == FileShare::Exclusive ? LockType::Write : LockType::Read;
+  return Os().Lock(f.handle, type, kShareLockOffset, 1) == 0 ? kOk : Fail(10140);
+}
+
 Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length) {
   DIDUR_TRY(CheckOpen(f));
   const std::int64_t r = Os().PRead(f.handle, buf, length, position);
@@ -269,6 +275,10 @@ void SyncFolderOf(const std::string& file) { Os().SyncFolder(FolderOf(file)); }
 bool FileExists(const std::string& name) {
   if (static_cast<int>(name.size()) > kMaxFileName) return false;
   return !FindExistingFile(name).empty();
+}
+
+Status FileMustExist(const std::string& name) {
+  return FindExistingFile(name).empty() ? Fail(MissingCode(Normalise(name))) : kOk;
 }
 
 void LockPause(int ms) { Os().SleepMs(ms); }

@@ -52,6 +52,10 @@ enum class FileShare { Shared, Exclusive };
 Status FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileShare share);
 // Creates or overwrites a file, read-write, exclusive.
 Status FileCreate(IsamFile& f, const std::string& name);
+// Changes the share lock an open file holds in one step: a file made
+// exclusive is shared without a moment in which another program could take
+// it for its own.
+Status FileChangeShare(IsamFile& f, FileShare share);
 Status FileReadAt(IsamFile& f, std::int64_t position, void* buf, std::size_t length);
 Status FileRead(IsamFile& f, void* buf, std::size_t length);
 // A length of 0 truncates the file at the position instead.
@@ -70,6 +74,9 @@ Status FileRename(const std::string& from, const std::string& to);
 // Fails when the target exists; deletes the source afterwards when asked.
 Status FileCopy(const std::string& from, const std::string& to, bool delete_source);
 bool FileExists(const std::string& name);
+// kOk when the file exists; else what opening it fails with (9903, or 9900
+// when its folder is missing).
+Status FileMustExist(const std::string& name);
 // Makes the names created, renamed or deleted in the file's folder durable.
 void SyncFolderOf(const std::string& file);
 // The pause between two lock tries.

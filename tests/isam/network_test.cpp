@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "isam/engine.h"
@@ -260,6 +263,47 @@ TEST_F(NetworkTest, TwoHandlesInOneProcessAreTwoStations) {
   EXPECT_EQ(other->Ask("count"), "0 1");
   EXPECT_EQ(other->Ask("find 1 K1"), "0 1");
   DetachFileblock(a);
+}
+
+// Another station attaches while this one, having made the "DIA" file,
+// waits for the open lock; this one's tries then all fail.
+class OtherAttachesAtTheOpenLock : public NoWaitEnv {
+ public:
+  explicit OtherAttachesAtTheOpenLock(std::function<void()> other) : other_(std::move(other)) {}
+  bool refusing = true;
+  int Lock(int fd, LockType type, std::int64_t start, std::int64_t length) override {
+    if (!refusing || start != kDiaOpenLock || type == LockType::Unlock) return NoWaitEnv::Lock(fd, type, start, length);
+    if (other_) std::exchange(other_, nullptr)();
+    return -EAGAIN;
+  }
+
+ private:
+  std::function<void()> other_;
+};
+
+TEST_F(NetworkTest, AFailedAttachLeavesTheDiaFileItMadeToTheStationsThatOpenedIt) {
+  ASSERT_FALSE(FileNameExists("T.DIA"));
+  std::unique_ptr<Station> other;
+  OtherAttachesAtTheOpenLock env([&] { other = Attached(); });
+  SetOsEnv(&env);
+  FileblockHandle h;
+  AttachFileblock(h, "T", false, false, false, true);
+  EXPECT_EQ(LastCode(), 10355);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(FileNameExists("T.DIA"));
+
+  // Removed, the next attach would make a DIA file of its own and the two
+  // stations would not see each other's locks.
+  env.refusing = false;
+  h = Attach("T", true);
+  ASSERT_EQ(other->Ask("lock"), "0");
+  LockWholeFileblock(h);
+  EXPECT_EQ(LastCode(), 10330);
+  EXPECT_EQ(other->Ask("unlock"), "0");
+  LockWholeFileblock(h);
+  EXPECT_EQ(LastCode(), 0);
+  UnlockWholeFileblock(h);
+  DetachFileblock(h);
 }
 
 // The slot bytes of the "DIA" file ("T" has two keys: one byte per slot).
