@@ -203,8 +203,7 @@ int RunProgram(int argc, char** argv) {
   // While the windows are made: the image-format plugins are loaded (the
   // menu bar's icon would load them all), then Qt's font database is filled
   // from fontconfig and the window font's fallback fonts are looked up (kept
-  // for all threads). The main window, built when shown, waits for any of
-  // them under Qt's own locks.
+  // for all threads). The main window, built when shown, waits for them.
   std::jthread warm_up([&font_config] {
     QImageReader::supportedImageFormats();
     font_config.join();
@@ -231,6 +230,9 @@ int RunProgram(int argc, char** argv) {
   });
   if (created) {
     if (TFMenu* menu = Windows().Get<TFMenu>("FMenu")) {
+      // Text measured here before fontconfig has its configuration would
+      // make Qt read the whole configuration again on this thread.
+      warm_up.join();
       menu->showMaximized();
       exit_code = QApplication::exec();
     }
