@@ -1,5 +1,6 @@
 #include "app/program_start.h"
 
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -193,22 +194,23 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
 
 int RunProgram(int argc, char** argv) {
   // fontconfig reads the system's font configuration (milliseconds) while
-  // the application object is made.
-  std::jthread font_config([] { FcInit(); });
+  // the application object is made; then the same thread fills Qt's font
+  // database and looks up the window font's fallback fonts (kept for all
+  // threads) while the windows are made.
+  std::latch application_made(1);
+  std::jthread fonts([&application_made] {
+    FcInit();
+    application_made.wait();
+    QFontMetrics(QApplication::font()).height();
+  });
   QApplication app(argc, argv);
+  application_made.count_down();
   // Not before: a QImage asks the application for the screen's resolution.
   StartMenuPicture();
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
-  // While the windows are made: the image-format plugins are loaded (the
-  // menu bar's icon would load them all), then Qt's font database is filled
-  // from fontconfig and the window font's fallback fonts are looked up (kept
-  // for all threads). The main window, built when shown, waits for them.
-  std::jthread warm_up([&font_config] {
-    QImageReader::supportedImageFormats();
-    font_config.join();
-    QFontMetrics(QApplication::font()).height();
-  });
+  // The menu bar's icon would load every image-format plugin when shown.
+  std::jthread image_formats([] { QImageReader::supportedImageFormats(); });
   QtPrompts prompts;
   SetPrompts(&prompts);
   InstallPolishTranslations();
@@ -232,7 +234,8 @@ int RunProgram(int argc, char** argv) {
     if (TFMenu* menu = Windows().Get<TFMenu>("FMenu")) {
       // Text measured here before fontconfig has its configuration would
       // make Qt read the whole configuration again on this thread.
-      warm_up.join();
+      fonts.join();
+      image_formats.join();
       menu->showMaximized();
       exit_code = QApplication::exec();
     }
