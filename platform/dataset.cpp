@@ -542,6 +542,17 @@ void TDataSet::UpdateRecord() {
   DataEvent(DataEventKind::UpdateRecord);
 }
 
+// After a change that is done: a re-read that fails now (another station
+// holding the file past the lock's tries) is no failure of the change. The
+// window's rows are read afresh at the next move.
+void TDataSet::ResyncAfterChange() {
+  try {
+    Resync();
+  } catch (const std::exception&) {
+    DataEvent(DataEventKind::DataSetChange);
+  }
+}
+
 void TDataSet::Post() {
   CheckActive();
   UpdateRecord();
@@ -550,15 +561,9 @@ void TDataSet::Post() {
   if (state_ == DataSetState::Edit) UpdateCursorPos();
   InternalPost();
   SetState(DataSetState::Browse);
-  // The record is stored: a re-read that fails now (another station holding
-  // the file past the lock's tries) must not report the post as failed, or
-  // the caller makes the change again. The window's rows are read afresh
-  // at the next move.
-  try {
-    Resync();
-  } catch (const std::exception&) {
-    DataEvent(DataEventKind::DataSetChange);
-  }
+  // The record is stored: a failed re-read must not report the post as
+  // failed, or the caller makes the change again.
+  ResyncAfterChange();
   Fire(AfterPost);
 }
 
@@ -586,7 +591,9 @@ void TDataSet::Delete() {
   UpdateCursorPos();
   InternalDelete();
   SetState(DataSetState::Browse);
-  Resync();
+  // Deleted: as after a post, a failed re-read must not report the delete
+  // as failed, or the caller deletes again, the record after it.
+  ResyncAfterChange();
   Fire(AfterDelete);
   Fire(AfterScroll);
 }

@@ -222,6 +222,7 @@ class TDataSet {
   friend class TDataLink;
 
   void SetState(DataSetState state);
+  void ResyncAfterChange();
   void OpenCursor();
   void CloseCursor();
   void BindFields(bool binding);

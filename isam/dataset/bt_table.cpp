@@ -452,6 +452,22 @@ void TBtTable::InternalSetToRecord(std::uint8_t* buffer) {
     CheckEngine();
     return;
   }
+  if (State() == DataSetState::Insert) {
+    // A new record's buffer names the record the cursor stood on, which
+    // another station may have removed since: the cursor goes to the entry
+    // next to its place, so that the insert's cancel still ends it.
+    const IsamKeyStr stood_on = cur_key_;
+    try {
+      InternalGotoBookmark(bm);
+    } catch (const EBTreeError& e) {
+      if (ErrorClassOf(e.ErrorCode()) == kLockedClass) throw;
+      Engine.reset();
+      cur_recno_ = recno;
+      cur_key_ = stood_on;
+      MoveOffLostRecord();
+    }
+    return;
+  }
   InternalGotoBookmark(bm);
 }
 
@@ -809,12 +825,13 @@ void TBtTable::InternalDelete() {
       ok = Engine.EngineOk;
     }
     if (!ok) RaiseWith(log.Undo());
+    // Stepped on under the change's lock, as after an add: after the unlock
+    // another station's lock could send the cursor to the end.
+    if (StepNextInRange())
+      at_start_ = at_end_ = false;
+    else
+      InternalLast();
   }
-  CheckEngine();
-  if (StepNextInRange())
-    at_start_ = at_end_ = false;
-  else
-    InternalLast();
   CheckEngine();
 }
 

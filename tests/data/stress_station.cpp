@@ -96,8 +96,8 @@ int Contracts(int station, int count) {
   TDMDidur1 module;
   TBtTable& t = module.KoZlecenia;
   if (!OpenZlecenia()) return 7;
-  t.Open();
-  t.SetCurIndex(2);
+  RetryingLocks([&] { t.Open(); });
+  RetryingLocks([&] { t.SetCurIndex(2); });
   std::mt19937 rng(1000u + unsigned(station));
   const char* persons[] = {"OS0001", "OS0002", "OS0003"};
   const char* dates[] = {"06-01-02", "06-03-15", "06-12-01"};

@@ -25,6 +25,7 @@
 #include "data/record_layout.h"
 #include "isam/engine.h"
 #include "isam/engine_internal.h"
+#include "tests/data/contract_changes.h"
 #include "tests/data/crash_workload.h"
 #include "tests/data/station_process.h"
 #include "tests/data/stress_workload.h"
@@ -59,6 +60,30 @@ std::multiset<std::string> Held(FileSet set, const RecordLayout& layout) {
   }
   DetachFileblock(h);
   return held;
+}
+
+// Every key of the file leads to a record built from it and every record
+// has its keys: a key lost by a change, or left behind, shows here.
+std::vector<std::string> KeyFaults(FileSet set) {
+  FileblockHandle h;
+  AttachFileblock(h, FileNameOf(set), false, false, false, false);
+  if (!Engine.EngineOk) return {FileNameOf(set) + ": cannot attach, " + std::to_string(Engine.EngineError)};
+  const std::size_t length = std::size_t(FileSetOf(set).record_length);
+  std::vector<std::uint8_t> rec(length);
+  long in_use = 0;
+  for (std::int32_t n = 1; n < FileRecordCount(h); ++n) {
+    ReadDataRecord(h, n, rec, true);
+    if (!(rec[0] | rec[1] | rec[2] | rec[3])) ++in_use;
+  }
+  std::vector<std::string> faults;
+  for (int k = 1; k <= FileSetOf(set).num_keys; ++k) {
+    testing::CheckKeys(h, set, k, in_use, [&](std::int32_t recno, std::vector<std::uint8_t>& r) {
+      r.resize(length);
+      ReadDataRecord(h, recno, r, true);
+    }, faults);
+  }
+  DetachFileblock(h);
+  return faults;
 }
 
 TEST(Stress, EightStationsOnOneFolder) {
@@ -101,6 +126,8 @@ TEST(Stress, EightStationsOnOneFolder) {
   for (const FileSet set : {FileSet::Zlecenia, FileSet::SkladKartPod}) {
     const testing::FormatCheck check = testing::CheckFileblockFiles(FileNameOf(set));
     EXPECT_TRUE(check.ok()) << FileNameOf(set) << ": " << check.faults.front();
+    const std::vector<std::string> key_faults = KeyFaults(set);
+    EXPECT_TRUE(key_faults.empty()) << ::testing::PrintToString(key_faults);
   }
   std::multiset<std::string> held = Held(FileSet::Zlecenia, layouts::Zlecenia);
   const std::multiset<std::string> entries = Held(FileSet::SkladKartPod, layouts::SkKaPo);

@@ -128,6 +128,30 @@ TEST_F(BtTableNetTest, AChangeToARecordAnotherStationRemovedRaisesAndDamagesNoth
   }
 }
 
+// A cancel goes back to the record the cursor stood on; when another station
+// has removed that one meanwhile, the cancel still ends the insert or edit:
+// left in insert, the next move would store the record the clerk cancelled.
+TEST_F(BtTableNetTest, AnInsertIsCancelledAfterAnotherStationRemovedTheRecordItStoodOn) {
+  for (const char* change : {"delete 2", "replace 2 9"}) for (bool insert : {true, false}) {
+    SCOPED_TRACE(std::string(change) + (insert ? " insert" : " edit"));
+    TearDown();
+    SetUp();
+    Station other;
+    ASSERT_EQ(other.Ask("open"), "0");
+    ASSERT_TRUE(table->Locate("", "2     ", {}));
+    if (insert) table->Insert(); else table->Edit();
+    table->FieldByName(insert ? "Indeks" : "Kwota").SetAsString("5");
+    const std::string answer = other.Ask(change);
+    ASSERT_TRUE(answer == "0" || answer == "2") << answer;
+    EXPECT_NO_THROW(table->Cancel());
+    EXPECT_EQ(table->State(), DataSetState::Browse);
+    const std::string at = table->FieldByName("Indeks").AsString();
+    if (insert) EXPECT_TRUE(at == "1" || at == "3" || at == "9") << at;
+    EXPECT_EQ(Kwoty(), std::string(change) == "delete 2" ? "1=100 3=300 " : "1=100 3=300 9=0 ");
+    other.Wait();
+  }
+}
+
 TEST_F(BtTableNetTest, ALockNotHadInTimeRaisesAtOnce) {
   Station& other = LockedByAnotherStation();
   try {

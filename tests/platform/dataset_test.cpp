@@ -309,22 +309,45 @@ class ReadsFailing : public MemTable {
   }
 };
 
-// A stored record is a post done, whatever the re-read after it meets:
-// reported failed, the change would be made again.
-TEST(DataSet, APostStoredIsNotReportedFailedByTheReReadAfterIt) {
-  ReadsFailing t(PeopleColumns());
-  t.Open();
-  Fill(t, {"A", "B"});
-  t.Last();
-  t.Append();
-  t.FieldByName("Indeks").SetAsString("C");
-  t.failing = true;
-  EXPECT_NO_THROW(t.Post());
-  EXPECT_EQ(t.State(), DataSetState::Browse);
-  EXPECT_EQ(t.StoredKeys(), "A,B,C");
-  t.failing = false;
-  t.Last();
-  EXPECT_EQ(Key(t), "C");
+// A change stored is done, whatever the re-read after it meets: reported
+// failed, the post would be made again, the delete made again on the record
+// after the deleted one.
+TEST(DataSet, AChangeStoredIsNotReportedFailedByTheReReadAfterIt) {
+  struct Case {
+    const char* name;
+    void (*change)(ReadsFailing&);
+    const char* stored;
+    const char* last;
+  };
+  const Case cases[] = {
+      {"post",
+       [](ReadsFailing& t) {
+         t.Last();
+         t.Append();
+         t.FieldByName("Indeks").SetAsString("C");
+         t.failing = true;
+         t.Post();
+       },
+       "A,B,C", "C"},
+      {"delete",
+       [](ReadsFailing& t) {
+         t.First();
+         t.failing = true;
+         t.Delete();
+       },
+       "B", "B"},
+  };
+  for (const Case& c : cases) {
+    ReadsFailing t(PeopleColumns());
+    t.Open();
+    Fill(t, {"A", "B"});
+    EXPECT_NO_THROW(c.change(t)) << c.name;
+    EXPECT_EQ(t.State(), DataSetState::Browse) << c.name;
+    EXPECT_EQ(t.StoredKeys(), c.stored) << c.name;
+    t.failing = false;
+    t.Last();
+    EXPECT_EQ(Key(t), c.last) << c.name;
+  }
 }
 
 TEST(DataSet, ScrollingPostsAModifiedEditAndCancelsAnUnmodifiedOne) {
