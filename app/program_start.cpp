@@ -44,6 +44,7 @@
 #include "personnel/ui/qr_infor_do_umowy.h"
 #include "personnel/ui/qr_umowy_pracy.h"
 #include "personnel/ui/urzad_skarb.h"
+#include "platform/helper_thread.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/print/rep_designer.h"
@@ -198,7 +199,7 @@ int RunProgram(int argc, char** argv) {
   // database and looks up the window font's fallback fonts (kept for all
   // threads) while the windows are made.
   std::latch application_made(1);
-  std::jthread fonts([&application_made] {
+  std::jthread fonts = StartHelperThread([&application_made] {
     FcInit();
     application_made.wait();
     QFontMetrics(QApplication::font()).height();
@@ -210,7 +211,7 @@ int RunProgram(int argc, char** argv) {
   // Only closing the main window ends the program (see TFMenu::closeEvent).
   QApplication::setQuitOnLastWindowClosed(false);
   // The menu bar's icon would load every image-format plugin when shown.
-  std::jthread image_formats([] { QImageReader::supportedImageFormats(); });
+  std::jthread image_formats = StartHelperThread([] { QImageReader::supportedImageFormats(); });
   QtPrompts prompts;
   SetPrompts(&prompts);
   InstallPolishTranslations();

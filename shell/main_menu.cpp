@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "data/globals.h"
+#include "platform/helper_thread.h"
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/modal_form.h"
@@ -68,11 +69,15 @@ QImage MenuPicture(std::string* error) {
 struct PendingPicture {
   std::future<QImage> image;
   std::shared_ptr<std::string> error = std::make_shared<std::string>();
+  std::jthread thread;
 };
 
 PendingPicture DecodeMenuPicture() {
   PendingPicture p;
-  p.image = std::async(std::launch::async, [error = p.error] { return MenuPicture(error.get()); });
+  auto task = std::make_shared<std::packaged_task<QImage()>>(
+      [error = p.error] { return MenuPicture(error.get()); });
+  p.image = task->get_future();
+  p.thread = StartHelperThread([task] { (*task)(); });
   return p;
 }
 
@@ -103,6 +108,7 @@ TFMenu::TFMenu(QWidget* parent) : QMainWindow(parent) {
       EarlyPicture().image.valid() ? std::exchange(EarlyPicture(), {}) : DecodeMenuPicture();
   picture_pending_ = std::move(picture.image);
   picture_error_ = std::move(picture.error);
+  picture_thread_ = std::move(picture.thread);
 
   // The window fills the screen's work area.
   if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());

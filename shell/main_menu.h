@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QImage>
 #include <QMainWindow>
@@ -58,6 +59,7 @@ class TFMenu : public QMainWindow {
   PictureView* picture_ = nullptr;
   std::future<QImage> picture_pending_;
   std::shared_ptr<std::string> picture_error_;
+  std::jthread picture_thread_;  // decodes the picture; joined with the window
 };
 
 // Starts decoding the main window's picture on a thread of its own, for the
