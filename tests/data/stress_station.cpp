@@ -102,7 +102,11 @@ int Contracts(int station, int count) {
   const char* persons[] = {"OS0001", "OS0002", "OS0003"};
   const char* dates[] = {"06-01-02", "06-03-15", "06-12-01"};
   std::map<int, Contract> mine;
-  int next = station * 2000;
+  // Each contracts writer numbers its contracts in a range of its own: the
+  // contract numbers (three base-36 digits) split in three.
+  constexpr int kRange = 36 * 36 * 36 / 3;
+  int next = station / 2 * kRange;
+  const int last = next + kRange - 1;
   auto fill = [&](int id, const Contract& c) {
     const std::string number = ContractNumber(id), rep = Representative(id, c.version);
     t.FieldByName("IndeksOsob").SetAsString(c.person);
@@ -114,6 +118,7 @@ int Contracts(int station, int count) {
     const int roll = int(rng() % 100);
     const Contract drawn{persons[rng() % 3], dates[rng() % 3], 0};
     if (mine.size() < 3 || roll < 45) {
+      if (next > last) throw std::runtime_error("contract numbers used up");
       const int id = next++;
       WithRetries(t, [&] {
         t.Insert();
