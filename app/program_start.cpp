@@ -3,6 +3,7 @@
 #include <latch>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <fontconfig/fontconfig.h>
 
@@ -206,6 +207,9 @@ int RunProgram(int argc, char** argv) {
   });
   QApplication app(argc, argv);
   application_made.count_down();
+  // The font thread uses the application object: held from here on, it is
+  // joined before the object goes on every way out.
+  std::jthread font_thread = std::move(fonts);
   // Not before: a QImage asks the application for the screen's resolution.
   StartMenuPicture();
   // Only closing the main window ends the program (see TFMenu::closeEvent).
@@ -222,6 +226,7 @@ int RunProgram(int argc, char** argv) {
   std::string error;
   if (!StartUnits(parameters, &error)) {
     CurrentPrompts().Error(error);
+    EndMenuPicture();
     SetPrompts(nullptr);
     return 1;
   }
@@ -235,7 +240,7 @@ int RunProgram(int argc, char** argv) {
     if (TFMenu* menu = Windows().Get<TFMenu>("FMenu")) {
       // Text measured here before fontconfig has its configuration would
       // make Qt read the whole configuration again on this thread.
-      fonts.join();
+      font_thread.join();
       image_formats.join();
       menu->showMaximized();
       exit_code = QApplication::exec();
@@ -244,6 +249,7 @@ int RunProgram(int argc, char** argv) {
   // The windows go before the application object they live in; the engine
   // then lets go of every fileblock still attached.
   Windows().reset();
+  EndMenuPicture();
   ExitEngine();
   SetPrompts(nullptr);
   return exit_code;

@@ -90,6 +90,7 @@ PendingPicture& EarlyPicture() {
 }  // namespace
 
 void StartMenuPicture() { EarlyPicture() = DecodeMenuPicture(); }
+void EndMenuPicture() { EarlyPicture() = {}; }
 
 bool ShowModalWindow(const char* object_name) {
   auto* form = qobject_cast<ModalForm*>(Windows().Object(object_name));

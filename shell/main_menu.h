@@ -66,6 +66,9 @@ class TFMenu : public QMainWindow {
 // window made later to take; the program calls it once the application
 // object exists.
 void StartMenuPicture();
+// Waits for a decoding no window took: the program calls it before the
+// application object, which the decoding uses, goes.
+void EndMenuPicture();
 
 // Shows the window named object_name modally when it exists and is a modal
 // form; false when it does not (yet) exist.
