@@ -37,6 +37,7 @@
 #include "isam/variable_records.h"
 #include "personnel/employee_notes.h"
 #include "platform/prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/data/contract_changes.h"
 #include "tests/data/crash_workload.h"
 #include "tests/data/station_process.h"
@@ -111,10 +112,8 @@ LogState ReadLog() {
 
 // Answers Yes to the contracts and notes files' repair questions; any other
 // question fails the test.
-class YesToRepairs : public Prompts {
+class YesToRepairs : public testing::InstalledPrompts {
  public:
-  YesToRepairs() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-  ~YesToRepairs() override { SetPrompts(previous_); }
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons) override {
     const OpenQuestions& q = FileSetOf(FileSet::Zlecenia).questions;
     asked.push_back(text);
@@ -125,9 +124,6 @@ class YesToRepairs : public Prompts {
     return PromptAnswer::No;
   }
   std::vector<std::string> asked;
-
- private:
-  Prompts* previous_;
 };
 
 

@@ -610,10 +610,9 @@ class Station : public testing::LockHolderStation {
   explicit Station(const std::vector<std::string>& args) : LockHolderStation(LOCK_HOLDER, args) {}
 };
 
-class ReleasingPrompts : public Prompts {
+class ReleasingPrompts : public testing::InstalledPrompts {
  public:
-  explicit ReleasingPrompts(Station& station) : station_(station) { SetPrompts(this); }
-  ~ReleasingPrompts() override { SetPrompts(nullptr); }
+  explicit ReleasingPrompts(Station& station) : station_(station) {}
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text,
                    PromptButtons) override {
     texts.push_back(text);

@@ -30,12 +30,7 @@ bool Offers(PromptButtons buttons, PromptAnswer a) {
 
 }  // namespace
 
-ScriptedPrompts::ScriptedPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
-
-ScriptedPrompts::~ScriptedPrompts() {
-  SetPrompts(previous_);
-  Verify();
-}
+ScriptedPrompts::~ScriptedPrompts() { Verify(); }
 
 ScriptedPrompts& ScriptedPrompts::Expect(std::string text, PromptAnswer answer) {
   expected_.push_back({std::move(text), answer});

@@ -22,7 +22,20 @@
 
 namespace didur::testing {
 
-class ScriptedPrompts : public Prompts {
+// A prompter in force for its lifetime; the one it replaced comes back
+// after it. Tests' own prompters derive from it.
+class InstalledPrompts : public Prompts {
+ public:
+  InstalledPrompts() : previous_(&CurrentPrompts()) { SetPrompts(this); }
+  ~InstalledPrompts() override { SetPrompts(previous_); }
+  InstalledPrompts(const InstalledPrompts&) = delete;
+  InstalledPrompts& operator=(const InstalledPrompts&) = delete;
+
+ private:
+  Prompts* previous_;
+};
+
+class ScriptedPrompts : public InstalledPrompts {
  public:
   struct Entry {
     PromptKind kind;
@@ -33,10 +46,7 @@ class ScriptedPrompts : public Prompts {
     bool expected;  // false when the question was not scripted
   };
 
-  ScriptedPrompts();
   ~ScriptedPrompts() override;
-  ScriptedPrompts(const ScriptedPrompts&) = delete;
-  ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
   // The next question must have exactly this text; it gets this answer.
   ScriptedPrompts& Expect(std::string text, PromptAnswer answer = PromptAnswer::Ok);
@@ -59,7 +69,6 @@ class ScriptedPrompts : public Prompts {
     std::string text;
     PromptAnswer answer;
   };
-  Prompts* previous_;
   std::deque<Expectation> expected_;
   std::vector<Entry> transcript_;
 };

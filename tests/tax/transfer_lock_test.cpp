@@ -18,6 +18,7 @@
 #include "isam/file_layer.h"
 #include "isam/os_env.h"
 #include "platform/prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tax/statement.h"
 #include "tax/tax_globals.h"
 #include "tax/transfer.h"
@@ -54,13 +55,9 @@ class StationHoldingFile : public OsEnv {
 
 // Answers every question the same way and counts them; waiting lets the
 // other station go.
-class ClerkAnswering : public Prompts {
+class ClerkAnswering : public InstalledPrompts {
  public:
-  ClerkAnswering(StationHoldingFile& station, PromptAnswer answer)
-      : station_(station), answer_(answer), previous_(&CurrentPrompts()) {
-    SetPrompts(this);
-  }
-  ~ClerkAnswering() override { SetPrompts(previous_); }
+  ClerkAnswering(StationHoldingFile& station, PromptAnswer answer) : station_(station), answer_(answer) {}
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons) override {
     asked.push_back(text);
     if (answer_ == PromptAnswer::No) station_.blocking = false;
@@ -71,7 +68,6 @@ class ClerkAnswering : public Prompts {
  private:
   StationHoldingFile& station_;
   PromptAnswer answer_;
-  Prompts* previous_;
 };
 
 class TransferLocks : public TaxTest {

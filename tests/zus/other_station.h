@@ -19,6 +19,7 @@
 #include "isam/network.h"
 #include "isam/os_env.h"
 #include "platform/prompts.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/isam/station.h"
 
 namespace didur::testing {
@@ -82,13 +83,9 @@ class OtherStation : public OsEnv {
 
 // The clerk at the lock questions: gives up every time, or waits and the
 // other station lets go. Every text shown is kept.
-class ClerkAtLocks : public Prompts {
+class ClerkAtLocks : public InstalledPrompts {
  public:
-  ClerkAtLocks(OtherStation& station, bool gives_up)
-      : station_(station), gives_up_(gives_up), previous_(&CurrentPrompts()) {
-    SetPrompts(this);
-  }
-  ~ClerkAtLocks() override { SetPrompts(previous_); }
+  ClerkAtLocks(OtherStation& station, bool gives_up) : station_(station), gives_up_(gives_up) {}
   PromptAnswer Ask(PromptKind, const std::string&, const std::string& text, PromptButtons buttons) override {
     texts.push_back(text);
     if (buttons != PromptButtons::YesNo) return PromptAnswer::Ok;
@@ -101,7 +98,6 @@ class ClerkAtLocks : public Prompts {
  private:
   OtherStation& station_;
   bool gives_up_;
-  Prompts* previous_;
 };
 
 // The name on_reach gives the set's file.
