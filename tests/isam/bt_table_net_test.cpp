@@ -146,7 +146,9 @@ TEST_F(BtTableNetTest, AnInsertIsCancelledAfterAnotherStationRemovedTheRecordItS
     EXPECT_NO_THROW(table->Cancel());
     EXPECT_EQ(table->State(), DataSetState::Browse);
     const std::string at = table->FieldByName("Indeks").AsString();
-    if (insert) EXPECT_TRUE(at == "1" || at == "3" || at == "9") << at;
+    if (insert) {
+      EXPECT_TRUE(at == "1" || at == "3" || at == "9") << at;
+    }
     EXPECT_EQ(Kwoty(), std::string(change) == "delete 2" ? "1=100 3=300 " : "1=100 3=300 9=0 ");
     other.Wait();
   }

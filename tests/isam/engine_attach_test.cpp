@@ -25,8 +25,8 @@ TEST_F(AttachTest, DamagedFilesAreRefusedAndNothingStaysOpen) {
     int code;
   };
   const Case cases[] = {
-      {"index file missing", [] { FileDelete("T.IX"); }, 10010},
-      {"data file missing", [] { FileDelete("T.DAT"); }, 9903},
+      {"index file missing", [] { ASSERT_TRUE(FileDelete("T.IX").ok()); }, 10010},
+      {"data file missing", [] { ASSERT_TRUE(FileDelete("T.DAT").ok()); }, 9903},
       {"101 keys in the header",
        [] {
          std::string d = ReadFileBytes("T.DAT");

@@ -25,6 +25,5 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   for (int c = std::getchar(); c != EOF; c = std::getchar()) {
   }
-  FileClose(f);
-  return 0;
+  return FileClose(f).ok() ? 0 : 4;
 }

@@ -67,7 +67,9 @@ class LockListTest : public ::testing::Test {
     SetOsEnv(&env);
   }
   void TearDown() override {
-    if (file.is_open()) FileClose(file);
+    if (file.is_open()) {
+      EXPECT_TRUE(FileClose(file).ok());
+    }
     SetOsEnv(nullptr);
     Locks.reset();
   }

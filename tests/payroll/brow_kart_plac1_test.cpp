@@ -358,7 +358,9 @@ TEST_P(DeletePlacOsobTest, AsksAndRemovesWhatTheClerkSaid) {
   });
   EXPECT_EQ(RecordsInUse(HandleOf(FileSet::PlacOsob)), cards - c.cards_removed);
   EXPECT_EQ(RecordsInUse(HandleOf(FileSet::SkladPlacOsob)), components - c.components_removed);
-  if (c.cards_removed == 0) EXPECT_EQ(PayrollFiles(), before);
+  if (c.cards_removed == 0) {
+    EXPECT_EQ(PayrollFiles(), before);
+  }
   Windows().reset();
   DetachFileblock(HandleOf(FileSet::PlacOsob));
   DetachFileblock(HandleOf(FileSet::SkladPlacOsob));
@@ -445,7 +447,9 @@ TEST_F(BrowKartPlac1Test, ViewerOfAZeroFilledCard) {
       EXPECT_TRUE(f->IsEmpty()) << f->objectName().toStdString();
     EXPECT_EQ(v.ERPodstawy->text(), "");
     for (PictureField* f : v.findChildren<PictureField*>())
-      if (f->isReadOnly() && f->focusPolicy() == Qt::ClickFocus) EXPECT_EQ(f->Value(), 0) << f->objectName().toStdString();
+      if (f->isReadOnly() && f->focusPolicy() == Qt::ClickFocus) {
+        EXPECT_EQ(f->Value(), 0) << f->objectName().toStdString();
+      }
   });
   EXPECT_FALSE(viewer->ShowPlacOsob(zero));
   EXPECT_TRUE(shown);

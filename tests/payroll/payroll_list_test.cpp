@@ -629,7 +629,9 @@ TEST_F(PayrollListTest, ViewerReadsPolishLiteralsAndPlainStoredTexts) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(literal))) << literal;
   const QString polish = QString::fromUtf8("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
   for (QChar ch : text) {
-    if (ch.unicode() >= 0x80) EXPECT_TRUE(polish.contains(ch)) << "character U+" << std::hex << int(ch.unicode());
+    if (ch.unicode() >= 0x80) {
+      EXPECT_TRUE(polish.contains(ch)) << "character U+" << std::hex << int(ch.unicode());
+    }
   }
 }
 

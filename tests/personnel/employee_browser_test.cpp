@@ -258,7 +258,9 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   EXPECT_EQ(rec.Str("NazwaOsob"), "Nowak");
   const FieldRef name = L::Osoby.Field("NazwaOsob");
   for (std::size_t i = 0; i < before.size(); ++i)
-    if (i < name.offset || i >= name.offset + name.bytes) ASSERT_EQ(rec.Buffer()[i], before[i]) << "byte " << i;
+    if (i < name.offset || i >= name.offset + name.bytes) {
+      ASSERT_EQ(rec.Buffer()[i], before[i]) << "byte " << i;
+    }
   ASSERT_TRUE(Stored(FileSet::ZusOsob, "ŁÓDŹ1", zus));
   EXPECT_EQ(zus.Str("NazwaOsob"), "Nowak");
 

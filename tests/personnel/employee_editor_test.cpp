@@ -521,8 +521,9 @@ class EmployeeCards : public EmployeeEditor {
 void ExpectOnlyFieldChanged(const Record& before, const Record& after, const char* field) {
   const FieldRef f = before.Layout().Field(field);
   for (std::size_t i = 0; i < before.Size(); ++i) {
-    if (i < f.offset || i >= static_cast<std::size_t>(f.offset + f.bytes))
+    if (i < f.offset || i >= static_cast<std::size_t>(f.offset + f.bytes)) {
       EXPECT_EQ(before.Buffer()[i], after.Buffer()[i]) << "byte " << i << " outside " << field;
+    }
   }
 }
 

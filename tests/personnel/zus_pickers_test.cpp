@@ -161,7 +161,9 @@ TEST_F(RateSets, ARateEditedInTheGridChangesOnlyItsSixBytes) {
   const FieldRef rate = L::DaneCfgZus["StEmerytOs"];
   EXPECT_DOUBLE_EQ(after.Real(rate), 10.5);
   for (int i = 4; i < 508; ++i) {
-    if (i < rate.offset || i >= rate.offset + 6) EXPECT_EQ(after.Buffer()[i], before.Buffer()[i]) << "byte " << i;
+    if (i < rate.offset || i >= rate.offset + 6) {
+      EXPECT_EQ(after.Buffer()[i], before.Buffer()[i]) << "byte " << i;
+    }
   }
   EXPECT_EQ(Count(FileSet::DaneCfg), 5);
 }
