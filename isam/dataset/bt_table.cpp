@@ -785,6 +785,11 @@ void TBtTable::InternalPost() {
     WholeLock lock(Fileblock);
     ReadRecordToChange(old_keys);
     lost_recno_ = 0;
+    if (OnMergeStored && !variable_rec_) {
+      const std::size_t length =
+          std::min(RecordBufferSize(), static_cast<std::size_t>(std::max(0, DataRecordLength(Fileblock))));
+      OnMergeStored(*this, scratch_.data(), active, length);
+    }
     KeyChangeLog log(Fileblock, cur_recno_);
     bool ok = BuildKeys(active, new_keys);
     for (int k = 1; ok && k <= IndexCount; ++k) {

@@ -41,6 +41,14 @@ class TBtTable : public TDataSet {
                                                 const void* buffer, std::uint16_t len)>;
   using GetIIDEvent = std::function<void(TBtTable& sender, IsamIndDescr& iid)>;
   using GetSchemaEvent = std::function<void(TBtTable& sender)>;
+  // Called by the post of an edited fixed-length record under the change's
+  // lock, once the record as stored now has been read: `stored` holds it and
+  // `record` the record about to be written, `length` bytes each (the file's
+  // record length). The handler may rewrite `record`, e.g. put the clerk's
+  // changes onto what is stored now; an exception it raises ends the post
+  // with nothing written and the lock given up.
+  using MergeStoredEvent =
+      std::function<void(TBtTable& sender, const std::uint8_t* stored, std::uint8_t* record, std::size_t length)>;
 
   TBtTable();
   ~TBtTable() override;
@@ -97,6 +105,7 @@ class TBtTable : public TDataSet {
   RebuildStatusEvent OnRebuildStatus;
   GetIIDEvent OnGetIID;
   GetSchemaEvent OnGetSchema;
+  MergeStoredEvent OnMergeStored;
 
   // Declares one field; only from OnGetSchema.
   void AddField(const std::string& name, std::uint8_t type_code, std::uint16_t size) {
