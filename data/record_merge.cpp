@@ -172,7 +172,9 @@ std::string ConflictQuestion(const std::vector<FieldRef>& fields, const FieldCap
     if (!names.empty()) names += ", ";
     names += caption ? caption(f.name) : std::string(f.name);
   }
-  return "Inne stanowisko zmieniło w międzyczasie: " + names + ". Zapisać Twoje zmiany?";
+  // A caption that ends in an abbreviation's full stop ends the sentence.
+  if (names.empty() || names.back() != '.') names += '.';
+  return "Inne stanowisko zmieniło w międzyczasie: " + names + " Zapisać Twoje zmiany?";
 }
 
 bool SaveMergedRow(TBtTable& table, RecordMerge& merge, const std::function<bool()>& place,

@@ -119,10 +119,9 @@ TEST_F(ZusCardEditor, PolishLettersShowConvertedAndComeBackAsTheyWereStored) {
       Screenshot(&e, QStringLiteral("zus_card_editor_page%1").arg(page + 1));
     }
   }));
-  // Unchanged, but for the personnel side's "1", which the card keeps as "X".
-  Record expected = stored;
-  expected.SetStr("UbezpEmeryt", "X");
-  EXPECT_EQ(rec.Buffer(), expected.Buffer());
+  // Unchanged, the personnel side's "1" included: an untouched save keeps
+  // every byte.
+  EXPECT_EQ(rec.Buffer(), stored.Buffer());
 
   ASSERT_TRUE(Edit(rec, [](TDaneZusosob& e) {
     Type(e.findChild<PictureField*>("ENazwaosob"), "Ćwik-Źrebiec");

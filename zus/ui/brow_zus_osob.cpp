@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
@@ -246,6 +247,7 @@ void TBrowZusOsob::EditZusOsob() {
   auto* editor = Windows().Get<TDaneZusosob>("DaneZusosob");
   if (!editor || !Cards().Active() || Cards().IsEmpty()) return;
   CopyCurrentCard();
+  const Record as_read = Zus.CurZusOsob;
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(false);
   Data.NewRecordMode = false;
@@ -258,21 +260,14 @@ void TBrowZusOsob::EditZusOsob() {
   }
   editor->EIndeksOsob->setEnabled(true);
   if (!ok || !CurrentPrompts().YesNo("Czy zmienić dane w kartotece zus pracownika  ")) return;
-  const std::string index = Zus.CurZusOsob.Str("Indeksosob");
-  // Another station may have removed the card while the editor was open.
-  if (!LocateCard(index)) {
+  const std::string index = as_read.Str("Indeksosob");
+  // Only what the clerk changed goes onto the card as stored now: a
+  // transfer's sums or another station's edit made meanwhile stay. Another
+  // station may also have removed the card while the editor was open.
+  RecordMerge merge(layouts::KarZus, as_read.Buffer(), Zus.CurZusOsob.Buffer());
+  if (!SaveMergedRow(Cards(), merge, [&] { return LocateCard(index); }, TDaneZusosob::FieldCaption)) {
     CurrentPrompts().Error("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
     return;
-  }
-  TBtTable& cards = Cards();
-  cards.Edit();
-  try {
-    ZusOsobToRow(Zus.CurZusOsob, cards);
-    cards.FieldByName("Indeksosob").SetAsString(index);
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
   }
   LocateCard(index);
 }

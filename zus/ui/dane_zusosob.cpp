@@ -330,16 +330,32 @@ void TDaneZusosob::ZusOsobToFields(const RecordView& rec) {
   ShowRateCodes(rec.Str("Indeksosob"));
 }
 
+std::string TDaneZusosob::FieldCaption(std::string_view field) {
+  if (SameFieldName(field, "NazwaKasyChor")) return Named("Nazwa kasy chorych :");
+  if (SameFieldName(field, "PrzekroczPodstR")) return Named("Przekroczenie podstawy rocznej :");
+  const CardControlSpec* previous = nullptr;
+  for (const CardControlSpec& s : kControls) {
+    if (s.field && SameFieldName(s.field, field)) {
+      // "do :" ends a period whose start the row before names ("... od").
+      if (std::string_view(s.caption) != "do :" || previous == nullptr) return Named(s.caption);
+      std::string from = Named(previous->caption);
+      if (from.size() > 3 && from.compare(from.size() - 3, 3, " od") == 0) from.resize(from.size() - 3);
+      return from + " do";
+    }
+    previous = &s;
+  }
+  return std::string(field);
+}
+
 void TDaneZusosob::FieldsToZusOsob(RecordView& rec) {
   for (Bound& b : bound_) {
     const CardControlSpec& s = *b.spec;
     if (!s.field) continue;
     if (b.check) {
-      // A box left as it was keeps a flag as it is written on the card,
-      // but the "1" of the personnel side becomes the card's "X".
+      // A box left as it was keeps its flag as stored, the personnel
+      // side's "1" too; a box the clerk sets writes the card's "X".
       const bool checked = b.check->isChecked();
-      const std::string flag = rec.Str(s.field);
-      if (checked == b.checked && (s.kind == K::Certificate || !checked || flag == "X")) continue;
+      if (checked == b.checked) continue;
       rec.SetStr(s.field, checked ? (s.kind == K::Certificate ? "1" : "X") : "");
     } else if (b.field->Text() != b.shown) {
       if (s.kind == K::Amount) {

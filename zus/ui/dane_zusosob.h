@@ -5,6 +5,7 @@
 // ZUS-card browser. Its save also offers the person's rate-set codes to
 // the tax card.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record_layout.h"
@@ -41,6 +42,10 @@ class TDaneZusosob : public ModalForm {
   // The first refusal of "Zapisz", after which its field has the focus on
   // its page; empty when everything passes.
   std::string CheckFields();
+
+  // How the window names a field of the card (a conflict of saves names
+  // it so); the field's own name where the window shows none.
+  static std::string FieldCaption(std::string_view field);
 
   PictureField* EIndeksOsob = nullptr;
   QTabWidget* PageControl1 = nullptr;

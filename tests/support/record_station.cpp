@@ -1,0 +1,147 @@
+// Another copy of the program at work on the same folder, for the tests of
+// the windows' saves: a process of its own that changes records of the data
+// files as another clerk's window or a transfer would, driven one line at a
+// time through its standard input, each command answered with one line.
+//
+//   record_station [-RYY]          fiscal year as on the program's command line
+//
+//   set SET RECNO FIELD VALUE      -> 0 | code   rewrites a field of record RECNO
+//                                    of the set's file under the file's lock
+//                                    (VALUE: the rest of the line, UTF-8; a
+//                                    number for an amount field)
+//   get SET RECNO FIELD            -> 0 VALUE | code
+//   delete SET RECNO               -> 0 | code   the record and all its keys
+//   zus YYYY MM                    -> 0 | 1      the month's ZUS transfer
+//   tax YYYY MM                    -> 0 | 1      the month's tax transfer
+//
+// SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", ...).
+// Every question the transfers would ask gets its cautious answer.
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/file_set.h"
+#include "data/globals.h"
+#include "data/open_files.h"
+#include "data/record_layout.h"
+#include "data/text_utils.h"
+#include "isam/engine.h"
+#include "tax/tax_globals.h"
+#include "tax/transfer.h"
+#include "zus/zus_transfer.h"
+
+namespace didur {
+namespace {
+
+const FileSetInfo* SetNamed(const std::string& name) {
+  for (const FileSetInfo& info : AllFileSets())
+    if (SameFieldName(info.set_name, name)) return &info;
+  return nullptr;
+}
+
+// Record recno of the set's file, read under the lock that the caller holds.
+bool Read(const FileSetInfo& info, std::int32_t recno, Record& rec) {
+  ReadDataRecord(HandleOf(info.set), recno, rec.Span(), true);
+  return Engine.EngineOk;
+}
+
+std::string Set(const FileSetInfo& info, std::int32_t recno, const std::string& field, const std::string& value) {
+  const FileblockHandle h = HandleOf(info.set);
+  Record rec(*info.layout);
+  const FieldRef f = info.layout->Field(field);
+  LockWholeFileblock(h);
+  if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
+  int code = 0;
+  if (!Read(info, recno, rec)) {
+    code = Engine.EngineError;
+  } else {
+    if (f.type == SchemaType::String || f.type == SchemaType::Char)
+      rec.SetStr(f, Utf8ToMazovia(value));
+    else
+      rec.SetReal(f, std::stod(value));
+    WriteDataRecord(h, recno, rec.Span(), true);
+    if (!Engine.EngineOk) code = Engine.EngineError;
+  }
+  UnlockWholeFileblock(h);
+  if (code == 0 && !Engine.EngineOk) code = Engine.EngineError;
+  return std::to_string(code);
+}
+
+std::string Get(const FileSetInfo& info, std::int32_t recno, const std::string& field) {
+  Record rec(*info.layout);
+  ReadDataRecord(HandleOf(info.set), recno, rec.Span(), false);
+  if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
+  const FieldRef f = info.layout->Field(field);
+  if (f.type == SchemaType::String || f.type == SchemaType::Char) return "0 " + MazoviaToUtf8(rec.Str(f));
+  std::ostringstream out;
+  out << "0 " << rec.Real(f);
+  return out.str();
+}
+
+std::string Delete(const FileSetInfo& info, std::int32_t recno) {
+  const FileblockHandle h = HandleOf(info.set);
+  Record rec(*info.layout);
+  LockWholeFileblock(h);
+  if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
+  int code = 0;
+  if (!Read(info, recno, rec)) code = Engine.EngineError;
+  for (int k = 1; code == 0 && k <= info.num_keys; ++k) {
+    std::string key;
+    info.key_builder(rec.Data(), k, key);
+    RemoveKey(h, k, recno, key);
+    if (!Engine.EngineOk) code = Engine.EngineError;
+  }
+  if (code == 0) {
+    FreeDataRecord(h, recno);
+    if (!Engine.EngineOk) code = Engine.EngineError;
+  }
+  UnlockWholeFileblock(h);
+  return std::to_string(code);
+}
+
+std::string Command(const std::string& line) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  if (cmd == "zus" || cmd == "tax") {
+    std::string year, month;
+    in >> year >> month;
+    // What the card browsers open before a transfer; a file that is not
+    // there stays so (its question gets the cautious answer).
+    for (const FileSetInfo& info : AllFileSets())
+      if (!info.named_by_user) OpenFileSet(info.set);
+    if (cmd == "zus") return TransferToZusOsob(year, month).empty() ? "1" : "0";
+    Tax.TransferMode = "01";
+    Tax.TransferParams.Rok = year;
+    Tax.TransferParams.Miesiac = month;
+    return TransferToKartPod().empty() ? "1" : "0";
+  }
+  std::string set_name;
+  std::int32_t recno = 0;
+  in >> set_name >> recno;
+  const FileSetInfo* info = SetNamed(set_name);
+  if (info == nullptr || !OpenFileSet(info->set)) return "unknown set";
+  if (cmd == "delete") return Delete(*info, recno);
+  std::string field;
+  in >> field;
+  if (cmd == "get") return Get(*info, recno, field);
+  if (cmd == "set") {
+    std::string value;
+    std::getline(in >> std::ws, value);
+    return Set(*info, recno, field, value);
+  }
+  return "unknown";
+}
+
+}  // namespace
+}  // namespace didur
+
+int main(int argc, char** argv) {
+  using namespace didur;
+  if (!InitDataLayer(argc, argv) || InitEngine(2, 64) <= 0) return 2;
+  for (std::string line; std::getline(std::cin, line);) std::cout << Command(line) << std::endl;
+  ExitEngine();
+  return 0;
+}

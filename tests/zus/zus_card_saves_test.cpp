@@ -1,0 +1,112 @@
+// Saving a ZUS card while another copy of the program works on the same
+// folder: the editor writes back only what the clerk changed.
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/zus/zus_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include "data/data_module.h"
+#include "data/layouts.h"
+#include "data/open_files.h"
+#include "data/text_utils.h"
+#include "platform/widgets/picture_field.h"
+#include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
+#include "zus/ui/brow_zus_osob.h"
+#include "zus/ui/dane_zusosob.h"
+#include "zus/zus_cards.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+
+const std::string kChange = "Czy zmienić dane w kartotece zus pracownika  ";
+
+class ZusCardSaves : public ZusWindowsTest {
+ protected:
+  void SetUp() override {
+    ZusWindowsTest::SetUp();
+    ShowBrowser();
+    Cards().First();
+    index = CurrentIndex();
+    recno = RecordStation::RecnoOf(FileSet::ZusOsob, ZusCardKey(index));
+  }
+
+  // Opens the card's editor as the clerk does; while it is open, `meanwhile`
+  // runs (the other station's work), then `drive` types and "Zapisz".
+  void EditWhile(const std::function<void()>& meanwhile, const std::function<void(TDaneZusosob&)>& drive) {
+    Activate();
+    ASSERT_TRUE(Locate(index));
+    OnNextModal<TDaneZusosob>([&](TDaneZusosob& e) {
+      meanwhile();
+      drive(e);
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    });
+    browser->EditZusOsob();
+  }
+  PictureField* Field(const char* name) { return editor->findChild<PictureField*>(name); }
+  Record Stored() {
+    Record card(L::KarZus);
+    EXPECT_TRUE(StoredCard(index, card));
+    return card;
+  }
+
+  RecordStation other;
+  std::string index;
+  std::int32_t recno = 0;
+};
+
+TEST_F(ZusCardSaves, AnotherStationsFieldAndATransfersSumsSurvive) {
+  // The card before the month's transfer: no sums yet.
+  for (const char* sum : {"SumaSkEmerytOs", "SumaSkRentOs", "SumaSkChorOs"}) other.Set(FileSet::ZusOsob, recno, sum, 0.0);
+  std::string transferred;
+  prompts->ExpectYes(kChange);
+  EditWhile(
+      [&] {
+        other.Set(FileSet::ZusOsob, recno, "AKNrLok", "99");
+        other.ZusTransfer("2006", "03");
+        transferred = other.Get(FileSet::ZusOsob, recno, "SumaSkEmerytOs");
+      },
+      [&](TDaneZusosob&) { Type(Field("EAKtelefon"), "601234567"); });
+  ASSERT_NE(std::stod(transferred), 0.0);
+  const Record card = Stored();
+  EXPECT_EQ(card.Str("AKTelefon"), "601234567");
+  EXPECT_EQ(card.Str("AKNrLok"), "99");
+  EXPECT_NEAR(card.Real("SumaSkEmerytOs"), std::stod(transferred), 0.005);
+}
+
+TEST_F(ZusCardSaves, TheSameFieldChangedElsewhereIsAskedAndBothAnswersDoWhatTheySay) {
+  for (const bool yes : {true, false}) {
+    other.Set(FileSet::ZusOsob, recno, "AKNrLok", "1");
+    prompts->ExpectYes(kChange);
+    prompts->Expect("Inne stanowisko zmieniło w międzyczasie: nr lok. Zapisać Twoje zmiany?",
+                    yes ? PromptAnswer::Yes : PromptAnswer::No);
+    EditWhile([&] { other.Set(FileSet::ZusOsob, recno, "AKNrLok", "99"); },
+              [&](TDaneZusosob&) {
+                Type(Field("EAKNrlok"), "5");
+                Type(Field("EAKtelefon"), yes ? "601" : "602");
+              });
+    prompts->Verify();
+    const Record card = Stored();
+    EXPECT_EQ(card.Str("AKNrLok"), yes ? "5" : "99");
+    EXPECT_EQ(card.Str("AKTelefon"), yes ? "601" : "602") << "the rest is written either way";
+  }
+}
+
+TEST_F(ZusCardSaves, ACardDeletedMeanwhileIsToldAndNotWritten) {
+  prompts->ExpectYes(kChange);
+  prompts->Expect("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
+  EditWhile([&] { other.Delete(FileSet::ZusOsob, recno); },
+            [&](TDaneZusosob&) { Type(Field("EAKtelefon"), "601"); });
+  Record card(L::KarZus);
+  EXPECT_FALSE(StoredCard(index, card));
+}
+
+}  // namespace
+}  // namespace didur::testing
