@@ -131,12 +131,9 @@ std::string FormatAmountOrBlank(std::string_view picture, double value) {
   return FormatAmount(picture, value).substr(0, 20);
 }
 
-std::string FormatTotal(std::string_view picture, double value) {
-  std::string text = FormatAmount(picture, value);
-  if (text != std::string(picture.size(), '*') || !std::isfinite(value)) return text;
-
-  // The decimal point as FormatAmount finds it; every other separator
-  // becomes a digit place.
+std::string FormatPlainAmount(std::string_view picture, double value) {
+  if (!std::isfinite(value)) return std::string(picture.size(), '*');
+  // The decimal point as FormatAmount finds it; no other separator.
   std::size_t point = std::string_view::npos;
   if (picture.find('.') != std::string_view::npos) point = picture.find_last_of(",.");
   int frac_places = 0;
@@ -146,7 +143,7 @@ std::string FormatTotal(std::string_view picture, double value) {
   }
   const long double scaled = std::fabs(static_cast<long double>(value)) * std::pow(10.0L, frac_places);
   const long double units = std::floor(scaled + 0.5L);
-  if (!std::isfinite(units)) return text;
+  if (!std::isfinite(units)) return std::string(picture.size(), '*');
   const std::string all = UnitDigits(units, frac_places);
   std::string out = value < 0 && units > 0 ? "-" : "";
   out += all.substr(0, all.size() - static_cast<std::size_t>(frac_places));
@@ -154,8 +151,14 @@ std::string FormatTotal(std::string_view picture, double value) {
     out += picture[point];
     out += all.substr(all.size() - static_cast<std::size_t>(frac_places));
   }
-  if (out.size() > picture.size()) return out;
+  if (out.size() >= picture.size()) return out;
   return std::string(picture.size() - out.size(), ' ') + out;
+}
+
+std::string FormatTotal(std::string_view picture, double value) {
+  std::string text = FormatAmount(picture, value);
+  if (text != std::string(picture.size(), '*') || !std::isfinite(value)) return text;
+  return FormatPlainAmount(picture, value);
 }
 
 std::string FormatTotalOrBlank(std::string_view picture, double value) {

@@ -29,10 +29,14 @@ std::string FormatAmount(std::string_view picture, double value);
 // 0.001), else FormatAmount cut to 20 characters.
 std::string FormatAmountOrBlank(std::string_view picture, double value);
 
+// The whole amount without thousands separators, with the picture's
+// decimal separator and places, filled on the left to the picture's length
+// or as long as it needs. Never asterisks (but for a value that is not a
+// number).
+std::string FormatPlainAmount(std::string_view picture, double value);
 // A total of a text printout, which must never print as asterisks: as
-// FormatAmount where the picture holds it; else the same picture with its
-// thousands separators taken as digit places; else the whole amount with
-// its decimal separator, as long as it needs (the line grows).
+// FormatAmount where the picture holds it, else FormatPlainAmount (the
+// line grows when that needs more places than the picture has).
 std::string FormatTotal(std::string_view picture, double value);
 // Blanks of the picture's length below 0.01, as FormatAmountOrBlank; else
 // FormatTotal.

@@ -1,6 +1,7 @@
 #pragma once
-// Printer control sequences, rule lines of the text printouts and the error
-// boxes shared by every subsystem.
+// Printer control sequences, the columns and rule lines of the text
+// printouts and the error boxes shared by every subsystem.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,36 @@ inline constexpr std::string_view PrnCondensedOff = "\x12";
 inline constexpr std::string_view PrnBoldOn = "\x1B" "E";
 inline constexpr std::string_view PrnBoldOff = "\x1B" "F";
 inline constexpr std::string_view PrnPcl = "";
+
+// A line of a text printout put together column by column, each column at
+// the place the printout's layout gives it (the columns' widths added up).
+// No column runs into the one before it: an amount that would fill its
+// column and touch its neighbour is written without its thousands
+// separators, and only one still too wide pushes the rest of the line to
+// the right, the later columns going back to their places as soon as they
+// leave room. A text column is pushed the same way when its first
+// character would touch the last one of the line. Blanks and bars keep
+// columns apart; a "*" marks the value before it. Amounts never print as
+// asterisks.
+class ReportLine {
+ public:
+  // A column as wide as text, the text as it stands (FitStr it first).
+  ReportLine& Text(std::string_view text);
+  ReportLine& Blanks(int count);
+  // An amount right-aligned in its picture's width (FormatAmount).
+  ReportLine& Amount(std::string_view picture, double value);
+  // Blanks below 0.01, as FormatAmountOrBlank; else Amount.
+  ReportLine& AmountOrBlank(std::string_view picture, double value);
+  // The line, never shorter than the layout's columns.
+  std::string Str() const;
+
+ private:
+  std::size_t Earliest(std::string_view core) const;
+  void Put(std::string_view core, std::size_t at);
+
+  std::string line_;
+  std::size_t planned_ = 0;  // where the layout's next column begins
+};
 
 // One line of width "=" ("-") characters to Data.ReportFile.
 void WriteDoubleRule(int width);

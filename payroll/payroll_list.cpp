@@ -561,24 +561,26 @@ class ListPrinter {
 
   // --- totals ---
 
-  // Columns from..to of the totals, each followed by a blank.
-  std::string TotalCells(const Sums& s, int from, int to) const {
-    std::string cells;
-    for (int c = from; c <= to; ++c) cells += FormatTotalOrBlank(kAmount, s.columns[static_cast<std::size_t>(c)]) + " ";
-    return cells;
-  }
-
-  static std::string DropLast(std::string s) {
-    if (!s.empty()) s.pop_back();
-    return s;
+  // "| " and columns from..to of the totals, a blank between them and, with
+  // trailing_blank, after the last.
+  std::string TotalCells(const Sums& s, int from, int to, bool trailing_blank = false) const {
+    ReportLine line;
+    line.Text(kBar19 + "| ");
+    for (int c = from; c <= to; ++c) {
+      if (c > from) line.Blanks(1);
+      line.AmountOrBlank(kAmount, s.columns[static_cast<std::size_t>(c)]);
+    }
+    if (trailing_blank && from <= to) line.Blanks(1);
+    return line.Str();
   }
 
   std::string FixedTotals(const Sums& s, int indent, std::string_view gross_picture) const {
-    std::string line = std::string(static_cast<std::size_t>(indent), ' ') + FormatTotalOrBlank(gross_picture, s.gross);
+    ReportLine line;
+    line.Blanks(indent).AmountOrBlank(gross_picture, s.gross);
     for (double v : {s.zus_base, s.pension, s.disability, s.sickness, s.taxable, s.tax, s.health_base, s.health,
                      s.health_paid})
-      line += " " + FormatTotalOrBlank(kAmount, v);
-    return line;
+      line.Blanks(1).AmountOrBlank(kAmount, v);
+    return line.Str();
   }
 
   std::string CountLine(int count, const std::string& amount) const {
@@ -589,8 +591,8 @@ class ListPrinter {
   void UnitTotals(const std::string& unit) {
     Room(8);
     Line(W("PODSUMY DLA KOMÓRKI...") + MazoviaToOutput(FitStr(unit, 4)) + " " + FitStr(ReadOrgUnitName(unit), 30));
-    Line(kBar19 + "| " + DropLast(TotalCells(unit_, 1, n_)));
-    Line(kBar19 + "| " + (second_row_ ? DropLast(TotalCells(unit_, n_ + 1, 2 * n_)) : ""));
+    Line(TotalCells(unit_, 1, n_));
+    Line(second_row_ ? TotalCells(unit_, n_ + 1, 2 * n_) : kBar19 + "| ");
     Line(FixedTotals(unit_, 19, kWideAmount));
     Underscores();
     Line("");
@@ -605,8 +607,8 @@ class ListPrinter {
     const bool deduction = RoundToStep(true, list_.income_deduction, 0.01) >= 0.0095;
     Room(9 + (advance ? 2 : 0) + (deduction ? 2 : 0));
     Line(W("PODSUMY DLA CAŁEJ LISTY..."));
-    Line(kBar19 + "| " + DropLast(TotalCells(list_, 1, n_)));
-    Line(kBar19 + "| " + (second_row_ ? TotalCells(list_, n_ + 1, 2 * n_) : ""));
+    Line(TotalCells(list_, 1, n_));
+    Line(second_row_ ? TotalCells(list_, n_ + 1, 2 * n_, true) : kBar19 + "| ");
     Line(FixedTotals(list_, 21, kAmount));
     Underscores();
     Line("");

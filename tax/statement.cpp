@@ -1,5 +1,7 @@
 #include "tax/statement.h"
 
+#include <initializer_list>
+
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/globals.h"
@@ -30,7 +32,16 @@ std::string Trimmed(const std::string& s) {
 }
 
 std::string W(std::string_view utf8) { return Utf8ToWin1250(utf8); }
-std::string A(double value) { return FormatAmount(kAmount, value); }
+
+// Amounts of the statement's picture after the line so far, a blank
+// between them.
+ReportLine& Amounts(ReportLine& line, std::initializer_list<double> values) {
+  for (const double* v = values.begin(); v != values.end(); ++v) {
+    if (v != values.begin()) line.Blanks(1);
+    line.Amount(kAmount, *v);
+  }
+  return line;
+}
 
 // Sums of one group (employment or contracts): base, tax, health deducted,
 // health collected, social contributions.
@@ -60,8 +71,8 @@ class Statement {
     if (!FirstEntry(entry, any)) return false;
     if (any && !Walk(entry)) return false;
     out().WriteLn();
-    out().WriteLn("               RAZEM SUMY       " + GrandLine(grand_employment_));
-    out().WriteLn("               RAZEM SUMY(Zlec.)" + GrandLine(grand_contracts_));
+    out().WriteLn(GrandLine("               RAZEM SUMY       ", grand_employment_));
+    out().WriteLn(GrandLine("               RAZEM SUMY(Zlec.)", grand_contracts_));
     return true;
   }
 
@@ -161,24 +172,33 @@ class Statement {
     if (employment) employment_ += job;
     if (contract) contracts_ += work;
     if (employment || contract) HeadsWhenDue();
-    const std::string head = " " + FitStr(ConvertCodePage(e.Str("Indeksosob")), 8) + " " + FitStr(e.Str("Miesiac"), 2);
+    auto head = [&] {
+      ReportLine line;
+      line.Blanks(1).Text(FitStr(ConvertCodePage(e.Str("Indeksosob")), 8)).Blanks(1);
+      line.Text(FitStr(e.Str("Miesiac"), 2));
+      return line;
+    };
     if (employment) {
-      out().WriteLn(head + std::string(23, ' ') + A(job.base) + " " + A(e.Real("StosPracyK")) + " " + A(job.tax) +
-                    " " + A(job.health_deducted) + " " + A(job.health_collected) + " " + A(job.social) + " " +
-                    A(job.base + job.social));
+      ReportLine line = head();
+      out().WriteLn(Amounts(line.Blanks(23), {job.base, e.Real("StosPracyK"), job.tax, job.health_deducted,
+                                              job.health_collected, job.social, job.base + job.social})
+                        .Str());
       ++lines_;
     }
     if (contract) {
-      out().WriteLn(head + " Zlec.                 " + A(work.base) + " " + A(e.Real("UmZlecK")) + " " + A(work.tax) +
-                    " " + A(work.health_deducted) + " " + A(work.health_collected) + " " + A(work.social) + " " +
-                    A(work.base + work.social));
+      ReportLine line = head();
+      out().WriteLn(Amounts(line.Text(" Zlec.                 "),
+                            {work.base, e.Real("UmZlecK"), work.tax, work.health_deducted, work.health_collected,
+                             work.social, work.base + work.social})
+                        .Str());
       ++lines_;
     }
   }
 
   std::string BlockLine(const std::string& name, const Sums& s) {
-    return name + A(s.base) + std::string(12, ' ') + A(s.tax) + " " + A(s.health_deducted) + " " +
-           A(s.health_collected) + " " + A(s.social) + " " + A(s.base + s.social);
+    ReportLine line;
+    Amounts(line.Text(name), {s.base}).Blanks(12);
+    return Amounts(line, {s.tax, s.health_deducted, s.health_collected, s.social, s.base + s.social}).Str();
   }
 
   void PersonBlock(const RecordView& last) {
@@ -207,11 +227,11 @@ class Statement {
     heads_due_ = true;
   }
 
-  // Totals never print as asterisks: FormatTotal widens them when it must.
-  static std::string GrandLine(const Sums& g) {
-    return FormatTotal(kWide, g.base) + std::string(12, ' ') + FormatTotal(kAmount, g.tax) + " " +
-           FormatTotal(kAmount, g.health_deducted) + " " + FormatTotal(kAmount, g.health_collected) + " " +
-           FormatTotal(kAmount, g.social) + " " + FormatTotal(kWide, g.base + g.social);
+  static std::string GrandLine(std::string_view label, const Sums& g) {
+    ReportLine line;
+    line.Text(label).Amount(kWide, g.base).Blanks(12);
+    Amounts(line, {g.tax, g.health_deducted, g.health_collected, g.social});
+    return line.Blanks(1).Amount(kWide, g.base + g.social).Str();
   }
 
   const StatementParamsRec& params_;

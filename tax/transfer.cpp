@@ -147,23 +147,26 @@ void TransferReportLine(const RecordView& e, ReportTotals& totals) {
     totals.t[4] = totals.t[3];
     totals.t[9] = totals.t[8];
   }
-  std::string line = FormatAmount("###", totals.lines) + FitStr(e.Str("Indeksosob"), 6) +
-                     MazoviaToWin1250(FitStr(e.Str("Nazwaosob"), 19)) + FitStr(e.Str("Miesiac"), 2);
+  ReportLine line;
+  line.Amount("###", totals.lines)
+      .Text(FitStr(e.Str("Indeksosob"), 6))
+      .Text(MazoviaToWin1250(FitStr(e.Str("Nazwaosob"), 19)))
+      .Text(FitStr(e.Str("Miesiac"), 2));
   for (int i = 0; i < 10; ++i) {
-    if (i == 5) line += "|";
-    line += FormatAmount(kPictures[i], c[i]);
+    if (i == 5) line.Text("|");
+    line.Amount(kPictures[i], c[i]);
   }
-  Data.ReportFile.WriteLn(line);
+  Data.ReportFile.WriteLn(line.Str());
 }
 
-// Totals never print as asterisks: FormatTotal widens them when it must.
 void TransferReportTotals(const ReportTotals& totals, const std::string& month) {
-  std::string line = std::string(28, ' ') + FitStr(month, 2);
+  ReportLine line;
+  line.Blanks(28).Text(FitStr(month, 2));
   for (int i = 0; i < 10; ++i) {
-    if (i == 5) line += " ";
-    line += FormatTotal(kPictures[i], totals.t[i]);
+    if (i == 5) line.Blanks(1);
+    line.Amount(kPictures[i], totals.t[i]);
   }
-  Data.ReportFile.WriteLn(line);
+  Data.ReportFile.WriteLn(line.Str());
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ constexpr const char* kTotalPicture = "####.###,##";
 
 // Literal texts are written in Windows-1250.
 std::string W(std::string_view utf8) { return Utf8ToWin1250(utf8); }
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 ZusColumns Employment(const RecordView& e) {
   return {e.Real(kEntry["PodstSkEmRent"]), e.Real(kEntry["SkEmerytOs"]),   e.Real(kEntry["SkRentOs"]),
@@ -79,17 +78,10 @@ ZusCodeTotal& CodeEntry(std::vector<ZusCodeTotal>& table, const std::string& cod
   return table.back();
 }
 
-std::string Columns(const ZusColumns& c, bool totals) {
-  std::string line;
-  for (int i = 0; i < 10; ++i)
-    line += totals ? FormatTotal(kTotalPicture, c[static_cast<std::size_t>(i)])
-                   : FormatAmount(kPictures[i], c[static_cast<std::size_t>(i)]);
-  return line;
-}
-
-std::string TotalColumns(const ZusColumns& c) {
-  std::string line;
-  for (int i = 0; i < 10; ++i) line += FormatTotal(kPictures[i], c[static_cast<std::size_t>(i)]);
+// The ten columns: a person's with their pictures, a code's totals all
+// "####.###,##".
+ReportLine& Columns(ReportLine& line, const ZusColumns& c, bool code_totals = false) {
+  for (std::size_t i = 0; i < c.size(); ++i) line.Amount(code_totals ? kTotalPicture : kPictures[i], c[i]);
   return line;
 }
 
@@ -149,25 +141,37 @@ void WriteZusPersonLines(const RecordView& e, const RecordView& card) {
                         Above(e.Real(kEntry["SkChorOsZ"])) || Above(e.Real(kEntry["SkZdrowOsZ"]));
   if (!employment && !health_contract && !Above(e.Real(kEntry["SkZdrowOsZ"]))) return;
   ++r.PrintedPersons;
-  std::string line = FormatAmount("###", r.PrintedPersons) + " ";
-  line += r.FpExempt ? MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 13)) + "* "
-                     : MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 15));
+  ReportLine line;
+  line.Amount("###", r.PrintedPersons).Blanks(1);
+  line.Text(r.FpExempt ? MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 13)) + "* "
+                       : MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 15)));
   if (employment) {
-    line += FitStr(card.Str(kCard["KodTUbezp"]), 6) + " " + FitStr(card.Str(kCard["KodNiezdDoPrac"]), 2) + " " +
-            FitStr(e.Str(kEntry["Miesiac"]), 2) + " " + Columns(Employment(e), false);
-    if (Above(r.HealthShortfall)) line += FormatAmount("###.###,##", r.ComputedHealth) + "*";
+    line.Text(FitStr(card.Str(kCard["KodTUbezp"]), 6)).Blanks(1).Text(FitStr(card.Str(kCard["KodNiezdDoPrac"]), 2));
+    Columns(line.Blanks(1).Text(FitStr(e.Str(kEntry["Miesiac"]), 2)).Blanks(1), Employment(e));
+    if (Above(r.HealthShortfall)) line.Amount("###.###,##", r.ComputedHealth).Text("*");
   } else {
-    line += Blanks(7) + FitStr(e.Str(kEntry["Miesiac"]), 2);
+    line.Blanks(7).Text(FitStr(e.Str(kEntry["Miesiac"]), 2));
   }
-  Line(line);
-  line = FitStr(card.Str(kCard["Indeksosob"]), 6) + " " + MazoviaToOutput(FitStr(card.Str(kCard["Imie1"]), 12)) + " " +
-         FitStr(card.Str(kCard["KodTUbezpZlec"]), 6) + " ";
+  Line(line.Str());
+  auto second = [&] {
+    ReportLine head;
+    head.Text(FitStr(card.Str(kCard["Indeksosob"]), 6)).Blanks(1);
+    head.Text(MazoviaToOutput(FitStr(card.Str(kCard["Imie1"]), 12))).Blanks(1);
+    head.Text(FitStr(card.Str(kCard["KodTUbezpZlec"]), 6)).Blanks(1);
+    return head;
+  };
+  ReportLine contract_line = second();
   if (health_contract) {
-    Line(line + Blanks(59) + "Zlecenia zdrowotne" + FormatAmount("####.###,##", e.Real(kEntry["PodstZdrowZlec"])) +
-         FormatAmount("###.###,##", e.Real(kEntry["SkZdrowZlec"])));
-    line.clear();
+    Line(second()
+             .Blanks(59)
+             .Text("Zlecenia zdrowotne")
+             .Amount("####.###,##", e.Real(kEntry["PodstZdrowZlec"]))
+             .Amount("###.###,##", e.Real(kEntry["SkZdrowZlec"]))
+             .Str());
+    contract_line = ReportLine();
   }
-  Line(contract ? line + "  Z  " + Columns(Contract(e), false) : line);
+  if (contract) Columns(contract_line.Text("  Z  "), Contract(e));
+  Line(contract_line.Str());
   WriteSingleRule(kWidth);
 }
 
@@ -177,26 +181,39 @@ void WriteZusTotals() {
     const ZusCodeTotal& t = r.EmploymentCodeTotals[i];
     if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
     const std::string code = t.code + "        ";
-    Line((i == 0 ? std::string("      Razem  KOD   ") : Blanks(19)) + FitStr(code.substr(0, 6), 6) + "  " +
-         FitStr(code.substr(6, 2), 2) + "   " + Columns(t.columns, true));
+    ReportLine line;
+    (i == 0 ? line.Text("      Razem  KOD   ") : line.Blanks(19)).Text(FitStr(code.substr(0, 6), 6)).Blanks(2);
+    Line(Columns(line.Text(FitStr(code.substr(6, 2), 2)).Blanks(3), t.columns, true).Str());
   }
   for (std::size_t i = 0; i < r.ContractCodeTotals.size(); ++i) {
     const ZusCodeTotal& t = r.ContractCodeTotals[i];
     if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
-    Line((i == 0 ? std::string("           Razem  KOD   ") : Blanks(24)) + FitStr(t.code.substr(0, 6), 6) +
-         Blanks(7) + Columns(t.columns, true));
+    ReportLine line;
+    (i == 0 ? line.Text("           Razem  KOD   ") : line.Blanks(24)).Text(FitStr(t.code.substr(0, 6), 6)).Blanks(7);
+    Line(Columns(line, t.columns, true).Str());
   }
   WriteSingleRule(kWidth);
-  Line(W("      Razem  umowy o pracę      ") + TotalColumns(r.TotalsEmployment) +
-       FormatTotal("###.###,##", r.ComputedHealthTotal));
-  Line(W("      Razem  umowy o pracę PS   ") + TotalColumns(r.TotalsEmploymentPs));
+  auto totals = [](std::string_view label, const ZusColumns& c) {
+    ReportLine line;
+    Columns(line.Text(label), c);
+    return line;
+  };
+  Line(totals(W("      Razem  umowy o pracę      "), r.TotalsEmployment)
+           .Amount("###.###,##", r.ComputedHealthTotal)
+           .Str());
+  Line(totals(W("      Razem  umowy o pracę PS   "), r.TotalsEmploymentPs).Str());
   ZusColumns ns{};
   for (std::size_t i = 0; i < ns.size(); ++i) ns[i] = r.TotalsEmployment[i] - r.TotalsEmploymentPs[i];
-  Line(W("      Razem  umowy o pracę NS   ") + TotalColumns(ns));
-  Line("             zlecenia           " + TotalColumns(r.TotalsContract));
+  Line(totals(W("      Razem  umowy o pracę NS   "), ns).Str());
+  Line(totals("             zlecenia           ", r.TotalsContract).Str());
   if (Above(r.HealthContractBase))
-    Line(Blanks(18) + "zlecenia zdrowotne" + Blanks(73) + FormatTotal("####.###,##", r.HealthContractBase) +
-         FormatTotal("###.###,##", r.HealthContractContribution));
+    Line(ReportLine()
+             .Blanks(18)
+             .Text("zlecenia zdrowotne")
+             .Blanks(73)
+             .Amount("####.###,##", r.HealthContractBase)
+             .Amount("###.###,##", r.HealthContractContribution)
+             .Str());
   WriteSingleRule(kWidth);
 
   ZusColumns grand{};
@@ -205,22 +222,34 @@ void WriteZusTotals() {
   grand[8] += r.HealthContractContribution;
   const double fp_base = r.FpBase + r.TotalsContract[4];
   const double fgsp_base = r.FgspBase + r.TotalsContract[4];
-  Line("      Razem                     " + TotalColumns(grand));
+  Line(totals("      Razem                     ", grand).Str());
   WriteSingleRule(kWidth);
   Line("               Rozbicie osoba/zaklad  Sklad.Emeryt  Sklad.Rent  Sklad.Chor. Sk.Wypad.SumaSklad Sk.F.Pracy "
        "Sk.F.G.S.P.");
   WriteSingleRule(kWidth);
   Line("");
-  Line("      Razem  osoba              " + FormatTotal("###.###,##", grand[1]) + FormatTotal("###.###,##", grand[2]) +
-       FormatTotal("###.###,##", grand[5]) + Blanks(12) + FormatTotal("###.###,##", grand[1] + grand[2] + grand[5]));
+  Line(ReportLine()
+           .Text("      Razem  osoba              ")
+           .Amount("###.###,##", grand[1])
+           .Amount("###.###,##", grand[2])
+           .Amount("###.###,##", grand[5])
+           .Blanks(12)
+           .Amount("###.###,##", grand[1] + grand[2] + grand[5])
+           .Str());
   // The payer's rates are those of the basic set "1"; without it the last
   // rates read stay.
   ReadDaneCfg(layouts::kDaneCfgZusRates, "1", CurrentFullYear(), r.ZusRatesBuffer);
   const RecordView rates = r.ZusRatesBuffer.As(layouts::DaneCfgZus);
-  Line("           Razem   zaklad       " + FormatTotal("###.###,##", grand[1]) + FormatTotal("####.###,##", grand[3]) +
-       Blanks(12) + FormatTotal("##.###,##", grand[9]) + FormatTotal("####.###,##", grand[1] + grand[3] + grand[9]) +
-       FormatTotal("###.###,##", rates.Real(layouts::DaneCfgZus["FPracy"]) / 100 * fp_base) +
-       FormatTotal("###.###,##", rates.Real(layouts::DaneCfgZus["FGSPrac"]) / 100 * fgsp_base));
+  Line(ReportLine()
+           .Text("           Razem   zaklad       ")
+           .Amount("###.###,##", grand[1])
+           .Amount("####.###,##", grand[3])
+           .Blanks(12)
+           .Amount("##.###,##", grand[9])
+           .Amount("####.###,##", grand[1] + grand[3] + grand[9])
+           .Amount("###.###,##", rates.Real(layouts::DaneCfgZus["FPracy"]) / 100 * fp_base)
+           .Amount("###.###,##", rates.Real(layouts::DaneCfgZus["FGSPrac"]) / 100 * fgsp_base)
+           .Str());
   WriteSingleRule(kWidth);
   const auto& b = r.TotalsBenefits;
   auto benefit = [&](std::string_view field) {
@@ -229,16 +258,24 @@ void WriteZusTotals() {
     return 0.0;
   };
   Line(W("           Razem          Świadczenia   Sk.Emeryt     Sk.Rent    Sk.Zdrow"));
-  Line("           Rodzinne      " + FormatTotal("#.###.###,##", benefit("KwotaRodz")));
-  Line(W("           Pielęgnacyjne ") + FormatTotal("#.###.###,##", benefit("KwotaPieleg")));
-  Line("           dodatki rodz. " + FormatTotal("#.###.###,##", benefit("KwotaDodRodz")));
+  Line(ReportLine().Text("           Rodzinne      ").Amount("#.###.###,##", benefit("KwotaRodz")).Str());
+  Line(ReportLine().Text(W("           Pielęgnacyjne ")).Amount("#.###.###,##", benefit("KwotaPieleg")).Str());
+  Line(ReportLine().Text("           dodatki rodz. ").Amount("#.###.###,##", benefit("KwotaDodRodz")).Str());
   if (benefit("KwotaWych") > 0 || benefit("WychSkEmeryt") > 0 || benefit("WychSkZdrow") > 0)
-    Line("      Wychowawcze   " + FormatTotal("####.###,##", benefit("KwotaWych")) +
-         FormatTotal("###.###,##", benefit("WychSkEmeryt")) + FormatTotal("###.###,##", benefit("WychSkRent")) +
-         FormatTotal("###.###,##", benefit("WychSkZdrow")));
+    Line(ReportLine()
+             .Text("      Wychowawcze   ")
+             .Amount("####.###,##", benefit("KwotaWych"))
+             .Amount("###.###,##", benefit("WychSkEmeryt"))
+             .Amount("###.###,##", benefit("WychSkRent"))
+             .Amount("###.###,##", benefit("WychSkZdrow"))
+             .Str());
   if (benefit("KwotaMacierz") > 0 || benefit("MacierzSkEmeryt") > 0)
-    Line(W("      Macierzyńske  ") + FormatTotal("####.###,##", benefit("KwotaMacierz")) +
-         FormatTotal("###.###,##", benefit("MacierzSkEmeryt")) + FormatTotal("###.###,##", benefit("MacierzSkRent")));
+    Line(ReportLine()
+             .Text(W("      Macierzyńske  "))
+             .Amount("####.###,##", benefit("KwotaMacierz"))
+             .Amount("###.###,##", benefit("MacierzSkEmeryt"))
+             .Amount("###.###,##", benefit("MacierzSkRent"))
+             .Str());
 }
 
 }  // namespace didur

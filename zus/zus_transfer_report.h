@@ -4,8 +4,8 @@
 // kind of insurance, the split into the insured's and the payer's part
 // with the Labour Fund and FGŚP contributions, and the benefits. Lines are
 // at most 155 characters, Windows-1250: literal texts with their Polish
-// letters, stored names through MazoviaToOutput. A total never prints as
-// asterisks (FormatTotal); person lines keep their pictures.
+// letters, stored names through MazoviaToOutput. Columns are put together
+// by ReportLine: no amount prints as asterisks or runs into its neighbour.
 #include "data/record_layout.h"
 
 namespace didur {

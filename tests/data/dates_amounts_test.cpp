@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/report_helpers.h"
 #include "data/text_utils.h"
+#include "isam/real48.h"
+#include "tests/support/report_words.h"
 
 namespace didur {
 namespace {
@@ -209,6 +213,51 @@ TEST_F(DatesAmounts, FormatTotalNeverOverflows) {
   EXPECT_EQ(FormatTotalOrBlank("###.###,##", 0.004), "          ");
   EXPECT_EQ(FormatTotalOrBlank("###.###,##", 12.5), "     12,50");
   EXPECT_EQ(FormatTotalOrBlank("###.###,##", 1234567.891), "1234567,89");
+}
+
+// A printout's columns stay at their places while the amounts leave room,
+// never run into each other, and never print as asterisks.
+TEST_F(DatesAmounts, ReportLineKeepsEveryColumnApart) {
+  const std::string& max = testing::kLargestAmountText;
+  struct Case {
+    const char* name;
+    std::function<void(ReportLine&)> build;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"an amount that fits keeps its picture",
+       [](ReportLine& l) { l.Text("ab").Amount("###.###,##", 1234.5); }, "ab  1.234,50"},
+      {"one that would touch the text before it drops its separators in place",
+       [](ReportLine& l) { l.Text("Nowak").Amount("###.###,##", 107044.22); }, "Nowak 107044,22"},
+      {"and so does one that would touch the amount before it",
+       [](ReportLine& l) { l.Amount("##.###,##", 12345.67).Amount("##.###,##", 12345.67); },
+       "12.345,67 12345,67"},
+      {"a negative amount is a value too",
+       [](ReportLine& l) { l.Amount("#.###,##", 1).Amount("#.###,##", -1234.5); }, "    1,00 -1234,50"},
+      {"one too wide pushes the line, and the next columns go back to their places",
+       [](ReportLine& l) { l.Amount("#.###,##", 1234567.89).Amount("###.###,##", 5).Amount("#.###,##", 1); },
+       "1234567,89    5,00    1,00"},
+      {"a text that would touch the column before it is pushed, its trailing blanks give the room back",
+       [](ReportLine& l) { l.Amount("###", 1).Text("000001").Text("Kowalski   ").Text("3 "); },
+       "  1 000001 Kowalski 3 "},
+      {"leading blanks of a text keep their place",
+       [](ReportLine& l) { l.Text("  Razem ").Amount("#.###,##", 1); }, "  Razem     1,00"},
+      {"bars keep columns apart",
+       [](ReportLine& l) { l.Amount("#.###,##", 1234.5).Text("|").Amount("#.###,##", 5678.9); },
+       "1.234,50|5.678,90"},
+      {"a mark stands by its amount", [](ReportLine& l) { l.Amount("#.###,##", 1.5).Text("*"); }, "    1,50*"},
+      {"blank below a grosz, the columns after it in place",
+       [](ReportLine& l) { l.AmountOrBlank("#.###,##", 0.004).AmountOrBlank("#.###,##", 0.01).Blanks(2); },
+       "            0,01  "},
+      {"the largest amounts the files hold, whole",
+       [](ReportLine& l) { l.Text("x").Amount("###.###,##", Real48Max).Amount("#.###,##", -Real48Max); },
+       "x " + max + " -" + max},
+  };
+  for (const Case& c : cases) {
+    ReportLine line;
+    c.build(line);
+    EXPECT_EQ(line.Str(), c.text) << c.name;
+  }
 }
 
 TEST_F(DatesAmounts, AmountInWords) {

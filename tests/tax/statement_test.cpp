@@ -15,12 +15,14 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
+#include "isam/real48.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "tax/statement.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/parametry_f6.h"
 #include "tests/platform/run_modal.h"
+#include "tests/support/report_words.h"
 
 namespace didur::testing {
 namespace {
@@ -139,6 +141,32 @@ TEST_F(TaxStatement, MonthsPersonBlocksAndGrandTotals) {
                               std::string(12, ' ') + FormatTotal("###.###,##", 105) + " " +
                               FormatTotal("###.###,##", 35) + " " + FormatTotal("###.###,##", 42) + " " +
                               FormatTotal("###.###,##", 70) + " " + FormatTotal("##.###.###,##", 770));
+}
+
+// Entries at the largest amounts the file holds: every amount whole, none
+// running into another, the lines' words in their places.
+TEST_F(TaxStatement, TheLargestAmountsArePrintedWholeAndApart) {
+  PutCard("000001", "Wierzbicka-Kowal", "Maksymilian");
+  PutEntry("000001", 3, Real48Max, Real48Max, Real48Max);
+  const std::vector<std::string> lines = Run("03", "03");
+  const std::size_t employment = IndexOf(lines, " 000001   3 ");
+  const std::size_t contract = IndexOf(lines, " 000001   3  Zlec.");
+  const std::size_t block = IndexOf(lines, "RAZEM ");
+  ASSERT_NE(employment, std::string::npos);
+  ASSERT_NE(contract, std::string::npos);
+  ASSERT_NE(block, std::string::npos);
+  const std::pair<std::size_t, std::size_t> amounts[] = {
+      {employment, 7}, {contract, 7}, {block + 1, 6}, {lines.size() - 2, 6}, {lines.size() - 1, 6}};
+  for (const auto& [at, count] : amounts) {
+    const std::vector<std::string> words = ReportWords(lines[at]);
+    ASSERT_GE(words.size(), count) << lines[at];
+    for (std::size_t i = words.size() - count; i < words.size(); ++i)
+      EXPECT_TRUE(IsPrintedAmount(words[i])) << lines[at];
+    EXPECT_TRUE(RunTogether(lines[at]).empty()) << lines[at];
+  }
+  const std::vector<std::string> person = ReportWords(lines[block + 1]);
+  EXPECT_EQ(person[0] + " " + person[1], "Wierzbicka-Kowa Maksymilia");
+  EXPECT_EQ(ReportWords(lines[contract])[3], kLargestAmountText);
 }
 
 TEST_F(TaxStatement, ARangeLimitsTheMonthsAndTheCurrentPersonModeListsOnlyThatPerson) {

@@ -17,6 +17,7 @@
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
+#include "isam/real48.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/view_form.h"
@@ -25,6 +26,7 @@
 #include "tax/ui/parametry_f8.h"
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/report_words.h"
 
 namespace didur::testing {
 namespace {
@@ -219,7 +221,8 @@ TEST_F(TaxTransfer, TheReportListsTheEntriesWithAmountsAndTotalsInFull) {
     SCOPED_TRACE(line);
     EXPECT_EQ(line.size(), 116u);
     EXPECT_EQ(std::stoi(line.substr(0, 3)), static_cast<int>(i + 1));
-    EXPECT_EQ(line.substr(3, 6), FitStr(listed[i].Str("Indeksosob"), 6));
+    // The number would run into the index: a blank between them.
+    EXPECT_EQ(line.substr(3, 7), " " + FitStr(listed[i].Str("Indeksosob"), 6));
     EXPECT_EQ(line.substr(28, 2), "3 ");
     EXPECT_EQ(line.substr(30, 10), FormatAmount("###.###,##", listed[i].Real("StosPracyB") + listed[i].Real("InneB")));
     EXPECT_EQ(line[74], '|');
@@ -234,6 +237,35 @@ TEST_F(TaxTransfer, TheReportListsTheEntriesWithAmountsAndTotalsInFull) {
   ASSERT_GT(t3, 9999.99);
   EXPECT_NE(totals.find(FormatTotal("#.###,##", t3)), std::string::npos);
   EXPECT_NE(totals.find(FormatTotal("##.###,##", t6)), std::string::npos);
+}
+
+TEST_F(TaxTransfer, TheReportKeepsEveryColumnApartAtTheLargestAmounts) {
+  Record card(L::KarPod);
+  card.SetStr("Indeksosob", "999999");
+  card.SetStr("Nazwaosob", "Wierzbicka-Kowalska");
+  Put(FileSet::KartPod, card);
+  Record pay(L::PlacOsob);
+  pay.SetStr("Indeksosob", "999999");
+  pay.SetStr("SymbolListy", "XX01");
+  pay.SetStr("Miesiac", "3");
+  pay.SetStr("DataWyplaty", "06-03-28");
+  for (const char* f : {"PodstPod", "Koszt", "Podatek", "PodstZ", "KosztZ", "PodZ", "SZdrowOs", "SZdrowOs03Konc",
+                        "SumaZusOs"})
+    pay.SetReal(f, Real48Max);
+  Put(FileSet::PlacOsob, pay);
+
+  const std::vector<std::string> lines = ReportLines(TransferToKartPod());
+  const auto largest = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("999999") != std::string::npos; });
+  ASSERT_NE(largest, lines.end());
+  std::vector<std::string> expected = {std::to_string(largest - lines.begin() - 6), "999999",
+                                       "Wierzbicka-Kowalska", "3"};
+  expected.resize(14, kLargestAmountText);
+  EXPECT_EQ(ReportWords(*largest), expected) << *largest;
+  const std::vector<std::string> totals = ReportWords(lines.back());
+  ASSERT_EQ(totals.size(), 11u) << lines.back();
+  EXPECT_EQ(totals[0], "3");
+  for (std::size_t i = 1; i < totals.size(); ++i) EXPECT_TRUE(IsPrintedAmount(totals[i])) << lines.back();
 }
 
 TEST_F(TaxTransfer, YearsBefore2003CopyTheDeductedHealthIntoTheCollected) {

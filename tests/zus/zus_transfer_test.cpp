@@ -15,11 +15,13 @@
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "isam/real48.h"
+#include "tests/support/report_words.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/other_station.h"
 #include "zus/absence_periods.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_transfer.h"
+#include "zus/zus_transfer_report.h"
 
 namespace didur::testing {
 namespace {
@@ -531,6 +533,49 @@ TEST_F(ZusTransfer, TheReportShowsEachPersonAndTheTotals) {
                                                       FormatTotal("#.###.###,##", 0)),
             lines.end());
   for (const std::string& line : lines) EXPECT_EQ(line.find("zlecenia zdrowotne"), std::string::npos);
+}
+
+// Every amount of the entry at the largest the file holds: no column runs
+// into another, none prints as asterisks.
+TEST_F(ZusTransfer, TheReportKeepsEveryColumnApartAtTheLargestAmounts) {
+  Record card(L::KarZus);
+  card.SetStr("Indeksosob", "P9");
+  card.SetStr("Nazwaosob", "Wierzbicka-Kowalska");
+  card.SetStr("Imie1", "Maksymiliana");
+  card.SetStr("KodTUbezp", "011000");
+  card.SetStr("KodNiezdDoPrac", "00");
+  card.SetStr("KodTUbezpZlec", "041100");
+  Record e(L::SkKZus);
+  e.SetStr("Miesiac", "3");
+  for (int i = 0; i < L::SkKZus.FieldCount(); ++i)
+    if (L::SkKZus.At(i).type == SchemaType::Real) e.SetReal(L::SkKZus.At(i), Real48Max);
+  Data.ReportFile.Assign("x1.txt");
+  ASSERT_TRUE(Data.ReportFile.Rewrite());
+  ZusRun.ComputedHealth = Real48Max;
+  AddToZusTotals(e, card);
+  ZusRun.HealthShortfall = 1;
+  WriteZusPersonLines(e, card);
+  WriteZusTotals();
+  ASSERT_TRUE(Data.ReportFile.Close());
+
+  const std::vector<std::string> lines = ReportLines();
+  ASSERT_GT(lines.size(), 20u);
+  const std::string& max = kLargestAmountText;
+  std::vector<std::string> first = {"1", "Wierzbicka-Kowa", "011000", "00", "3"};
+  first.resize(15, max);
+  first.push_back(max + "*");
+  EXPECT_EQ(ReportWords(lines[0]), first) << lines[0];
+  EXPECT_EQ(ReportWords(lines[1]),
+            (std::vector<std::string>{"P9", "Maksymiliana", "041100", "Zlecenia", "zdrowotne", max, max}))
+      << lines[1];
+  std::vector<std::string> contract = {"Z", max, max, max, max, max, max};
+  contract.push_back(ReportWords(FormatPlainAmount("####.###,##", 3 * Real48Max))[0]);
+  contract.resize(11, max);
+  EXPECT_EQ(ReportWords(lines[2]), contract) << lines[2];
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("**"), std::string::npos) << line;
+    EXPECT_TRUE(RunTogether(line).empty()) << line;
+  }
 }
 
 // The same transfers with a second station on the folder.
