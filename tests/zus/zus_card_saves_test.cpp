@@ -108,5 +108,44 @@ TEST_F(ZusCardSaves, ACardDeletedMeanwhileIsToldAndNotWritten) {
   EXPECT_FALSE(StoredCard(index, card));
 }
 
+
+// Every card of the data set, opened and saved with nothing changed, keeps
+// every stored byte.
+TEST_F(ZusCardSaves, EveryCardSavedUnchangedKeepsEveryByte) {
+  int cards = 0;
+  for (Cards().First(); !Cards().Eof(); Cards().Next()) {
+    const std::string person = CurrentIndex();
+    Record before(L::KarZus);
+    ASSERT_TRUE(StoredCard(person, before));
+    prompts->ExpectYes(kChange);
+    OnNextModal<TDaneZusosob>([](TDaneZusosob& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
+    browser->EditZusOsob();
+    prompts->Verify();
+    Record after(L::KarZus);
+    ASSERT_TRUE(StoredCard(person, after));
+    EXPECT_EQ(after.Buffer(), before.Buffer()) << MazoviaToUtf8(person);
+    ASSERT_TRUE(Locate(person));
+    ++cards;
+  }
+  EXPECT_GE(cards, 40);
+}
+
+// A text field takes as many characters as the card stores.
+TEST_F(ZusCardSaves, TextFieldsTakeWhatTheCardStores) {
+  editor->EnsureBuilt();
+  int checked = 0;
+  for (int i = 0; i < L::KarZus.FieldCount(); ++i) {
+    const FieldRef f = L::KarZus.At(i);
+    if (f.type != SchemaType::String) continue;
+    PictureField* field = nullptr;
+    for (PictureField* candidate : editor->findChildren<PictureField*>())
+      if (SameFieldName(candidate->objectName().toStdString(), "E" + std::string(f.name))) field = candidate;
+    if (field == nullptr || field == editor->EIndeksOsob || field->mask().IsDate()) continue;
+    EXPECT_GE(field->maxLength(), f.size) << f.name;
+    ++checked;
+  }
+  EXPECT_GE(checked, 10);
+}
+
 }  // namespace
 }  // namespace didur::testing

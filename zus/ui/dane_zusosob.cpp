@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/data_module.h"
@@ -142,6 +143,10 @@ constexpr const char* kExcessItems[] = {"0- brak przekroczenia", "1- zgłoszenie
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Bytes(const QString& s) { return FromQString(s); }
 
+bool AllX(std::string_view picture) {
+  return picture.find_first_not_of('X') == std::string_view::npos;
+}
+
 std::string TrimRight(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -234,8 +239,11 @@ void TDaneZusosob::BuildForm() {
     PictureField* field = nullptr;
     if (s.kind == K::Date || s.kind == K::DateButton) {
       field = PictureField::Date(name, U(s.picture), 1900);
-    } else if (s.picture) {
+    } else if (s.picture && !(s.kind == K::Text && AllX(s.picture))) {
       field = new PictureField(name, U(s.picture));
+    } else if (s.picture) {
+      // Free text takes what the card stores, however short its picture.
+      field = PictureField::Text(name, std::max<int>(s.width, static_cast<int>(std::strlen(s.picture))));
     } else {
       field = PictureField::Text(name, s.width);
     }
