@@ -192,6 +192,8 @@ QGridLayout* TDaneZusosob::GridFor(int page, const char* group) {
     page_layout->addLayout(grid);
   }
   grid->setColumnStretch(3, 1);
+  // The first page's 29 rows fit a 1920×1080 screen at 125 %.
+  grid->setVerticalSpacing(3);
   grids_.emplace_back(name, grid);
   return grid;
 }
