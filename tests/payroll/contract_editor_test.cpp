@@ -47,22 +47,6 @@ class ContractEditors : public ContractTest {
     ASSERT_NE(work, nullptr);
   }
 
-  // What the calculation gives for the person's card, set and year.
-  static Record Expected(ContractKind kind, const char* index, double gross) {
-    Record card(L::KarPod);
-    EXPECT_TRUE(ReadKartPod(index, card));
-    DaneCfgRec rates;
-    if (!card.Str("ZusZlec").empty()) {
-      EXPECT_TRUE(ReadZusRates(card.Str("ZusZlec"), rates));
-    }
-    YearParams params;
-    EXPECT_TRUE(ReadYearParams(params, "2006"));
-    Record calc(kind == ContractKind::Mandate ? L::Zlecenia : L::UDzielo);
-    calc.SetReal("PrzychBrutto", gross);
-    ComputeContract(kind, ContractPersonFrom(card), rates.As(L::DaneCfgZus), ContractTaxParamsFrom(params), calc);
-    return calc;
-  }
-
   // Types into a field and leaves it with Enter.
   static void Enter(PictureField* field, const QString& text) {
     Type(field, text);
@@ -90,23 +74,56 @@ class ContractEditors : public ContractTest {
   TDaneUDzielo* work = nullptr;
 };
 
-constexpr const char* kShownAmounts[] = {"PrzychBrutto", "PrzychKoszt", "SkladkaZus", "PrzychNetto", "POdatek",
-                                         "RazemPotrac",  "DoWyplaty",   "ZdrowOs03",  "EmerytZak",   "RentZak",
-                                         "WypadZak",     "Zdrowos",     "EmerytOs",   "RentOs",      "ChorobOs"};
+// What the calculation shows for 1,234.56, worked out by hand from the data
+// set's 2006 figures: tax 19 %, costs 20 % (50 % for cost kind "2"), the
+// threshold 200, the tax to the zloty; rate set 2 (pension 9.76 %,
+// disability 6.5 %, no sickness; the employer's accident 1.93 %; health
+// 7.75 % deducted and 8.75 % collected).
+struct Amounts {
+  std::vector<std::pair<const char*, double>> shown;
+  double base;
+  double Of(std::string_view field) const {
+    for (const auto& [name, value] : shown)
+      if (field == name) return value;
+    return 0;
+  }
+};
+// Person 000004, contract of mandate, rate set 2, cost kind "1":
+// pension 1,234.56 × 9.76 % = 120.49; disability × 6.5 % = 80.25; together
+// 200.74 (the employer's the same, and accident × 1.93 % = 23.83); net
+// 1,033.82; costs 20 % = 206.764; base 827.056 to the zloty 827, × 19 % =
+// 157.13; health 1,033.82 × 7.75 % = 80.12 deducted, × 8.75 % = 90.46
+// collected; tax 157.13 - 80.12 = 77.01, 77; deductions 200.74 + 77 +
+// 90.46 = 368.20; to pay 866.36.
+const Amounts kMandate1234{{{"PrzychBrutto", 1234.56}, {"PrzychKoszt", 206.76}, {"SkladkaZus", 200.74},
+                            {"PrzychNetto", 1033.82}, {"POdatek", 77}, {"RazemPotrac", 368.20},
+                            {"DoWyplaty", 866.36}, {"ZdrowOs03", 90.46}, {"EmerytZak", 120.49},
+                            {"RentZak", 80.25}, {"WypadZak", 23.83}, {"Zdrowos", 80.12},
+                            {"EmerytOs", 120.49}, {"RentOs", 80.25}, {"ChorobOs", 0}},
+                           827};
+// Person 000008, contract for specific work, no rate set, cost kind "2":
+// costs 50 % = 617.28; base 617, × 19 % = 117.23, 117; to pay 1,117.56.
+const Amounts kWork1234{{{"PrzychBrutto", 1234.56}, {"PrzychKoszt", 617.28}, {"SkladkaZus", 0},
+                         {"PrzychNetto", 1234.56}, {"POdatek", 117}, {"RazemPotrac", 117},
+                         {"DoWyplaty", 1117.56}, {"ZdrowOs03", 0}, {"EmerytZak", 0},
+                         {"RentZak", 0}, {"WypadZak", 0}, {"Zdrowos", 0},
+                         {"EmerytOs", 0}, {"RentOs", 0}, {"ChorobOs", 0}},
+                        617};
 
 TEST_F(ContractEditors, AddingFillsTheContractorAndComputesOnLeavingTheGross) {
   struct Case {
     ContractEditor* editor;
     ContractKind kind;
     const char* index;
+    const Amounts& expected;
   };
-  for (const Case& c : {Case{mandate, ContractKind::Mandate, kMandatePerson},
-                        Case{work, ContractKind::SpecificWork, kWorkPerson}}) {
+  for (const Case& c : {Case{mandate, ContractKind::Mandate, kMandatePerson, kMandate1234},
+                        Case{work, ContractKind::SpecificWork, kWorkPerson, kWork1234}}) {
     SCOPED_TRACE(c.index);
     Record osoba(L::Osoby), card(L::KarPod);
     ASSERT_TRUE(ReadBazaOsob(c.index, osoba));
     ASSERT_TRUE(ReadKartPod(c.index, card));
-    const Record expected = Expected(c.kind, c.index, 1234.56);
+    const Amounts& expected = c.expected;
     Record rec(c.kind == ContractKind::Mandate ? L::Zlecenia : L::UDzielo);
     Data.NewRecordMode = true;
     OnNextModal<ContractEditor>([&](ContractEditor& w) {
@@ -123,9 +140,9 @@ TEST_F(ContractEditors, AddingFillsTheContractorAndComputesOnLeavingTheGross) {
       EXPECT_NEAR(w.Control("Wynagrodz")->Value(), 1234.56, 0.001);
       EXPECT_EQ(w.Control("WynagrodzStr")->Text(), ToQString(ContractAmountWords(1234.56, 40)));
       // Shown to the grosz.
-      for (const char* field : kShownAmounts) EXPECT_NEAR(w.Control(field)->Value(), expected.Real(field), 0.005) << field;
+      for (const auto& [field, value] : expected.shown) EXPECT_NEAR(w.Control(field)->Value(), value, 0.005) << field;
       EXPECT_EQ(w.Control("KwotaPotrac")->Value(), 0);
-      EXPECT_EQ(w.Control("DoWyplatyStr")->Text(), ToQString(expected.Str("DoWyplatyStr")));
+      EXPECT_EQ(w.Control("DoWyplatyStr")->Text(), ToQString(ContractAmountWords(expected.Of("DoWyplaty"), 50)));
       if (c.kind == ContractKind::SpecificWork) {
         EXPECT_NEAR(w.Control("PrzychNetto")->Value(), 1234.56, 0.001);
       }
@@ -135,8 +152,8 @@ TEST_F(ContractEditors, AddingFillsTheContractorAndComputesOnLeavingTheGross) {
     });
     ASSERT_TRUE(c.kind == ContractKind::Mandate ? mandate->EditZlecenie(rec, true) : work->EditUDzielo(rec, true));
     EXPECT_EQ(rec.Str("IndeksOsob"), c.index);
-    EXPECT_NEAR(rec.Real("DoWyplaty"), expected.Real("DoWyplaty"), 0.001);
-    EXPECT_NEAR(rec.Real("PodstawaZlec"), expected.Real("PodstawaZlec"), 0.001);
+    EXPECT_NEAR(rec.Real("DoWyplaty"), expected.Of("DoWyplaty"), 0.001);
+    EXPECT_NEAR(rec.Real("PodstawaZlec"), expected.base, 0.001);
     EXPECT_EQ(rec.Str("Pesel"), osoba.Str("DokPesel"));
     EXPECT_EQ(rec.Str("Miasto"), osoba.Str("MstaleMiasto"));  // Mazovia, as stored
     EXPECT_EQ(rec.Str("DataUr"), osoba.Str("DataUr").substr(0, 8));
@@ -147,13 +164,17 @@ TEST_F(ContractEditors, AddingFillsTheContractorAndComputesOnLeavingTheGross) {
 // Other deductions change only the totals, each time from the amounts
 // shown: 50 then 20 gives the totals with 20.
 TEST_F(ContractEditors, OtherDeductionsMakeTheTotalsFromTheShownAmounts) {
-  const Record expected = Expected(ContractKind::Mandate, kMandatePerson, 1000);
+  // 1,000.00 of person 000004 (rate set 2 of 2006): pension 97.60 and
+  // disability 65.00 make 162.60; costs 20 % of 837.40 = 167.48; base 670,
+  // × 19 % = 127.30; health 7.75 % of 837.40 = 64.90 deducted, 8.75 % =
+  // 73.27 collected; tax 127.30 - 64.90 = 62.40, 62. Deductions without
+  // the others: 162.60 + 62 + 73.27 = 297.87.
+  const double base = 297.87, tax = 62;
   Record rec = Stored();
   Data.NewRecordMode = false;
   OnNextModal<TDaneZlecenie>([&](TDaneZlecenie& w) {
     w.PageControl1->setCurrentIndex(1);
     Enter(w.Control("PrzychBrutto"), "1000");
-    const double base = expected.Real("SkladkaZus") + expected.Real("POdatek") + expected.Real("ZdrowOs03");
     for (double other : {50.0, 20.0}) {
       Enter(w.Control("KwotaPotrac"), QString::number(other));
       EXPECT_NEAR(w.Control("RazemPotrac")->Value(), base + other, 0.001);
@@ -163,7 +184,7 @@ TEST_F(ContractEditors, OtherDeductionsMakeTheTotalsFromTheShownAmounts) {
     // A tax typed over is part of the contract's totals.
     w.Control("POdatek")->SetValue(0);
     Enter(w.Control("KwotaPotrac"), "20");
-    EXPECT_NEAR(w.Control("DoWyplaty")->Value(), 1000 - base + expected.Real("POdatek") - 20, 0.001);
+    EXPECT_NEAR(w.Control("DoWyplaty")->Value(), 1000 - base + tax - 20, 0.001);
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
   ASSERT_TRUE(mandate->EditZlecenie(rec, false));

@@ -207,9 +207,6 @@ class ExpectedList {
     Footer();
   }
 
-  // The lines of each page, from its header to its form feed.
-  std::vector<int> page_lengths;
-
  private:
   struct Sums {
     double net = 0;
@@ -239,7 +236,6 @@ class ExpectedList {
         Blanks(3));
     Add(" " + std::string(20, '.') + Blanks(12) + std::string(20, '.') + Blanks(71) + std::string(17, '.'));
     Add("\f");
-    page_lengths.push_back(static_cast<int>(on_page_));
   }
   void Break() {
     Footer();
@@ -584,18 +580,31 @@ TEST_F(PayrollListTest, TwoUnitsOverThreePages) {
   want.ListTotals();
   ExpectLines(got, want.lines);
 
-  ASSERT_EQ(want.page_lengths.size(), 3u);
-  int page = 0, on_page = 0;
-  for (const std::string& line : got) {
-    ++on_page;
-    if (line == "\f") {
-      EXPECT_LE(on_page, 61) << "page " << page + 1;
-      on_page = 0;
-      ++page;
-    }
+  // The pages counted by hand: a block goes on a page when it and the
+  // 4-line footer still fit in 61 lines. Members write 4 lines (name, fixed
+  // row, "Na konto", rule), 3 without an account, one more with a settlement
+  // line (members 0, 7, 14, 21, 28; no account: 0, 5, 10, 15, 20, 25).
+  // Page 1: header 1 + headings 4, members 0-12 = 51 lines, 56 + footer 4 = 60.
+  // Page 2: header and blank 2 + headings 4, member 13, the unit's totals 8,
+  // members 14-22 = 36: 54 + 4 = 58 (member 23 would end at 62).
+  // Page 3: 6, members 23-29 = 28, unit totals 8, list totals 11 (with the
+  // income deduction's two lines): 53 + 4 = 57.
+  struct Page {
+    int lines;
+    const char* first_member;
+  };
+  const Page pages[] = {{60, "Pracownik 0"}, {58, "Pracownik 13"}, {57, "Pracownik 23"}};
+  std::size_t at = 0;
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.first_member);
+    ASSERT_LT(at + static_cast<std::size_t>(p.lines) - 1, got.size());
+    EXPECT_EQ(got[at + static_cast<std::size_t>(p.lines) - 1], "\f");
+    std::size_t first = at;
+    while (first < got.size() && got[first].rfind("Pracownik", 0) != 0) ++first;
+    EXPECT_EQ(got[first].substr(0, std::string(p.first_member).size() + 1), std::string(p.first_member) + " ");
+    at += static_cast<std::size_t>(p.lines);
   }
-  EXPECT_EQ(page, 3);
-  EXPECT_EQ(on_page, 0);
+  EXPECT_EQ(at, got.size());
 }
 
 // A list that has no members: the message, then the header, zero totals and

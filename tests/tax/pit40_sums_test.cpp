@@ -81,42 +81,65 @@ TEST_F(Pit40Sums, AloneInTheFileAndNoEntries) {
   EXPECT_EQ(r.Real("F1_4"), 10);
 }
 
-// The tax computation of both versions, with expected values worked out
-// here from the progressive scale.
+// The tax computation of both versions on the scales of 2006 and 2008
+// (19 % up to the first limit, 30 % up to the second, 40 % above; the
+// limits 37,024 and 74,048 zł in 2006, 44,490 and 85,528 zł in 2008) and
+// the yearly reliefs (12 × 44.17 = 530.04 zł, 12 × 48.90 = 586.80 zł).
+// Every expected figure is worked out by hand in the comment beside it:
+// base = income - costs - social, to the zloty; tax = each rate on its band
+// less the relief; due = tax - health (- children in version 15), to the
+// zloty, not below 0; then to pay or overpaid against the advances.
 TEST(Pit40Recalc, TableOfCases) {
-  const Pit40Scale v16{18, 32, 40, 40000, 80000};
-  const Pit40Scale v15{19, 30, 40, 40000, 80000};
-  auto scale_tax = [](const Pit40Scale& s, double base, double relief) {
-    double tax = std::min(base, s.limit1) * s.rate1 / 100;
-    if (base > s.limit1) tax += (std::min(base, s.limit2) - s.limit1) * s.rate2 / 100;
-    if (base > s.limit2) tax += (base - s.limit2) * s.rate3 / 100;
-    tax -= relief;
-    return tax < 0.001 ? 0.0 : tax;
-  };
+  const Pit40Scale y2006{19, 30, 40, 37024, 74048};
+  const Pit40Scale y2008{19, 30, 40, 44490, 85528};
   struct Case {
     const char* what;
+    const Pit40Scale& scale;
     bool version15;
-    double income, costs, social, health, advances, relief, children, other_tax;
-    double base;  // after rounding
+    double income, costs, social, health, advances, relief, children;
+    double after_costs, base, tax, due, to_pay, overpaid;
   };
   const Case cases[] = {
-      {"at limit 1", false, 40000, 0, 0, 0, 0, 500, 0, 0, 40000},
-      {"below limit 1", false, 39999, 0, 0, 0, 0, 500, 0, 0, 39999},
-      {"above limit 1", false, 40001, 0, 0, 0, 0, 500, 0, 0, 40001},
-      {"at limit 2", true, 80000, 0, 0, 0, 0, 500, 0, 0, 80000},
-      {"above limit 2", true, 80001, 0, 0, 0, 0, 500, 0, 0, 80001},
-      {"relief above tax", false, 1000, 0, 0, 0, 0, 5000, 0, 0, 1000},
-      {"advances above tax", false, 30000, 1000, 2000, 500, 9000, 600, 0, 0, 27000},
-      {"advances equal", false, 10000, 0, 0, 0, 1200, 600, 0, 0, 10000},
-      {"advances below", true, 50000, 0, 4000, 1200, 3000, 600, 100, 0, 46000},
-      {"deductions above tax", true, 20000, 0, 0, 100, 800, 500, 50000, 0, 20000},
-      {"half a zloty", false, 1000.5, 0, 0, 0, 0, 0, 0, 0, 1001},
-      {"just under half", false, 1000.49, 0, 0, 0, 0, 0, 0, 0, 1000},
-      {"costs above income", false, 100, 300, 0, 0, 0, 0, 0, 0, 0},
+      // 33,000 - 1,227 - 1,773 = 30,000; 30,000 × 19 % = 5,700.00 - 530.04 =
+      // 5,169.96; - 2,300 = 2,869.96, 2,870; - 2,500 advances = 370 to pay.
+      {"2006 first band", y2006, true, 33000, 1227, 1773, 2300, 2500, 530.04, 0, 31773, 30000, 5169.96, 2870, 370, 0},
+      // 37,024 × 19 % = 7,034.56 - 530.04 = 6,504.52, 6,505 all paid.
+      {"2006 at the first limit", y2006, true, 37024, 0, 0, 0, 6505, 530.04, 0, 37024, 37024, 6504.52, 6505, 0, 0},
+      // 7,034.56 + 12,976 × 30 % = 3,892.80: 10,927.36 - 530.04 = 10,397.32;
+      // - 1,000 = 9,397.32, 9,397; 10,000 advances: 603 overpaid.
+      {"2006 second band", y2006, true, 50000, 0, 0, 1000, 10000, 530.04, 0, 50000, 50000, 10397.32, 9397, 0, 603},
+      // 7,034.56 + 37,024 × 30 % = 11,107.20: 18,141.76 - 530.04 = 17,611.72.
+      {"2006 at the second limit", y2006, true, 74048, 0, 0, 0, 0, 530.04, 0, 74048, 74048, 17611.72, 17612, 17612, 0},
+      // 18,141.76 + 25,952 × 40 % = 10,380.80: 28,522.56 - 530.04 = 27,992.52;
+      // - 3,000 health - 500 children = 24,492.52, 24,493; - 24,000 = 493.
+      {"2006 third band", y2006, true, 100000, 0, 0, 3000, 24000, 530.04, 500, 100000, 100000, 27992.52, 24493, 493, 0},
+      // 40,000 × 19 % = 7,600.00 - 586.80 = 7,013.20; - 2,000 = 5,013.20,
+      // 5,013 (version 16 deducts no children); 5,100 advances: 87 overpaid.
+      {"2008 first band", y2008, false, 40000, 0, 0, 2000, 5100, 586.80, 700, 40000, 40000, 7013.20, 5013, 0, 87},
+      // 44,490 × 19 % = 8,453.10 - 586.80 = 7,866.30, 7,866.
+      {"2008 at the first limit", y2008, false, 44490, 0, 0, 0, 0, 586.80, 0, 44490, 44490, 7866.30, 7866, 7866, 0},
+      // 8,453.10 + 15,510 × 30 % = 4,653.00: 13,106.10 - 586.80 = 12,519.30;
+      // - 1,500 = 11,019.30, 11,019, all paid.
+      {"2008 second band", y2008, false, 60000, 0, 0, 1500, 11019, 586.80, 0, 60000, 60000, 12519.30, 11019, 0, 0},
+      // 8,453.10 + 41,038 × 30 % = 12,311.40: 20,764.50 - 586.80 = 20,177.70.
+      {"2008 at the second limit", y2008, false, 85528, 0, 0, 0, 0, 586.80, 0, 85528, 85528, 20177.70, 20178, 20178, 0},
+      // 20,764.50 + 34,472 × 40 % = 13,788.80: 34,553.30 - 586.80 = 33,966.50,
+      // half a zloty up: 33,967.
+      {"2008 third band", y2008, false, 120000, 0, 0, 0, 0, 586.80, 0, 120000, 120000, 33966.50, 33967, 33967, 0},
+      // 1,000 × 19 % = 190 below the relief: no tax.
+      {"relief above the tax", y2006, true, 1000, 0, 0, 0, 0, 530.04, 0, 1000, 1000, 0, 0, 0, 0},
+      // 1,000.50 to the zloty 1,001; × 19 % = 190.19, 190.
+      {"half a zloty of base", y2006, true, 1000.5, 0, 0, 0, 0, 0, 0, 1000.5, 1001, 190.19, 190, 190, 0},
+      // 1,000.49 to the zloty 1,000; × 19 % = 190.00.
+      {"just under half", y2006, true, 1000.49, 0, 0, 0, 0, 0, 0, 1000.49, 1000, 190, 190, 190, 0},
+      // Costs above the income leave nothing, never a negative income.
+      {"costs above income", y2006, true, 100, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      // 20,000 × 19 % = 3,800 - 530.04 = 3,269.96; the children's 50,000
+      // leave nothing due; the 800 of advances come back.
+      {"deductions above the tax", y2006, true, 20000, 0, 0, 100, 800, 530.04, 50000, 20000, 20000, 3269.96, 0, 0, 800},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Pit40Scale& s = c.version15 ? v15 : v16;
     Pit40Rec r;
     r.SetReal("F1_1", c.income);
     r.SetReal("F1_2", c.costs);
@@ -126,17 +149,14 @@ TEST(Pit40Recalc, TableOfCases) {
     r.SetReal("UlgaPod", c.relief);
     r.SetReal("H2_UlgaNaDzieci", c.children);
     r.SetReal("H2_SkzdrowOdl", 12345);  // replaced by the total
-    RecalcPit40(r, s, c.version15);
-    EXPECT_NEAR(r.Real("F1_3"), std::max(0.0, c.income - c.costs), 1e-6);
+    RecalcPit40(r, c.scale, c.version15);
+    EXPECT_NEAR(r.Real("F1_3"), c.after_costs, 1e-6);
     EXPECT_EQ(r.Real("H1_PodstPod"), c.base);
-    const double tax = scale_tax(s, c.base, c.relief);
-    EXPECT_NEAR(r.Real("H1_ObliczPodatek"), tax, 1e-6);
+    EXPECT_NEAR(r.Real("H1_ObliczPodatek"), c.tax, 1e-6);
     EXPECT_NEAR(r.Real("H2_SkzdrowOdl"), c.health, 1e-9);
-    const double due_raw = tax - c.health - (c.version15 ? c.children : 0);
-    const double due = std::max(0.0, RoundToStep(true, due_raw, 1));
-    EXPECT_EQ(r.Real("H3_PodatekNalezny"), due);
-    EXPECT_EQ(r.Real("H3_DoZaplaty"), due > c.advances ? RoundToStep(true, due - c.advances, 1) : 0);
-    EXPECT_EQ(r.Real("H3_Nadplata"), c.advances > due ? RoundToStep(true, c.advances - due, 1) : 0);
+    EXPECT_EQ(r.Real("H3_PodatekNalezny"), c.due);
+    EXPECT_EQ(r.Real("H3_DoZaplaty"), c.to_pay);
+    EXPECT_EQ(r.Real("H3_Nadplata"), c.overpaid);
   }
 }
 

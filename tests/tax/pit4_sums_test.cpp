@@ -115,21 +115,33 @@ TEST_F(Pit4Sums, NoEntriesAtAll) {
   EXPECT_EQ(m.Box(19), 0);
 }
 
-// The boxes computed from the rows and the typed boxes.
+// The boxes computed from the rows and the typed boxes. Row 1 holds the
+// advances, row 2 one zloty more; the expected boxes are worked by hand:
+// 43 = row 1 + 1; 51 = 43 + 45 + 46 + 50 - 44 - 47 - 48 - 49, not below 0;
+// 52 = 0.3 % of 51 to the grosz when the remuneration is taken, else as
+// typed; 53 = 51 - 52 to the zloty, not below 0.
 TEST(Pit4Boxes, Arithmetic) {
   struct Case {
     double advances;  // row 1's
     double b44, b45, b46, b47, b48, b49, b50;
     bool remuneration;
     double typed52;
+    double b43, b51, b52, b53;
   };
   const Case cases[] = {
-      {1000, 0, 0, 0, 0, 0, 0, 200, false, 0},
-      {1000, 10, 5, 6, 7, 8, 9, 200.49, true, 99},
-      {100, 500, 0, 0, 0, 0, 0, 0, true, 99},     // due below 0
-      {100, 500, 0, 0, 0, 0, 0, 0, false, 4.5},   // typed 52 kept
-      {1000.5, 0, 0, 0, 0, 0, 0, 0, false, 1200}, // 52 above 51
-      {333.33, 0, 0, 0, 0, 0, 0, 0, true, 0},
+      // 1001 + 200 = 1201; 52 as typed.
+      {1000, 0, 0, 0, 0, 0, 0, 200, false, 0, 1001, 1201, 0, 1201},
+      // 1001 + 5 + 6 + 200.49 - 10 - 7 - 8 - 9 = 1178.49; 0.3 % = 3.53547,
+      // 3.54; 1178.49 - 3.54 = 1174.95, 1175.
+      {1000, 10, 5, 6, 7, 8, 9, 200.49, true, 99, 1001, 1178.49, 3.54, 1175},
+      // 101 - 500 below 0: 51 is 0, and its remuneration 0.
+      {100, 500, 0, 0, 0, 0, 0, 0, true, 99, 101, 0, 0, 0},
+      // The same without the remuneration: the typed 52 stays, 53 not below 0.
+      {100, 500, 0, 0, 0, 0, 0, 0, false, 4.5, 101, 0, 4.5, 0},
+      // 52 typed above 51: 1001.5 - 1200 below 0.
+      {1000.5, 0, 0, 0, 0, 0, 0, 0, false, 1200, 1001.5, 1001.5, 1200, 0},
+      // 334.33 × 0.003 = 1.00299, 1.00; 333.33 to the zloty 333.
+      {333.33, 0, 0, 0, 0, 0, 0, 0, true, 0, 334.33, 334.33, 1.00, 333},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.advances);
@@ -141,14 +153,10 @@ TEST(Pit4Boxes, Arithmetic) {
     r.SetBox(52, c.typed52);
     r.SetBox(51, 12345);  // typed: replaced
     Pit4BoxArithmetic(r, c.remuneration);
-    const double b43 = c.advances + 1;
-    const double b51 = std::max(0.0, b43 + c.b45 + c.b46 + c.b50 - c.b44 - c.b47 - c.b48 - c.b49);
-    const double b52 = !c.remuneration ? c.typed52 : b51 == 0 ? 0 : RoundToStep(true, b51 * 0.003, 0.01);
-    EXPECT_NEAR(r.Box(43), b43, 1e-9);
-    EXPECT_NEAR(r.Box(51), b51, 1e-6);
-    EXPECT_NEAR(r.Box(52), b52, 1e-6);
-    EXPECT_NEAR(r.Box(53), std::max(0.0, RoundToStep(true, b51 - b52, 1)), 1e-6);
-    EXPECT_EQ(r.Box(53), static_cast<long long>(r.Box(53)));
+    EXPECT_NEAR(r.Box(43), c.b43, 1e-9);
+    EXPECT_NEAR(r.Box(51), c.b51, 1e-6);
+    EXPECT_NEAR(r.Box(52), c.b52, 1e-6);
+    EXPECT_NEAR(r.Box(53), c.b53, 1e-6);
   }
 }
 

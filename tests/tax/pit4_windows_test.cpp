@@ -181,13 +181,11 @@ TEST_F(Pit4Windows, PagesToPdf) {
   EXPECT_EQ(InBox(p1, 21), "360.00");
   EXPECT_EQ(InBox(p1, 42), "30.00");
   EXPECT_EQ(InBox(p1, 43), "390.00");
-  const double due = 390 + 123456.78;
+  // 51 = 390 + 123,456.78; 52 = 0.3 % of it, 371.54; 53 = the rest to the zloty.
   EXPECT_EQ(InBox(p2, 46), "123,456.78");
   EXPECT_EQ(InBox(p2, 51), "123,846.78");
-  const double pay = due * 0.003;
   EXPECT_EQ(InBox(p2, 52), "371.54");
   EXPECT_EQ(InBox(p2, 53), "123,475.00");
-  (void)pay;
   std::string nip;
   for (const PdfWord& w : p1)
     if (w.text.size() == 1 && w.y_min < 20 && w.x_min < 85) nip += w.text;
