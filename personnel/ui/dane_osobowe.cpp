@@ -131,7 +131,7 @@ constexpr EditorField kFields[] = {
     {0, kDocuments, "Data ważności :", "EDokPDataWazn", kDate, 0, "DokPDataWazn", 20, false, K::Date, "ABtn3", 0, nullptr, C::Date, 0},
     {0, kPesel, "Pesel :", "EDokPesel", nullptr, 11, "DokPesel", 11, false, K::Text, nullptr, 0, nullptr, C::Pesel, 0},
     {0, kPesel, "NIP :", "EDokNIP", nullptr, 13, "DokNIP", 13, false, K::Text, nullptr, 0, nullptr, C::Nip, 0},
-    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 10, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::None, 0},
+    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 14, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::None, 0},
 
     {1, kEmployment, "Data zatrudnienia :", "EZatrDataPrzyj", kDate, 0, "ZatrDataPrzyj", 20, false, K::Date, "ABtn4", 0, nullptr, C::Date, 0},
     {1, kEmployment, "Zatrud.czasowe do : ", "EZatrDoDaty", kDate, 0, "ZatrDoDaty", 20, false, K::Date, "ABtn5", 0, nullptr, C::Date, 0},
@@ -151,7 +151,7 @@ constexpr EditorField kFields[] = {
     {1, kMedical, "Aktualne badanie :", "EZatrDataBad", kDateSlash, 0, "ZatrDataBad", 20, false, K::Date, "ABtnDataBad", 0, nullptr, C::Date, 0},
     {1, kMedical, "Badanie następne :", "EZatrDataBadNast", kDateSlash, 0, "ZatrDataBadNas", 20, false, K::Date, "ABTNDataBadNast", 0, nullptr, C::Date, 0},
     {1, kMedical, "Badania psychotechniczne :", "EZatrDataBadP", kDateSlash, 0, "ZatrDataBadP", 20, false, K::Date, "ABtnDataBadP", 0, nullptr, C::Date, 0},
-    {1, kAccount, "", "EKontoOsoby", nullptr, 24, "KontoOsoby", 24, false, K::NoAction, "ABTnKontoOsoby", 0, nullptr, C::None, 0},
+    {1, kAccount, "", "EKontoOsoby", nullptr, 25, "KontoOsoby", 25, false, K::NoAction, "ABTnKontoOsoby", 0, nullptr, C::None, 0},
     {1, kEducation, "Poziom wykształcenia :", "EWykPoz", "XXXX", 0, "WykPoz", 4, false, K::Code, "OvcAttachedButton10", 3, nullptr, C::Code, 0},
     {1, kEducation, "Staż za wykształcenie :", "EWykStaz", "9", 0, "WykStaz", 1, false, K::Text, nullptr, 0, nullptr, C::None, 0},
     {1, kEducation, " Nazwa szkoły : ", "EWykSzkola", nullptr, 25, "WykSzkola", 25, true, K::NoAction, "OvcAttachedButton4", 0, nullptr, C::None, 0},
@@ -183,7 +183,7 @@ constexpr EditorField kFields[] = {
     {5, kInsured, "Data powstania obowiązku  ", "EDataObowUbezpS", kLongDate, 0, "DataObowUbezpS", 10, false, K::Date, "AbtnDObowUbezpS", 0, nullptr, C::Date, 1},
     {5, kInsured, "Data powstania obowiązku ", "EDataObowUbezpZ", kLongDate, 0, "DataObowUbezpZ", 10, false, K::Date, "ABtnDObowUbezpZ", 0, nullptr, C::Date, 1},
     {5, kOther, "Pokrewieństwo z pracodawcą :", "EStPokrew", "XX", 0, "StPokrew", 2, false, K::NoAction, "OvcAttachedButton6", 0, nullptr, C::None, 1},
-    {5, kOther, "Kod zawodu :", "EKodzawodu", "XXXX", 0, "Kodzawodu", 7, false, K::NoAction, "OvcAttachedButton7", 0, nullptr, C::None, 1},
+    {5, kOther, "Kod zawodu :", "EKodzawodu", "XXXXXXX", 0, "Kodzawodu", 7, false, K::NoAction, "OvcAttachedButton7", 0, nullptr, C::None, 1},
     {5, kOther, "Kod niezdolności :", "EKodNiezdDoPrac", "XX", 0, "KodNiezdDoPrac", 2, false, K::Incapacity, "OvcAttachedButton8", 0, nullptr, C::Incapacity, 1},
     {5, kOther, "Okres niezdolności od :", "EOkresNiezdolP", kLongDate, 0, "OkresNiezdolP", 10, false, K::Date, "AbtnOkresNiezdolP", 0, nullptr, C::Date, 1},
     {5, kOther, "do :", "EOkresNiezdolK", kLongDate, 0, "OkresNiezdolK", 10, false, K::Date, "AbtnOkresNiezdolK", 0, nullptr, C::Date, 1},
@@ -251,6 +251,15 @@ std::string Named(const QString& caption) {
 FieldRef OsobaField(const char* name) { return layouts::Osoby.Field(name); }
 
 }  // namespace
+
+std::optional<FieldRef> TDaneOsobowe::BoundField(const QString& control) {
+  for (const EditorField& s : kFields) {
+    if (control != QLatin1String(s.control)) continue;
+    const RecordLayout& layout = s.record == 0 ? layouts::Osoby : s.record == 1 ? layouts::KarZus : layouts::KarPod;
+    return layout.Field(s.field);
+  }
+  return std::nullopt;
+}
 
 TDaneOsobowe::TDaneOsobowe(QWidget* parent) : ModalForm(QStringLiteral("DaneOsobowe"), parent) {
   setWindowTitle(QStringLiteral("Dane Pracownika"));

@@ -5,6 +5,7 @@
 // stores them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ class TDaneOsobowe : public ModalForm {
   void ShowKartPodRecord(const RecordView& kartpod);
   void ReadKartPodRecord(RecordView& kartpod);
   void ShowCodeDescriptions(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod);
+
+  // The stored field (of OSOBY, KARZUS or KARPOD) that the entry field of
+  // this object name edits; none for a field that edits nothing.
+  static std::optional<FieldRef> BoundField(const QString& control);
 
   // The checks of "Zapisz" on what changed since the window was filled:
   // the refusal, after which its field has the focus on its tab; empty when

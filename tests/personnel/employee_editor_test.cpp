@@ -39,6 +39,7 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/field_widths.h"
 
 namespace didur::testing {
 namespace {
@@ -395,6 +396,16 @@ TEST_F(EmployeeEditor, ASearchTakesOnlyTheIndex) {
   });
   ASSERT_TRUE(form->EditEmployee(osoba, zus, kartpod, EmployeeFlow::Search));
   EXPECT_EQ(osoba.Str("IndeksOsob"), "kow");
+}
+
+TEST_F(EmployeeEditor, EveryFieldTakesWhatItsRecordStores) {
+  ExpectFieldsTakeTheirLayoutWidths(*form, TDaneOsobowe::BoundField);
+  // The account whole: a save of the 25 characters stored keeps them.
+  Record osoba = Employee(), zus(L::ZusOsobEdit), kartpod(L::KarPod);
+  osoba.SetStr("KontoOsoby", "1234567890123456789012345");
+  OnNextModal<TDaneOsobowe>([](TDaneOsobowe& w) { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); });
+  ASSERT_TRUE(form->EditEmployee(osoba, zus, kartpod, EmployeeFlow::Edit));
+  EXPECT_EQ(osoba.Str("KontoOsoby"), "1234567890123456789012345");
 }
 
 TEST_F(EmployeeEditor, TheFirstTwoTabsLookRight) {
