@@ -20,6 +20,7 @@
 #include "bench/data_set_bench.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
+#include "tax/transfer.h"
 #include "zus/absence_periods.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_transfer.h"

@@ -190,6 +190,11 @@ bool ReadDefSkl(std::string_view code, Record& def) {
          Engine.EngineOk;
 }
 
+bool PaidInMonth(std::string_view data_wyplaty, std::string_view year, int month) {
+  if (data_wyplaty.size() < 5) return false;
+  return MonthNumber(data_wyplaty.substr(3, 2)) == month && FullYear(data_wyplaty.substr(0, 2)) == year;
+}
+
 bool TransferPersonToKartPod(const std::string& index, const std::string& month, const TransferPeriod& period,
                              double rounding_step) {
   const int month_no = MonthNumber(month);
@@ -211,10 +216,8 @@ bool TransferPersonToKartPod(const std::string& index, const std::string& month,
       (!CallWithLockQuestions([&] { ReadDataRecord(h, recno, card.Span(), Data.ReadNoLock); }) || !Engine.EngineOk))
     return false;
   while (has_card) {
-    // A card belongs to the month of its payment date, of the chosen year:
-    // one paid in another year belongs to that year's tax.
-    const std::string paid = card.Str("DataWyplaty");
-    if (paid.size() >= 5 && MonthNumber(paid.substr(3, 2)) == month_no && FullYear(paid.substr(0, 2)) == period.Rok) {
+    // One paid in another year belongs to that year's tax.
+    if (PaidInMonth(card.Str("DataWyplaty"), period.Rok, month_no)) {
       AddPayrollCard(card, entry);
       TaxableFromComponents(card, entry);
     }

@@ -30,6 +30,12 @@ std::string TransferToKartPod();
 bool TransferPersonToKartPod(const std::string& index, const std::string& month, const TransferPeriod& period,
                              double rounding_step);
 
+// Whether a payroll card was paid in the month (1..12) of the year
+// ("yyyy"): its DataWyplaty "yy-mm-dd" read by the fiscal year's century
+// rule. A month that is not one or two digits is no month. The one rule of
+// the tax transfer, the ZUS transfer and RSA.
+bool PaidInMonth(std::string_view data_wyplaty, std::string_view year, int month);
+
 // The component's definition by its code; false when absent or aborted.
 bool ReadDefSkl(std::string_view code, Record& def);
 

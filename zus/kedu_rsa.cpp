@@ -13,6 +13,7 @@
 #include "isam/engine_status.h"
 #include "isam/real48.h"
 #include "platform/prompts.h"
+#include "tax/transfer.h"
 #include "zus/absence_periods.h"
 #include "zus/kedu_writer.h"
 #include "zus/zus_cards.h"
@@ -86,12 +87,11 @@ void WalkFrom(FileblockHandle& handle, int key_nr, const std::string& key, std::
   StopIfGivenUp();
 }
 
-void ScanPayrollCards(const std::string& index, int month, BenefitTable& table) {
+void ScanPayrollCards(const std::string& index, std::string_view year, int month, BenefitTable& table) {
   const std::string person = ZusCardKey(index);
   Record card(L::PlacOsob), component(L::SkladPlacOsob);
   WalkFrom(Files.PlacOsobHandle, 2, person, 14, card, [&](Record& c) {
-    const std::string paid = c.Str("DataWyplaty");
-    if (paid.size() < 5 || std::atoi(paid.substr(3, 2).c_str()) != month || c.Str("RPodatku") == "Z") return;
+    if (!PaidInMonth(c.Str("DataWyplaty"), year, month) || c.Str("RPodatku") == "Z") return;
     const std::string prefix = person + FitStr(UpperPl(c.Str("SymbolListy")), 4) + FitStr(c.Str("Miesiac"), 2);
     const Record paid_card = c;
     WalkFrom(Files.SkladPlacOsobHandle, 1, prefix, prefix.size(), component, [&](Record& s) {
@@ -156,7 +156,7 @@ void ProcessPerson(const Record& card, int month) {
     if (!AddCalendarDays(index, month, [](std::string_view code) { return code == "1011"; })) StopIfGivenUp();
   }
   BenefitTable table;
-  ScanPayrollCards(index, month, table);
+  ScanPayrollCards(index, params.ZaRok, month, table);
   for (std::size_t r = 0; r < std::size(kBenefits); ++r)
     if (table.amount[r] > 0 || table.days[r] > 0) SpreadBenefit(kBenefits[r].calendar, table.amount[r], table.days[r]);
   for (const AbsencePeriod& p : AbsencePeriods) {

@@ -13,6 +13,7 @@
 #include "isam/engine_status.h"
 #include "isam/real48.h"
 #include "tax/text_report.h"
+#include "tax/transfer.h"
 #include "zus/absence_periods.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_transfer_report.h"
@@ -283,12 +284,6 @@ bool ReadPersonZusRates(std::string_view index, std::string_view kind, DaneCfgRe
   if (!FileblockIsOpen(Files.KartPodHandle) || !ReadKartPod(index, tax)) return false;
   const std::string code = tax.Str(kind == "D" ? "NaliczacZus" : "ZusZlec");
   return ReadZusRates(code, rates);
-}
-
-bool PaidInMonth(std::string_view data_wyplaty, std::string_view year, int month) {
-  if (data_wyplaty.size() < 5 || year.size() < 4) return false;
-  return data_wyplaty.substr(0, 2) == year.substr(2, 2) &&
-         std::atoi(std::string(data_wyplaty.substr(3, 2)).c_str()) == month;
 }
 
 bool FpExemptIn(const RecordView& card, std::string_view year, std::string_view month) {

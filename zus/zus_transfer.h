@@ -77,10 +77,6 @@ bool ReadZusYearParams(DaneCfgRec& rec, std::string_view year);
 // kind, or without such a set.
 bool ReadPersonZusRates(std::string_view index, std::string_view kind, DaneCfgRec& rates);
 
-// A payroll card belongs to the month it was paid in, of the year named
-// ("yyyy"): its DataWyplaty "yy-mm-dd".
-bool PaidInMonth(std::string_view data_wyplaty, std::string_view year, int month);
-
 // Whether the month lies in the card's exemption from the Labour Fund and
 // FGŚP contributions.
 bool FpExemptIn(const RecordView& card, std::string_view year, std::string_view month);

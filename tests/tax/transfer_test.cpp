@@ -175,6 +175,24 @@ class TaxTransfer : public TaxTest {
   std::vector<Record> payroll_, components_;
 };
 
+// The month and year a payroll card was paid in, as every transfer and RSA
+// read them from its "yy-mm-dd".
+TEST(PaidInMonth, TheMonthAndYearOfThePaymentDate) {
+  struct Case {
+    const char* paid;
+    const char* year;
+    int month;
+    bool in;
+  };
+  const Case cases[] = {
+      {"06-03-28", "2006", 3, true},  {"06-03-28", "2006", 4, false}, {"05-03-28", "2006", 3, false},
+      {"06-12-01", "2006", 12, true}, {"99-03-01", "1999", 3, true},  {"06-03-28", "1906", 3, false},
+      {"06-3-28", "2006", 3, false},  {"06- 3-28", "2006", 3, true},  {"06-0X-28", "2006", 0, false},
+      {"06-03", "2006", 3, true},     {"06-0", "2006", 0, false},     {"", "2006", 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PaidInMonth(c.paid, c.year, c.month), c.in) << c.paid << " " << c.month;
+}
+
 TEST_F(TaxTransfer, StoresEachCardsMonthByTheRulesAndASecondRunReplaces) {
   AddOwnCards();
   Snapshot();

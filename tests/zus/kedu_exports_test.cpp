@@ -623,6 +623,12 @@ TEST_F(KeduRsa, EachAbsencePeriodGetsItsShareOfTheBenefit) {
   benefit("S4", 100, 0);
   Attendance("S4", 3, march, [](int d) { return d <= 4 || (d >= 10 && d <= 15) ? "1003" : ""; });
   Person("S5", "011000", "", nullptr);
+  // Benefits paid in March of another year, or in a month written "3-":
+  // not this RSA's.
+  Insured("S6");
+  BenefitCard("S6", "03", "05-03-28", "2005", {{"0091", 300}, {"6012", 10}});
+  BenefitCard("S6", "04", "06-3-28", "2006", {{"0091", 300}, {"6012", 10}});
+  Attendance("S6", 3, march, [](int d) { return d <= 10 ? "1003" : ""; });
   prompts->Expect("Pominięto okres nieobecności o kodzie 1001: S1");
   prompts->Expect("Brak składników zus ");
   ASSERT_EQ(ExportKeduRsa(), "ZUSRSA.KDU");

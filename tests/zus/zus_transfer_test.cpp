@@ -243,6 +243,7 @@ TEST_F(ZusTransfer, TheMonthAndYearOfPaymentDecideAndTheEarliestCardCountsASmall
   Payroll("P1", "06-03-20", "D", {{"SZdrowOs03Konc", 100}, {"SZdrowOs", 100}}, "L3", "02");  // paid in March
   Payroll("P1", "06-04-02", "D", {{"SZdrowOs03Konc", 1000}, {"SZdrowOs", 1000}}, "L4", "03");  // paid in April
   Payroll("P1", "07-03-02", "D", {{"SZdrowOs03Konc", 7}, {"SZdrowOs", 7}}, "L5", "03");  // another year
+  Payroll("P1", "06-3-12", "D", {{"SZdrowOs03Konc", 9}, {"SZdrowOs", 9}}, "L6", "03");  // "3-" is no month
   ASSERT_FALSE(Transfer("01").empty());
   EXPECT_NEAR(Entry("P1", "1").Real("SkZdrowOs"), 0.05, 1e-9);
   ASSERT_FALSE(Transfer("03").empty());
