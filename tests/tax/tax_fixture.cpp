@@ -83,9 +83,7 @@ void TaxTest::CreateWindows(const std::function<void()>& stand_ins) {
   RegisterSystemWindows(Windows());
   if (stand_ins) stand_ins();
   Windows().CreateAll();
-  // The set has no PIT tables yet; the clerk agrees to their creation.
-  prompts->ExpectYes("Zbiór Pit4R nie istnieje. Czy go utworzyć");
-  prompts->ExpectYes("Zbiór Pit40 nie istnieje. Czy go utworzyć");
+  // The set has its PIT tables: nothing asks.
   ASSERT_TRUE(DMDidur1->OpenPit4RTable());
   ASSERT_TRUE(DMDidur1->OpenPit40Table());
   prompts->Verify();
