@@ -70,7 +70,7 @@ void WriteBlock(const RcaPerson& p, const std::string& title, bool contract, con
   KeduLine(KeduText(p.card.Str(kCard["Imie1"]), 22));
   KeduLine("P");
   KeduLine(FitStr(p.osoba.Str(kOsoba["DokPesel"]), 11));
-  KeduLine(FitStr(title, 6));
+  KeduLine(KeduTitle(title));
   KeduLine(FitStr(p.card.Str(kCard["PrzekroczPodstR"]), 1));
   KeduLine(contract ? std::string(6, ' ') : FitStr(p.card.Str(kCard["WymCzasPracy"]), 6));
   for (int i = 0; i < 12; ++i) {

@@ -125,7 +125,7 @@ void WriteDdorsa(const Record& osoba, const Record& card, const char* code, cons
   KeduLine(KeduText(card.Str("Imie1"), 22));
   KeduLine("P");
   KeduLine(FitStr(osoba.Str("DokPesel"), 11));
-  KeduLine(FitStr(card.Str("KodTUbezp"), 6));
+  KeduLine(KeduTitle(card.Str("KodTUbezp")));
   KeduLine(FitStr(code, 3));
   KeduLine(KeduDayMonth(DayNumberToStr("dd.mm.yyyy", p.FirstDay)));
   KeduLine(KeduDayMonth(DayNumberToStr("dd.mm.yyyy", p.LastDay)));

@@ -22,7 +22,7 @@ void WriteDdorza(const Record& osoba, const Record& card, const Record& entry) {
   KeduLine(KeduText(card.Str("Imie1"), 22));
   KeduLine("P");
   KeduLine(FitStr(osoba.Str("DokPesel"), 11));
-  KeduLine(FitStr(card.Str("KodTUbezpZlec"), 6));
+  KeduLine(KeduTitle(card.Str("KodTUbezpZlec")));
   KeduLine(KeduAmount8(entry.Real("PodstZdrowZlec")));
   KeduLine(KeduAmount7(entry.Real("SkZdrowZlec")));
   KeduLine("0000000000000000");

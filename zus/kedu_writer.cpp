@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "data/amounts.h"
 #include "data/date_text.h"
@@ -21,8 +22,12 @@ namespace {
 
 namespace L = layouts;
 
-// The index of the person being written, for the refusal's message.
+// The person being written, for the refusals' messages.
 std::string current_index;
+std::string current_person;
+// The persons a block would give a title the insurer refuses, in the
+// walk's order, each once.
+std::vector<std::string> untitled;
 
 std::string Chars(std::string_view s, std::size_t from, std::size_t count) {
   return from < s.size() ? std::string(s.substr(from, count)) : std::string();
@@ -114,6 +119,21 @@ std::string PersonnelDateYearFirst(std::string_view ymd) {
 }
 
 std::string KeduText(std::string_view mazovia, int width) { return ConvertCodePage(FitStr(mazovia, width), 1, 5); }
+
+std::string KeduTitle(std::string_view code) {
+  const std::string title = FitStr(code, 6);
+  if ((code.empty() || !TitleCodeFormatValid(code)) &&
+      std::find(untitled.begin(), untitled.end(), current_person) == untitled.end())
+    untitled.push_back(current_person);
+  return title;
+}
+
+bool KeduChangeDateGiven(const char* field_caption) {
+  // A cleared date field holds "  -  -    ", below any date.
+  if (Zus.ZusDeclParams.DataZmianyKodu > "0000-00-00") return true;
+  ShowError(std::string("Brak daty: ") + field_caption + " - deklaracja nie została utworzona");
+  return false;
+}
 
 void KeduLine(std::string_view line) { Data.ReportFile.WriteLn(line); }
 
@@ -207,7 +227,8 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
   Records.ZusPayerRec.SetX(L::kDaneCfgZusPayer);
   std::int32_t payer_recno = 0;
   if (!FindDaneCfg(Records.ZusPayerRec, payer_recno)) {
-    ShowError("Brak danych płatnika składek - deklaracja nie została utworzona");
+    // A lock given up was the clerk's own choice: nothing more to say.
+    if (!LockGivenUp()) ShowError("Brak danych płatnika składek - deklaracja nie została utworzona");
     return {};
   }
   Data.ReportFile.Assign(file_name);
@@ -215,6 +236,7 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
   const ZusDeclParamsRec& params = Zus.ZusDeclParams;
   const std::string first = ZusCardKey(params.IndeksPocz);
   const std::string last = ZusCardKey(params.IndeksEnd);
+  untitled.clear();
   try {
     WriteKeduHeader();
     head();
@@ -235,6 +257,7 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
     }
     while (more && Engine.EngineOk) {
       current_index = card.Str("Indeksosob");
+      current_person = MazoviaToUtf8(current_index + " " + card.Str("Nazwaosob") + " " + card.Str("Imie1"));
       person(card);
       if (!ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key)) {
         // The end of the file, or a lock the clerk gave up.
@@ -246,6 +269,14 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
     }
     if (!Engine.EngineOk && Engine.EngineError != 10250 && Engine.EngineError != 10210) {
       Data.ReportFile.Abandon();
+      return {};
+    }
+    if (!untitled.empty()) {
+      Data.ReportFile.Abandon();
+      std::string message = "Brak kodu tytułu ubezpieczenia (sześć cyfr) - deklaracja nie została utworzona. "
+                            "Uzupełnij karty ZUS:";
+      for (const std::string& p : untitled) message += "\n" + p;
+      ShowError(message);
       return {};
     }
     foot();

@@ -57,6 +57,14 @@ std::string YearFirstDate(std::string_view ddmmyyyy);
 std::string PersonnelDateYearFirst(std::string_view ymd);
 // A Mazovia text fitted to width and converted to the file's code page.
 std::string KeduText(std::string_view mazovia, int width);
+// An insurance title code as a block carries it. The insurer refuses a
+// title that is not six digits: the person is noted, and the export then
+// writes nothing and names everyone noted.
+std::string KeduTitle(std::string_view code);
+// ZUA and ZWUA declare the changes of title from a date; without one they
+// would declare no one. False, the clerk told which field it is, when the
+// date is missing.
+bool KeduChangeDateGiven(const char* field_caption);
 
 // One line of the file.
 void KeduLine(std::string_view line);
@@ -81,7 +89,8 @@ bool ReadKeduZmianZus(std::string_view date, std::string_view index, Record& rec
 // The skeleton of an export: the payer record (none: the message, no
 // file), the file, the header, head(), every card of the range through
 // person(card), foot(), the footer; the finished file's name for the
-// viewer, or empty when the export stopped (the old file stays).
+// viewer, or empty when the export stopped or a title was missing (the old
+// file stays).
 // person() may raise KeduValueRefused, named with the card's index, and
 // KeduWalkGivenUp.
 std::string RunKeduExport(const std::string& file_name, const std::function<void()>& head,

@@ -54,7 +54,7 @@ void WriteZuaDocument(const Record& osoba, const Record& card, const Record* cha
                  FitStr(osoba.Str("Plec"), 1), " ", " "});
   const std::string title =
       change ? change->Str("KodTUbezp") : card.Str(employment ? "KodTUbezp" : "KodTUbezpZlec");
-  Block("TYUB", {FitStr(title, 6), KeduPeriod(card.Str("OkresNiepSprawP"), card.Str("OkresNiepSprawK"))});
+  Block("TYUB", {KeduTitle(title), KeduPeriod(card.Str("OkresNiepSprawP"), card.Str("OkresNiepSprawK"))});
   auto flag = [&](const char* field) { return KeduFlag(card.Str(field)); };
   Block("DOWP", {employment ? FitStr(card.Str("WymCzasPracy"), 6) : Blanks(6), card_date("DataObowUbezpS"),
                  flag("UbezpEmeryt"), flag("UbezpRent"), flag("UbezpChor"), flag("UbezpWypad")});
@@ -94,10 +94,14 @@ void WriteZuaDocument(const Record& osoba, const Record& card, const Record* cha
 
 void ProcessPerson(const Record& card) {
   const ZusDeclParamsRec& params = Zus.ZusDeclParams;
+  // A card that insures no branch has nothing to register.
+  bool insured = false;
+  for (const char* branch : {"UbezpEmeryt", "UbezpRent", "UbezpChor", "UbezpWypad", "UbezpZdrow"})
+    insured = insured || BranchFlagSet(card.Str(branch));
+  if (!insured) return;
   const std::string index = card.Str("Indeksosob");
   Record osoba(L::Osoby);
   if (!ReadKeduOsoba(index, osoba)) return;
-  if (!(params.DataZmianyKodu > "0000-00-00")) return;
   Record change(L::ZmianZus);
   if (ReadKeduZmianZus(params.DataZmianyKodu, index, change)) {
     WriteZuaDocument(osoba, card, &change);
@@ -112,6 +116,9 @@ void ProcessPerson(const Record& card) {
 
 }  // namespace
 
-std::string ExportKeduZua() { return RunKeduExport("ZUSZUA.KDU", [] {}, ProcessPerson, [] {}); }
+std::string ExportKeduZua() {
+  if (!KeduChangeDateGiven("Początkowa data zmiany kodu do zgłoszenia")) return {};
+  return RunKeduExport("ZUSZUA.KDU", [] {}, ProcessPerson, [] {});
+}
 
 }  // namespace didur

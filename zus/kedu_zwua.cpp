@@ -44,7 +44,7 @@ void WriteZwuaDocument(const Record& osoba, const Record& card, const std::strin
   KeduLine("00");
   KeduLine("</DAU>");
   KeduLine("<WUBD>");
-  KeduLine(FitStr(title, 6));
+  KeduLine(KeduTitle(title));
   // Every branch carries the date and the code, whatever its flag holds.
   for (const char* branch : {"UbezpEmeryt", "UbezpRent", "UbezpChor", "UbezpWypad", "UbezpZdrow"}) {
     KeduLine(KeduFlag(card.Str(branch)));
@@ -70,7 +70,6 @@ void ProcessPerson(const Record& card) {
     CurrentPrompts().Warn(MazoviaToUtf8(("Brak danych kadrowych lub pracownik zwolniony" + index).substr(0, 59)));
     return;
   }
-  if (!(params.DataZmianyKodu > "0000-00-00")) return;
   Record change(L::ZmianZus);
   if (ReadKeduZmianZus(params.DataZmianyKodu, index, change)) {
     const std::string changed = change.Str("DataZmiany");
@@ -100,6 +99,7 @@ std::string DeregistrationDate(std::string_view ymd) {
 }
 
 std::string ExportKeduZwua() {
+  if (!KeduChangeDateGiven("Początkowa data zmiany kodu do wyrejestrowania")) return {};
   return RunKeduExport("ZUSZWUA.KDU", [] {}, ProcessPerson, [] {});
 }
 

@@ -29,7 +29,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/zus/kedu_reader.h"
 #include "zus/absence_periods.h"
+#include "zus/kedu_rca.h"
 #include "zus/kedu_rsa.h"
+#include "zus/kedu_rza.h"
 #include "zus/kedu_zua.h"
 #include "zus/kedu_zwua.h"
 #include "zus/zus_cards.h"
@@ -494,6 +496,95 @@ TEST_F(BuilderBenefits, ZuaAndZwuaFollowTheSetsTitleChangesAndDismissals) {
     }
   }
   EXPECT_GT(dismissals, 0);
+}
+
+
+// What the insurer's program refuses: a title code that is not six digits
+// or a blank registration date. March of the first and the last year, each
+// declaration over every card after the month's transfer; ZUA registers
+// everyone employed (no first hire date), ZWUA everyone dismissed or
+// changed since the set began. Persons without insurance (the contracts
+// for specific work) are not registered. The transfer's report has the
+// contracts' title line.
+TEST_F(BuilderBenefits, TheMarchDeclarationsCarryEveryTitleCodeAndDate) {
+  auto six_digits = [](const std::string& code) {
+    return code.size() == 6 && code.find_first_not_of("0123456789") == std::string::npos;
+  };
+  for (int year : {kFirstYear, kLastYear}) {
+    SCOPED_TRACE(year);
+    OpenYear(year);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(TransferToZusOsob(std::to_string(year), "03").empty());
+    // The transfer's report totals the contracts under their title.
+    EXPECT_NE(ReadFileBytes("x1.txt").find("\r\n           Razem  KOD   041100       "), std::string::npos);
+    std::set<std::string> uninsured;
+    for (const Record& card : ReadAll(HandleOf(FileSet::ZusOsob), L::KarZus)) {
+      bool insured = false;
+      for (const char* flag : {"UbezpEmeryt", "UbezpRent", "UbezpChor", "UbezpWypad", "UbezpZdrow"})
+        insured = insured || !TrimRight(card.Str(flag)).empty();
+      if (insured) continue;
+      Record osoba(L::Osoby);
+      std::int32_t recno = 0;
+      FindExactKey(Files.BazaOsobHandle, 1, recno, FitStr(card.Str("Indeksosob"), 14));
+      ReadDataRecord(Files.BazaOsobHandle, recno, osoba.Span(), true);
+      uninsured.insert(osoba.Str("DokPesel"));
+    }
+    EXPECT_FALSE(uninsured.empty());
+
+    struct Declaration {
+      const char* file;
+      std::function<std::string()> run;
+      const char* tag;    // the block that carries the title code
+      std::size_t title;  // its line
+    };
+    const Declaration declarations[] = {
+        {"ZUSRCA.KDU", ExportKeduRca, "DDORCA", 4}, {"ZUSRZA.KDU", ExportKeduRza, "DDORZA", 4},
+        {"ZUSRSA.KDU", ExportKeduRsa, "DDORSA", 4}, {"ZUSZUA.KDU", ExportKeduZua, "TYUB", 0},
+        {"ZUSZWUA.KDU", ExportKeduZwua, "WUBD", 0},
+    };
+    for (const Declaration& d : declarations) {
+      SCOPED_TRACE(d.file);
+      DeclParams("03", year);
+      ZusDeclParamsRec& p = Zus.ZusDeclParams;
+      p.DeklZerowe = true;
+      p.RodzajUmowy = "1";
+      p.KodWyrej = "100";
+      p.DataZwoln = std::string(d.file) == "ZUSZUA.KDU" ? "  -  -    " : "01-01-2006";
+      p.DataZmianyKodu = "01-01-2006";
+      ASSERT_EQ(d.run(), d.file);
+      prompts->Verify();
+      const KeduRead r = ReadKeduFile(d.file);
+      ASSERT_TRUE(r.ok()) << r.FirstFault();
+      std::map<std::string, int> titles;
+      for (const KeduDocument& doc : r.documents)
+        for (const KeduBlock& b : doc.blocks) {
+          if (b.tag == d.tag) {
+            ASSERT_GT(b.values.size(), d.title);
+            EXPECT_TRUE(six_digits(b.values[d.title])) << "'" << b.values[d.title] << "'";
+            ++titles[b.values[d.title]];
+          }
+          // The dates a person is registered or deregistered from.
+          std::vector<std::size_t> dates;
+          if (b.tag == "DOWP") dates = {1};
+          if (b.tag == "DOOU") dates = {0};
+          if (b.tag == "WUBD") dates = {2, 5, 8, 11, 14};
+          for (std::size_t i : dates) EXPECT_NE(TrimRight(b.values.at(i)), "") << b.tag << " " << i;
+        }
+      // The set has no contract insured for health alone: RZA reports no one.
+      EXPECT_EQ(titles.empty(), d.tag == std::string("DDORZA"));
+      // Contracts of mandate are reported under their own title.
+      if (d.tag == std::string("DDORCA")) {
+        EXPECT_GT(titles["041100"], 0);
+      }
+      if (d.tag == std::string("TYUB")) {
+        for (const KeduDocument& doc : r.documents) {
+          const std::string pesel = BlockValues(doc, "DAU")[0];
+          EXPECT_FALSE(uninsured.count(pesel)) << pesel;
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace

@@ -341,6 +341,111 @@ TEST_F(KeduExportLocks, ALockGivenUpInTheWalkKeepsTheOldFile) {
   }
 }
 
+// The other station holds the configuration file while the payer is read
+// and the clerk gives up: only the lock's question, the old file kept.
+TEST_F(KeduExportLocks, APayerLockGivenUpIsTheLocksOwnOutcome) {
+  Payer();
+  Person("A1", "011000", "", &kEmployee);
+  { std::ofstream("ZUSRCA.KDU") << "old"; }
+  OtherStation other(FileSet::DaneCfg);
+  other.Take();
+  {
+    ClerkAtLocks clerk(other, true);
+    EXPECT_EQ(ExportKeduRca(), "");
+    EXPECT_EQ(clerk.texts, std::vector<std::string>{"Cannot get a lock.  Abort?"});
+  }
+  other.Release();
+  std::ifstream in("ZUSRCA.KDU", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+}
+
+// A block whose title code the insurer would refuse (not six digits) stops
+// each export: nothing is written, the old file stays, and one message
+// names every such person once, in the walk's order.
+TEST_F(KeduExports, ATitleCodeThatIsNotSixDigitsWritesNothingAndNamesEveryone) {
+  Payer();
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p.DataZwoln = "01-01-2004";
+  p.DataZmianyKodu = "01-01-2004";
+  p.KodWyrej = "100";
+  p.RodzajUmowy = "2";
+  const Amounts contract = {{"PodstSkEmRentZ", 1000}, {"SkEmerytOsZ", 97.6}, {"SkEmerytZZ", 97.6}};
+  const Amounts health = {{"PodstZdrowZlec", 100}, {"SkZdrowZlec", 9}};
+  // Insured and hired in time; the second two dismissed in time.
+  auto insured = [](bool dismissed) {
+    return [dismissed](Record& card, Record& o, Record&) {
+      for (const char* flag : {"UbezpEmeryt", "UbezpRent", "UbezpWypad", "UbezpZdrow"}) card.SetStr(flag, "X");
+      o.SetStr("ZatrDataPrzyj", "04-02-01");
+      if (dismissed) {
+        o.SetStr("Zatr", "Zw.");
+        o.SetStr("ZatrDataZwoln", "04-03-31");
+      }
+    };
+  };
+  Person("T1", "01100", "", &kEmployee, insured(false));       // five digits, no contract title
+  Person("T2", "011000", "", &contract, insured(false));       // a contract without its title
+  Person("T3", "011000", "041100", &contract, insured(true));  // complete
+  Person("T4", "01100", "04 100", &health, insured(true));     // a blank among the digits
+  struct Case {
+    const char* file;
+    std::function<std::string()> run;
+    const char* persons;
+  };
+  const Case cases[] = {
+      {"ZUSRCA.KDU", ExportKeduRca, "\nT1 Wąs Ewa\nT2 Wąs Ewa"},
+      {"ZUSRZA.KDU", ExportKeduRza, "\nT4 Wąs Ewa"},
+      // Contracts of mandate: ZUA registers the employed under the contract's title.
+      {"ZUSZUA.KDU", ExportKeduZua, "\nT1 Wąs Ewa\nT2 Wąs Ewa"},
+      {"ZUSZWUA.KDU", ExportKeduZwua, "\nT4 Wąs Ewa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    { std::ofstream(c.file) << "old"; }
+    prompts->Expect(std::string("Brak kodu tytułu ubezpieczenia (sześć cyfr) - deklaracja nie została utworzona. "
+                                "Uzupełnij karty ZUS:") +
+                    c.persons);
+    EXPECT_EQ(c.run(), "");
+    prompts->Verify();
+    std::ifstream in(c.file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+  }
+}
+
+// A cleared "Początkowa data zmiany kodu" would make ZUA and ZWUA declare
+// no one: both refuse, naming the field, and keep the old file.
+TEST_F(KeduExports, ZuaAndZwuaRefuseAClearedChangeDate) {
+  Payer();
+  Person("U1", "011000", "", nullptr, [](Record& card, Record& o, Record&) {
+    card.SetStr("UbezpZdrow", "X");
+    o.SetStr("ZatrDataPrzyj", "04-02-01");
+  });
+  ZusDeclParamsRec& p = Zus.ZusDeclParams;
+  p.RodzajUmowy = "1";
+  p.KodWyrej = "100";
+  p.DataZwoln = "01-01-2004";
+  struct Case {
+    const char* file;
+    std::function<std::string()> run;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"ZUSZUA.KDU", ExportKeduZua, "Początkowa data zmiany kodu do zgłoszenia"},
+      {"ZUSZWUA.KDU", ExportKeduZwua, "Początkowa data zmiany kodu do wyrejestrowania"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const char* cleared : {"  -  -    ", ""}) {
+      p.DataZmianyKodu = cleared;
+      { std::ofstream(c.file) << "old"; }
+      prompts->Expect(std::string("Brak daty: ") + c.field + " - deklaracja nie została utworzona");
+      EXPECT_EQ(c.run(), "");
+      prompts->Verify();
+      std::ifstream in(c.file, std::ios::binary);
+      EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    }
+  }
+}
+
 TEST_F(KeduExports, RzaReportsHealthInsuredContractsWithAContribution) {
   Payer();
   struct Case {
@@ -480,6 +585,8 @@ TEST_F(KeduExports, ZuaRegistersTheHiredAndTheChangedFromTheirRecords) {
     c.SetStr("AKMiasto", Utf8ToMazovia("Łódź"));
     c.SetStr("AKUlica", "Piotrkowska");
   });
+  // Hired in time, but a card that insures no branch: nothing to register.
+  Person("U7", "", "", nullptr, [](Record&, Record& o, Record&) { o.SetStr("ZatrDataPrzyj", "06-03-01"); });
   for (const char* index : {"U1", "U4"}) {
     Record change(L::ZmianZus);
     change.SetStr("IndeksOsob", index);

@@ -251,9 +251,10 @@ TEST_F(DeclarationWindows, ZuaIsReachedFromTheMenuRefusesAnEmptyRangeAndWritesIt
     prompts->Verify();
     EXPECT_TRUE(w.isVisible());
     Screenshot(&w, "zus_zua_parameters");
-    w.EIndeksPocz->SetText(QStringLiteral("000001"));
-    w.EIndeksEnd->SetText(QStringLiteral("000050"));
-    w.EDataZwoln->SetText(QStringLiteral("01-01-2006"));
+    // The set's first contractor of mandate, whatever his hire date.
+    w.EIndeksPocz->SetText(QStringLiteral("000004"));
+    w.EIndeksEnd->SetText(QStringLiteral("000004"));
+    w.EDataZwoln->SetText(QString());
     w.EUmowaZ->setChecked(true);
     OnNextModal<TViewForm>([&](TViewForm&) { viewed = true; });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
@@ -263,7 +264,9 @@ TEST_F(DeclarationWindows, ZuaIsReachedFromTheMenuRefusesAnEmptyRangeAndWritesIt
   EXPECT_TRUE(viewed);
   EXPECT_EQ(Zus.ZusDeclParams.RodzajUmowy, "2");
   const KeduRead r = ReadKeduFile("ZUSZUA.KDU");
-  EXPECT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_TRUE(r.ok()) << r.FirstFault();
+  ASSERT_EQ(r.documents.size(), 1u);
+  EXPECT_EQ(BlockValues(r.documents[0], "TYUB")[0], "041100");
 }
 
 TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
