@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "isam/dataset/bt_table.h"
@@ -22,6 +23,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
+#include "shell/calendar_popup.h"
 #include "shell/view_form.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/parametry_f8.h"
@@ -34,6 +36,8 @@
 #include "zus/ui/parametry_rza.h"
 #include "zus/ui/parametry_zua.h"
 #include "zus/ui/parametry_zwua.h"
+#include "zus/ui/decl_params_form.h"
+#include "zus/ui/registration_params_form.h"
 #include "zus/zus_cards.h"
 #include "zus/zus_globals.h"
 #include "zus/zus_transfer.h"
@@ -267,6 +271,123 @@ TEST_F(DeclarationWindows, ZuaIsReachedFromTheMenuRefusesAnEmptyRangeAndWritesIt
   ASSERT_TRUE(r.ok()) << r.FirstFault();
   ASSERT_EQ(r.documents.size(), 1u);
   EXPECT_EQ(BlockValues(r.documents[0], "TYUB")[0], "041100");
+}
+
+// Whether act opens a modal window above the active one; one that opens is
+// cancelled.
+bool OpensAModal(const std::function<void()>& act) {
+  QWidget* before = QApplication::activeModalWidget();
+  bool opened = false;
+  QTimer watch;
+  watch.setSingleShot(true);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == before) return;
+    opened = true;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  watch.start(0);
+  act();
+  watch.stop();
+  return opened;
+}
+
+// Each declaration window twice from the browser's menu. F1 in a date field
+// opens the calendar under the field's button, a cleared field getting
+// today's date first; F1 in the number, month and year does nothing. A new
+// showing puts today into the dates, "01" into the number and the fiscal
+// year into the year; everything else the clerk set stays.
+TEST_F(DeclarationWindows, DateFieldsTakeF1AndEachShowingResetsOnlyTheDatesNumberAndYear) {
+  struct Window {
+    const char* action;
+    std::vector<const char*> dates;
+  };
+  const Window windows[] = {
+      {"ZUS_RCA", {"EDataZest"}},
+      {"RZAdeklaracjazdrowotne1", {"EDataZest"}},
+      {"PIT4pop1", {"EDataZest"}},
+      {"ZUS_ZUA", {"EDataZest", "EDataZmianyKodu", "EDataZwoln"}},
+      {"ZWUAwyrejestrowanie1", {"EDataZest", "EDataZmianyKodu", "EDataZwoln"}},
+  };
+  const QDate picked(2007, 3, 15);
+  for (const Window& win : windows) {
+    SCOPED_TRACE(win.action);
+    for (int showing = 1; showing <= 2; ++showing) {
+      SCOPED_TRACE(showing);
+      Activate();
+      bool shown = false;
+      OnNextModal<ModalForm>([&](ModalForm& w) {
+        shown = true;
+        auto field = [&](const char* name) { return w.findChild<PictureField*>(name); };
+        auto* monthly = qobject_cast<TDeclParamsForm*>(&w);
+        auto* registration = qobject_cast<TRegistrationParamsForm*>(&w);
+        ASSERT_TRUE(monthly || registration);
+        for (const char* name : win.dates) EXPECT_EQ(field(name)->DateValue(), QDate::currentDate()) << name;
+        if (showing == 1) {
+          for (const char* name : win.dates) {
+            SCOPED_TRACE(name);
+            PictureField* date = field(name);
+            const QString button = QStringLiteral("Btn") + QString::fromLatin1(name + 1);
+            auto* attached = w.findChild<QPushButton*>(button);
+            ASSERT_NE(attached, nullptr);
+            date->SetText(QString());
+            date->setFocus();
+            // Cancelled: the cleared field keeps today's date.
+            OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& c) {
+              const QPoint corner = attached->mapToGlobal(QPoint(attached->width(), attached->height()));
+              EXPECT_EQ(c.geometry().topRight() + QPoint(1, 0), corner);
+              EXPECT_EQ(c.Date(), QDate::currentDate());
+              c.reject();
+            });
+            QTest::keyClick(date, Qt::Key_F1);
+            EXPECT_EQ(date->DateValue(), QDate::currentDate());
+            OnNextModal<TfrmCalendarPopup>([&](TfrmCalendarPopup& c) {
+              c.SetDate(picked);
+              QTest::mouseClick(c.BitBtn1, Qt::LeftButton);
+            });
+            QTest::keyClick(date, Qt::Key_F1);
+            EXPECT_EQ(date->DateValue(), picked);
+          }
+          field("EIndeksPocz")->SetText(QStringLiteral("000003"));
+          field("EIndeksEnd")->SetText(QStringLiteral("000009"));
+          if (monthly) {
+            monthly->ENumerZest->SetText(QStringLiteral("07"));
+            monthly->EZaMies->SetText(QStringLiteral("09"));
+            monthly->EZaRok->SetText(QStringLiteral("2005"));
+            for (PictureField* f : {monthly->ENumerZest, monthly->EZaMies, monthly->EZaRok}) {
+              f->setFocus();
+              EXPECT_FALSE(OpensAModal([f] { QTest::keyClick(f, Qt::Key_F1); })) << f->objectName().toStdString();
+            }
+            if (monthly->EZestZer) monthly->EZestZer->setChecked(false);
+          } else {
+            registration->EUmowaZ->setChecked(true);
+            if (registration->EKodWyrej) registration->EKodWyrej->setCurrentItem(registration->EKodWyrej->topLevelItem(1));
+          }
+        } else {
+          EXPECT_TRUE(field("EDataZest")->hasFocus());
+          EXPECT_EQ(field("EIndeksPocz")->Text().trimmed(), "000003");
+          EXPECT_EQ(field("EIndeksEnd")->Text().trimmed(), "000009");
+          if (monthly) {
+            EXPECT_EQ(monthly->ENumerZest->Text(), "01");
+            EXPECT_EQ(monthly->EZaRok->Text(), "2006");
+            EXPECT_EQ(monthly->EZaMies->Text(), "09");
+            if (monthly->EZestZer) {
+              EXPECT_FALSE(monthly->EZestZer->isChecked());
+            }
+          } else {
+            EXPECT_TRUE(registration->EUmowaZ->isChecked());
+            if (registration->EKodWyrej) {
+              EXPECT_EQ(registration->EKodWyrej->currentItem(), registration->EKodWyrej->topLevelItem(1));
+            }
+          }
+        }
+        QTest::keyClick(&w, Qt::Key_Escape);
+      });
+      browser->PopupMenuPIT->findChild<QAction*>(win.action)->trigger();
+      EXPECT_TRUE(shown);
+    }
+  }
+  prompts->Verify();
 }
 
 TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
