@@ -94,6 +94,7 @@ void TextFileViewer::Open(const QString& file_name) {
   TextFileContents contents = LoadTextFile(file_name);
   lines_ = std::move(contents.lines);
   byte_count_ = contents.byte_count;
+  condensed_ = contents.condensed;
   file_name_ = file_name;
   open_ = true;
   caret_ = anchor_ = TextPos{};

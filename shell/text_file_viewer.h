@@ -35,6 +35,8 @@ class TextFileViewer : public QAbstractScrollArea {
   QString LineText(int line) const;
   const QStringList& Lines() const { return lines_; }
   qint64 ByteCount() const { return byte_count_; }
+  // The file asks the printer for condensed print.
+  bool CondensedPrint() const { return condensed_; }
 
   TextPos Caret() const { return caret_; }
   // Clamped into the text; drops the selection and scrolls the caret into view.
@@ -105,6 +107,7 @@ class TextFileViewer : public QAbstractScrollArea {
   QStringList lines_;
   QString file_name_;
   qint64 byte_count_ = 0;
+  bool condensed_ = false;
   bool open_ = false;
   TextPos caret_;
   TextPos anchor_;

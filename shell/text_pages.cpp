@@ -13,6 +13,32 @@ UnicodeCodePage CodePageForFile(const QString& path) {
              : UnicodeCodePage::Win1250;
 }
 
+namespace {
+
+constexpr char16_t kEscape = 0x1B;
+constexpr char16_t kCondensedOn = 0x0F;
+
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control && c != u'\t' && c != u'\f'; }
+
+// The line without its printer codes; an SI among them sets condensed.
+QString WithoutPrinterCodes(const QString& line, bool& condensed) {
+  QString text;
+  text.reserve(line.size());
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (!IsControl(c)) {
+      text.append(c);
+      continue;
+    }
+    if (c == kCondensedOn) condensed = true;
+    // ESC takes the character after it as its command.
+    if (c == kEscape && i + 1 < line.size() && line[i + 1].category() != QChar::Other_Control) ++i;
+  }
+  return text;
+}
+
+}  // namespace
+
 TextFileContents LoadTextFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -32,10 +58,8 @@ TextFileContents LoadTextFile(const QString& path) {
     qsizetype end = bytes.indexOf('\n', start);
     const qsizetype next = end < 0 ? bytes.size() : end + 1;
     if (end < 0) end = bytes.size();
-    qsizetype len = end - start;
-    if (end < bytes.size() && len > 0 && bytes[end - 1] == '\r') --len;
-    len = std::min<qsizetype>(len, kMaxViewerLineLength);
-    contents.lines.append(ToQString(std::string_view(bytes.constData() + start, len), cp));
+    const QString line = ToQString(std::string_view(bytes.constData() + start, end - start), cp);
+    contents.lines.append(WithoutPrinterCodes(line, contents.condensed).left(kMaxViewerLineLength));
     start = next;
   }
   return contents;
@@ -128,6 +152,18 @@ std::vector<TextPage> Paginate(const QStringList& lines, PageGeometry geometry) 
                                     [](const TextPage& p) { return !IsBlankPage(p); });
   pages.erase(pages.begin(), first_printed);
   return pages;
+}
+
+TextExtent MeasureText(const QStringList& lines) {
+  // Pages as long and lines as wide as the text makes them.
+  constexpr int kUnbounded = 1 << 30;
+  TextExtent extent;
+  const bool paged = std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(u'\f'); });
+  for (const TextPage& page : Paginate(lines, PageGeometry{kUnbounded, kUnbounded})) {
+    if (paged) extent.tallest = std::max(extent.tallest, int(page.size()));
+    for (const QString& line : page) extent.widest = std::max(extent.widest, int(line.size()));
+  }
+  return extent;
 }
 
 }  // namespace didur

@@ -24,14 +24,18 @@ class TextFileError : public std::runtime_error {
 struct TextFileContents {
   QStringList lines;
   qint64 byte_count = 0;
+  // The text asks the printer for condensed print (SI).
+  bool condensed = false;
 };
 
 // KEDU declarations (".KDU") are ISO 8859-2; every other printout Windows-1250.
 UnicodeCodePage CodePageForFile(const QString& path);
 
-// Reads the whole file: lines end at LF (a CR before it is dropped), a last
-// line without LF still counts, and each line keeps at most
-// kMaxViewerLineLength characters. Throws TextFileError.
+// Reads the whole file: lines end at LF, a last line without LF still
+// counts, and each line keeps at most kMaxViewerLineLength characters.
+// Printer codes are obeyed, not shown: ESC with the character after it, SI,
+// DC2 and every other control character but the tab and the form feed are
+// left out of the lines. Throws TextFileError.
 TextFileContents LoadTextFile(const QString& path);
 
 // A position in the text: line and character column, both from 0.
@@ -62,5 +66,14 @@ using TextPage = QStringList;
 // the first and after the last printed character are left out (a report
 // ends with a form feed).
 std::vector<TextPage> Paginate(const QStringList& lines, PageGeometry geometry);
+
+// What a text needs of the paper, laid out as Paginate does: its widest
+// printed line in characters and, when form feeds break it into pages, its
+// longest page in lines (0 without a form feed).
+struct TextExtent {
+  int widest = 0;
+  int tallest = 0;
+};
+TextExtent MeasureText(const QStringList& lines);
 
 }  // namespace didur

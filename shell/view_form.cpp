@@ -1,5 +1,6 @@
 #include "shell/view_form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTransform>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -294,8 +296,29 @@ void TViewForm::PrintSetup1Click() {
   dialog.exec();
 }
 
+namespace {
+
+// Qt's dialog shows its page choices (from-to, a list of pages, odd or even
+// pages) on every showing, whatever its options: only the whole text and
+// the selection are offered.
+class TextPrintDialog : public QPrintDialog {
+ public:
+  using QPrintDialog::QPrintDialog;
+
+  void setVisible(bool visible) override {
+    QPrintDialog::setVisible(visible);
+    const QWidget* all = findChild<QWidget*>(QStringLiteral("printAll"));
+    if (!visible || !all || !all->parentWidget()) return;
+    for (QWidget* choice : all->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (choice != all && choice->objectName() != QLatin1String("printSelection")) choice->hide();
+    }
+  }
+};
+
+}  // namespace
+
 void TViewForm::Print1Click() {
-  QPrintDialog dialog(&Printer(), this);
+  TextPrintDialog dialog(&Printer(), this);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, Viewer1->HasSelection());
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
@@ -308,6 +331,71 @@ namespace {
 
 // Text printouts keep this far from the sheet's edges.
 constexpr double kPrintMarginMm = 15.0;
+// A fitted text is printed no smaller than this; below it its characters
+// are narrowed, at most as much as a printer's condensed print narrows pica
+// (17 characters an inch for 10).
+constexpr double kSmallestPoints = 6.0;
+constexpr double kNarrowest = 10.0 / 17.0;
+
+// The page orientation the clerk chose, given back after a fitted print.
+class OrientationKept {
+ public:
+  explicit OrientationKept(QPrinter& printer) : printer_(printer), kept_(printer.pageLayout().orientation()) {}
+  ~OrientationKept() { printer_.setPageOrientation(kept_); }
+  OrientationKept(const OrientationKept&) = delete;
+  OrientationKept& operator=(const OrientationKept&) = delete;
+
+ private:
+  QPrinter& printer_;
+  QPageLayout::Orientation kept_;
+};
+
+// A font on the printer and its character cell, in device pixels.
+struct PrintFont {
+  QFont font;
+  double narrowing = 1;  // the characters' horizontal scale
+  double cell = 0;       // a character's width, narrowed
+  double line = 0;
+  double ascent = 0;
+};
+
+PrintFont OnPrinter(const QFont& font, double points, QPrinter& printer) {
+  PrintFont f{QFont(font, &printer)};
+  if (points > 0) f.font.setPointSizeF(points);
+  const QFontMetricsF fm(f.font, &printer);
+  f.cell = fm.horizontalAdvance(QLatin1Char('M'));
+  f.line = fm.lineSpacing();
+  f.ascent = fm.ascent();
+  return f;
+}
+
+// The viewer's font at the size at which the widest line fits the area's
+// width and the longest page its height, never larger than the viewer's
+// and no smaller than kSmallestPoints; a line still too wide narrows the
+// characters.
+PrintFont FitFont(const QFont& viewer_font, QPrinter& printer, const QSizeF& area, const TextExtent& extent) {
+  PrintFont f = OnPrinter(viewer_font, 0, printer);
+  const double size = f.font.pointSizeF() > 0 ? f.font.pointSizeF() : QFontInfo(f.font).pointSizeF();
+  const double widest = std::max(1, extent.widest);
+  auto fits = [&](const PrintFont& p) {
+    return p.cell * widest <= area.width() && p.line * extent.tallest <= area.height();
+  };
+  double scale = area.width() / (f.cell * widest);
+  if (extent.tallest > 0) scale = std::min(scale, area.height() / (f.line * extent.tallest));
+  const double smallest = std::min(size, kSmallestPoints);
+  double points = std::clamp(size * scale, smallest, size);
+  // Font metrics do not shrink quite in proportion: from there, step down
+  // until the text fits.
+  for (f = OnPrinter(viewer_font, points, printer); !fits(f) && points > smallest;
+       f = OnPrinter(viewer_font, points, printer)) {
+    points = std::max(smallest, points - 0.1);
+  }
+  if (f.cell * widest > area.width()) {
+    f.narrowing = std::max(kNarrowest, area.width() / (f.cell * widest));
+    f.cell *= f.narrowing;
+  }
+  return f;
+}
 
 }  // namespace
 
@@ -336,27 +424,38 @@ void TViewForm::PrintTo(QPrinter& printer, bool selection_only) {
                                 ? SelectionLines(Viewer1->Lines(), Viewer1->SelectionStart(),
                                                  Viewer1->SelectionEnd())
                                 : Viewer1->Lines();
-  const QFont font(Viewer1->FixedFont(), &printer);
-  const QFontMetricsF fm(font, &printer);
-  const QRectF area = TextArea(printer);
+  const TextExtent extent = MeasureText(lines);
+  const OrientationKept orientation(printer);
+  PrintFont font = OnPrinter(Viewer1->FixedFont(), 0, printer);
+  QRectF area = TextArea(printer);
+  // A text that asks for condensed print, or is wider than the page, is
+  // fitted to a landscape page.
+  if (Viewer1->CondensedPrint() || font.cell * extent.widest > area.width()) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    area = TextArea(printer);
+    font = FitFont(Viewer1->FixedFont(), printer, area.size(), extent);
+  }
   // Lines are broken for the area the text is painted in, so the printout
   // wraps the same on paper as in a PDF.
+  constexpr double kRounding = 1e-6;
   PageGeometry geometry;
-  geometry.columns = std::max(1, int(area.width() / fm.horizontalAdvance(QLatin1Char('M'))));
-  geometry.lines = std::max(1, int(area.height() / fm.lineSpacing()));
+  geometry.columns = std::max(1, int(area.width() / font.cell + kRounding));
+  geometry.lines = std::max(1, int(area.height() / font.line + kRounding));
   const std::vector<TextPage> pages = Paginate(lines, geometry);
   if (pages.empty()) return;
 
   QPainter painter;
   if (!painter.begin(&printer)) throw TextFileError("Nie można rozpocząć wydruku na drukarce.");
-  painter.setFont(font);
+  painter.setFont(font.font);
   for (size_t p = 0; p < pages.size(); ++p) {
     if (p > 0 && !printer.newPage()) {
       painter.end();
       throw TextFileError("Błąd drukarki: nie można rozpocząć nowej strony.");
     }
+    painter.setTransform(QTransform::fromScale(font.narrowing, 1));
     for (int i = 0; i < pages[p].size(); ++i) {
-      painter.drawText(QPointF(area.left(), area.top() + i * fm.lineSpacing() + fm.ascent()), pages[p][i]);
+      painter.drawText(QPointF(area.left() / font.narrowing, area.top() + i * font.line + font.ascent),
+                       pages[p][i]);
     }
   }
   if (!painter.end()) throw TextFileError("Błąd drukarki: wydruk nie został zakończony.");

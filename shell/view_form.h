@@ -36,8 +36,11 @@ class TViewForm : public ModalForm {
   // The text of status panel 0..4.
   QString StatusPanelText(int panel) const;
 
-  // Prints the whole text, or the selection, on printer; throws
-  // TextFileError when the printer cannot be opened.
+  // Prints the whole text, or the selection, on printer in the viewer's
+  // font. A text that asks for condensed print or whose widest line does
+  // not fit is fitted: on a landscape page, in a font that takes its widest
+  // line and its longest page (the printer's orientation is given back
+  // after). Throws TextFileError when the printer cannot be opened.
   void PrintTo(QPrinter& printer, bool selection_only);
 
   // Where the text goes on printer's pages, in the painter's device pixels:

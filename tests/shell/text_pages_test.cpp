@@ -58,6 +58,32 @@ TEST(TextFileLoad, KeepsAtMost1023CharactersOfALine) {
   EXPECT_EQ(c.lines[1], "next");
 }
 
+// The printer codes of the reports (ESC F, ESC M, SI ...) are obeyed, not
+// shown: no control character reaches a line but the tab and the form feed.
+TEST(TextFileLoad, PrinterCodesAreObeyedNotShown) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QStringList lines;
+    bool condensed;
+  } cases[] = {
+      {"bold off, elite and condensed print before the title", "\x1B" "F" "\x1B" "M" "\x0F\r\n ZESTAWIENIE\r\n",
+       Lines({"", " ZESTAWIENIE"}), true},
+      {"bold on and off within a line", "a\x1B" "Eb\x1B" "Fc\r\n", Lines({"abc"}), false},
+      {"condensed print off", "x\x12y\r\n", Lines({"xy"}), false},
+      {"an ESC before a control takes nothing", "end\x1B\r\nbell\x07\r\n", Lines({"end", "bell"}), false},
+      {"a carriage return within a line", "cr\rlf\r\n", Lines({"crlf"}), false},
+      {"tabs and form feeds stay", "a\tb\r\n\f\r\n", Lines({"a\tb", "\f"}), false},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("codes.txt", c.bytes);
+    const TextFileContents contents = LoadTextFile("codes.txt");
+    EXPECT_EQ(contents.lines, c.lines) << c.name;
+    EXPECT_EQ(contents.condensed, c.condensed) << c.name;
+    EXPECT_EQ(contents.byte_count, qint64(c.bytes.size())) << c.name;
+  }
+}
+
 TEST(TextFileLoad, MissingFileThrows) {
   EXPECT_THROW(LoadTextFile("brak.txt"), TextFileError);
 }
@@ -111,6 +137,25 @@ TEST(Paginate, LaysOutLinesAsTheTextDevice) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToStd(Paginate(c.lines, c.geometry)), c.expected) << c.name;
+  }
+}
+
+// The widest line and the longest page as the printer lays them out.
+TEST(MeasureText, TheWidestLineAndTheLongestPage) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    int widest, tallest;
+  } cases[] = {
+      {"tabs widen a line", Lines({"abc\tx", "12345"}), 9, 0},
+      {"pages between form feeds", Lines({"a", "b", "c", "\f", "wide line"}), 9, 3},
+      {"the line after a form feed line begins the next page", Lines({"a", "\f", "b", "c", "d"}), 1, 4},
+      {"an empty text", Lines({}), 0, 0},
+  };
+  for (const Case& c : cases) {
+    const TextExtent extent = MeasureText(c.lines);
+    EXPECT_EQ(extent.widest, c.widest) << c.name;
+    EXPECT_EQ(extent.tallest, c.tallest) << c.name;
   }
 }
 

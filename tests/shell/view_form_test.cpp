@@ -397,8 +397,9 @@ void PdfPrinter(QPrinter& printer, const QString& name) {
 }
 
 TEST_F(ViewFormTest, PrintsTheWholeTextPageByPageAtFormFeeds) {
-  std::string wide(200, '#');
-  wide.replace(150, 6, "KONIEC");
+  // Wider than a landscape page takes even in the smallest font.
+  std::string wide(600, '#');
+  wide.replace(550, 6, "KONIEC");
   WriteFileBytes("wide.txt", std::string(kPayrollList) + wide + "\r\n");
   Show("wide.txt", [&] {
     QPrinter printer(QPrinter::HighResolution);
@@ -414,8 +415,84 @@ TEST_F(ViewFormTest, PrintsTheWholeTextPageByPageAtFormFeeds) {
   EXPECT_TRUE(pages[1].contains("strona 2"));
   EXPECT_TRUE(pages[1].contains(QRegularExpression("razem lista +2700,00")));
   // The wide line wraps: its end is printed on a line of its own.
-  EXPECT_TRUE(pages[2].contains("KONIEC"));
-  EXPECT_FALSE(pages[2].contains(QString(200, '#')));
+  EXPECT_TRUE(pages[2].contains(QRegularExpression("\n#+KONIEC#+")));
+  EXPECT_FALSE(pages[2].contains(QString(550, '#')));
+}
+
+// A payroll list as wide as one can be (17 component columns, 227
+// characters) over two pages of 61 lines: printed on landscape pages in a
+// font that takes every row whole, a page per form feed; the printer keeps
+// the clerk's orientation for the next print.
+TEST_F(ViewFormTest, AWidePrintoutIsPrintedLandscapeWithEveryRowWhole) {
+  std::string text;
+  std::string body;
+  for (int i = 0; i < 21; ++i) body += "  1.234,56";
+  body += std::string(7, ' ');
+  for (int page = 1; page <= 2; ++page) {
+    for (int line = 1; line <= 61; ++line) {
+      char id[8];
+      std::snprintf(id, sizeof id, "%dr%02d", page, line);
+      text += "p" + std::string(id) + body + "k" + id + "\r\n";
+    }
+    text += "\f\r\n";
+  }
+  ASSERT_EQ(text.find("\r\n"), 227u);
+  WriteFileBytes("xlista1.txt", text);
+  QPrinter printer(QPrinter::HighResolution);
+  Show("xlista1.txt", [&] {
+    PdfPrinter(printer, "wide.pdf");
+    form->PrintTo(printer, false);
+  });
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+  for (const testing::PdfPageSize& size : testing::PdfPageSizes("wide.pdf")) EXPECT_GT(size.width, size.height);
+  const QStringList pages = PdfPages("wide.pdf");
+  ASSERT_EQ(pages.size(), 2);
+  const QRegularExpression row(R"(^\s*p(\dr\d\d)( +1\.234,56){21} +k(\dr\d\d)$)");
+  int whole = 0;
+  for (const QString& page : pages) {
+    for (const QString& line : page.split('\n')) {
+      if (!line.contains(QRegularExpression("[pk]\\dr"))) continue;
+      const QRegularExpressionMatch m = row.match(line);
+      EXPECT_TRUE(m.hasMatch() && m.captured(1) == m.captured(3)) << line.toStdString();
+      ++whole;
+    }
+  }
+  EXPECT_EQ(whole, 122);
+}
+
+// The ZUS transfer report begins with bold off, elite and condensed print:
+// the codes are drawn neither on the screen nor on paper, and the text asks
+// for a landscape page.
+TEST_F(ViewFormTest, PrinterCodesAreNeitherShownNorPrinted) {
+  std::string text = "\x1B" "F" "\x1B" "M" "\x0F\r\n ZESTAWIENIE Z PRZENIESIENIA DANYCH DO KARTOTEK ZUS\r\n";
+  for (int i = 1; i <= 5; ++i) text += "  " + std::to_string(i) + " Kowalski" + std::string(60, ' ') + "1.234,56\r\n";
+  WriteFileBytes("x1.txt", text);
+  Show("x1.txt", [&] {
+    for (const QString& line : form->Viewer1->Lines()) {
+      EXPECT_FALSE(line.contains(QRegularExpression("[\\x00-\\x1F]"))) << line.toStdString();
+    }
+    EXPECT_EQ(form->Viewer1->LineText(0), "");
+    // The first row shows nothing but the background, the caret aside.
+    form->Viewer1->clearFocus();
+    const QImage shot = form->Viewer1->viewport()->grab().toImage();
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    EXPECT_TRUE(form->grab().save(DIDUR_SCREENSHOT_DIR "/viewer_printer_codes.png"));
+    const int row = QFontMetrics(form->Viewer1->FixedFont()).lineSpacing();
+    int ink = 0;
+    for (int y = 0; y < row; ++y) {
+      for (int x = 0; x < shot.width(); ++x) ink += shot.pixelColor(x, y) != shot.pixelColor(0, 0);
+    }
+    EXPECT_EQ(ink, 0);
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, "codes.pdf");
+    form->PrintTo(printer, false);
+  });
+  for (const testing::PdfPageSize& size : testing::PdfPageSizes("codes.pdf")) EXPECT_GT(size.width, size.height);
+  const QStringList pages = PdfPages("codes.pdf");
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains("ZESTAWIENIE"));
+  EXPECT_FALSE(pages[0].contains(QRegularExpression("F\\s*M")));
+  EXPECT_FALSE(pages[0].contains(QRegularExpression("[\\x00-\\x09\\x0B-\\x1F]")));
 }
 
 // Two pages of 61 lines, 80 columns wide, as the printouts lay them out: the
@@ -490,7 +567,9 @@ TEST_F(ViewFormTest, PrintsTheSelectionKeepingItsColumns) {
   EXPECT_FALSE(pages[0].contains("Kowalski"));
 }
 
-TEST_F(ViewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenTextIsSelected) {
+// The whole text, and the selection when there is one; no page range,
+// whatever Qt's dialog would show.
+TEST_F(ViewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenTextIsSelectedAndNoPageRange) {
   Show("xlista1.txt", [&] {
     for (bool selected : {false, true}) {
       if (selected) form->Viewer1->Search("Nowak", {});
@@ -498,6 +577,14 @@ TEST_F(ViewFormTest, ThePrintDialogOffersTheSelectionOnlyWhenTextIsSelected) {
       OnNextModal<QPrintDialog>([&](QPrintDialog& dlg) {
         EXPECT_EQ(dlg.testOption(QAbstractPrintDialog::PrintSelection), selected);
         EXPECT_FALSE(dlg.testOption(QAbstractPrintDialog::PrintPageRange));
+        const QWidget* all = dlg.findChild<QWidget*>("printAll");
+        ASSERT_NE(all, nullptr);
+        QStringList offered;
+        for (const QWidget* w : all->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+          if (w->isVisibleTo(all->parentWidget())) offered.append(w->objectName());
+        }
+        EXPECT_EQ(offered, selected ? QStringList({"printAll", "printSelection"}) : QStringList({"printAll"}))
+            << offered.join(' ').toStdString();
         dlg.reject();
       });
       form->Print1->trigger();

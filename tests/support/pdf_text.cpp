@@ -33,6 +33,18 @@ int PdfPageCount(const std::string& pdf) {
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+std::vector<PdfPageSize> PdfPageSizes(const std::string& pdf) {
+  const QString html =
+      QString::fromStdString(Run("pdftotext", {"-bbox", "-enc", "UTF-8", QString::fromStdString(pdf), "-"}));
+  std::vector<PdfPageSize> sizes;
+  static const QRegularExpression kPage(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+  for (auto it = kPage.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    sizes.push_back({m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint});
+  }
+  return sizes;
+}
+
 std::vector<PdfWord> PdfWords(const std::string& pdf) {
   const QString html =
       QString::fromStdString(Run("pdftotext", {"-bbox", "-enc", "UTF-8", QString::fromStdString(pdf), "-"}));

@@ -18,6 +18,12 @@ struct PdfWord {
   double x_mid() const { return (x_min + x_max) / 2; }
   double y_mid() const { return (y_min + y_max) / 2; }
 };
+// Each page's width and height in mm, in order.
+struct PdfPageSize {
+  double width, height;
+};
+std::vector<PdfPageSize> PdfPageSizes(const std::string& pdf);
+
 // Every word of the file (pdftotext -bbox).
 std::vector<PdfWord> PdfWords(const std::string& pdf);
 
