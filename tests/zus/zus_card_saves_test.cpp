@@ -16,6 +16,7 @@
 #include "data/text_utils.h"
 #include "platform/widgets/picture_field.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/field_widths.h"
 #include "tests/support/record_station.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -133,18 +134,14 @@ TEST_F(ZusCardSaves, EveryCardSavedUnchangedKeepsEveryByte) {
 // A text field takes as many characters as the card stores.
 TEST_F(ZusCardSaves, TextFieldsTakeWhatTheCardStores) {
   editor->EnsureBuilt();
-  int checked = 0;
-  for (int i = 0; i < L::KarZus.FieldCount(); ++i) {
-    const FieldRef f = L::KarZus.At(i);
-    if (f.type != SchemaType::String) continue;
-    PictureField* field = nullptr;
-    for (PictureField* candidate : editor->findChildren<PictureField*>())
-      if (SameFieldName(candidate->objectName().toStdString(), "E" + std::string(f.name))) field = candidate;
-    if (field == nullptr || field == editor->EIndeksOsob || field->mask().IsDate()) continue;
-    EXPECT_GE(field->maxLength(), f.size) << f.name;
-    ++checked;
-  }
-  EXPECT_GE(checked, 10);
+  ExpectFieldsTakeTheirLayoutWidths(*editor, [](const QString& control) -> std::optional<FieldRef> {
+    // The person index keeps the six characters persons are known by.
+    if (control == QLatin1String("EIndeksOsob") || !control.startsWith('E')) return std::nullopt;
+    const std::string name = control.mid(1).toStdString();
+    for (int i = 0; i < L::KarZus.FieldCount(); ++i)
+      if (SameFieldName(L::KarZus.At(i).name, name)) return L::KarZus.At(i);
+    return std::nullopt;
+  });
 }
 
 }  // namespace
