@@ -165,6 +165,10 @@ void PictureField::TypeTemplate(QChar c) {
   if (pos < mask_.length() && mask_.Accepts(pos, c)) {
     t[pos] = c;
     cur = mask_.NextSlot(pos + 1);
+  } else if (cur > 0 && !mask_.IsSlot(cur - 1) && mask_.picture()[cur - 1] == c) {
+    // The separator the caret has just passed ("2006-" in a date): taken as
+    // typed, the caret stays.
+    return;
   } else if (!c.isDigit()) {
     // A separator typed early jumps to the next part ("6-" in a date).
     const int literal = mask_.picture().indexOf(c, cur);

@@ -1,9 +1,10 @@
 #pragma once
 // The entry field of the system's windows: a line edit that follows its
 // picture (picture_mask.h). Template pictures are typed over in place (the
-// caret jumps the literals, Backspace and Delete blank a place); free text is
-// edited normally up to the picture's length; numbers take digits, a sign
-// and "," or "." and show themselves formatted when the field is left.
+// caret jumps the literals, a separator typed where the picture has one is
+// taken as it, Backspace and Delete blank a place); free text is edited
+// normally up to the picture's length; numbers take digits, a sign and ","
+// or "." and show themselves formatted when the field is left.
 // F1 with the focus in the field runs the field's F1 handler (the windows
 // where F1 opens a picker or the calendar); without a handler F1 passes on.
 #include <functional>

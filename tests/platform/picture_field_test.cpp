@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,8 +99,20 @@ void TypeChar(QWidget* w, QChar c) {
   QApplication::sendEvent(w, &release);
 }
 
-// Typing into every kind of picture. Keys: printable characters are typed;
-// '<' is Backspace, '>' Delete, '^' Home, '*' select all.
+// Keys: printable characters are typed; '<' is Backspace, '>' Delete,
+// '^' Home, '$' End, '*' select all.
+void TypeKeys(PictureField* f, const QString& keys) {
+  for (QChar k : keys) {
+    if (k == u'<') QTest::keyClick(f, Qt::Key_Backspace);
+    else if (k == u'>') QTest::keyClick(f, Qt::Key_Delete);
+    else if (k == u'^') QTest::keyClick(f, Qt::Key_Home);
+    else if (k == u'$') QTest::keyClick(f, Qt::Key_End);
+    else if (k == u'*') f->selectAll();
+    else TypeChar(f, k);
+  }
+}
+
+// Typing into every kind of picture.
 TEST(PictureField, TypingFollowsThePicture) {
   struct Case {
     QString picture;
@@ -139,15 +152,44 @@ TEST(PictureField, TypingFollowsThePicture) {
       f.SetText(c.start);
       f.setCursorPosition(f.text().size());
     }
-    for (QChar k : c.keys) {
-      if (k == u'<') QTest::keyClick(&f, Qt::Key_Backspace);
-      else if (k == u'>') QTest::keyClick(&f, Qt::Key_Delete);
-      else if (k == u'^') QTest::keyClick(&f, Qt::Key_Home);
-      else if (k == u'*') f.selectAll();
-      else TypeChar(&f, k);
-    }
+    TypeKeys(&f, c.keys);
     EXPECT_EQ(f.Text().toStdString(), c.expected.toStdString());
   }
+}
+
+// Dates and periods typed as they are written, separators and all, in every
+// date and period picture the windows use.
+TEST(PictureField, DatesTypedWithTheirSeparators) {
+  struct Case {
+    QString picture;
+    QString keys;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
+      {"yyyy-mm-dd", "20060401", "2006-04-01"},
+      {"yyyy-mm-dd", "2006--04-01", "2006-04-01"},  // a separator twice is one
+      {"yyyy-mm-dd", "2006-04-01-", "2006-04-01"},
+      {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
+      {"dd-mm-yyyy", "01042006", "01-04-2006"},
+      {"yy-mm-dd", "06-04-01", "06-04-01"},
+      {"yy-mm-dd", "6-4-1", "6 -4 -1 "},            // an early separator jumps on
+      {"yy/mm/dd", "07-03-05", "07-03-05"},
+      {"yyyy", "2007", "2007"},
+      {"mm", "04", "04"},
+      {"9999-99", "2007-01", "2007-01"},
+      {"99-999", "90-032", "90-032"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.picture + " [" + c.keys + "]").toStdString());
+    PictureField f("E", c.picture);
+    TypeKeys(&f, c.keys);
+    EXPECT_EQ(f.Text().toStdString(), c.expected.toStdString());
+  }
+  PictureField pasted("EPrzychodOd", "yyyy-mm-dd");
+  QApplication::clipboard()->setText("2006-04-01");
+  QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(pasted.Text().toStdString(), "2006-04-01");
 }
 
 TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {
