@@ -1,5 +1,6 @@
 #include "platform/widgets/data_grid.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -352,6 +353,22 @@ void DataGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+}
+
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex current = currentIndex();
+  if ((action != MoveHome && action != MoveEnd) || !current.isValid())
+    return QTableView::moveCursor(action, modifiers);
+  // Rows are selected whole, so Home and End move between rows; a model that
+  // reads its rows window by window is read to its end first, or End would
+  // stop at the last row read so far.
+  if (action == MoveHome) return model()->index(0, current.column());
+  if (model()->canFetchMore(QModelIndex())) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    while (model()->canFetchMore(QModelIndex())) model()->fetchMore(QModelIndex());
+    QGuiApplication::restoreOverrideCursor();
+  }
+  return model()->index(model()->rowCount() - 1, current.column());
 }
 
 void DataGrid::mouseDoubleClickEvent(QMouseEvent* e) {

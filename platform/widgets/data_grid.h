@@ -5,7 +5,8 @@
 // ("\n" splits a two-line title) and display formats; rows are selected
 // whole; titles report their clicks and show the sort indicators the window
 // sets. Ctrl+Delete asks "Delete record?" (OK/Cancel) and on OK has the model
-// remove the current row; Enter and double click are reported. Over a model
+// remove the current row; Enter and double click are reported. Home and End
+// (with or without Ctrl) go to the first and the true last row. Over a model
 // with a cursor (GridCursor) the current row and the cursor move together. Handlers
 // connected to the grid's signals run guarded (error_report.h).
 #include <QPointer>
@@ -80,6 +81,7 @@ class DataGrid : public QTableView {
   // The grid's current row changed (by the user or by the model's cursor).
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* e) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:

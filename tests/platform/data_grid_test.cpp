@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
@@ -14,9 +15,11 @@
 #include <stdexcept>
 
 #include "platform/grid_contract.h"
+#include "platform/grid_model.h"
 #include "platform/widgets/header_bar.h"
 #include "platform/widgets/modal_form.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/platform/mem_table.h"
 #include "tests/platform/run_modal.h"
 
 namespace didur {
@@ -289,6 +292,51 @@ TEST(DataGrid, CurrentRowAndDatasetCursorFollowEachOther) {
   DataGrid grid("XDBGrid1");
   grid.setModel(gone.get());
   gone.reset();
+}
+
+// Over a dataset of more rows than the model reads at a time: End and
+// Ctrl+End go to the last record, not to the last row read, and Home and
+// Ctrl+Home to the first, also after a scroll; the dataset follows.
+TEST(DataGrid, HomeAndEndGoToTheFirstAndTheTrueLastRecord) {
+  const int rows = 3 * DataSetGridModel::kWindowRows + 5;
+  testing::MemTable table({{"Indeks", FieldType::String, 6}, {"Nazwa", FieldType::String, 20}});
+  table.Open();
+  for (int i = 0; i < rows; ++i) table.AddRow({QString::number(i).rightJustified(3, u'0').toStdString(), "NOWAK"});
+  table.First();
+  DataSetGridModel model(&table);
+  ModalForm form("BrowZlecenia");
+  auto* grid = new DataGrid("XDBGrid1", &form);
+  (new QVBoxLayout(&form))->addWidget(grid);
+  grid->setModel(&model);
+  form.resize(400, 300);
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int row;
+  };
+  const Case cases[] = {
+      {"scroll, Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, rows - 1},
+      {"scroll, Home", Qt::Key_Home, Qt::NoModifier, 0},
+      {"End", Qt::Key_End, Qt::NoModifier, rows - 1},
+  };
+  testing::RunModal(form, [&] {
+    grid->setFocus();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.row == 0) {
+        QTest::keyClick(grid, Qt::Key_Down);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+      }
+      QTest::keyClick(grid, c.key, c.modifiers);
+      EXPECT_EQ(grid->CurrentRow(), c.row);
+      EXPECT_EQ(table.FieldByName("Indeks").AsString(), QString::number(c.row).rightJustified(3, u'0').toStdString());
+      EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+    }
+    form.close();
+  });
 }
 
 // Whatever the style, the current row stays highlighted and the current
