@@ -77,6 +77,9 @@ PictureField::PictureField(const QString& objectName, const QString& picture, QW
       ReplaceTemplateText(mask_.Blank(), 0);
       setContextMenuPolicy(Qt::NoContextMenu);
       setDragEnabled(false);
+      connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
+        if (!typing_) typed_to_end_ = false;
+      });
       break;
     case PictureKind::Number:
       // No maxLength: a stored value wider than the picture is shown whole
@@ -161,6 +164,10 @@ void PictureField::TypeTemplate(QChar c) {
   }
   QString t = text();
   int cur = cursorPosition();
+  // Nothing can be typed at the end: a caret put there (on entry, by a click
+  // or a key) starts over at the first place; one that typing took there
+  // stays, so that a key too many changes nothing.
+  if (cur >= mask_.length() && !typed_to_end_) cur = 0;
   const int pos = mask_.NextSlot(cur);
   if (pos < mask_.length() && mask_.Accepts(pos, c)) {
     t[pos] = c;
@@ -177,7 +184,11 @@ void PictureField::TypeTemplate(QChar c) {
   } else {
     return;
   }
-  ReplaceTemplateText(t, std::min(cur, mask_.length()));
+  cur = std::min(cur, mask_.length());
+  typing_ = true;
+  ReplaceTemplateText(t, cur);
+  typing_ = false;
+  typed_to_end_ = cur == mask_.length();
 }
 
 void PictureField::keyPressEvent(QKeyEvent* e) {
@@ -242,16 +253,30 @@ void PictureField::keyPressEvent(QKeyEvent* e) {
   QLineEdit::keyPressEvent(e);
 }
 
-void PictureField::focusInEvent(QFocusEvent* e) {
-  QLineEdit::focusInEvent(e);
-  if (mask_.kind() == PictureKind::Template && IsEmpty() && !hasSelectedText()) {
+void PictureField::PlaceCaretOnEntry() {
+  typed_to_end_ = false;
+  if (caret_to_end_) {
+    deselect();
+    setCursorPosition(text().size());
+  } else if (mask_.kind() == PictureKind::Template && IsEmpty() && !hasSelectedText()) {
     // Typing into an empty picture starts at its first place, wherever the
     // click landed.
     setCursorPosition(0);
-  } else if (caret_to_end_) {
-    deselect();
-    setCursorPosition(text().size());
   }
+}
+
+void PictureField::focusInEvent(QFocusEvent* e) {
+  QLineEdit::focusInEvent(e);
+  PlaceCaretOnEntry();
+  // The click that brings the focus places the caret after this.
+  entered_by_click_ = e->reason() == Qt::MouseFocusReason;
+}
+
+void PictureField::mousePressEvent(QMouseEvent* e) {
+  const bool entering = entered_by_click_;
+  entered_by_click_ = false;
+  QLineEdit::mousePressEvent(e);
+  if (entering) PlaceCaretOnEntry();
 }
 
 void PictureField::focusOutEvent(QFocusEvent* e) {

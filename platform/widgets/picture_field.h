@@ -2,9 +2,10 @@
 // The entry field of the system's windows: a line edit that follows its
 // picture (picture_mask.h). Template pictures are typed over in place (the
 // caret jumps the literals, a separator typed where the picture has one is
-// taken as it, Backspace and Delete blank a place); free text is edited
-// normally up to the picture's length; numbers take digits, a sign and ","
-// or "." and show themselves formatted when the field is left.
+// taken as it, Backspace and Delete blank a place, and typing with the caret
+// put at the end starts at the first place); free text is edited normally
+// up to the picture's length; numbers take digits, a sign and "," or "." and
+// show themselves formatted when the field is left.
 // F1 with the focus in the field runs the field's F1 handler (the windows
 // where F1 opens a picker or the calendar); without a handler F1 passes on.
 #include <functional>
@@ -51,7 +52,8 @@ class PictureField : public QLineEdit {
   double Value() const;
   void SetValue(double value);
 
-  // Puts the caret at the end of the text when the field is entered.
+  // Puts the caret at the end of the text when the field is entered, by a
+  // key or a click.
   void SetCaretToEnd(bool on) { caret_to_end_ = on; }
 
   // Runs, guarded, each time the focus leaves the field (the windows'
@@ -68,6 +70,7 @@ class PictureField : public QLineEdit {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
@@ -75,10 +78,16 @@ class PictureField : public QLineEdit {
   void BlankRange(int from, int to);
   void ReplaceTemplateText(const QString& text, int cursor);
   bool FreeTextAccepts(const QString& text) const;
+  void PlaceCaretOnEntry();
 
   PictureMask mask_;
   int epoch_ = 1950;
   bool caret_to_end_ = false;
+  bool entered_by_click_ = false;
+  // Typing took the caret to the end of a template (see TypeTemplate);
+  // any other move of the caret clears it.
+  bool typed_to_end_ = false;
+  bool typing_ = false;
   std::function<void()> f1_handler_;
   std::function<void()> exit_handler_;
 };

@@ -194,6 +194,36 @@ TEST_F(ParamDrukListyTest, TworzPrintsAndShowsTheList) {
   });
 }
 
+// The month and the year put their caret at the end, and still take what is
+// typed after Tab or a click: blank or filled, the typing starts at the
+// field's first place.
+TEST_F(ParamDrukListyTest, MonthAndYearAreTypedAfterTabAndAfterAClick) {
+  Data.YearSuffix = "06";
+  const auto click = [](PictureField* field) {
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+  };
+  std::vector<std::string> typed;
+  RunModal(*form, [&] {
+    QTest::keyClicks(form->Emiesiac, "04");
+    typed.push_back(form->Emiesiac->Text().toStdString());
+    QTest::keyClick(form->Emiesiac, Qt::Key_Tab);
+    QTest::keyClicks(form->EZaRok, "2007");
+    typed.push_back(form->EZaRok->Text().toStdString());
+    QTest::keyClick(form->EZaRok, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(form->Emiesiac, "05");
+    typed.push_back(form->Emiesiac->Text().toStdString());
+    click(form->EZaRok);
+    QTest::keyClicks(form->EZaRok, "2006");
+    typed.push_back(form->EZaRok->Text().toStdString());
+    form->ESymbolListy->setFocus();
+    click(form->Emiesiac);
+    QTest::keyClicks(form->Emiesiac, "11");
+    typed.push_back(form->Emiesiac->Text().toStdString());
+    QTest::keyClick(form->Emiesiac, Qt::Key_Escape);
+  });
+  EXPECT_EQ(typed, (std::vector<std::string>{"04", "2007", "05", "2006", "11"}));
+}
+
 TEST_F(ParamDrukListyTest, Screenshot) {
   InstallPolishTranslations();
   RunModal(*form, [&] {

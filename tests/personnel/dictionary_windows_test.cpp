@@ -424,6 +424,38 @@ TEST_F(TaxOffices, AnAddedOfficeIsStoredWithBothKeysAndPicked) {
   EXPECT_TRUE(Find(FileSet::UrzadSkarb, UpperPl(Utf8ToMazovia("Łódź Widze")), rec, 2));
 }
 
+// The postal code puts its caret at the end, and still takes what is typed
+// after Tab from the name or a click anywhere in it.
+TEST_F(TaxOffices, ThePostalCodeIsTypedAfterTabAndAfterAClick) {
+  struct Case {
+    const char* how;
+    const char* code;
+    const char* keys;
+    bool click;
+  };
+  for (const Case& c : {Case{"Tab", "1062", "90-032", false}, Case{"click", "1063", "90032", true}}) {
+    SCOPED_TRACE(c.how);
+    Next<TFRMUrzedySk>([&](TFRMUrzedySk& w) {
+      Next<TUrzadSkarb>([&](TUrzadSkarb& d) {
+        FillOffice(d, c.code, "US Łódź-Widzew", "", "Łódź");
+        d.ENazwaUrzad->setFocus();
+        if (c.click)
+          QTest::mouseClick(d.EKodUrzad, Qt::LeftButton, {}, QPoint(d.EKodUrzad->width() - 4, d.EKodUrzad->height() / 2));
+        else
+          QTest::keyClick(d.ENazwaUrzad, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.EKodUrzad);
+        QTest::keyClicks(d.EKodUrzad, c.keys);
+        QTest::mouseClick(d.BtnZapisz, Qt::LeftButton);
+      });
+      QTest::mouseClick(w.BtnDodaj, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form->WybierzUrzadSk(Personnel.SelKodUrzad, Personnel.SelOpis));
+    Record rec(L::UrzadSka);
+    ASSERT_TRUE(Find(FileSet::UrzadSkarb, FitStr(c.code, 14), rec));
+    EXPECT_EQ(rec.Str("KodPUrzad"), "90-032");
+  }
+}
+
 TEST_F(TaxOffices, ACorrectionMovesBothKeysAndKeepsTheAccount) {
   Next<TFRMUrzedySk>([](TFRMUrzedySk& w) {
     SelectRow(w.XDBGrid1, RowOf(w.XDBGrid1, "1434"));

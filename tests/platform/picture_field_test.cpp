@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/widgets/modal_form.h"
@@ -261,6 +262,60 @@ TEST(PictureField, CaretToEndOnEntry) {
   });
   EXPECT_EQ(caret, 2);
   EXPECT_FALSE(selected);
+}
+
+// A caret put at the end of a template, on entry (Tab or a click anywhere
+// into a caret-to-end field) or by End, starts typing at the first place,
+// whether the field is blank or full.
+TEST(PictureField, TypingWithTheCaretPutAtTheEndStartsAtTheFirstPlace) {
+  ModalForm form("UrzadSkarb");
+  auto* grid = new QGridLayout(&form);
+  auto* name = PictureField::Text("ENazwaUrzad", 30);
+  auto* code = new PictureField("EKodUrzad", "99-999");
+  auto* date = PictureField::Date("EDataUr", "yy-mm-dd");
+  code->SetCaretToEnd(true);
+  AttachField(grid, 0, "Nazwa :", name);
+  AttachField(grid, 1, "Kod pocztowy :", code);
+  AttachField(grid, 2, "Data urodzenia", date);
+  struct Case {
+    const char* how;
+    QString start;
+    std::function<void()> enter;
+    const char* keys;
+    QString expected;
+  };
+  testing::RunModal(form, [&] {
+    const auto tab_in = [&] {
+      name->setFocus();
+      QTest::keyClick(name, Qt::Key_Tab);
+    };
+    const auto click_at = [&](int x) {
+      return [&, x] {
+        name->setFocus();
+        QTest::mouseClick(code, Qt::LeftButton, {}, QPoint(x, code->height() / 2));
+      };
+    };
+    const Case cases[] = {
+        {"Tab, blank", "", tab_in, "90032", "90-032"},
+        {"Tab, full", "90-032", tab_in, "00-950", "00-950"},
+        {"click on the first place, blank", "", click_at(4), "91-100", "91-100"},
+        {"click past the text, blank", "", click_at(code->width() - 4), "91100", "91-100"},
+        {"click past the text, full", "90-032", click_at(code->width() - 4), "00950", "00-950"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.how);
+      code->SetText(c.start);
+      c.enter();
+      EXPECT_EQ(code->cursorPosition(), 6);
+      QTest::keyClicks(code, c.keys);
+      EXPECT_EQ(code->Text().toStdString(), c.expected.toStdString());
+    }
+    date->setFocus();
+    date->SetText("06-01-15");
+    QTest::keyClick(date, Qt::Key_End);
+    QTest::keyClicks(date, "07");
+    EXPECT_EQ(date->Text().toStdString(), "07-01-15");
+  });
 }
 
 // An editor with F1 hooks on some fields and a window F1 key.
