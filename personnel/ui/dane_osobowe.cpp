@@ -947,10 +947,11 @@ void TDaneOsobowe::ReadKartPodRecord(RecordView& kartpod) {
   ReadRecord(kartpod, 2);
   ReadChoice(ulga_, kartpod);
   ReadChoice(stopa_, kartpod);
-  // No selection stores "0"; an empty choice left alone stays empty.
+  // No selection stores "0"; a stored card's empty choice left alone stays
+  // empty.
   auto read = [&](QComboBox* box, int shown, const char* field, const char* const* codes) {
     const int index = box->currentIndex();
-    if (index < 0 && shown < 0 && kartpod.Str(field).empty()) return;
+    if (index < 0 && shown < 0 && kartpod.Str(field).empty() && flow_ != EmployeeFlow::Add) return;
     kartpod.SetStr(field, index < 0 ? "0" : codes[index]);
   };
   read(EOdliczKosztWl, cost_shown_, "OdliczKosztWl", kCostCodes);
@@ -1000,6 +1001,20 @@ void TDaneOsobowe::ApplyFlow() {
   for (QPushButton* button : DaneOdsobowe->findChildren<QPushButton*>()) button->setEnabled(!search);
 }
 
+std::string TDaneOsobowe::Caption(const Bound& b) const {
+  const EditorField& s = *b.field_row;
+  if (*s.caption) return Named(U(s.caption));
+  // A pay rate is named by its payroll component, one that has none by its
+  // place among the rates.
+  if (b.label && !b.label->text().trimmed().isEmpty()) return Named(b.label->text());
+  int place = 0;
+  for (const Bound& other : bound_) {
+    if (other.field_row->kind == K::Amount && !*other.field_row->caption) ++place;
+    if (&other == &b) break;
+  }
+  return "Stawka płacowa nr " + std::to_string(place);
+}
+
 bool TDaneOsobowe::Refuse(const std::string& message, QWidget* control) {
   CurrentPrompts().Warn(message);
   for (int i = 0; i < DaneOdsobowe->count(); ++i)
@@ -1011,13 +1026,13 @@ bool TDaneOsobowe::Refuse(const std::string& message, QWidget* control) {
 std::string TDaneOsobowe::CheckChanges() {
   for (Bound& b : bound_) {
     const EditorField& s = *b.field_row;
-    if (b.field->Text() == b.shown || s.check == C::None) continue;
+    // A new employee's index is checked whether typed or not: no record is
+    // stored under an empty key.
+    const bool new_key = s.check == C::Index && flow_ == EmployeeFlow::Add;
+    if ((b.field->Text() == b.shown && !new_key) || s.check == C::None) continue;
     const std::string text = b.field->IsEmpty() ? std::string() : Bytes(b.field->Text());
     const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
-    const std::string label = Named(s.kind == K::Amount && b.label && !b.label->text().isEmpty()
-                                        ? b.label->text()
-                                        : s.kind == K::Amount && !*s.caption ? QString::fromLatin1(s.field)
-                                                                             : U(s.caption));
+    const std::string label = Caption(b);
     std::string refusal;
     switch (s.check) {
       case C::Date:

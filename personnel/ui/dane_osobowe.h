@@ -168,6 +168,7 @@ class TDaneOsobowe : public ModalForm {
   void UpdateLeaveSum();
   void ApplyFlow();
   bool Refuse(const std::string& message, QWidget* control);
+  std::string Caption(const Bound& b) const;
   void ZapiszClick();
 
   std::vector<Bound> bound_;

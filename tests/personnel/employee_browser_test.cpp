@@ -329,6 +329,22 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   ExpectSoundFiles();
 }
 
+TEST_F(EmployeeBrowser, ANewEmployeeWithNothingTypedIsRefusedAndNothingStored) {
+  prompts->Expect("Niepoprawny indeks: Indeks");
+  bool open = false;
+  InBrowser([&](TBrowKartOsob& w) {
+    OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+      open = e.isVisible() && Field(e, "EIndeks")->hasFocus();
+      e.reject();
+    });
+    w.TBAddOsobClick();
+  });
+  prompts->Verify();
+  EXPECT_TRUE(open);
+  for (FileSet set : {FileSet::BazaOsob, FileSet::ZusOsob, FileSet::KartPod}) EXPECT_EQ(Count(set), 50);
+}
+
 TEST_F(EmployeeBrowser, AnEmployeeDeletedMeanwhileIsNotWritten) {
   const std::string index = persons[2].index;
   prompts->ExpectYes("Czy zmienić dane pracownika  " + index + "   " + persons[2].first + persons[2].name);

@@ -139,20 +139,29 @@ class EmployeeEditor : public DictionaryTest {
 TEST_F(EmployeeEditor, SavingWithoutAChangeKeepsTheCopiesByteForByte) {
   for (bool stored : {true, false}) {
     SCOPED_TRACE(stored ? "stored employee" : "new employee");
-    const Record original = stored ? Employee() : Record(L::Osoby);
+    Record original = stored ? Employee() : Record(L::Osoby);
     Record osoba = original;
     Record zus(L::ZusOsobEdit);
     zus.SetStr("KodTUbezp", "011000");
     const Record zus_before = zus;
     Record kartpod(L::KarPod);
     kartpod.SetStr("NaliczPodatek", "1");
-    const Record kartpod_before = kartpod;
-    OnNextModal<TDaneOsobowe>([](TDaneOsobowe& w) { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); });
+    Record kartpod_expected = kartpod;
+    // A new employee takes his index, and no cost choice stores "0".
+    if (!stored) {
+      original.SetStr("IndeksOsob", "NOWY1");
+      kartpod_expected.SetStr("OdliczKosztWl", "0");
+      kartpod_expected.SetStr("KosztZlec", "0");
+    }
+    OnNextModal<TDaneOsobowe>([stored](TDaneOsobowe& w) {
+      if (!stored) Type(w.findChild<PictureField*>("EIndeks"), "NOWY1");
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
     ASSERT_TRUE(form->EditEmployee(osoba, zus, kartpod, stored ? EmployeeFlow::Edit : EmployeeFlow::Add));
     StoreEditedOsoba(osoba);
     EXPECT_EQ(osoba.Buffer(), original.Buffer());
     EXPECT_EQ(zus.Buffer(), zus_before.Buffer());
-    EXPECT_EQ(kartpod.Buffer(), kartpod_before.Buffer());
+    EXPECT_EQ(kartpod.Buffer(), kartpod_expected.Buffer());
   }
 }
 
@@ -199,6 +208,7 @@ TEST_F(EmployeeEditor, TypedTextGoesIntoTheCopyInTheClerksLettersCutToItsField) 
     SCOPED_TRACE(c.control);
     Record osoba(L::Osoby), zus(L::ZusOsobEdit), kartpod(L::KarPod);
     OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
+      Type(Field("EIndeks"), "NOWY1");
       Type(Field(c.control), QString::fromUtf8(c.typed));
       QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     });
@@ -210,6 +220,7 @@ TEST_F(EmployeeEditor, TypedTextGoesIntoTheCopyInTheClerksLettersCutToItsField) 
   osoba.SetStr("Plec", "m");
   OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
     EXPECT_EQ(w.findChild<QComboBox*>("EPlec")->currentText(), QString::fromUtf8("Mężczyzna"));
+    Type(Field("EIndeks"), "NOWY1");
     Type(Field("EDokDNr"), "ABC1234567");
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
@@ -316,6 +327,7 @@ TEST_F(EmployeeEditor, TheTaxOfficeButtonSetsCodeAndTown) {
     QTest::mouseClick(Button("ABtnUrzadSkarb"), Qt::LeftButton);
     EXPECT_EQ(Field("EUrzadSkarb")->Text(), "1061");
     EXPECT_EQ(Label("LUrzadSkarb")->text(), QString::fromUtf8("Łódź"));
+    Type(Field("EIndeks"), "NOWY1");
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
   ASSERT_TRUE(form->EditEmployee(osoba, zus, kartpod, EmployeeFlow::Add));
@@ -648,7 +660,9 @@ TEST_F(EmployeeCards, ANewEmployeeGetsNoRadioButtonOfThePreviousOne) {
   ASSERT_TRUE(form->EditEmployee(fresh, fresh_zus, fresh_tax, EmployeeFlow::Add));
   EXPECT_EQ(fresh_tax.Str("StosujUlge"), "");
   EXPECT_EQ(fresh_tax.Str("StosNizszaStope"), "");
-  EXPECT_EQ(fresh_tax.Str("OdliczKosztWl"), "");
+  // No cost choice selected: "0", as the Part stores it.
+  EXPECT_EQ(fresh_tax.Str("OdliczKosztWl"), "0");
+  EXPECT_EQ(fresh_tax.Str("KosztZlec"), "0");
 }
 
 TEST_F(EmployeeCards, DescriptionsOfTheCardsAndThePayRates) {
@@ -772,7 +786,9 @@ TEST_F(EmployeeCards, ZapiszRefusesWrongCardValues) {
       {"ENaliczZus", "Z", "Nie ma takiego kodu: Podstawowa stawka naliczania Zus"},
       {"EUlgaMieszC", "-5", "Kwota nie może być ujemna: Ulga mieszkaniowa całkowita"},
       {"EPLacStZasadn", "-1", "Kwota nie może być ujemna: Płaca zasadnicza"},
-      {"EPlacR1", "-1", "Kwota nie może być ujemna: PlacR1"},
+      {"EPLacStAkord2", "-1", "Kwota nie może być ujemna: Akord 2"},
+      // A rate whose payroll component has no name: by its place.
+      {"EPlacR1", "-1", "Kwota nie może być ujemna: Stawka płacowa nr 7"},
       {"EPlacwymPracy", "0009", "Nie ma takiego kodu: Wymiar czasu pracy"},
   };
   for (const Case& c : cases) {
