@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <array>
+#include <utility>
 
 #include "data/data_module.h"
 #include "data/file_set.h"
@@ -76,18 +78,54 @@ bool KeyWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
   return found;
 }
 
-// The card's own copy of the person's name, first name and index.
-void SetNames(TBtTable& card, const RecordView& stored_osoba, const char* first_name_field) {
-  card.FieldByName("Indeksosob").SetAsString(stored_osoba.Str("IndeksOsob"));
-  card.FieldByName("NazwaOsob").SetAsString(stored_osoba.Str("NazwaOsob"));
-  card.FieldByName(first_name_field).SetAsString(stored_osoba.Str("Imie1"));
+// The card's own copy of the person's index, name and first name: each
+// personnel field with the card's field.
+std::array<std::pair<const char*, const char*>, 3> CardNames(const char* first_name_field) {
+  return {{{"IndeksOsob", "Indeksosob"}, {"NazwaOsob", "NazwaOsob"}, {"Imie1", first_name_field}}};
 }
 
-Record Stored(const RecordView& edited_osoba) {
-  Record stored(layouts::Osoby);
-  std::copy(edited_osoba.Data(), edited_osoba.Data() + stored.Size(), stored.Data());
-  StoreEditedOsoba(stored);
-  return stored;
+void SetNames(TBtTable& card, const RecordView& stored_osoba, const char* first_name_field) {
+  for (const auto& [from, to] : CardNames(first_name_field)) card.FieldByName(to).SetAsString(stored_osoba.Str(from));
+}
+
+// The fields of the names, by name, from one record into another whose
+// fields of those names are as wide.
+template <std::size_t N>
+void CopyFields(const RecordView& from, const RecordView& to, const std::string_view (&names)[N]) {
+  for (std::string_view name : names) {
+    const FieldRef a = from.Layout().Field(name);
+    const FieldRef b = to.Layout().Field(name);
+    std::copy_n(from.Data() + a.offset, std::min(a.bytes, b.bytes), to.Data() + b.offset);
+  }
+}
+
+// The personnel record as the clerk left it, in the stored code page, over
+// the record as read: a converted text he left as it was shown keeps its
+// stored bytes, whatever the code pages make of them.
+Record EditedOsoba(const RecordView& as_read, const RecordView& edited) {
+  Record result(layouts::Osoby);
+  std::copy_n(as_read.Data(), result.Size(), result.Data());
+  CopyFields(edited, result, kOsobaFields);
+  for (std::string_view name : EditorConvertedFields()) {
+    const std::string text = edited.Str(name);
+    result.SetStr(name, text == MazoviaToWin1250(as_read.Str(name)) ? as_read.Str(name) : Win1250ToMazovia(text));
+  }
+  return result;
+}
+
+// Saves what the clerk changed of a card, and the names he changed in the
+// personnel record; a card that is gone meanwhile stays gone.
+template <std::size_t N>
+void SaveCard(TBtTable& cards, const std::string& key, const Record& as_read, const RecordView& edited_copy,
+              const std::string_view (&names)[N], const char* first_name_field, const RecordView& osoba_as_read,
+              const RecordView& osoba_edited, const FieldCaption& caption) {
+  Record edited = as_read;
+  CopyFields(edited_copy, edited, names);
+  for (const auto& [from, to] : CardNames(first_name_field))
+    if (!SameFieldValue(layouts::Osoby.Field(from), osoba_as_read.Span(), osoba_edited.Span()))
+      edited.SetStr(to, osoba_edited.Str(from));
+  RecordMerge merge(as_read.Layout(), as_read.Buffer(), edited.Buffer());
+  SaveMergedRow(cards, merge, [&] { return LocateKey(cards, key); }, caption);
 }
 
 }  // namespace
@@ -96,18 +134,29 @@ std::string PersonKey(std::string_view stored_index) { return FitStr(UpperPl(sto
 
 void QueryToOsobaRecord(const TDataSet& query, RecordView& osoba) { RowToRecord(query, osoba, kOsobaFields); }
 
-void QueryToZusOsobRecord(std::string_view stored_index, RecordView& zus) {
-  TBtTable& cards = DMDidur1->KoZusOsob;
-  if (LocateKey(cards, PersonKey(stored_index))) RowToRecord(cards, zus, kZusFields);
+StoredEmployee ReadStoredEmployee(const TDataSet& row) {
+  TDMDidur1& dm = *DMDidur1;
+  StoredEmployee employee;
+  const std::string key = PersonKey(row.FieldByName("IndeksOsob").AsString());
+  ReadRowFields(LocateKey(dm.KoOsoba, key) ? static_cast<const TDataSet&>(dm.KoOsoba) : row, employee.osoba);
+  auto card = [&](TBtTable& cards, const RecordLayout& layout, std::optional<Record>& copy) {
+    if (!LocateKey(cards, key)) return;
+    copy.emplace(layout);
+    ReadRowFields(cards, *copy);
+  };
+  card(dm.KoZusOsob, layouts::KarZus, employee.zus);
+  card(dm.KoKartPod, layouts::KarPod, employee.kartpod);
+  return employee;
 }
 
-void QueryToKartPodRecord(std::string_view stored_index, RecordView& kartpod) {
-  TBtTable& cards = DMDidur1->KoKartPod;
-  if (LocateKey(cards, PersonKey(stored_index))) RowToRecord(cards, kartpod, kKartPodFields);
+void ToWorkingCopies(const StoredEmployee& employee, RecordView& osoba, RecordView& zus, RecordView& kartpod) {
+  CopyFields(employee.osoba, osoba, kOsobaFields);
+  if (employee.zus) CopyFields(*employee.zus, zus, kZusFields);
+  if (employee.kartpod) CopyFields(*employee.kartpod, kartpod, kKartPodFields);
 }
 
 void OsobaRecordToTable(const RecordView& osoba, TBtTable& table) {
-  RecordToRow(Stored(osoba), table, kOsobaFields);
+  RecordToRow(EditedOsoba(Record(layouts::Osoby), osoba), table, kOsobaFields);
 }
 
 void ZusOsobRecordToTable(const RecordView& zus, TBtTable& table) { RecordToRow(zus, table, kZusFields); }
@@ -130,9 +179,9 @@ Leftovers LeftoversUnder(std::string_view stored_index) {
 
 void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod) {
   TDMDidur1& dm = *DMDidur1;
-  const Record stored = Stored(osoba);
+  const Record stored = EditedOsoba(Record(layouts::Osoby), osoba);
   dm.KoOsoba.Insert();
-  RecordToRow(stored, dm.KoOsoba, kOsobaFields);
+  OsobaRecordToTable(osoba, dm.KoOsoba);
   dm.KoOsoba.Post();
   dm.KoZusOsob.Insert();
   ZusOsobRecordToTable(zus, dm.KoZusOsob);
@@ -144,27 +193,17 @@ void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const Reco
   dm.KoKartPod.Post();
 }
 
-bool StoreChangedEmployee(std::string_view stored_index, const RecordView& osoba, const RecordView& zus,
-                          const RecordView& kartpod) {
+bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba, const RecordView& zus,
+                          const RecordView& kartpod, const FieldCaption& caption) {
   TDMDidur1& dm = *DMDidur1;
-  const std::string key = PersonKey(stored_index);
-  if (!LocateKey(dm.KoOsoba, key)) return false;
-  const Record stored = Stored(osoba);
-  dm.KoOsoba.Edit();
-  RecordToRow(stored, dm.KoOsoba, kOsobaFields);
-  dm.KoOsoba.Post();
-  if (LocateKey(dm.KoZusOsob, key)) {
-    dm.KoZusOsob.Edit();
-    ZusOsobRecordToTable(zus, dm.KoZusOsob);
-    SetNames(dm.KoZusOsob, stored, "Imie1");
-    dm.KoZusOsob.Post();
-  }
-  if (LocateKey(dm.KoKartPod, key)) {
-    dm.KoKartPod.Edit();
-    KartPodRecordToTable(kartpod, dm.KoKartPod);
-    SetNames(dm.KoKartPod, stored, "Imie");
-    dm.KoKartPod.Post();
-  }
+  const std::string key = PersonKey(as_read.osoba.Str("IndeksOsob"));
+  const Record edited = EditedOsoba(as_read.osoba, osoba);
+  RecordMerge merge(layouts::Osoby, as_read.osoba.Buffer(), edited.Buffer());
+  if (!SaveMergedRow(dm.KoOsoba, merge, [&] { return LocateKey(dm.KoOsoba, key); }, caption)) return false;
+  if (as_read.zus)
+    SaveCard(dm.KoZusOsob, key, *as_read.zus, zus, kZusFields, "Imie1", as_read.osoba, edited, caption);
+  if (as_read.kartpod)
+    SaveCard(dm.KoKartPod, key, *as_read.kartpod, kartpod, kKartPodFields, "Imie", as_read.osoba, edited, caption);
   return true;
 }
 

@@ -5,10 +5,13 @@
 // record, ZUS card and tax card of the year, and on delete his children,
 // previous employment, notes and photo). Every key is built from the index
 // as stored (Mazovia), then upper-cased: FitStr(UpperPl(index), 14).
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "data/layouts.h"
 #include "data/record_layout.h"
+#include "data/record_merge.h"
 #include "isam/dataset/bt_table.h"
 #include "platform/dataset.h"
 
@@ -18,10 +21,22 @@ std::string PersonKey(std::string_view stored_index);
 
 // The current query row into the personnel copy, as stored.
 void QueryToOsobaRecord(const TDataSet& query, RecordView& osoba);
-// The employee's card of the data module's KoZusOsob / KoKartPod into the
-// copy; a copy stays as it was when he has no card.
-void QueryToZusOsobRecord(std::string_view stored_index, RecordView& zus);
-void QueryToKartPodRecord(std::string_view stored_index, RecordView& kartpod);
+
+// An employee's records as stored when the editor opens on them: his
+// personnel record and his cards of the year, where he has them. A save
+// writes back only what the clerk changed of them.
+struct StoredEmployee {
+  Record osoba{layouts::Osoby};
+  std::optional<Record> zus;
+  std::optional<Record> kartpod;
+};
+// The employee of the query row as OSOBY holds him now (as the row shows
+// him when another station removed him), with his cards of the data
+// module's KoZusOsob and KoKartPod.
+StoredEmployee ReadStoredEmployee(const TDataSet& row);
+// The editor's working copies of them: the fields the browser moves, the
+// others empty.
+void ToWorkingCopies(const StoredEmployee& employee, RecordView& osoba, RecordView& zus, RecordView& kartpod);
 // The copies into the current row of a table in edit or insert. The
 // personnel copy comes from the editor (its converted fields in
 // Windows-1250) and is stored in Mazovia.
@@ -42,10 +57,13 @@ Leftovers LeftoversUnder(std::string_view stored_index);
 // first name from the personnel copy). The data module's three tables are
 // open.
 void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod);
-// Stores the changes of the employee under stored_index: false, writing
-// nothing, when OSOBY no longer holds him. Cards he has not are not made.
-bool StoreChangedEmployee(std::string_view stored_index, const RecordView& osoba, const RecordView& zus,
-                          const RecordView& kartpod);
+// Stores what the clerk changed of the employee read as `as_read`, field by
+// field onto his records as stored now, asking about a field another station
+// changed meanwhile (named by `caption`): false, writing nothing, when OSOBY
+// no longer holds him. His cards take his new names; a card he has not, or
+// that is gone meanwhile, is neither made nor changed.
+bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba, const RecordView& zus,
+                          const RecordView& kartpod, const FieldCaption& caption);
 // Deletes the employee's personnel record and cards of the year, his
 // children and previous employment, his notes (when the notes table is
 // open) and his photo.

@@ -309,10 +309,16 @@ void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
   DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
 }
 
-void TBrowKartOsob::EditAndStore(const std::string& stored_index, const std::string& names) {
+void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
   TDaneOsobowe* editor = Editor();
-  if (editor == nullptr ||
-      !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit))
+  if (editor == nullptr) return;
+  Personnel.OsobaRec.Clear();
+  Personnel.ZusOsobEditRec.Clear();
+  Personnel.KartPodRec.Clear();
+  ToWorkingCopies(as_read, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec);
+  const std::string stored_index = as_read.osoba.Str("IndeksOsob");
+  const std::string names = ShownUtf8(stored_index + "   " + as_read.osoba.Str("Imie1") + as_read.osoba.Str("NazwaOsob"));
+  if (!editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit))
     return;
   if (!CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) return;
   const std::string edited = StoredIndexOf(Personnel.OsobaRec);
@@ -322,7 +328,10 @@ void TBrowKartOsob::EditAndStore(const std::string& stored_index, const std::str
       CurrentPrompts().Error("Pracownik o takim indeksie już istnieje ");
     return;
   }
-  if (!StoreChangedEmployee(stored_index, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec)) {
+  // Only what the clerk changed goes onto the records as stored now: another
+  // station's edit and a transfer's sums made meanwhile stay.
+  const auto caption = [editor](std::string_view field) { return editor->FieldCaption(field); };
+  if (!StoreChangedEmployee(as_read, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, caption)) {
     CurrentPrompts().Error("Nie znaleziono danych pracownika " + ShownUtf8(stored_index) + ". Zmian nie zapisano.");
     return;
   }
@@ -331,16 +340,7 @@ void TBrowKartOsob::EditAndStore(const std::string& stored_index, const std::str
 
 void TBrowKartOsob::DBGrid1DblClick() {
   if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
-  Personnel.OsobaRec.Clear();
-  Personnel.ZusOsobEditRec.Clear();
-  Personnel.KartPodRec.Clear();
-  QueryToOsobaRecord(QuOsoba, Personnel.OsobaRec);
-  const std::string index = Personnel.OsobaRec.Str("IndeksOsob");
-  QueryToZusOsobRecord(index, Personnel.ZusOsobEditRec);
-  QueryToKartPodRecord(index, Personnel.KartPodRec);
-  const std::string names =
-      ShownUtf8(index + "   " + Personnel.OsobaRec.Str("Imie1") + Personnel.OsobaRec.Str("NazwaOsob"));
-  EditAndStore(index, names);
+  EditAndStore(ReadStoredEmployee(QuOsoba));
 }
 
 void TBrowKartOsob::TBAddOsobClick() {
@@ -387,15 +387,9 @@ void TBrowKartOsob::TBszukajOsobClick() {
     CurrentPrompts().Inform("Brak pracownika o indeksie " + ShownUtf8(index));
     return;
   }
-  Personnel.OsobaRec.Clear();
-  Personnel.ZusOsobEditRec.Clear();
-  Personnel.KartPodRec.Clear();
-  QueryToOsobaRecord(osoby, Personnel.OsobaRec);
-  const std::string stored = Personnel.OsobaRec.Str("IndeksOsob");
-  QueryToZusOsobRecord(stored, Personnel.ZusOsobEditRec);
-  QueryToKartPodRecord(stored, Personnel.KartPodRec);
-  ReopenOn(stored);
-  EditAndStore(stored, ShownUtf8(stored + "   " + Personnel.OsobaRec.Str("Imie1") + Personnel.OsobaRec.Str("NazwaOsob")));
+  const StoredEmployee found = ReadStoredEmployee(osoby);
+  ReopenOn(found.osoba.Str("IndeksOsob"));
+  EditAndStore(found);
 }
 
 void TBrowKartOsob::TBDelOsobClick() {

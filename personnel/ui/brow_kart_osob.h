@@ -25,6 +25,7 @@ namespace didur {
 
 class DataGrid;
 class DataSetGridModel;
+struct StoredEmployee;
 class TDaneOsobowe;
 class TQueryBuilderDialog;
 
@@ -87,9 +88,9 @@ class TBrowKartOsob : public ModalForm {
   void SetUpQuery();
   // Opens the query again and makes the employee's row current.
   void ReopenOn(const std::string& stored_index);
-  // Edits the employee whose copies are filled, asks, stores; the query
-  // then shows him.
-  void EditAndStore(const std::string& stored_index, const std::string& names);
+  // Edits the employee as read, asks, stores what the clerk changed; the
+  // query then shows him.
+  void EditAndStore(const StoredEmployee& as_read);
   // The editor, handed the notes table.
   TDaneOsobowe* Editor();
   // The personnel record of the current row, as stored.

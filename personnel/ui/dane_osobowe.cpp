@@ -1015,6 +1015,29 @@ std::string TDaneOsobowe::Caption(const Bound& b) const {
   return "Stawka płacowa nr " + std::to_string(place);
 }
 
+std::string TDaneOsobowe::FieldCaption(std::string_view field) const {
+  for (const Bound& b : bound_)
+    if (SameFieldName(b.field_row->field, field)) return Caption(b);
+  for (const Flag& f : flags_)
+    if (SameFieldName(f.field, field)) return Named(f.check->text());
+  // The fields kept by controls of their own, or with another field.
+  constexpr std::pair<std::string_view, const char*> kOthers[] = {
+      {"Plec", "Płeć"},
+      {"MStaleWoj", "Województwo"},
+      {"ZatrOdpowMat", "Odpowiedzialność materialna"},
+      {"DokDNr1", "Numer Dowodu"},
+      {"DokPNr1", "Numer paszportu"},
+      {"Imie", "Imię 1"},
+      {"StosujUlge", "Ulga"},
+      {"StosNizszaStope", "Stopa podatku"},
+      {"OdliczKosztWl", "Rodzaj kosztów"},
+      {"KosztZlec", "Koszty zleceń"},
+  };
+  for (const auto& [name, caption] : kOthers)
+    if (SameFieldName(name, field)) return caption;
+  return std::string(field);
+}
+
 bool TDaneOsobowe::Refuse(const std::string& message, QWidget* control) {
   CurrentPrompts().Warn(message);
   for (int i = 0; i < DaneOdsobowe->count(); ++i)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record_layout.h"
@@ -64,6 +65,10 @@ class TDaneOsobowe : public ModalForm {
   // The stored field (of OSOBY, KARZUS or KARPOD) that the entry field of
   // this object name edits; none for a field that edits nothing.
   static std::optional<FieldRef> BoundField(const QString& control);
+
+  // How the window names a field of the three records (a refusal or a
+  // conflict of saves names it so); the field's own name where it shows none.
+  std::string FieldCaption(std::string_view field) const;
 
   // The checks of "Zapisz" on what changed since the window was filled:
   // the refusal, after which its field has the focus on its tab; empty when
