@@ -119,6 +119,13 @@ void RecordMerge::SetChanged(std::string_view field, bool changed) {
   changed_[static_cast<std::size_t>(layout_->IndexOf(layout_->Field(field).name))] = changed;
 }
 
+void RecordMerge::SetChangedBetween(std::span<const std::uint8_t> shown, std::span<const std::uint8_t> left) {
+  CheckCovers(*layout_, shown.size());
+  CheckCovers(*layout_, left.size());
+  for (int i = 0; i < layout_->FieldCount(); ++i)
+    changed_[static_cast<std::size_t>(i)] = !SameFieldValue(layout_->At(i), shown, left);
+}
+
 bool RecordMerge::Changed(std::string_view field) const {
   return changed_[static_cast<std::size_t>(layout_->IndexOf(layout_->Field(field).name))];
 }

@@ -46,6 +46,9 @@ class RecordMerge {
   // A window whose copy is converted for editing may say itself which fields
   // the clerk changed.
   void SetChanged(std::string_view field, bool changed);
+  // Or by its two converted copies, as shown and as the clerk left them:
+  // the fields changed are those whose values differ between them.
+  void SetChangedBetween(std::span<const std::uint8_t> shown, std::span<const std::uint8_t> left);
   bool Changed(std::string_view field) const;
   bool AnyChange() const;
 

@@ -7,7 +7,9 @@
 
 #include "data/data_module.h"
 #include "data/globals.h"
+#include "data/layouts.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
 #include "personnel/rate_sets.h"
@@ -109,6 +111,8 @@ void ShowWindow(const char* object_name) {
 }
 
 TDaneKartPod* Editor() { return Windows().Get<TDaneKartPod>("DaneKartPod"); }
+
+constexpr char kCardGone[] = "Nie znaleziono kartoteki podatkowej pracownika";
 
 }  // namespace
 
@@ -277,12 +281,17 @@ void TBrowKartPod::AddKartPod() {
   }
 }
 
-bool TBrowKartPod::LocateCard(const std::string& index) {
+bool TBrowKartPod::FindCard(const std::string& index) {
   TBtTable& cards = DMDidur1->KoKartPod;
   cards.SetCurIndex(1);
   if (cards.Locate("IndeksOsob", CardKey(index), {})) return true;
   cards.SetCurIndex(kart_pod_order_);
-  CurrentPrompts().Error("Nie znaleziono kartoteki podatkowej pracownika");
+  return false;
+}
+
+bool TBrowKartPod::LocateCard(const std::string& index) {
+  if (FindCard(index)) return true;
+  CurrentPrompts().Error(kCardGone);
   return false;
 }
 
@@ -293,6 +302,7 @@ void TBrowKartPod::EditCurrentKartPod() {
   Record& card = Tax.CurKartPod;
   card.Clear();
   LoadKartPodRow(cards, card);
+  const Record as_read = card;
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(false);
   struct Enable {
@@ -302,22 +312,26 @@ void TBrowKartPod::EditCurrentKartPod() {
   Data.NewRecordMode = false;
   if (!editor->EditKartPod(card)) return;
   if (!CurrentPrompts().YesNo("Czy zmienić dane w kartotece podatkowej pracownika  ")) return;
-  const std::string index = card.Str("IndeksOsob");
-  if (!LocateCard(index)) return;
-  cards.Edit();
-  try {
-    StoreKartPodRow(cards, card);
-    cards.FieldByName("IndeksOsob").SetAsString(index);
-    cards.FieldByName("NazwaOsob").SetAsString(Win1250ToMazovia(card.Str("NazwaOsob")));
-    cards.FieldByName("Imie").SetAsString(Win1250ToMazovia(card.Str("Imie")));
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    cards.SetCurIndex(kart_pod_order_);
-    throw;
+  // Only what the clerk changed goes onto the card as stored now: a
+  // transfer's sums or another station's edit made meanwhile stay. The
+  // names come back in the clerk's letters.
+  Record shown = as_read;
+  Record edited = card;
+  for (const char* name : {"NazwaOsob", "Imie"}) {
+    shown.SetStr(name, MazoviaToWin1250(as_read.Str(name)));
+    edited.SetStr(name, Win1250ToMazovia(card.Str(name)));
   }
+  RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
+  merge.SetChangedBetween(shown.Buffer(), card.Buffer());
   // Back to the order shown; the cursor stays on the edited card.
-  cards.SetCurIndex(kart_pod_order_);
+  struct Order {
+    TBtTable& cards;
+    int order;
+    ~Order() { cards.SetCurIndex(order); }
+  } order{cards, kart_pod_order_};
+  const std::string index = as_read.Str("IndeksOsob");
+  if (!SaveMergedRow(cards, merge, [&] { return FindCard(index); }, TDaneKartPod::FieldCaption))
+    CurrentPrompts().Error(kCardGone);
 }
 
 void TBrowKartPod::DeleteKartPod() {

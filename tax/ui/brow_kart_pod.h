@@ -67,8 +67,9 @@ class TBrowKartPod : public ModalForm {
   void PopUpPitMenu();
   // Clears Tax.CurKartPod, loads the current card and shows the window.
   void ShowWithCurrentCard(const char* object_name);
-  // Moves to the card of the person by key 1 whatever the order; false, with
-  // the message, when another station removed it.
+  // Moves to the card of the person by key 1 whatever the order; false when
+  // another station removed it (LocateCard then says so).
+  bool FindCard(const std::string& index);
   bool LocateCard(const std::string& index);
 
   int kart_pod_order_ = 1;

@@ -63,6 +63,13 @@ void ReadCode(QButtonGroup* group, const RecordView& rec, const char* field) {
   if (id >= 0) rec.SetStr(field, std::string(1, static_cast<char>('0' + id)));
 }
 
+// "Naliczać podatek :" -> "Naliczać podatek".
+std::string Named(const char* caption) {
+  QString t = QString::fromUtf8(caption).simplified();
+  if (t.endsWith(':')) t.chop(1);
+  return t.trimmed().toStdString();
+}
+
 int ItemOfCode(const std::string& code, int items) {
   if (code.size() != 1 || code[0] < '0' || code[0] >= '0' + items) return -1;
   return code[0] - '0';
@@ -141,6 +148,7 @@ void TDaneKartPod::BuildForm() {
                             QStringLiteral("koszty normalne - więcej niż jeden zakład"),
                             QStringLiteral("koszy zwiększone - więcej niż jeden zakład")});
   costLabel->setBuddy(EOdliczKosztWl);
+  connect(EOdliczKosztWl, &QComboBox::activated, this, [this] { own_costs_picked_ = true; });
   costs->addWidget(costLabel, 0, 0);
   costs->addWidget(EOdliczKosztWl, 0, 1);
   auto* contractLabel = new QLabel(QStringLiteral("Koszty zleceń :"));
@@ -149,6 +157,7 @@ void TDaneKartPod::BuildForm() {
   EKosztZlec->addItems({QStringLiteral("brak kosztów"), QStringLiteral("koszty podstawowe"),
                         QStringLiteral("koszty zwiększone"), QStringLiteral("inne wg.zestawienia")});
   contractLabel->setBuddy(EKosztZlec);
+  connect(EKosztZlec, &QComboBox::activated, this, [this] { contract_costs_picked_ = true; });
   costs->addWidget(contractLabel, 1, 0);
   costs->addWidget(EKosztZlec, 1, 1);
   tax->addLayout(costs, 3, 0, 1, 2);
@@ -242,21 +251,61 @@ void TDaneKartPod::ShowKartPodForm(const RecordView& rec) {
   for (const AmountRow& a : kAmounts) (this->*a.control)->SetValue(rec.Real(a.field));
   LOpisStZusPodstawy->setText(Q(RateSetDescription(rec.Str("NaliczacZus"))));
   LOpisStZusZlec->setText(Q(RateSetDescription(rec.Str("ZusZlec"))));
+  shown_.texts.clear();
+  for (PictureField* f : findChildren<PictureField*>()) shown_.texts.insert(f, f->Text());
+  shown_.tax = ENaliczPodatek->isChecked();
+  shown_.own_worker = EPracownikWlasny->isChecked();
+  shown_.relief = relief_->checkedId();
+  shown_.rate = rate_->checkedId();
+  shown_.own_costs = EOdliczKosztWl->currentIndex();
+  shown_.contract_costs = EKosztZlec->currentIndex();
+  own_costs_picked_ = contract_costs_picked_ = false;
 }
 
 void TDaneKartPod::ReadKartPodForm(const RecordView& rec) {
-  rec.SetStr("IndeksOsob", FromQString(EIndeksOsob->Text()).substr(0, 6));
+  const bool all = Data.NewRecordMode;
+  auto text = [&](PictureField* field, const char* name, std::size_t width) {
+    if (all || field->Text() != shown_.texts.value(field)) rec.SetStr(name, FromQString(field->Text()).substr(0, width));
+  };
+  text(EIndeksOsob, "IndeksOsob", 6);
   rec.SetStr("NazwaOsob", FromQString(ENazwaosob->Text()).substr(0, 20));
   rec.SetStr("Imie", FromQString(EImie->Text()).substr(0, 15));
-  rec.SetStr("NaliczPodatek", ENaliczPodatek->isChecked() ? "1" : "0");
-  ReadCode(relief_, rec, "StosujUlge");
-  ReadCode(rate_, rec, "StosNizszaStope");
-  rec.SetStr("OdliczKosztWl", CodeOfItem(EOdliczKosztWl->currentIndex()));
-  rec.SetStr("KosztZlec", CodeOfItem(EKosztZlec->currentIndex()));
-  rec.SetStr("PracownikWlasny", EPracownikWlasny->isChecked() ? "1" : "0");
-  rec.SetStr("NaliczacZus", FromQString(ENaliczZus->Text()).substr(0, 1));
-  rec.SetStr("ZusZlec", FromQString(EZusZlec->Text()).substr(0, 1));
-  for (const AmountRow& a : kAmounts) rec.SetReal(a.field, (this->*a.control)->Value());
+  if (all || ENaliczPodatek->isChecked() != shown_.tax) rec.SetStr("NaliczPodatek", ENaliczPodatek->isChecked() ? "1" : "0");
+  if (all || relief_->checkedId() != shown_.relief) ReadCode(relief_, rec, "StosujUlge");
+  if (all || rate_->checkedId() != shown_.rate) ReadCode(rate_, rec, "StosNizszaStope");
+  if (all || own_costs_picked_ || EOdliczKosztWl->currentIndex() != shown_.own_costs)
+    rec.SetStr("OdliczKosztWl", CodeOfItem(EOdliczKosztWl->currentIndex()));
+  if (all || contract_costs_picked_ || EKosztZlec->currentIndex() != shown_.contract_costs)
+    rec.SetStr("KosztZlec", CodeOfItem(EKosztZlec->currentIndex()));
+  if (all || EPracownikWlasny->isChecked() != shown_.own_worker)
+    rec.SetStr("PracownikWlasny", EPracownikWlasny->isChecked() ? "1" : "0");
+  text(ENaliczZus, "NaliczacZus", 1);
+  text(EZusZlec, "ZusZlec", 1);
+  for (const AmountRow& a : kAmounts) {
+    PictureField* field = this->*a.control;
+    if (all || field->Text() != shown_.texts.value(field)) rec.SetReal(a.field, field->Value());
+  }
+}
+
+std::string TDaneKartPod::FieldCaption(std::string_view field) {
+  const std::pair<const char*, const char*> captions[] = {
+      {"IndeksOsob", "Indeks"},
+      {"NazwaOsob", "Nazwisko"},
+      {"Imie", "Imię"},
+      {"NaliczPodatek", "Naliczać podatek :"},
+      {"StosujUlge", "Ulga pojedyńcza / podwójna / brak ulgi"},
+      {"StosNizszaStope", "stosuj niższą stopę (podatku) / stosuj wyższą stopę / stosuj podatek wg.skali podstawowej"},
+      {"OdliczKosztWl", "Rodzaj kosztów pracowniczych :"},
+      {"KosztZlec", "Koszty zleceń :"},
+      {"PracownikWlasny", "Pracownik własny :"},
+      {"NaliczacZus", "Stawka zus (pracownik)"},
+      {"ZusZlec", "Stawka zus od zleceń"},
+  };
+  for (const auto& [name, caption] : captions)
+    if (SameFieldName(name, field)) return Named(caption);
+  for (const AmountRow& a : kAmounts)
+    if (SameFieldName(a.field, field)) return Named(a.caption);
+  return std::string(field);
 }
 
 void TDaneKartPod::BitBtn1Click() {

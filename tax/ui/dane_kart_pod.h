@@ -2,6 +2,12 @@
 // TDaneKartPod ("Dane Kartoteki podatkowej"): one tax card in the controls;
 // "Zapisz" writes them back into the caller's record, which the browser
 // then stores. Names go out and come back in Windows-1250.
+#include <string>
+#include <string_view>
+
+#include <QHash>
+#include <QString>
+
 #include "platform/widgets/modal_form.h"
 
 class QButtonGroup;
@@ -27,7 +33,13 @@ class TDaneKartPod : public ModalForm {
   // Cancel leaves rec untouched. Data.NewRecordMode tells add from edit.
   bool EditKartPod(const RecordView& rec);
   void ShowKartPodForm(const RecordView& rec);
+  // The names always; of the rest, a control the clerk left as shown keeps
+  // the record's value when a card is edited, so an unchanged save changes
+  // nothing (a new card takes every control).
   void ReadKartPodForm(const RecordView& rec);
+  // How the window names a field of the card (a conflict of saves names it
+  // so); the field's own name where the window shows none.
+  static std::string FieldCaption(std::string_view field);
   // The "F1.." buttons: a rate set of the fiscal year for the field.
   void OvcAttachedButton1Click();
   void OvcAttachedButton2Click();
@@ -74,6 +86,20 @@ class TDaneKartPod : public ModalForm {
 
   QButtonGroup* relief_ = nullptr;
   QButtonGroup* rate_ = nullptr;
+
+  // What ShowKartPodForm put into the controls.
+  struct Shown {
+    QHash<const PictureField*, QString> texts;
+    bool tax = false;
+    bool own_worker = false;
+    int relief = -1;
+    int rate = -1;
+    int own_costs = -1;
+    int contract_costs = -1;
+  } shown_;
+  // A list the clerk picked from, even the item it showed.
+  bool own_costs_picked_ = false;
+  bool contract_costs_picked_ = false;
 };
 
 // The description of the fiscal year's rate set of the code: its name,

@@ -81,6 +81,9 @@ void TDaneSkladKartPod::BuildForm() {
   }
   layout->addLayout(groups);
 
+  // The entry is the transfer's: the view writes nothing back, so nothing
+  // can be typed either.
+  for (PictureField* field : findChildren<PictureField*>()) field->setReadOnly(true);
   const OkCancelRow closing = AddOkCancelRow(layout, QStringLiteral("Zapisz"));
   BitBtn1 = closing.ok;
   BitBtn2 = closing.cancel;

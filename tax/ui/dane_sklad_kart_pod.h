@@ -1,6 +1,6 @@
 #pragma once
 // TDaneSkladKartPod ("Składniki Kartoteki podatkowej"): one monthly entry
-// of a tax card, shown in full; nothing is written back.
+// of a tax card, shown in full and read-only; nothing is written back.
 #include "platform/widgets/modal_form.h"
 
 class QPushButton;

@@ -84,6 +84,26 @@ TEST(RecordMerge, PutsOnlyTheClerksChangesOntoWhatIsStoredNow) {
     }
 }
 
+// A window that edits a converted copy (names in the clerk's letters) says
+// what changed by its own two copies: a name converted back differently from
+// how it is stored is no change, a field the clerk typed over is one.
+TEST(RecordMerge, AConvertedCopyTellsTheChangesByItsOwnTwoCopies) {
+  Record shown = Card();
+  shown.SetStr("Nazwaosob", "Kowalski-shown");
+  Record left = shown;
+  left.SetStr("AKTelefon", "601000000");
+  Record edited = left;
+  edited.SetStr("Nazwaosob", "Kowalski-converted");
+  RecordMerge merge(L::KarZus, Card().Buffer(), edited.Buffer());
+  merge.SetChangedBetween(shown.Buffer(), left.Buffer());
+  EXPECT_FALSE(merge.Changed("Nazwaosob"));
+  EXPECT_TRUE(merge.Changed("AKTelefon"));
+  Record stored = Card();
+  ASSERT_TRUE(merge.MergeInto(stored.Span()).empty());
+  EXPECT_EQ(stored.Str("Nazwaosob"), "Kowalski");
+  EXPECT_EQ(stored.Str("AKTelefon"), "601000000");
+}
+
 TEST(RecordMerge, ASameFieldChangedThereIsAConflictUntilAnswered) {
   Record edited = Card();
   edited.SetStr("AKNrLok", "5");

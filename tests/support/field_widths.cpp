@@ -4,9 +4,25 @@
 
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 #include "platform/widgets/picture_field.h"
 
 namespace didur::testing {
+
+BoundFieldOf NamedAfterFields(const RecordLayout& layout,
+                              std::initializer_list<std::pair<const char*, const char*>> named) {
+  std::vector<std::pair<QString, const char*>> pairs;
+  for (const auto& [control, field] : named) pairs.emplace_back(QString::fromLatin1(control), field);
+  return [&layout, pairs](const QString& control) -> std::optional<FieldRef> {
+    std::string field = control.startsWith(u'E') ? control.mid(1).toStdString() : std::string();
+    for (const auto& [name, paired] : pairs)
+      if (name == control) field = paired ? paired : "";
+    if (field.empty() || !layout.Has(field)) return std::nullopt;
+    return layout.Field(field);
+  };
+}
 
 void ExpectFieldsTakeTheirLayoutWidths(const QWidget& window, const BoundFieldOf& field_of) {
   int measured = 0;

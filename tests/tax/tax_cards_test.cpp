@@ -396,7 +396,8 @@ TEST_F(TaxCards, EntriesWrittenByTheTransferShowAtOnce) {
 }
 
 // Stored codes through the editor and back: known codes kept, unknown
-// relief and rate codes left unchecked and kept, cost codes out of range.
+// relief and rate codes left unchecked and kept; cost codes out of range
+// kept while their lists are left alone, "0" once the clerk picks.
 TEST_F(TaxCards, EditorShowsAndStoresTheCodes) {
   struct Case {
     const char* relief;
@@ -435,6 +436,14 @@ TEST_F(TaxCards, EditorShowsAndStoresTheCodes) {
     EXPECT_EQ(editor->EOdliczKosztWl->currentIndex(), c.own_item);
     EXPECT_EQ(editor->EKosztZlec->currentIndex(), c.contract_item);
     Record back = rec;
+    editor->ReadKartPodForm(back);
+    // Left as shown, every code stays as stored.
+    EXPECT_EQ(back.Buffer(), rec.Buffer());
+    // Picked from the lists, the items shown give their codes.
+    for (QComboBox* list : {editor->EOdliczKosztWl, editor->EKosztZlec}) {
+      list->setCurrentIndex(std::max(list->currentIndex(), 0));
+      Q_EMIT list->activated(list->currentIndex());
+    }
     editor->ReadKartPodForm(back);
     EXPECT_EQ(back.Str("StosujUlge"), c.relief);
     EXPECT_EQ(back.Str("StosNizszaStope"), c.rate);
