@@ -39,18 +39,54 @@ void RowToContract(TDataSet& row, const RecordView& rec) {
   }
 }
 
-void ContractToRow(const RecordView& rec, TDataSet& row) {
+namespace {
+
+// Each field that a change writes, with its value as stored: a text in the
+// file's letters, or an amount.
+template <class Put>
+void EachStoredValue(const RecordView& rec, Put&& put) {
   for (int i = 0; i < rec.Layout().FieldCount(); ++i) {
     const FieldRef f = rec.Layout().At(i);
     if (In(f.name, kKept)) continue;
-    TField& field = row.FieldByName(std::string(f.name));
     if (f.type == SchemaType::Real) {
-      field.SetAsFloat(rec.Real(f));
+      put(f, std::string(), rec.Real(f));
       continue;
     }
     const std::string text = rec.Str(f);
-    field.SetAsString(In(f.name, kConverted) ? Win1250ToMazovia(text) : text);
+    put(f, In(f.name, kConverted) ? Win1250ToMazovia(text) : text, 0.0);
   }
+}
+
+}  // namespace
+
+void ContractToRow(const RecordView& rec, TDataSet& row) {
+  EachStoredValue(rec, [&](const FieldRef& f, const std::string& text, double amount) {
+    TField& field = row.FieldByName(std::string(f.name));
+    if (f.type == SchemaType::Real)
+      field.SetAsFloat(amount);
+    else
+      field.SetAsString(text);
+  });
+}
+
+void RowAsStored(TDataSet& row, const RecordView& stored) {
+  for (int i = 0; i < stored.Layout().FieldCount(); ++i) {
+    const FieldRef f = stored.Layout().At(i);
+    const TField& field = row.FieldByName(std::string(f.name));
+    if (f.type == SchemaType::Real)
+      stored.SetReal(f, field.AsFloat());
+    else
+      stored.SetStr(f, field.AsString().substr(0, f.size));
+  }
+}
+
+void ContractToStored(const RecordView& rec, const RecordView& stored) {
+  EachStoredValue(rec, [&](const FieldRef& f, const std::string& text, double amount) {
+    if (f.type == SchemaType::Real)
+      stored.SetReal(f, amount);
+    else
+      stored.SetStr(f, text.substr(0, f.size));
+  });
 }
 
 }  // namespace didur

@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/text_utils.h"
 #include "isam/dataset/bt_error.h"
 #include "isam/engine.h"
@@ -193,6 +194,9 @@ void ContractBrowser::EditCurrentContract() {
   if (!table.Active() || table.IsEmpty()) return;
   contract_.Clear();
   RowToContract(table, contract_);
+  const Record shown = contract_;
+  Record as_read(contract_.Layout());
+  RowAsStored(table, as_read);
   // The row the clerk chose, whatever other contracts share its key.
   const TBookmark chosen = table.GetBookmark();
   Data.NewRecordMode = false;
@@ -201,17 +205,22 @@ void ContractBrowser::EditCurrentContract() {
   const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
                                                          : "Czy zmienić dane UDzielo u pracownika  ";
   if (!CurrentPrompts().YesNo(question)) return;
-  try {
-    Writing(table, [&] {
+  // Only what the clerk changed goes onto the contract as stored now;
+  // another station's edit of other fields stays.
+  Record edited = as_read;
+  ContractToStored(contract_, edited);
+  RecordMerge merge(contract_.Layout(), as_read.Buffer(), edited.Buffer());
+  merge.SetChangedBetween(shown.Buffer(), contract_.Buffer());
+  const auto place = [&] {
+    try {
       table.GotoBookmark(chosen);
-      table.Edit();
-      ContractToRow(contract_, table);
-      table.Post();
-    });
-  } catch (const EBTreeError& e) {
-    if (!RowGone(e)) throw;
-    CurrentPrompts().Warn(kGoneMessage);
-  }
+      return true;
+    } catch (const EBTreeError& e) {
+      if (!RowGone(e)) throw;
+      return false;
+    }
+  };
+  if (!SaveMergedRow(table, merge, place, ContractEditor::FieldCaption)) CurrentPrompts().Warn(kGoneMessage);
   FollowTable();
 }
 

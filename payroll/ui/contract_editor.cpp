@@ -118,6 +118,32 @@ const RecordLayout& LayoutOf(ContractKind kind) {
 
 }  // namespace
 
+std::string ContractEditor::FieldCaption(std::string_view field) {
+  if (SameFieldName(field, "Zleceniobiorca1")) return "Zleceniobiorca: nazwisko";
+  if (SameFieldName(field, "Zleceniobiorca2")) return U("Zleceniobiorca: imię").toStdString();
+  const ContractFieldSpec* previous = nullptr;
+  for (const ContractFieldSpec& s : kFields) {
+    const bool shown = s.field == std::string_view(kConclusion)
+                           ? SameFieldName(field, "DataZlecenia") || SameFieldName(field, "DataUDzielo")
+                           : SameFieldName(s.field, field);
+    if (!shown) {
+      previous = &s;
+      continue;
+    }
+    const std::string caption = Named(*s.caption ? s.caption : s.heading);
+    // "do" ends the period that the field before opens ("... od"); the words
+    // of an amount follow its amount.
+    if (previous && caption == "do") {
+      std::string from = Named(previous->caption);
+      if (from.size() > 3 && from.compare(from.size() - 3, 3, " od") == 0) from.resize(from.size() - 3);
+      return from + " do";
+    }
+    if (previous && caption == U("Słownie").toStdString()) return Named(previous->caption) + U(" słownie").toStdString();
+    return caption;
+  }
+  return std::string(field);
+}
+
 ContractEditor::ContractEditor(ContractKind kind, const QString& objectName, const QString& caption, QWidget* parent)
     : ModalForm(objectName, parent),
       kind_(kind),
@@ -364,8 +390,19 @@ void ContractEditor::FullCalculation(bool from_gross) {
 }
 
 void ContractEditor::ShowCalculation() {
-  for (const char* field : kResults) Control(field)->SetValue(calc_.Real(field));
-  Control("DoWyplatyStr")->SetText(ToQString(calc_.Str("DoWyplatyStr")));
+  for (const char* field : kResults) SetComputed(field, calc_);
+  SetComputed("DoWyplatyStr", calc_);
+}
+
+void ContractEditor::SetComputed(std::string_view field, const RecordView& from) {
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    if (!SameFieldName(FieldName(*bound_[i].spec), field)) continue;
+    if (bound_[i].spec->kind == K::Amount)
+      bound_[i].field->SetValue(from.Real(field));
+    else
+      bound_[i].field->SetText(ToQString(from.Str(field)));
+    computed_[i] = true;
+  }
 }
 
 void ContractEditor::TotalsFromShownAmounts() {
@@ -373,8 +410,7 @@ void ContractEditor::TotalsFromShownAmounts() {
   for (const char* field : {"PrzychBrutto", "SkladkaZus", "POdatek", "ZdrowOs03", "KwotaPotrac"})
     calc_.SetReal(field, Control(field)->Value());
   ComputeZlecenieTotals(calc_);
-  for (const char* field : {"KwotaPotrac", "RazemPotrac", "DoWyplaty"}) Control(field)->SetValue(calc_.Real(field));
-  Control("DoWyplatyStr")->SetText(ToQString(calc_.Str("DoWyplatyStr")));
+  for (const char* field : {"KwotaPotrac", "RazemPotrac", "DoWyplaty", "DoWyplatyStr"}) SetComputed(field, calc_);
 }
 
 bool ContractEditor::Refuse(const std::string& message, PictureField* field) {
@@ -434,10 +470,12 @@ void ContractEditor::ShowRecord(const RecordView& rec) {
   }
 }
 
-void ContractEditor::ReadBack(RecordView& rec) {
-  for (const Bound& b : bound_) {
+void ContractEditor::ReadBack(RecordView& rec, bool is_new) {
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    const Bound& b = bound_[i];
     const ContractFieldSpec& s = *b.spec;
     if (s.kind == K::Rate) continue;
+    if (!is_new && !computed_[i] && b.field->Text() == shown_texts_[i]) continue;
     const FieldRef ref = rec.Layout().Field(FieldName(s));
     if (s.kind == K::Amount) {
       rec.SetReal(ref, b.field->Value());
@@ -464,6 +502,9 @@ bool ContractEditor::EditContract(RecordView& rec, bool is_new) {
   for (Record* r : {&kartpod_, &osoba_, static_cast<Record*>(&rates_), static_cast<Record*>(&params_), &calc_})
     r->Clear();
   ShowRecord(rec);
+  shown_texts_.clear();
+  for (const Bound& b : bound_) shown_texts_.push_back(b.field->Text());
+  computed_.assign(bound_.size(), false);
   shown_index_ = index_->Text();
   // A stored contract's index joins it to its person: it is changed only
   // on purpose, never by walking the fields.
@@ -472,7 +513,7 @@ bool ContractEditor::EditContract(RecordView& rec, bool is_new) {
   LOpisStZuszlec->setText(QString());
   if (!is_new && !index_->IsEmpty()) ReadCalculationRecords(Win1250ToMazovia(FromQString(index_->Text())));
   if (ShowModal() != ModalResult::Ok) return false;
-  ReadBack(rec);
+  ReadBack(rec, is_new);
   return true;
 }
 

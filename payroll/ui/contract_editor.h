@@ -6,7 +6,10 @@
 // records (tax card, person, rate set, year parameters, calculation), so
 // what one reads is never seen by the other. The window writes no file.
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <QString>
 
 #include "data/config_records.h"
 #include "data/record_layout.h"
@@ -42,6 +45,10 @@ class ContractEditor : public ModalForm {
   // The control showing the record field (by the field's name).
   PictureField* Control(std::string_view field) const;
 
+  // How the window names a field of the contract (a conflict of saves names
+  // it so); the field's own name where the window shows none.
+  static std::string FieldCaption(std::string_view field);
+
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet2 = nullptr;
@@ -71,10 +78,15 @@ class ContractEditor : public ModalForm {
   void FullCalculation(bool from_gross);
   void TotalsFromShownAmounts();
   void ShowCalculation();
+  // Shows the field's value of `from` as a calculation's result.
+  void SetComputed(std::string_view field, const RecordView& from);
   void ZapiszClick();
   bool Refuse(const std::string& message, PictureField* field);
   void ShowRecord(const RecordView& rec);
-  void ReadBack(RecordView& rec);
+  // The fields into rec: on a stored contract only those the clerk typed
+  // over or a calculation filled, so that the others keep their stored
+  // values (amounts beyond the grosz the picture shows included).
+  void ReadBack(RecordView& rec, bool is_new);
 
   const ContractKind kind_;
   std::vector<Bound> bound_;
@@ -88,6 +100,8 @@ class ContractEditor : public ModalForm {
   bool calculated_ = false;   // a calculation ran in this showing
   bool have_params_ = false;
   bool have_rates_ = false;
+  std::vector<QString> shown_texts_;  // of bound_, as ShowRecord left them
+  std::vector<bool> computed_;        // of bound_, filled by a calculation
 
   // The window's own records.
   Record kartpod_;

@@ -36,7 +36,9 @@
 #include "tests/personnel/dictionary_fixture.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
+#include "tests/support/field_widths.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/record_station.h"
 
 namespace didur::testing {
 namespace {
@@ -400,6 +402,123 @@ TEST_F(ContractBrowsers, TheListReportsOfBothKinds) {
     EXPECT_EQ(report.spec.sum_caption, QString::fromUtf8("Razem kwota umów"));
     EXPECT_EQ(report.spec.columns.back().heading, QString::fromUtf8("Wartość umowy"));
   });
+}
+
+// Saving a contract while another copy of the program works on the same
+// folder: only what the clerk changed is written onto the contract as
+// stored now.
+class ContractSaves : public ContractBrowsers {
+ protected:
+  // The contract "A1" of the person on a date of its own, and where it is.
+  std::int32_t PutOne(const Kind& k) {
+    Put(k.set, Stored(k, kMandatePerson, "06-12-31", "A1"));
+    const std::int32_t recno = RecordStation::RecnoOf(k.set, FitStr(kMandatePerson, 6) + "06-12-31");
+    EXPECT_EQ(other.Get(k.set, recno, "NumerUmowy"), "A1");
+    return recno;
+  }
+  // Opens the contract "A1" in the editor as the clerk does; while it is
+  // open, `meanwhile` runs (the other station's work), then `drive` types
+  // and "Zapisz".
+  void EditWhile(const Kind& k, const std::function<void()>& meanwhile,
+                 const std::function<void(ContractEditor&)>& drive) {
+    WithBrowser(k, [&](ContractBrowser& w) {
+      GoTo(w.Table(), "A1");
+      OnNextModal<ContractEditor>([&](ContractEditor& e) {
+        meanwhile();
+        drive(e);
+        QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+      });
+      w.EditCurrentContract();
+    });
+  }
+
+  RecordStation other;
+};
+
+TEST_F(ContractSaves, AnotherStationsFieldSurvives) {
+  for (const Kind& k : {kMandate, kWork}) {
+    SCOPED_TRACE(k.date);
+    const std::int32_t recno = PutOne(k);
+    prompts->ExpectYes(k.change_question);
+    EditWhile(k, [&] { other.Set(k.set, recno, "InnePost", "Uzgodnione na piśmie"); },
+              [](ContractEditor& e) { e.Control("PracaZlec2")->SetText(QString::fromUtf8("Naprawa dźwigu")); });
+    prompts->Verify();
+    EXPECT_EQ(other.Get(k.set, recno, "InnePost"), "Uzgodnione na piśmie");
+    EXPECT_EQ(other.Get(k.set, recno, "PracaZlec2"), "Naprawa dźwigu");
+    EXPECT_EQ(other.Get(k.set, recno, "Miejsce"), "Łódź");
+  }
+  ExpectSound();
+}
+
+TEST_F(ContractSaves, TheSameFieldChangedElsewhereIsAskedAndBothAnswersDoWhatTheySay) {
+  const std::int32_t recno = PutOne(kMandate);
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    other.Set(FileSet::Zlecenia, recno, "Miejsce", "Łódź");
+    prompts->ExpectYes(kMandate.change_question);
+    prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Miejsce. Zapisać Twoje zmiany?",
+                    yes ? PromptAnswer::Yes : PromptAnswer::No);
+    EditWhile(kMandate, [&] { other.Set(FileSet::Zlecenia, recno, "Miejsce", "Kraków"); },
+              [&](ContractEditor& e) {
+                e.Control("Miejsce")->SetText("Gniezno");
+                e.Control("PracaZlec1")->SetText(yes ? "Tak" : "Nie");
+              });
+    prompts->Verify();
+    EXPECT_EQ(other.Get(FileSet::Zlecenia, recno, "Miejsce"), yes ? "Gniezno" : "Kraków");
+    EXPECT_EQ(other.Get(FileSet::Zlecenia, recno, "PracaZlec1"), yes ? "Tak" : "Nie")
+        << "the rest is written either way";
+  }
+  ExpectSound();
+}
+
+TEST_F(ContractSaves, AContractDeletedMeanwhileIsToldAndNotWritten) {
+  const std::int32_t recno = PutOne(kWork);
+  int count = 0;
+  WithBrowser(kWork, [&](ContractBrowser& w) { count = w.Table().RecordCount(); });
+  prompts->ExpectYes(kWork.change_question);
+  prompts->Expect("Umowa została usunięta na innym stanowisku.");
+  EditWhile(kWork, [&] { other.Delete(FileSet::UDzielo, recno); },
+            [](ContractEditor& e) { e.Control("Miejsce")->SetText("Nowe"); });
+  prompts->Verify();
+  WithBrowser(kWork, [&](ContractBrowser& w) {
+    EXPECT_EQ(w.Table().RecordCount(), count - 1);
+    for (w.Table().First(); !w.Table().Eof(); w.Table().Next())
+      EXPECT_NE(w.Table().FieldByName("Miejsce").AsString(), "Nowe");
+  });
+  ExpectSound();
+}
+
+// Every contract of the data set, opened and saved with nothing changed,
+// keeps every stored byte (amounts beyond the grosz the fields show too).
+TEST_F(ContractSaves, EveryContractSavedUnchangedKeepsEveryByte) {
+  const std::string before = Files();
+  for (const Kind& k : {kMandate, kWork}) {
+    SCOPED_TRACE(k.date);
+    WithBrowser(k, [&](ContractBrowser& w) {
+      TBtTable& table = w.Table();
+      int saved = 0;
+      for (table.First(); !table.Eof(); table.Next()) {
+        prompts->ExpectYes(k.change_question);
+        OnNextModal<ContractEditor>([](ContractEditor& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
+        w.EditCurrentContract();
+        prompts->Verify();
+        ++saved;
+      }
+      EXPECT_GE(saved, 5);
+    });
+  }
+  EXPECT_EQ(Files(), before);
+}
+
+TEST_F(ContractBrowsers, TextFieldsTakeWhatTheContractStores) {
+  for (const char* name : {"DaneZlecenie", "DaneUDzielo"}) {
+    auto* editor = qobject_cast<ContractEditor*>(Windows().Object(name));
+    ASSERT_NE(editor, nullptr);
+    editor->EnsureBuilt();
+    const RecordLayout& layout = SameFieldName(name, "DaneZlecenie") ? L::Zlecenia : L::UDzielo;
+    SCOPED_TRACE(name);
+    ExpectFieldsTakeTheirLayoutWidths(*editor, NamedAfterFields(layout));
+  }
 }
 
 TEST_F(ContractBrowsers, ScreenshotsOfBothBrowsers) {
