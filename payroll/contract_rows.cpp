@@ -69,17 +69,6 @@ void ContractToRow(const RecordView& rec, TDataSet& row) {
   });
 }
 
-void RowAsStored(TDataSet& row, const RecordView& stored) {
-  for (int i = 0; i < stored.Layout().FieldCount(); ++i) {
-    const FieldRef f = stored.Layout().At(i);
-    const TField& field = row.FieldByName(std::string(f.name));
-    if (f.type == SchemaType::Real)
-      stored.SetReal(f, field.AsFloat());
-    else
-      stored.SetStr(f, field.AsString().substr(0, f.size));
-  }
-}
-
 void ContractToStored(const RecordView& rec, const RecordView& stored) {
   EachStoredValue(rec, [&](const FieldRef& f, const std::string& text, double amount) {
     if (f.type == SchemaType::Real)

@@ -14,8 +14,6 @@ class TDataSet;
 void RowToContract(TDataSet& row, const RecordView& rec);
 // rec's fields into the row being edited or inserted.
 void ContractToRow(const RecordView& rec, TDataSet& row);
-// Every field of the row as stored, into stored (the file's layout).
-void RowAsStored(TDataSet& row, const RecordView& stored);
 // rec's fields, as ContractToRow writes them, into a record as stored; the
 // fields it does not write stay.
 void ContractToStored(const RecordView& rec, const RecordView& stored);

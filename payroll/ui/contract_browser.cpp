@@ -196,7 +196,7 @@ void ContractBrowser::EditCurrentContract() {
   RowToContract(table, contract_);
   const Record shown = contract_;
   Record as_read(contract_.Layout());
-  RowAsStored(table, as_read);
+  RowAsRead(table, as_read);
   // The row the clerk chose, whatever other contracts share its key.
   const TBookmark chosen = table.GetBookmark();
   Data.NewRecordMode = false;
