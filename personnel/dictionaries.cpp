@@ -2,6 +2,7 @@
 
 #include "data/layouts.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/schema_files.h"
 #include "data/text_utils.h"
 #include "isam/engine_status.h"
@@ -46,11 +47,10 @@ void SetText(TBtTable& table, std::string_view field, std::string_view bytes) {
   table.FieldByName(std::string(field)).SetAsString(std::string(bytes));
 }
 
-// Writes through the table: the change is posted whole or cancelled.
+// Adds a record through the table: posted whole or cancelled.
 template <class Fill>
-void Write(TBtTable& table, bool correcting, Fill&& fill) {
-  if (correcting) table.Edit();
-  else table.Append();
+void Add(TBtTable& table, Fill&& fill) {
+  table.Append();
   try {
     fill();
     table.Post();
@@ -58,6 +58,33 @@ void Write(TBtTable& table, bool correcting, Fill&& fill) {
     table.Cancel();
     throw;
   }
+}
+
+// A text of a corrected record: as the clerk left it in the dialog
+// (Windows-1250) and as it is stored (Mazovia).
+struct Corrected {
+  std::string_view name;
+  std::string left;
+  std::string stored;
+};
+
+// Puts the clerk's corrections onto the current record as stored now, found
+// again by its key 1 as read; a text left as the dialog showed it keeps its
+// stored bytes, and what another station changed in the other fields stays.
+// False, with nothing written, when the record is gone.
+bool SaveCorrection(TBtTable& table, const RecordLayout& layout, const std::string& key,
+                    std::initializer_list<Corrected> fields, const FieldCaption& caption) {
+  Record as_read(layout);
+  RowAsRead(table, as_read);
+  Record shown = as_read, left = as_read, edited = as_read;
+  for (const Corrected& c : fields) {
+    shown.SetStr(c.name, MazoviaToWin1250(as_read.Str(c.name)));
+    left.SetStr(c.name, c.left);
+    edited.SetStr(c.name, c.stored);
+  }
+  RecordMerge merge(layout, as_read.Buffer(), edited.Buffer());
+  merge.SetChangedBetween(shown.Buffer(), left.Buffer());
+  return SaveMergedRow(table, merge, [&] { return table.Locate({}, key, {}); }, caption);
 }
 
 // True when the key is taken by a record other than the one corrected.
@@ -74,6 +101,7 @@ bool IndexShortOfKeys(FileblockHandle handle, int num_keys) {
 }
 
 constexpr const char* kDuplicateCode = "Taki kod już istnieje";
+constexpr const char* kRecordGone = "Pozycja została usunięta na innym stanowisku.";
 
 }  // namespace
 
@@ -166,30 +194,52 @@ std::string CheckPostCode(std::string_view text) {
 }
 
 std::string StoreCode(TBtTable& table, bool correcting, std::string_view prefix, std::string_view code_win,
-                      std::string_view description_win) {
+                      std::string_view description_win, const FieldCaption& caption) {
   const std::string code = Win1250ToMazovia(TrimRight(code_win));
   const std::string index = (std::string(prefix) + code).substr(0, 8);
   const std::string key = FitStr(UpperPl(index), 8);
   const std::string current = correcting ? FitStr(UpperPl(StoredText(table, "IndeksKodu", 8)), 8) : std::string();
   if (KeyTaken(table, correcting, key, current)) return kDuplicateCode;
-  Write(table, correcting, [&] {
+  const std::string description = Win1250ToMazovia(description_win).substr(0, 30);
+  if (correcting) {
+    const bool saved = SaveCorrection(
+        table, layouts::Kody, current,
+        {{"IndeksKodu", MazoviaToWin1250(prefix) + std::string(code_win), index},
+         {"OpisKodu", std::string(description_win), description}},
+        caption);
+    return saved ? std::string() : kRecordGone;
+  }
+  Add(table, [&] {
     SetText(table, "IndeksKodu", index);
-    SetText(table, "OpisKodu", Win1250ToMazovia(description_win).substr(0, 30));
+    SetText(table, "OpisKodu", description);
   });
   return {};
 }
 
-std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& typed) {
+std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& typed, const FieldCaption& caption) {
   namespace L = layouts;
   const std::string code = Win1250ToMazovia(TrimRight(typed.Str(L::UrzadSka["IndeksUrzad"])));
   const std::string key = FitStr(UpperPl(code), 14);
   const std::string current =
       correcting ? FitStr(UpperPl(StoredText(table, "IndeksUrzad", 14)), 14) : std::string();
   if (KeyTaken(table, correcting, key, current)) return kDuplicateCode;
-  Write(table, correcting, [&] {
+  auto stored = [&](std::string_view name) { return Win1250ToMazovia(typed.Str(name)); };
+  if (correcting) {
+    const bool saved = SaveCorrection(table, L::UrzadSka, current,
+                                      {{"IndeksUrzad", typed.Str("IndeksUrzad"), code},
+                                       {"NazwaUrzad", typed.Str("NazwaUrzad"), stored("NazwaUrzad")},
+                                       {"KodPUrzad", typed.Str("KodPUrzad"), stored("KodPUrzad")},
+                                       {"MiastUrzad", typed.Str("MiastUrzad"), stored("MiastUrzad")},
+                                       {"UlicUrzad", typed.Str("UlicUrzad"), stored("UlicUrzad")},
+                                       {"NrDomUrzad", typed.Str("NrDomUrzad"), stored("NrDomUrzad")},
+                                       {"BankUrzad", typed.Str("BankUrzad"), stored("BankUrzad")}},
+                                      caption);
+    return saved ? std::string() : kRecordGone;
+  }
+  Add(table, [&] {
     SetText(table, "IndeksUrzad", code);
     for (std::string_view name : {"NazwaUrzad", "KodPUrzad", "MiastUrzad", "UlicUrzad", "NrDomUrzad", "BankUrzad"})
-      SetText(table, name, Win1250ToMazovia(typed.Str(name)));
+      SetText(table, name, stored(name));
   });
   return {};
 }

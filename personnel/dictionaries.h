@@ -15,6 +15,7 @@
 
 #include "data/file_set.h"
 #include "data/record_layout.h"
+#include "data/record_merge.h"
 #include "isam/dataset/bt_table.h"
 
 namespace didur {
@@ -55,19 +56,22 @@ std::string CheckRequired(std::string_view text_win, std::string_view label);
 std::string CheckPostCode(std::string_view text);
 
 // Stores a code: prefix + code under its key with its description
-// (Windows-1250, converted to Mazovia). correcting: rewrites the current
-// record (its key moves with a changed code; the other fields stay),
-// otherwise adds one. Returns the refusal ("Taki kod już istnieje") or
-// empty once the record is written; the cursor then stands on it. Engine
-// failures raise EBTreeError with nothing written.
+// (Windows-1250, converted to Mazovia). correcting: writes what the clerk
+// changed onto the current record as stored now (its key moves with a
+// changed code; the other fields stay, another station's changes too; a
+// conflict is asked naming the fields by `caption`), otherwise adds one.
+// Returns the refusal ("Taki kod już istnieje", or "Pozycja została
+// usunięta na innym stanowisku." when the corrected record is gone) or empty
+// once the record is written; the cursor then stands on it. Engine failures
+// raise EBTreeError with nothing written.
 std::string StoreCode(TBtTable& table, bool correcting, std::string_view prefix, std::string_view code_win,
-                      std::string_view description_win);
+                      std::string_view description_win, const FieldCaption& caption);
 
 // Stores a tax office from a record in the URZADSKA layout (texts in
 // Windows-1250, converted to Mazovia): the code, name, postal code, town,
 // street, house number and bank; the account and the spare field of a
 // corrected record stay. As StoreCode otherwise.
-std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& typed);
+std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& typed, const FieldCaption& caption);
 
 // Rebuilds a dictionary's file: every handle of the file in this program
 // (the table's and the data-file layer's) let go first, then records copied

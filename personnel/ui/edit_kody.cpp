@@ -37,6 +37,12 @@ QString TEditKody::CategoryTitle(std::uint8_t category) {
   }
 }
 
+std::string TEditKody::FieldCaption(std::string_view field) {
+  if (SameFieldName(field, "IndeksKodu")) return "Indeks";
+  if (SameFieldName(field, "OpisKodu")) return "Opis pola";
+  return std::string(field);
+}
+
 void TEditKody::BuildForm() {
   auto* layout = new QVBoxLayout(this);
   LKody = new QGroupBox(QStringLiteral("LKody"), this);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/record_layout.h"
 #include "platform/widgets/modal_form.h"
@@ -35,6 +36,10 @@ class TEditKody : public ModalForm {
   // The group box's title for a category; the design text "LKody" for a
   // category without a title of its own.
   static QString CategoryTitle(std::uint8_t category);
+
+  // How the dialog names a field of the code (a conflict of saves names it
+  // so).
+  static std::string FieldCaption(std::string_view field);
 
   QGroupBox* LKody = nullptr;
   PictureField* EIndeks = nullptr;

@@ -3,7 +3,10 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "data/file_set.h"
 #include "data/globals.h"
+#include "data/layouts.h"
+#include "data/record_merge.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "personnel/personnel_globals.h"
@@ -86,26 +89,51 @@ class RateSetGridModel : public DataSetGridModel {
     bool written = false;
     RunGuarded([&] {
       SetCurrentRow(index.row());
-      TDataSet* table = DataSet();
-      TField& f = table->FieldByName(field);
-      table->Edit();
-      try {
-        if (f.DataType() == FieldType::Float) {
-          f.SetAsFloat(StrToFloat(text.empty() ? "0" : text));
-        } else {
-          f.SetAsString(Win1250ToMazovia(text));
-        }
-        table->Post();
-      } catch (...) {
-        table->Cancel();
-        throw;
-      }
-      written = true;
+      written = SaveRateSetValue(field, text);
     });
     return written;
   }
 
  private:
+  // Writes the one value onto the current set as stored now, so that what
+  // another station changed in its other fields stays; a code and year
+  // another set has already are refused. False when nothing was written.
+  bool SaveRateSetValue(const std::string& field, const std::string& text) {
+    auto& table = static_cast<TBtTable&>(*DataSet());
+    Record as_read(layouts::DaneCfgZus);
+    RowAsRead(table, as_read);
+    Record shown = as_read, edited = as_read;
+    const FieldRef f = as_read.Layout().Field(field);
+    if (f.type == SchemaType::Real) {
+      edited.SetReal(f, StrToFloat(text.empty() ? "0" : text));
+    } else {
+      // Text compares as the grid shows it, so that a value typed as shown
+      // keeps its stored bytes.
+      shown.SetStr(f, MazoviaToWin1250(as_read.Str(f)));
+      edited.SetStr(f, Win1250ToMazovia(text));
+    }
+    Record left = edited;
+    if (f.type != SchemaType::Real) left.SetStr(f, text);
+    RecordMerge merge(layouts::DaneCfgZus, as_read.Buffer(), edited.Buffer());
+    merge.SetChangedBetween(shown.Buffer(), left.Buffer());
+    if (!merge.AnyChange()) return true;
+    std::string key, read_key;
+    DaneCfgKey(edited.Data(), 1, key);
+    DaneCfgKey(as_read.Data(), 1, read_key);
+    if (key != read_key && table.KeyExists(key)) {
+      CurrentPrompts().Warn("Taki zestaw stawek już istnieje");
+      return false;
+    }
+    const auto caption_of = [](std::string_view name) {
+      for (const RateColumn& c : kColumns)
+        if (SameFieldName(c.field, name)) return TitleOf(c).replace('\n', ' ').simplified().toStdString();
+      return std::string(name);
+    };
+    if (SaveMergedRow(table, merge, [&] { return table.Locate({}, read_key, {}); }, caption_of)) return true;
+    CurrentPrompts().Warn("Zestaw stawek został usunięty na innym stanowisku.");
+    return false;
+  }
+
   std::string FieldName(const QModelIndex& index) const {
     return headerData(index.column(), Qt::Horizontal, kFieldNameRole).toString().toStdString();
   }

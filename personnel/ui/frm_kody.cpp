@@ -55,7 +55,7 @@ void TFrmKody::DodajClick() {
   Record rec(layouts::Kody);
   const bool stored = Dialog()->EditKodExecute(Data.KodyKategoria, rec, [&](const std::string& code,
                                                                             const std::string& opis) {
-    const std::string refusal = StoreCode(KoKody, false, prefix, code, opis);
+    const std::string refusal = StoreCode(KoKody, false, prefix, code, opis, TEditKody::FieldCaption);
     if (!refusal.empty()) CurrentPrompts().Warn(refusal);
     return refusal.empty();
   });
@@ -71,7 +71,7 @@ void TFrmKody::PoprawClick() {
   rec.SetStr("OpisKodu", StoredText(KoKody, "OpisKodu", 30));
   const bool stored = Dialog()->EditKodExecute(Data.KodyKategoria, rec, [&](const std::string& code,
                                                                             const std::string& opis) {
-    const std::string refusal = StoreCode(KoKody, true, prefix, code, opis);
+    const std::string refusal = StoreCode(KoKody, true, prefix, code, opis, TEditKody::FieldCaption);
     if (!refusal.empty()) CurrentPrompts().Warn(refusal);
     return refusal.empty();
   });

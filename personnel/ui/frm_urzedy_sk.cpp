@@ -94,7 +94,7 @@ void TFRMUrzedySk::Edit(bool correcting) {
       rec.SetStr(f.name, StoredText(KoIzbaSkarb, f.name, f.size));
   }
   const bool stored = dialog->EditUrzadExecute(rec, [&](const RecordView& typed) {
-    const std::string refusal = StoreTaxOffice(KoIzbaSkarb, correcting, typed);
+    const std::string refusal = StoreTaxOffice(KoIzbaSkarb, correcting, typed, TUrzadSkarb::FieldCaption);
     if (!refusal.empty()) CurrentPrompts().Warn(refusal);
     return refusal.empty();
   });

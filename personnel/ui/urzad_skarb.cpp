@@ -22,13 +22,17 @@ namespace L = layouts;
 struct Binding {
   PictureField* TUrzadSkarb::*field;
   std::string_view name;
+  const char* caption;
 };
 
 constexpr Binding kBindings[] = {
-    {&TUrzadSkarb::EIndeksUrzad, "IndeksUrzad"}, {&TUrzadSkarb::ENazwaUrzad, "NazwaUrzad"},
-    {&TUrzadSkarb::EKodUrzad, "KodPUrzad"},      {&TUrzadSkarb::EMiastUrzad, "MiastUrzad"},
-    {&TUrzadSkarb::EUlicUrzad, "UlicUrzad"},     {&TUrzadSkarb::ENrDomUrzad, "NrDomUrzad"},
-    {&TUrzadSkarb::EBankUrzad, "BankUrzad"},
+    {&TUrzadSkarb::EIndeksUrzad, "IndeksUrzad", "Indeks urzędu :"},
+    {&TUrzadSkarb::ENazwaUrzad, "NazwaUrzad", "Nazwa :"},
+    {&TUrzadSkarb::EKodUrzad, "KodPUrzad", "Kod pocztowy :"},
+    {&TUrzadSkarb::EMiastUrzad, "MiastUrzad", "Miejscowość :"},
+    {&TUrzadSkarb::EUlicUrzad, "UlicUrzad", "Ulica :"},
+    {&TUrzadSkarb::ENrDomUrzad, "NrDomUrzad", "Numer domu :"},
+    {&TUrzadSkarb::EBankUrzad, "BankUrzad", "Konto banku :"},
 };
 
 std::string Typed(const PictureField* field) { return FromQString(field->Text()); }
@@ -44,7 +48,9 @@ void TUrzadSkarb::BuildForm() {
   GroupBox1 = new QGroupBox(QString::fromUtf8("DaneUrzędu skarbowego"), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   auto* grid = new QGridLayout(GroupBox1);
-  EIndeksUrzad = new PictureField(QStringLiteral("EIndeksUrzad"), QStringLiteral("XXXX"));
+  // The code as wide as the office's record keeps it, so that a longer
+  // stored code is shown and saved whole.
+  EIndeksUrzad = PictureField::Text(QStringLiteral("EIndeksUrzad"), layouts::UrzadSka["IndeksUrzad"].size);
   ENazwaUrzad = PictureField::Text(QStringLiteral("ENazwaUrzad"), 30);
   EKodUrzad = new PictureField(QStringLiteral("EKodUrzad"), QStringLiteral("99-999"));
   EKodUrzad->SetCaretToEnd(true);
@@ -52,13 +58,8 @@ void TUrzadSkarb::BuildForm() {
   EUlicUrzad = PictureField::Text(QStringLiteral("EUlicUrzad"), 30);
   ENrDomUrzad = new PictureField(QStringLiteral("ENrDomUrzad"), QStringLiteral("XXXX"));
   EBankUrzad = PictureField::Text(QStringLiteral("EBankUrzad"), 30);
-  AttachField(grid, 0, QString::fromUtf8("Indeks urzędu :"), EIndeksUrzad);
-  AttachField(grid, 1, QStringLiteral("Nazwa :"), ENazwaUrzad);
-  AttachField(grid, 2, QStringLiteral("Kod pocztowy :"), EKodUrzad);
-  AttachField(grid, 3, QString::fromUtf8("Miejscowość :"), EMiastUrzad);
-  AttachField(grid, 4, QStringLiteral("Ulica :"), EUlicUrzad);
-  AttachField(grid, 5, QStringLiteral("Numer domu :"), ENrDomUrzad);
-  AttachField(grid, 6, QStringLiteral("Konto banku :"), EBankUrzad);
+  int row = 0;
+  for (const Binding& b : kBindings) AttachField(grid, row++, QString::fromUtf8(b.caption), this->*b.field);
   layout->addWidget(GroupBox1);
 
   auto* buttons = new QHBoxLayout;
@@ -72,6 +73,15 @@ void TUrzadSkarb::BuildForm() {
   layout->addLayout(buttons);
   BindButton(BtnZapisz, ModalResult::Ok, [this] { ZapiszClick(); });
   BindButton(BtnAnuluj, ModalResult::Cancel);
+}
+
+std::string TUrzadSkarb::FieldCaption(std::string_view field) {
+  for (const Binding& b : kBindings) {
+    if (!SameFieldName(b.name, field)) continue;
+    std::string caption = b.caption;
+    return caption.substr(0, caption.size() - 2);  // without " :"
+  }
+  return std::string(field);
 }
 
 void TUrzadSkarb::ReadFields(RecordView& typed) const {

@@ -2,6 +2,8 @@
 // TUrzadSkarb ("UrzadSkarb"): the dialog of one tax office. Enter moves to
 // the next field, Esc cancels.
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "data/record_layout.h"
 #include "platform/widgets/modal_form.h"
@@ -30,6 +32,10 @@ class TUrzadSkarb : public ModalForm {
   // back into rec (Mazovia; the account and the spare field untouched) and
   // gives true. On Cancel rec is unchanged.
   bool EditUrzadExecute(RecordView& rec, const Accept& accept = {});
+
+  // How the dialog names a field of the office (a conflict of saves names
+  // it so); the field's own name where the dialog shows none.
+  static std::string FieldCaption(std::string_view field);
 
   QGroupBox* GroupBox1 = nullptr;
   PictureField* EIndeksUrzad = nullptr;

@@ -29,6 +29,8 @@
 #include "platform/widgets/window_registry.h"
 #include "tests/isam/format_checker.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/field_widths.h"
+#include "tests/support/record_station.h"
 
 namespace didur::testing {
 namespace {
@@ -207,6 +209,46 @@ TEST_F(Codes, ACorrectionRewritesTheRecordUnderItsNewKeyAndPicksIt) {
   EXPECT_EQ(Count(FileSet::BazaKody), 5);
 }
 
+// Another copy of the program changes the description while the clerk
+// corrects the code: both stay.
+TEST_F(Codes, ACorrectionKeepsWhatAnotherStationChangedMeanwhile) {
+  RecordStation other;
+  const std::int32_t recno = RecordStation::RecnoOf(FileSet::BazaKody, "STA-0012");
+  Data.KodyKategoria = 8;
+  Next<TFrmKody>([&](TFrmKody& w) {
+    SelectRow(w.XDBGrid1, RowOf(w.XDBGrid1, "STA-0012"));
+    Next<TEditKody>([&](TEditKody& d) {
+      other.Set(FileSet::BazaKody, recno, "OpisKodu", "Kierownik wydziału");
+      Type(d.EIndeks, "0013");
+      QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.BtnPopraw, Qt::LeftButton);
+  });
+  EXPECT_TRUE(form->WybierzKody("STA-", Personnel.SelKod, Personnel.SelOpis));
+  EXPECT_EQ(Personnel.SelKod, "0013");
+  Record rec(L::Kody);
+  ASSERT_TRUE(Find(FileSet::BazaKody, "STA-0013", rec));
+  EXPECT_EQ(rec.Str("OpisKodu"), Utf8ToMazovia("Kierownik wydziału"));
+  EXPECT_EQ(rec.Str("Exten"), "spare");
+  EXPECT_FALSE(Find(FileSet::BazaKody, "STA-0012", rec));
+}
+
+TEST_F(Codes, TheDialogsFieldsTakeWhatTheRecordsStore) {
+  auto* codes = Windows().Get<TEditKody>("EditKody");
+  auto* offices = Windows().Get<TUrzadSkarb>("UrzadSkarb");
+  codes->EnsureBuilt();
+  offices->EnsureBuilt();
+  // The code's field holds the code after its four-character category prefix.
+  ExpectFieldsTakeTheirLayoutWidths(*codes, [](const QString& control) -> std::optional<FieldRef> {
+    if (control == "EOpispola") return L::Kody["OpisKodu"];
+    if (control != "EIndeks") return std::nullopt;
+    FieldRef code = L::Kody["IndeksKodu"];
+    code.size = 4;
+    return code;
+  });
+  ExpectFieldsTakeTheirLayoutWidths(*offices, NamedAfterFields(L::UrzadSka, {{"EKodUrzad", "KodPUrzad"}}));
+}
+
 TEST_F(Codes, ACancelledCorrectionKeepsTheWindowOpenAndTheBuffers) {
   Personnel.SelKod = "0001";
   Personnel.SelOpis = "x";
@@ -329,6 +371,52 @@ TEST_F(CodesRebuild, ARebuildStoppedHalfWayLeavesASoundFileOpenAgain) {
     ASSERT_TRUE(OpenBazaKody());
     FrmKody()->KoKody.Open();
   }
+}
+
+class Components : public DictionaryTest {
+ protected:
+  void SetUp() override {
+    DictionaryTest::SetUp();
+    for (const auto& [index, description] : {std::pair{"RSK-0001", "Płaca zasadnicza"}, {"RSK-0002", "Premia"},
+                                             {"RSP-0001", "Potrącenie"}}) {
+      Record component(L::KodSklad);
+      component.SetStr("IndeksKodu", index);
+      component.SetStr("OpisKodu", Utf8ToMazovia(description));
+      Put(FileSet::BazaKodysklad, component);
+    }
+    CreateWindows();
+    form = FrmKodysklad();
+    ASSERT_NE(form, nullptr);
+  }
+  TFrmKodysklad* form = nullptr;
+};
+
+// The payroll components' window picks: a category's codes listed, "Dodaj"
+// doing nothing, "Popraw" and a double click picking the current code.
+TEST_F(Components, APickListsOneCategoryAddsNothingAndPoprawPicks) {
+  std::string code = "old", opis = "old text";
+  bool open_after_add = false;
+  Next<TFrmKodysklad>([&](TFrmKodysklad& w) {
+    EXPECT_EQ(Column(w.XDBGrid1), (QStringList{"RSK-0001", "RSK-0002"}));
+    QTest::mouseClick(w.BtnDodaj, Qt::LeftButton);
+    open_after_add = w.isVisible() && QApplication::activeModalWidget() == &w;
+    SelectRow(w.XDBGrid1, RowOf(w.XDBGrid1, "RSK-0002"));
+    QTest::mouseClick(w.BtnPopraw, Qt::LeftButton);
+  });
+  EXPECT_TRUE(form->WybierzKody("RSK-", code, opis));
+  EXPECT_TRUE(open_after_add);
+  EXPECT_EQ(code, "0002");
+  EXPECT_EQ(opis, "Premia");
+  EXPECT_EQ(Count(FileSet::BazaKodysklad), 3);
+
+  Next<TFrmKodysklad>([](TFrmKodysklad& w) { DoubleClickRow(w.XDBGrid1, RowOf(w.XDBGrid1, "RSP-0001")); });
+  EXPECT_TRUE(form->WybierzKody("RSP-", code, opis));
+  EXPECT_EQ(code, "0001");
+  EXPECT_EQ(opis, Utf8ToWin1250("Potrącenie"));
+
+  Next<TFrmKodysklad>([](TFrmKodysklad& w) { QTest::mouseClick(w.BtnAnuluj, Qt::LeftButton); });
+  EXPECT_FALSE(form->WybierzKody("RSK-", code, opis));
+  EXPECT_EQ(code, "0001");
 }
 
 class TaxOffices : public DictionaryTest {
@@ -475,6 +563,62 @@ TEST_F(TaxOffices, ACorrectionMovesBothKeysAndKeepsTheAccount) {
   EXPECT_EQ(rec.Str("ExStr"), "ext");
   EXPECT_FALSE(Find(FileSet::UrzadSkarb, "WARSZAWA  ", rec, 2));
   EXPECT_TRUE(Find(FileSet::UrzadSkarb, "WARSZAWA M", rec, 2));
+  EXPECT_EQ(Count(FileSet::UrzadSkarb), 3);
+}
+
+// Another copy of the program changes the bank while the clerk corrects
+// the name: both stay.
+TEST_F(TaxOffices, ACorrectionKeepsWhatAnotherStationChangedMeanwhile) {
+  RecordStation other;
+  const std::int32_t recno = RecordStation::RecnoOf(FileSet::UrzadSkarb, FitStr("1434", 14));
+  Next<TFRMUrzedySk>([&](TFRMUrzedySk& w) {
+    SelectRow(w.XDBGrid1, RowOf(w.XDBGrid1, "1434"));
+    Next<TUrzadSkarb>([&](TUrzadSkarb& d) {
+      other.Set(FileSet::UrzadSkarb, recno, "BankUrzad", "NBP Oddział Okręgowy");
+      Type(d.ENazwaUrzad, QString::fromUtf8("US Warszawa-Śródmieście"));
+      QTest::mouseClick(d.BtnZapisz, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.BtnPopraw, Qt::LeftButton);
+  });
+  EXPECT_TRUE(form->WybierzUrzadSk(Personnel.SelKodUrzad, Personnel.SelOpis));
+  Record rec(L::UrzadSka);
+  ASSERT_TRUE(Find(FileSet::UrzadSkarb, FitStr("1434", 14), rec));
+  EXPECT_EQ(rec.Str("NazwaUrzad"), Utf8ToMazovia("US Warszawa-Śródmieście"));
+  EXPECT_EQ(rec.Str("BankUrzad"), Utf8ToMazovia("NBP Oddział Okręgowy"));
+  EXPECT_EQ(rec.Str("KontoUrzad"), "1234567890123456");
+}
+
+// "Odtwarzanie" builds the index anew: a key lost from it is found again,
+// and the window lists the offices afterwards.
+TEST_F(TaxOffices, OdtwarzanieBuildsTheIndexAnew) {
+  {
+    FileblockHandle own;
+    AttachFileblock(own, FileNameOf(FileSet::UrzadSkarb), false, false, false, true);
+    ASSERT_TRUE(Engine.EngineOk);
+    std::int32_t recno = 0;
+    FindExactKey(own, 2, recno, "WARSZAWA  ");
+    ASSERT_TRUE(Engine.EngineOk);
+    LockWholeFileblock(own);
+    RemoveKey(own, 2, recno, "WARSZAWA  ");
+    UnlockWholeFileblock(own);
+    DetachFileblock(own);
+  }
+  Record rec(L::UrzadSka);
+  ASSERT_FALSE(Find(FileSet::UrzadSkarb, "WARSZAWA  ", rec, 2));
+  RecordingProgress progress(0);
+  SetStatForm(&progress);
+  int rows_after = 0;
+  Next<TFRMUrzedySk>([&](TFRMUrzedySk& w) {
+    QTest::mouseClick(w.BtnOdtwarzanie, Qt::LeftButton);
+    rows_after = static_cast<int>(Column(w.XDBGrid1).size());
+    w.reject();
+  });
+  form->WybierzUrzadSk(Personnel.SelKodUrzad, Personnel.SelOpis);
+  SetStatForm(nullptr);
+  EXPECT_EQ(rows_after, 3);
+  EXPECT_TRUE(form->KoIzbaSkarb.Active());
+  EXPECT_TRUE(Find(FileSet::UrzadSkarb, "WARSZAWA  ", rec, 2));
+  EXPECT_EQ(rec.Str("IndeksUrzad"), "1434");
   EXPECT_EQ(Count(FileSet::UrzadSkarb), 3);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/window_registry.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
 
 namespace didur::testing {
 namespace {
@@ -195,6 +196,51 @@ TEST_F(RateSets, RefusedValuesAndAnUndoneEditWriteNothing) {
     prompts->Verify();
     EXPECT_TRUE(open);
     EXPECT_EQ(Stored("1", "2006").Buffer(), before.Buffer());
+  }
+}
+
+// Another copy of the program changes a rate of the set while the clerk
+// edits another in the grid: both stay.
+TEST_F(RateSets, AnEditInTheGridKeepsWhatAnotherStationChangedMeanwhile) {
+  RecordStation other;
+  const std::int32_t recno = RecordStation::RecnoOf(FileSet::DaneCfg, RateSetKey("ZUS-", "1", "2006"));
+  OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& w) {
+    other.Set(FileSet::DaneCfg, recno, "StRentOs", 7.0, &L::DaneCfgZus);
+    EditCell(w, "StEmerytOs", "10,5", Qt::Key_Return);
+    w.reject();
+  });
+  std::string code = "1", year = "2006", name;
+  form->WybierzDaneCfg("ZUS-", code, year, name);
+  const Record after = Stored("1", "2006");
+  EXPECT_DOUBLE_EQ(after.Real("StEmerytOs"), 10.5);
+  EXPECT_DOUBLE_EQ(after.Real("StRentOs"), 7.0);
+}
+
+// A code or year typed over that another set of the year already has is
+// refused, and nothing is written.
+TEST_F(RateSets, AnEditThatWouldDuplicateAKeyIsRefused) {
+  struct Case {
+    const char* code;
+    const char* year;
+    const char* field;
+    const char* typed;
+  };
+  for (const Case& c : {Case{"2", "2007", "Indeks", "1"}, Case{"1", "2007", "Rok", "2006"}}) {
+    SCOPED_TRACE(c.field);
+    const Record before = Stored(c.code, c.year);
+    prompts->Expect("Taki zestaw stawek już istnieje");
+    bool open = false;
+    OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& w) {
+      EditCell(w, c.field, c.typed, Qt::Key_Return);
+      open = w.isVisible();
+      w.reject();
+    });
+    std::string code = c.code, year = c.year, name;
+    form->WybierzDaneCfg("ZUS-", code, year, name);
+    prompts->Verify();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Stored(c.code, c.year).Buffer(), before.Buffer());
+    EXPECT_EQ(Count(FileSet::DaneCfg), 5);
   }
 }
 

@@ -14,7 +14,9 @@
 //   zus YYYY MM                    -> 0 | 1      the month's ZUS transfer
 //   tax YYYY MM                    -> 0 | 1      the month's tax transfer
 //
-// SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", ...).
+// SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", ...),
+// for a file of several record kinds followed by "/" and the kind's layout
+// ("DaneCfg/DaneCfgZUS"), whose fields FIELD then names.
 // Every question the transfers would ask gets its cautious answer.
 #include <cstdio>
 #include <iostream>
@@ -24,6 +26,7 @@
 
 #include "data/file_set.h"
 #include "data/globals.h"
+#include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
@@ -47,10 +50,11 @@ bool Read(const FileSetInfo& info, std::int32_t recno, Record& rec) {
   return Engine.EngineOk;
 }
 
-std::string Set(const FileSetInfo& info, std::int32_t recno, const std::string& field, const std::string& value) {
+std::string Set(const FileSetInfo& info, const RecordLayout& layout, std::int32_t recno, const std::string& field,
+                const std::string& value) {
   const FileblockHandle h = HandleOf(info.set);
-  Record rec(*info.layout);
-  const FieldRef f = info.layout->Field(field);
+  Record rec(layout);
+  const FieldRef f = layout.Field(field);
   LockWholeFileblock(h);
   if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
   int code = 0;
@@ -69,11 +73,11 @@ std::string Set(const FileSetInfo& info, std::int32_t recno, const std::string& 
   return std::to_string(code);
 }
 
-std::string Get(const FileSetInfo& info, std::int32_t recno, const std::string& field) {
-  Record rec(*info.layout);
+std::string Get(const FileSetInfo& info, const RecordLayout& layout, std::int32_t recno, const std::string& field) {
+  Record rec(layout);
   ReadDataRecord(HandleOf(info.set), recno, rec.Span(), false);
   if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
-  const FieldRef f = info.layout->Field(field);
+  const FieldRef f = layout.Field(field);
   if (f.type == SchemaType::String || f.type == SchemaType::Char) return "0 " + MazoviaToUtf8(rec.Str(f));
   std::ostringstream out;
   out << "0 " << rec.Real(f);
@@ -121,16 +125,19 @@ std::string Command(const std::string& line) {
   std::string set_name;
   std::int32_t recno = 0;
   in >> set_name >> recno;
-  const FileSetInfo* info = SetNamed(set_name);
+  const std::size_t slash = set_name.find('/');
+  const FileSetInfo* info = SetNamed(set_name.substr(0, slash));
   if (info == nullptr || !OpenFileSet(info->set)) return "unknown set";
+  const RecordLayout* layout = slash == std::string::npos ? info->layout : FindLayout(set_name.substr(slash + 1));
+  if (layout == nullptr) return "unknown layout";
   if (cmd == "delete") return Delete(*info, recno);
   std::string field;
   in >> field;
-  if (cmd == "get") return Get(*info, recno, field);
+  if (cmd == "get") return Get(*info, *layout, recno, field);
   if (cmd == "set") {
     std::string value;
     std::getline(in >> std::ws, value);
-    return Set(*info, recno, field, value);
+    return Set(*info, *layout, recno, field, value);
   }
   return "unknown";
 }

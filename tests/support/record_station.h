@@ -11,6 +11,7 @@
 
 #include "data/file_set.h"
 #include "data/open_files.h"
+#include "data/record_layout.h"
 #include "isam/engine.h"
 #include "tests/isam/station.h"
 
@@ -21,20 +22,22 @@ class RecordStation {
   explicit RecordStation(const std::string& year_switch = {})
       : station_(RECORD_STATION, year_switch.empty() ? std::vector<std::string>{} : std::vector<std::string>{year_switch}) {}
 
-  // Rewrites one field of record recno (text in UTF-8, an amount as a number).
-  void Set(FileSet set, std::int32_t recno, std::string_view field, std::string_view value) {
-    EXPECT_EQ(station_.Ask("set " + std::string(FileSetOf(set).set_name) + " " + std::to_string(recno) + " " +
-                           std::string(field) + " " + std::string(value)),
+  // Rewrites one field of record recno (text in UTF-8, an amount as a number);
+  // `kind` names the layout of a file of several record kinds.
+  void Set(FileSet set, std::int32_t recno, std::string_view field, std::string_view value,
+           const RecordLayout* kind = nullptr) {
+    EXPECT_EQ(station_.Ask("set " + SetName(set, kind) + " " + std::to_string(recno) + " " + std::string(field) + " " +
+                           std::string(value)),
               "0")
         << field;
   }
-  void Set(FileSet set, std::int32_t recno, std::string_view field, double value) {
-    Set(set, recno, field, std::to_string(value));
+  void Set(FileSet set, std::int32_t recno, std::string_view field, double value, const RecordLayout* kind = nullptr) {
+    Set(set, recno, field, std::to_string(value), kind);
   }
   // The field as that station reads it (text in UTF-8).
-  std::string Get(FileSet set, std::int32_t recno, std::string_view field) {
+  std::string Get(FileSet set, std::int32_t recno, std::string_view field, const RecordLayout* kind = nullptr) {
     const std::string answer =
-        station_.Ask("get " + std::string(FileSetOf(set).set_name) + " " + std::to_string(recno) + " " + std::string(field));
+        station_.Ask("get " + SetName(set, kind) + " " + std::to_string(recno) + " " + std::string(field));
     EXPECT_EQ(answer.substr(0, 2), "0 ") << answer;
     return answer.size() > 2 ? answer.substr(2) : std::string();
   }
@@ -61,6 +64,12 @@ class RecordStation {
   }
 
  private:
+  static std::string SetName(FileSet set, const RecordLayout* kind) {
+    std::string name(FileSetOf(set).set_name);
+    if (kind != nullptr) name += "/" + std::string(kind->Name());
+    return name;
+  }
+
   Station station_;
 };
 
