@@ -90,7 +90,7 @@ void TParamDrukListy::FormShow() {
   Emiesiac->setFocus();
 }
 
-void TParamDrukListy::Refuse(PictureField* field, const char* message) {
+void TParamDrukListy::Refuse(PictureField* field, const std::string& message) {
   CurrentPrompts().Warn(message);
   field->setFocus();
   SetModalResult(ModalResult::None);
@@ -106,6 +106,12 @@ void TParamDrukListy::BitBtn1Click() {
   const QString year = EZaRok->Text();
   if (year.size() != 4 || !std::all_of(year.begin(), year.end(), [](QChar c) { return c.isDigit(); })) {
     Refuse(EZaRok, "Podaj rok czterema cyframi.");
+    return;
+  }
+  // The payroll cards are the fiscal year's files: another year would print
+  // them under a year they are not of.
+  if (const std::string fiscal = CurrentFullYear(); year.toStdString() != fiscal) {
+    Refuse(EZaRok, "Podaj rok " + fiscal + ", rok danych programu.");
     return;
   }
   if (ESymbolListy->Text().trimmed().isEmpty()) {

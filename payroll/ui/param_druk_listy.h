@@ -3,6 +3,8 @@
 // to print. "Twórz" fills the printout's parameters, prints the list and
 // shows it in the text viewer. The fields keep what was typed from one
 // showing to the next; the year starts each showing at the fiscal year.
+#include <string>
+
 #include "platform/widgets/modal_form.h"
 
 class QGroupBox;
@@ -19,9 +21,9 @@ class TParamDrukListy : public ModalForm {
  public:
   explicit TParamDrukListy(QWidget* parent = nullptr);
 
-  // "Twórz": refuses a month not 1 to 12, a year not of four digits and an
-  // empty symbol with a message, keeping the window open; otherwise fills
-  // Payroll.ListPrint and prints.
+  // "Twórz": refuses a month not 1 to 12, a year other than the fiscal year
+  // and an empty symbol with a message, keeping the window open; otherwise
+  // fills Payroll.ListPrint and prints.
   void BitBtn1Click();
   void GatherListPrintParams();
 
@@ -41,7 +43,7 @@ class TParamDrukListy : public ModalForm {
 
  private:
   // Tells the clerk what the field lacks and keeps the window open there.
-  void Refuse(PictureField* field, const char* message);
+  void Refuse(PictureField* field, const std::string& message);
 };
 
 // Prints the payroll list of Payroll.ListPrint and shows it in the viewer.

@@ -120,6 +120,8 @@ TEST_F(ParamDrukListyTest, RefusesBadMonthYearAndSymbol) {
       {"00", "2006", "AB", "Podaj miesiąc od 1 do 12."},
       {"03", "20 6", "AB", "Podaj rok czterema cyframi."},
       {"03", "", "AB", "Podaj rok czterema cyframi."},
+      {"03", "2007", "AB", "Podaj rok 2006, rok danych programu."},
+      {"03", "1906", "AB", "Podaj rok 2006, rok danych programu."},
       {"03", "2006", "", "Podaj symbol listy."},
       {"03", "2006", "  ", "Podaj symbol listy."},
   };
