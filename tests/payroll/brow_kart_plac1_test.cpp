@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -379,6 +381,38 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"CtrlDelete_OkYes", true,
                                  {{"Delete record?", PromptAnswer::Ok}, {kAlso, PromptAnswer::Yes}}, 1, 2}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// Ctrl+Delete in the components grid: the grid's own question; Cancel keeps
+// the component, OK removes that component alone and the card stays.
+TEST_F(BrowKartPlac1Test, CtrlDeleteInTheComponentsGridRemovesOneComponentOnOk) {
+  const std::int32_t cards = RecordsInUse(HandleOf(FileSet::PlacOsob));
+  const std::int32_t components = RecordsInUse(HandleOf(FileSet::SkladPlacOsob));
+  ScriptedPrompts prompts;
+  std::vector<std::string> left;
+  std::string doomed;
+  RunModal(*browser, [&] {
+    DataGrid* lower = browser->XDBGrid2;
+    ASSERT_EQ(Rows(lower), 3);
+    lower->setFocus();
+    lower->SetCurrentRow(0);
+    doomed = Cell(lower, 0, "IndeksSkladnika");
+    for (PromptAnswer answer : {PromptAnswer::Cancel, PromptAnswer::Ok}) {
+      prompts.Expect("Delete record?", answer);
+      Press(Qt::Key_Delete, Qt::ControlModifier);
+      prompts.Verify();
+      EXPECT_EQ(Rows(lower), answer == PromptAnswer::Ok ? 2 : 3);
+    }
+    for (int row = 0; row < Rows(lower); ++row) left.push_back(Cell(lower, row, "IndeksSkladnika"));
+    EXPECT_EQ(Cell(browser->XDBGrid1, 0, "IndeksOsob"), "1");
+  });
+  EXPECT_EQ(RecordsInUse(HandleOf(FileSet::PlacOsob)), cards);
+  EXPECT_EQ(RecordsInUse(HandleOf(FileSet::SkladPlacOsob)), components - 1);
+  EXPECT_EQ(std::count(left.begin(), left.end(), doomed), 0) << doomed;
+  Windows().reset();
+  DetachFileblock(HandleOf(FileSet::PlacOsob));
+  DetachFileblock(HandleOf(FileSet::SkladPlacOsob));
+  ExpectSoundFiles();
+}
 
 // A card without components is deleted after the one question.
 TEST_F(BrowKartPlac1Test, CardWithoutComponentsAsksOnce) {
