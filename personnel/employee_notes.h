@@ -24,9 +24,10 @@ inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie i
 inline constexpr const char* kNotesIndexQuestion = "Bledny zbior Indeksowy OpisOsob. Czy go odtworzyc";
 
 // The most the record holds of the text, line ends and closing byte
-// included.
+// included: 841 characters of the clerk's, each line's end counting 2.
 inline constexpr int kNotesBytesMax = 842;
-inline constexpr const char* kNotesTooLong = "Notatki są za długie (najwyżej 842 znaki).";
+inline constexpr const char* kNotesTooLong =
+    "Notatki są za długie (najwyżej 841 znaków, koniec każdego wiersza liczy się za 2 znaki).";
 
 // The person's lines (as stored, Windows-1250); none when he has no notes.
 // Text after the last line end is not a line.

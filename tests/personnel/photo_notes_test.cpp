@@ -142,6 +142,17 @@ TEST_F(PhotoAndNotes, NotesFillAtMostTheRecordAndUnchangedNotesAreNotWritten) {
   });
   prompts->Verify();
   EXPECT_EQ(StoredNotes("NOW01").first, 842);
+  // The limit as the message tells it: one line of 839 characters and its
+  // end are 841; a character more is refused.
+  Edit("NOW02", [&](TDaneOsobowe& w) {
+    Paste(w.MemoOsob2, QString(839, QLatin1Char('x')));
+    w.BTnZapiszOpisClick();
+    prompts->Expect("Notatki są za długie (najwyżej 841 znaków, koniec każdego wiersza liczy się za 2 znaki).");
+    Paste(w.MemoOsob2, QString(840, QLatin1Char('x')));
+    w.BTnZapiszOpisClick();
+  });
+  prompts->Verify();
+  EXPECT_EQ(StoredNotes("NOW02").first, 842);
 
   // Saved without a change, the record stays as it was even when another
   // station rewrote it meanwhile.
