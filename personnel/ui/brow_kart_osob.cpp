@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -27,10 +28,12 @@
 #include "personnel/employee_store.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/personnel_query.h"
+#include "personnel/rate_sets.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/e_infor_do_umowy.h"
 #include "personnel/ui/e_swiad_pracy.h"
 #include "personnel/ui/e_umowy_pracy.h"
+#include "personnel/ui/frm_dane_cfg.h"
 #include "platform/codepages.h"
 #include "platform/grid_model.h"
 #include "platform/prompts.h"
@@ -102,7 +105,7 @@ void TBrowKartOsob::BuildForm() {
   tool("BTKluczOsob", "Zmiana klucza");
   tool("TBFiltrOsob", "Filtr");
   tool("ToolButton7", "Zestawienie/skkarpo");
-  tool("ToolButton8", "Wyjście");
+  QToolButton* exit = tool("ToolButton8", "Wyjście");
   tool("ToolButton9", "");
   ToolBar1->addSeparator();
   Button8 = new QPushButton("Query", ToolBar1);
@@ -216,6 +219,7 @@ void TBrowKartOsob::BuildForm() {
   OnClick(TBszukajOsob, [this] { TBszukajOsobClick(); });
   OnClick(ToolButton6, [this] { ToolButton6Click(); });
   OnClick(Button8, [this] { Button8Click(); });
+  BindButton(exit, ModalResult::Cancel);
 
   resize(1000, 640);
   if (const QScreen* screen = QApplication::primaryScreen())
@@ -243,11 +247,15 @@ void TBrowKartOsob::SetUpQuery() {
   query_set_up_ = true;
 }
 
+void TBrowKartOsob::FormShow() { notes_declined_ = false; }
+
 void TBrowKartOsob::FormActivate() {
   std::string& folder = Personnel.WorkFolder;
   folder = std::filesystem::absolute(".").lexically_normal().string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  OpenNotesTable(KoOsobExt);
+  // Declined, the notes stay closed for as long as the window is shown:
+  // every activation would ask again.
+  if (!notes_declined_ && !OpenNotesTable(KoOsobExt)) notes_declined_ = true;
   SetUpQuery();
   if (!QuOsoba.Active()) {
     QuOsoba.Open();
@@ -258,6 +266,9 @@ void TBrowKartOsob::FormActivate() {
   if (!dm.KoKartPod.Active()) dm.KoKartPod.Open();
   for (bool (*open)() : {OpenDaneCfg, OpenBazaOsob, OpenUrzadSkarb, OpenBazaUmowy, OpenBazaSwiadPracy, OpenBazaKody})
     if (!open()) return;
+  // The editor's rate-set picker and its labels read the picker's table,
+  // which the browsers prepare.
+  if (TFrmDaneCfg* picker = FrmDaneCfg()) AttachDaneCfgTable(picker->KoDaneCfg);
 }
 
 void TBrowKartOsob::QuOsobaAfterScroll() {
@@ -285,9 +296,11 @@ void TBrowKartOsob::QuOsobaAfterScroll() {
 
 void TBrowKartOsob::ShowPhoto(const std::string& stored_index) {
   const auto path = stored_index.empty() ? std::nullopt : PhotoPath(stored_index);
-  QPixmap picture;
+  // Read past the pixmap cache, whose key is blind to a photo replaced
+  // within the same second.
+  QImage picture;
   if (path && QFileInfo::exists(*path) && picture.load(*path)) {
-    Image1->setPixmap(picture);
+    Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->setVisible(true);
   } else {
     Image1->clear();
@@ -306,7 +319,14 @@ void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
   QuOsoba.Close();
   QuOsoba.Open();
   QuOsoba.Locate("Indeksosob", stored_index, {});
+  ShowCurrentRow();
+}
+
+void TBrowKartOsob::ShowCurrentRow() {
   DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
+  DBGrid1->scrollTo(DBGrid1->currentIndex());
+  // The photo and notes may have been saved by the editor meanwhile.
+  QuOsobaAfterScroll();
 }
 
 void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
@@ -318,9 +338,13 @@ void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
   ToWorkingCopies(as_read, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec);
   const std::string stored_index = as_read.osoba.Str("IndeksOsob");
   const std::string names = ShownUtf8(stored_index + "   " + as_read.osoba.Str("Imie1") + as_read.osoba.Str("NazwaOsob"));
-  if (!editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit))
+  const bool ok =
+      editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit);
+  if (!ok || !CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) {
+    // The photo and notes are stored by their own buttons, kept or not.
+    QuOsobaAfterScroll();
     return;
-  if (!CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) return;
+  }
   const std::string edited = StoredIndexOf(Personnel.OsobaRec);
   if (PersonKey(edited) != PersonKey(stored_index)) {
     // The editor keeps the index; a changed one is stored nowhere.

@@ -82,12 +82,15 @@ class TBrowKartOsob : public ModalForm {
 
  protected:
   void BuildForm() override;
+  void FormShow() override;
   void FormActivate() override;
 
  private:
   void SetUpQuery();
   // Opens the query again and makes the employee's row current.
   void ReopenOn(const std::string& stored_index);
+  // Makes the query's current row the grid's, in view, with its panel.
+  void ShowCurrentRow();
   // Edits the employee as read, asks, stores what the clerk changed; the
   // query then shows him.
   void EditAndStore(const StoredEmployee& as_read);
@@ -97,6 +100,7 @@ class TBrowKartOsob : public ModalForm {
   Record CurrentRow() const;
 
   bool query_set_up_ = false;
+  bool notes_declined_ = false;
   std::unique_ptr<DataSetGridModel> model_;
   std::unique_ptr<TQueryBuilderDialog> builder_;
 };

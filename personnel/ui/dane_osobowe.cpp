@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -432,9 +433,11 @@ void TDaneOsobowe::LoadPhoto() {
   PhotoChanged = false;
   picture_file_.clear();
   const std::optional<QString> path = PhotoPath(Personnel.EditedIndeksOsob);
-  QPixmap picture;
+  // Read past the pixmap cache, whose key is blind to a photo replaced
+  // within the same second.
+  QImage picture;
   const bool shown = path && QFileInfo::exists(*path) && picture.load(*path);
-  Image1->setPixmap(picture);
+  Image1->setPixmap(QPixmap::fromImage(picture));
   Image1->setVisible(shown);
   BTnCzytaj->setText(shown ? U("Zmień zdjęcie") : U("Wczytaj zdjęcie "));
 }

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "data/data_module.h"
 #include "data/file_set.h"
@@ -21,6 +22,7 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
+#include "personnel/employee_notes.h"
 #include "personnel/employee_store.h"
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
@@ -343,6 +345,93 @@ TEST_F(EmployeeBrowser, ANewEmployeeWithNothingTypedIsRefusedAndNothingStored) {
   prompts->Verify();
   EXPECT_TRUE(open);
   for (FileSet set : {FileSet::BazaOsob, FileSet::ZusOsob, FileSet::KartPod}) EXPECT_EQ(Count(set), 50);
+}
+
+TEST_F(EmployeeBrowser, AfterZapiszThePanelShowsWhatWasSavedAndTheRowIsInView) {
+  // The first person's notes and photo replaced in his editor.
+  QImage red(130, 170, QImage::Format_Indexed8);
+  red.setColorCount(256);
+  for (int i = 0; i < 256; ++i) red.setColor(i, qRgb(i, 0, 0));
+  red.fill(200);
+  ASSERT_TRUE(red.save("red.bmp", "BMP"));
+  Windows().Get<TDaneOsobowe>("DaneOsobowe")->OpenPictureDialog1 = [] { return QStringLiteral("red.bmp"); };
+  prompts->ExpectYes("Czy zmienić dane pracownika  " + persons[0].index + "   " + persons[0].first + persons[0].name);
+  QString notes, cancelled_notes;
+  QRgb photo = 0;
+  bool added_in_view = false;
+  QString added_panel;
+  InBrowser([&](TBrowKartOsob& w) {
+    w.QuOsoba.First();
+    OnNextModal<TDaneOsobowe>([](TDaneOsobowe& e) {
+      e.DaneOdsobowe->setCurrentWidget(e.findChild<QWidget*>("TDDodatkowe"));
+      e.MemoOsob2->selectAll();
+      e.MemoOsob2->insertPlainText("Nowe");
+      QTest::mouseClick(e.BTnZapiszOpis, Qt::LeftButton);
+      QTest::mouseClick(e.BTnCzytaj, Qt::LeftButton);
+      QTest::mouseClick(e.BTnZapisz, Qt::LeftButton);
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    });
+    w.DBGrid1DblClick();
+    notes = w.MemoOsob->toPlainText();
+    photo = w.Image1->pixmap().toImage().pixel(10, 10);
+    // Saved by its button, the notes show also when the editor is cancelled.
+    OnNextModal<TDaneOsobowe>([](TDaneOsobowe& e) {
+      e.DaneOdsobowe->setCurrentWidget(e.findChild<QWidget*>("TDDodatkowe"));
+      e.MemoOsob2->selectAll();
+      e.MemoOsob2->insertPlainText("Jeszcze nowsze");
+      QTest::mouseClick(e.BTnZapiszOpis, Qt::LeftButton);
+      QTest::mouseClick(e.BitBtn2, Qt::LeftButton);
+    });
+    w.DBGrid1DblClick();
+    cancelled_notes = w.MemoOsob->toPlainText();
+    // A new employee, last of the fifty-one: his row current and in view.
+    NextEditorSaves("ZZZ9", "Żurek");
+    w.TBAddOsobClick();
+    const QModelIndex current = w.DBGrid1->currentIndex();
+    added_in_view = current.isValid() && w.DBGrid1->viewport()->rect().contains(w.DBGrid1->visualRect(current));
+    added_panel = w.LPIndeksOsob->text();
+  });
+  prompts->Verify();
+  EXPECT_EQ(notes, "Nowe");
+  EXPECT_EQ(cancelled_notes, "Jeszcze nowsze");
+  EXPECT_EQ(photo, qRgb(200, 0, 0));
+  EXPECT_TRUE(added_in_view);
+  EXPECT_EQ(added_panel, "ZZZ9");
+}
+
+TEST_F(EmployeeBrowser, WyjscieClosesTheBrowser) {
+  bool closed = false;
+  InBrowser([&](TBrowKartOsob& w) {
+    QTest::mouseClick(w.findChild<QToolButton*>("ToolButton8"), Qt::LeftButton);
+    closed = !w.isVisible();
+  });
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(EmployeeBrowser, AfterNoToTheNotesQuestionTheBrowserWorksWithoutNotesWhileShown) {
+  for (const char* ext : {"DAT", "IX"})
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(NameWithExtension("OpisOsob", ext))));
+  prompts->ExpectNo(kNotesCreateQuestion);
+  bool edited = false;
+  InBrowser([&](TBrowKartOsob& w) {
+    // Activated again after the editor: not asked again, and the editor opens.
+    for (int i = 0; i < 2; ++i) {
+      OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+        edited = true;
+        e.reject();
+      });
+      w.DBGrid1DblClick();
+      w.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    EXPECT_EQ(w.MemoOsob->toPlainText(), "");
+  });
+  prompts->Verify();
+  EXPECT_TRUE(edited);
+  // Shown again, the browser asks again.
+  prompts->ExpectNo(kNotesCreateQuestion);
+  InBrowser([](TBrowKartOsob&) {});
+  prompts->Verify();
 }
 
 TEST_F(EmployeeBrowser, AnEmployeeDeletedMeanwhileIsNotWritten) {

@@ -5,6 +5,7 @@
 #include "isam/engine_internal.h"
 #include "tests/personnel/dictionary_fixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +19,8 @@
 #include "personnel/employee_store.h"
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
+#include "personnel/ui/frm_dane_cfg.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "tests/fixtures/shared_data_set.h"
@@ -213,6 +216,55 @@ TEST_F(EmployeeSaves, DeletingAnEmployeeWithoutAZusCardTakesHisRecordAndTaxCardO
   EXPECT_EQ(Count(FileSet::BazaOsob), people - 1);
   EXPECT_EQ(Count(FileSet::ZusOsob), zus_cards);
   EXPECT_EQ(Count(FileSet::KartPod), tax_cards - 1);
+}
+
+// However the program was started, the employee browser prepares the
+// rate-set picker's table: the picker lists the sets, the labels name them
+// and "Zapisz" refuses a set that is not there.
+class EmployeeRateSets : public EmployeeSaves {};
+
+TEST_F(EmployeeRateSets, PickerLabelsAndCheckWorkWithNoOtherBrowserOpenedFirst) {
+  ASSERT_EQ(Tax().Str("NaliczacZus"), "1");
+  QString label;
+  int sets = 0;
+  bool refused = false;
+  prompts->Expect("Nie ma takiego kodu: Podstawowa stawka naliczania Zus");
+  ASSERT_TRUE(browser->QuOsoba.Locate("Indeksosob", index, {}));
+  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+    label = e.findChild<QLabel*>("LOpisStZusPodstawy")->text();
+    OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& d) {
+      sets = d.XDBGrid1->model()->rowCount();
+      d.reject();
+    });
+    QTest::mouseClick(e.findChild<QPushButton*>("ABTNNaliczzus"), Qt::LeftButton);
+    Type(Field(e, "ENaliczZus"), "9");
+    QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    refused = e.isVisible();
+  });
+  browser->DBGrid1DblClick();
+  prompts->Verify();
+  EXPECT_EQ(label, "Pracownik");
+  EXPECT_GT(sets, 0);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Tax().Str("NaliczacZus"), "1");
+}
+
+// The pay rates' labels are the data set's payroll components, and a
+// refusal names a rate as its label does.
+class EmployeePayRates : public EmployeeSaves {};
+
+TEST_F(EmployeePayRates, ANegativeRateIsRefusedUnderItsLabel) {
+  QString label;
+  prompts->Expect("Kwota nie może być ujemna: Stawka akordowa II");
+  ASSERT_TRUE(browser->QuOsoba.Locate("Indeksosob", index, {}));
+  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& e) {
+    label = e.findChild<QLabel*>("PI3")->text();
+    Type(Field(e, "EPLacStAkord2"), "-1");
+    QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+  });
+  browser->DBGrid1DblClick();
+  prompts->Verify();
+  EXPECT_EQ(label, "Stawka akordowa II");
 }
 
 // Every employee of the data set, opened and saved with nothing changed,
