@@ -173,29 +173,6 @@ void RecordMerge::Decide(std::span<const std::uint8_t> stored, const std::vector
   }
 }
 
-void RowAsRead(const TDataSet& row, const RecordView& rec) {
-  for (int i = 0; i < rec.Layout().FieldCount(); ++i) {
-    const FieldRef f = rec.Layout().At(i);
-    const TField& field = row.FieldByName(std::string(f.name));
-    switch (f.type) {
-      case SchemaType::String:
-      case SchemaType::Char: rec.SetStr(f, field.AsString().substr(0, f.size)); break;
-      case SchemaType::Real:
-      case SchemaType::Double:
-      case SchemaType::DateTime:
-      case SchemaType::Currency: rec.SetReal(f, field.AsFloat()); break;
-      case SchemaType::Byte:
-      case SchemaType::Boolean:
-      case SchemaType::Word:
-      case SchemaType::SmallInt:
-      case SchemaType::LongInt: rec.SetInt(f, field.AsInteger()); break;
-      // What no field reads by value (a blob) stays as the caller left it,
-      // the same in both copies, so it never counts as changed.
-      default: break;
-    }
-  }
-}
-
 std::string ConflictQuestion(const std::vector<FieldRef>& fields, const FieldCaption& caption) {
   std::string names;
   for (const FieldRef& f : fields) {

@@ -27,7 +27,6 @@
 namespace didur {
 
 class TBtTable;
-class TDataSet;
 
 // The two values of the field are the same (see above).
 bool SameFieldValue(const FieldRef& field, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
@@ -76,10 +75,6 @@ class RecordMerge {
   std::vector<bool> changed_;
   std::vector<Answer> answers_;
 };
-
-// The current row of a table, every field of rec's layout by value (texts as
-// stored): the copy as read that a window keeps for its merge.
-void RowAsRead(const TDataSet& row, const RecordView& rec);
 
 // The caption of a field as the window shows it, for the conflict question.
 using FieldCaption = std::function<std::string(std::string_view field)>;

@@ -3,6 +3,7 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
+#include "data/row_fields.h"
 #include "data/schema_files.h"
 #include "data/text_utils.h"
 #include "isam/engine_status.h"
@@ -75,7 +76,7 @@ struct Corrected {
 bool SaveCorrection(TBtTable& table, const RecordLayout& layout, const std::string& key,
                     std::initializer_list<Corrected> fields, const FieldCaption& caption) {
   Record as_read(layout);
-  RowAsRead(table, as_read);
+  ReadRowFields(table, as_read);
   Record shown = as_read, left = as_read, edited = as_read;
   for (const Corrected& c : fields) {
     shown.SetStr(c.name, MazoviaToWin1250(as_read.Str(c.name)));

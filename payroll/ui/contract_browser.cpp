@@ -8,6 +8,7 @@
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "isam/dataset/bt_error.h"
 #include "isam/engine.h"
@@ -196,7 +197,7 @@ void ContractBrowser::EditCurrentContract() {
   RowToContract(table, contract_);
   const Record shown = contract_;
   Record as_read(contract_.Layout());
-  RowAsRead(table, as_read);
+  ReadRowFields(table, as_read);
   // The row the clerk chose, whatever other contracts share its key.
   const TBookmark chosen = table.GetBookmark();
   Data.NewRecordMode = false;

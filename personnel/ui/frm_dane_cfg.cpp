@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "data/layouts.h"
 #include "data/record_merge.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "personnel/personnel_globals.h"
@@ -101,7 +102,7 @@ class RateSetGridModel : public DataSetGridModel {
   bool SaveRateSetValue(const std::string& field, const std::string& text) {
     auto& table = static_cast<TBtTable&>(*DataSet());
     Record as_read(layouts::DaneCfgZus);
-    RowAsRead(table, as_read);
+    ReadRowFields(table, as_read);
     Record shown = as_read, edited = as_read;
     const FieldRef f = as_read.Layout().Field(field);
     if (f.type == SchemaType::Real) {
