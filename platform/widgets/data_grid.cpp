@@ -4,8 +4,11 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <functional>
 
 #include "platform/codepages.h"
 #include "platform/fields.h"
@@ -30,7 +33,12 @@ class GridColumnsModel : public QIdentityProxyModel {
       emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
 
+  // Whether a row is marked, for the tick in the vertical header.
+  std::function<bool(int)> marked;
+
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o == Qt::Vertical && role == Qt::DisplayRole)
+      return marked && marked(section) ? QStringLiteral("✓") : QString();
     if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < static_cast<int>(looks_.size()) && !looks_[section].title.isEmpty())
       return looks_[section].title;
@@ -96,7 +104,12 @@ class GridHeader : public QHeaderView {
 // which record a key will act on.
 class CurrentCellDelegate : public QStyledItemDelegate {
  public:
-  explicit CurrentCellDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+  explicit CurrentCellDelegate(DataGrid* view) : QStyledItemDelegate(view), view_(view) {}
+
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (view_->IsMarked(index.row())) option->backgroundBrush = kMarkTint;
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyledItemDelegate::paint(painter, option, index);
@@ -111,8 +124,10 @@ class CurrentCellDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
+  static inline const QColor kMarkTint{255, 236, 170};
+
  private:
-  QAbstractItemView* view_;
+  DataGrid* view_;
 };
 
 DataGrid::DataGrid(const QString& objectName, QWidget* parent)
@@ -323,6 +338,61 @@ void DataGrid::SetCurrentRow(int row) {
       break;
     }
   setCurrentIndex(model()->index(row, column));
+}
+
+void DataGrid::SetMarking(bool on) {
+  marking_ = on;
+  columns_model_->marked = [this](int row) { return IsMarked(row); };
+  // The ticks stand in a narrow column of their own before the first one.
+  verticalHeader()->setVisible(on);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("✓")) + 12);
+  verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+}
+
+bool DataGrid::IsMarked(int row) const {
+  for (const QPersistentModelIndex& m : marks_)
+    if (m.isValid() && m.row() == row) return true;
+  return false;
+}
+
+std::vector<int> DataGrid::MarkedRows() const {
+  std::vector<int> rows;
+  for (const QPersistentModelIndex& m : marks_)
+    if (m.isValid()) rows.push_back(m.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void DataGrid::ClearMarks() {
+  marks_.clear();
+  viewport()->update();
+  verticalHeader()->viewport()->update();
+}
+
+void DataGrid::Mark(int row, bool on) {
+  marks_.removeIf([row](const QPersistentModelIndex& m) { return !m.isValid() || m.row() == row; });
+  if (on) marks_.append(QPersistentModelIndex(model()->index(row, 0)));
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* e) {
+  const auto mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+  const QModelIndex at = indexAt(e->position().toPoint());
+  if (!marking_ || e->button() != Qt::LeftButton || !mods || !at.isValid()) {
+    QTableView::mousePressEvent(e);
+    return;
+  }
+  const int row = at.row();
+  if (mods & Qt::ShiftModifier) {
+    const int from = std::max(CurrentRow(), 0);
+    for (int r = std::min(from, row); r <= std::max(from, row); ++r) Mark(r, true);
+  } else {
+    Mark(row, !IsMarked(row));
+  }
+  SetCurrentRow(row);
+  viewport()->update();
+  verticalHeader()->viewport()->update();
+  e->accept();
 }
 
 void DataGrid::DeleteCurrentRow() {

@@ -9,6 +9,8 @@
 // (with or without Ctrl) go to the first and the true last row. Over a model
 // with a cursor (GridCursor) the current row and the cursor move together. Handlers
 // connected to the grid's signals run guarded (error_report.h).
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -71,6 +73,15 @@ class DataGrid : public QTableView {
   int CurrentRow() const;
   void SetCurrentRow(int row);
 
+  // Marking rows (off by default): Ctrl+click marks or unmarks a row,
+  // Shift+click marks the rows from the current one to this one; a marked
+  // row shows a tick before its first column and a tint. Marks follow
+  // their rows; rows read again (a model reset) lose them.
+  void SetMarking(bool on);
+  bool IsMarked(int row) const;
+  std::vector<int> MarkedRows() const;  // in the grid's order
+  void ClearMarks();
+
  signals:
   void titleClicked(int column, const QString& field);
   void orderChanged();
@@ -82,6 +93,7 @@ class DataGrid : public QTableView {
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* e) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
 
  private:
@@ -100,6 +112,9 @@ class DataGrid : public QTableView {
   bool title_sorting_ = false;
   bool delete_allowed_ = true;
   bool following_cursor_ = false;
+  bool marking_ = false;
+  QList<QPersistentModelIndex> marks_;
+  void Mark(int row, bool on);
   GridCursor* Cursor() const;
   GridCursor* cursor_ = nullptr;
   QPointer<QAbstractItemModel> cursor_model_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -374,6 +375,61 @@ TEST(DataGrid, TheCurrentRowAndCellShowWhileAnotherControlHasTheFocus) {
       b.close();
     });
   }
+}
+
+// Ctrl+click marks and unmarks a row, Shift+click marks the rows from the
+// current one; ticks and a tint show the marks; a plain click keeps them;
+// they follow their rows and go when cleared or when the rows are read
+// again. Off, Ctrl+click marks nothing.
+TEST(DataGrid, MarkingRows) {
+  Browser b;
+  for (const char* name : {"Wiśniewski", "Wójcik", "Kamiński"}) b.model.AddRow("X", name, 1, "Łódź");
+  DataGrid* grid = b.grid;
+  auto click = [&](int row, Qt::KeyboardModifiers mods) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, grid->visualRect(grid->model()->index(row, 0)).center());
+  };
+  auto tick = [&](int row) { return grid->model()->headerData(row, Qt::Vertical).toString(); };
+  testing::RunModal(b, [&] {
+    click(1, Qt::ControlModifier);
+    EXPECT_TRUE(grid->MarkedRows().empty());
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+
+    grid->SetMarking(true);
+    click(1, Qt::ControlModifier);
+    click(4, Qt::ShiftModifier);
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(grid->MarkedRows(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    click(5, Qt::NoModifier);
+    EXPECT_EQ(grid->MarkedRows(), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(grid->CurrentRow(), 5);
+    EXPECT_TRUE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(tick(3), QStringLiteral("✓"));
+    EXPECT_EQ(tick(2), QString());
+
+    QApplication::processEvents();
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    b.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_marked.png");
+    const QImage image = grid->viewport()->grab().toImage();
+    auto corner = [&](int row) {
+      const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+      return image.pixelColor(cell.left() + 2, cell.top() + 2);
+    };
+    EXPECT_NE(corner(3), corner(2));
+    EXPECT_EQ(corner(3), corner(4));
+
+    // A Shift+click runs from the current row, here upwards.
+    click(0, Qt::ShiftModifier);
+    EXPECT_EQ(grid->MarkedRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    b.model.removeRow(1);
+    EXPECT_EQ(grid->MarkedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+    grid->ClearMarks();
+    EXPECT_TRUE(grid->MarkedRows().empty());
+    click(2, Qt::ControlModifier);
+    b.model.setRowCount(0);
+    EXPECT_TRUE(grid->MarkedRows().empty());
+    b.close();
+  });
 }
 
 TEST(HeaderBar, SectionsAndFunctionKeysRunTheSameActions) {
