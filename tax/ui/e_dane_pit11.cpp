@@ -230,7 +230,7 @@ bool TEDanePit11::GatherPit11() {
   TParametryPIT11* p = ParametryPIT11();
   if (p && p->EditFirst()) return ShowModal() == ModalResult::Ok;
   StorePit11Form();
-  if (p) PrintPit11(p->Version15(), p->Preview(), p->Count(), this);
+  if (p) PrintPit11(p->Version15(), p->Preview(), p->Count(), this, false);
   return true;
 }
 
@@ -305,8 +305,15 @@ void TEDanePit11::StorePit11Form() {
 }
 
 void TEDanePit11::BitBtn1Click() {
+  // The printed period is the one summed: never a half-typed date.
+  if (!ValidPit11Period(EDataod->Text(), EDataDo->Text())) {
+    CurrentPrompts().Warn("Niepoprawny okres przychodów");
+    SetModalResult(ModalResult::None);
+    EDataod->setFocus();
+    return;
+  }
   StorePit11Form();
-  if (TParametryPIT11* p = ParametryPIT11()) PrintPit11(p->Version15(), p->Preview(), p->Count(), this);
+  if (TParametryPIT11* p = ParametryPIT11()) PrintPit11(p->Version15(), p->Preview(), p->Count(), this, true);
 }
 
 }  // namespace didur

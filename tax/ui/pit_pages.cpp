@@ -1,5 +1,7 @@
 #include "tax/ui/pit_pages.h"
 
+#include <algorithm>
+
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/layouts.h"
@@ -251,15 +253,18 @@ void FillPurpose(PrintPage& page, bool correction, const QString& submitted, con
   page.Check(corrected).checked = correction;
 }
 
+void PrintPitPrintout(Printout& out, bool preview, int count, QWidget* parent) {
+  if (preview)
+    ShowPreview(out, std::max(count, 1), parent);
+  else if (count >= 1)
+    PrintWithDialog(out, count, parent);
+}
+
 void PrintPitPages(std::initializer_list<TQRPitPage*> pages, const QString& title, bool preview, int count,
                    QWidget* parent) {
-  if (count < 1) return;
   Printout out(title);
   for (TQRPitPage* p : pages) out.Add(p->Page(), [p](PrintPage& page) { p->QuickRepBeforePrint(page); });
-  if (preview)
-    ShowPreview(out, count, parent);
-  else
-    PrintWithDialog(out, count, parent);
+  PrintPitPrintout(out, preview, count, parent);
 }
 
 QString PageAmount(const char* picture, double value) { return ToQString(FormatAmount(picture, value)); }

@@ -127,11 +127,13 @@ class TQRPitPage {
   bool designed_ = false;
 };
 
-// One document of the pages in order: previewed once (its "Drukuj" makes
-// count copies), or printed in count copies after the print dialog.
-// Nothing for a count below 1.
+// One document of the pages in order: previewed once whatever the count
+// (its "Drukuj" makes count copies, at least one), or printed in count
+// copies after the print dialog, nothing for a count below 1.
 void PrintPitPages(std::initializer_list<TQRPitPage*> pages, const QString& title, bool preview, int count,
                    QWidget* parent);
+// The same for a printout made by the caller.
+void PrintPitPrintout(Printout& out, bool preview, int count, QWidget* parent);
 
 // An amount of a form's box, written with its picture.
 QString PageAmount(const char* picture, double value);

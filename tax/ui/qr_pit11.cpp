@@ -214,14 +214,26 @@ void TQRPit11Page2::QuickRepBeforePrint(PrintPage& page) {
   page.Label(QStringLiteral("ENazwisko")).text = params ? params->PayerLastName() : QString();
 }
 
-void PrintPit11(bool version15, bool preview, int count, QWidget* parent) {
+namespace {
+
+struct Pit11Pages {
+  TQRPit11Page1* p1;
+  TQRPit11Page2* p2;
+};
+
+Pit11Pages PagesOf(bool version15) {
   WindowRegistry& w = Windows();
-  TQRPitPage* p1 = version15 ? static_cast<TQRPitPage*>(w.Get<TQRPit11_1>("QRPit11_1"))
-                             : static_cast<TQRPitPage*>(w.Get<TQRPit11_1w16>("QRPit11_1w16"));
-  TQRPitPage* p2 = version15 ? static_cast<TQRPitPage*>(w.Get<TQRPit11_2>("QRPit11_2"))
-                             : static_cast<TQRPitPage*>(w.Get<TQRPit11_2w16>("QRPit11_2w16"));
-  if (!p1 || !p2) return;
-  PrintPitPages({p1, p2}, QStringLiteral("PIT-11"), preview, count, parent);
+  if (version15) return {w.Get<TQRPit11_1>("QRPit11_1"), w.Get<TQRPit11_2>("QRPit11_2")};
+  return {w.Get<TQRPit11_1w16>("QRPit11_1w16"), w.Get<TQRPit11_2w16>("QRPit11_2w16")};
+}
+
+}  // namespace
+
+void PrintPit11(bool version15, bool preview, int count, QWidget* parent, bool from_data_window) {
+  if (count < 1 && !(preview && version15 && from_data_window)) return;
+  const Pit11Pages pages = PagesOf(version15);
+  if (!pages.p1 || !pages.p2) return;
+  PrintPitPages({pages.p1, pages.p2}, QStringLiteral("PIT-11"), preview, count, parent);
 }
 
 }  // namespace didur

@@ -49,7 +49,8 @@ class TQRPit11_2w16 : public TQRPit11Page2 {
 };
 
 // The pages of the version, page 1 first, previewed or printed in count
-// copies.
-void PrintPit11(bool version15, bool preview, int count, QWidget* parent);
+// copies; nothing for a count below 1, except that the version-15 preview
+// from the data window shows once whatever the count.
+void PrintPit11(bool version15, bool preview, int count, QWidget* parent, bool from_data_window);
 
 }  // namespace didur

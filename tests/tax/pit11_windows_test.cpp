@@ -286,6 +286,72 @@ TEST_F(Pit11Windows, Refusals) {
   EXPECT_FALSE(params->isVisible());
 }
 
+// The data window's "Twórz" refuses a period that is no month range, as
+// the parameter window does, and prints once it is one.
+TEST_F(Pit11Windows, DataWindowRefusesAHalfTypedPeriod) {
+  AddPerson({"HALF", "99-01-04", "", "", "1234563218", "85071512345", "85-07-15"});
+  SetCard("HALF");
+  PdfDialogs dialogs("half.pdf");
+  Make([&] { params->EEditDanePit11->setChecked(true); },
+       [&](TEDanePit11& w) {
+         for (const char* from : {"2006-05-  ", "2006-13-01", "2007-01-01"}) {
+           SCOPED_TRACE(from);
+           w.EDataod->SetText(QString::fromLatin1(from));
+           prompts->Expect("Niepoprawny okres przychodów");
+           QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+           prompts->Verify();
+           EXPECT_TRUE(w.isVisible());
+           EXPECT_EQ(dialogs.printer_asks, 0);
+         }
+         w.EDataod->SetText(QStringLiteral("2006-05-01"));
+         QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+         EXPECT_FALSE(w.isVisible());
+       });
+  EXPECT_EQ(dialogs.printer_asks, 1);
+  EXPECT_EQ(Tax.Pit11.Str("OkresOd"), "01-05");
+  EXPECT_DOUBLE_EQ(Tax.Pit11.Real("E39"), Months(5, 12, 10));
+}
+
+// A count of 0: the version-15 preview from the data window shows once;
+// every other PIT-11 preview and print does nothing.
+TEST_F(Pit11Windows, CountOfZero) {
+  AddPerson({"ZERO", "99-01-04", "", "", "1234563218", "85071512345", "85-07-15"});
+  struct Case {
+    bool version15, data_window, preview;
+    int shown;
+  };
+  const Case cases[] = {{true, true, true, 1},   {false, true, true, 0}, {true, false, true, 0},
+                        {false, false, true, 0}, {true, true, false, 0}, {true, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.version15 << c.data_window << c.preview);
+    SetCard("ZERO");
+    PdfDialogs dialogs("zero.pdf");
+    // Closes and counts the previews that open.
+    int previews = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* preview = qobject_cast<PreviewForm*>(QApplication::activeModalWidget())) {
+        ++previews;
+        EXPECT_EQ(preview->PageCount(), 2);
+        preview->reject();
+      }
+    });
+    watch.start(10);
+    Make(
+        [&] {
+          params->EEditDanePit11->setChecked(c.data_window);
+          params->Ewersja15->setChecked(c.version15);
+          params->Ewersja16->setChecked(!c.version15);
+          params->EpodgladPit->setChecked(c.preview);
+          params->EWydrukPit->setChecked(!c.preview);
+          params->Edrukstron->SetValue(0);
+        },
+        [&](TEDanePit11& w) { QTest::mouseClick(w.BitBtn1, Qt::LeftButton); });
+    EXPECT_EQ(previews, c.shown);
+    EXPECT_EQ(dialogs.printer_asks, 0);
+  }
+}
+
 std::string FormatAmountText(double v) {
   std::string s = FormatAmount("###,###.##", v);
   s.erase(0, s.find_first_not_of(' '));

@@ -307,5 +307,35 @@ TEST_F(Pit40Windows, Screenshots) {
   }
 }
 
+// A count of 0 previews each page once and prints nothing, in both
+// versions.
+TEST_F(Pit40Windows, CountOfZero) {
+  AddPerson("P5", "Lis");
+  for (bool v15 : {true, false})
+    for (bool preview : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << v15 << preview);
+      Version(v15);
+      prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+      if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+      if (!v15) prompts->ExpectNo("Czy zapisać pit40 ");
+      PdfDialogs dialogs("pit40_zero.pdf");
+      int previews = 0;
+      Make<TEDanePit40Form>("P5", [&](TEDanePit40Form& w) {
+        params->Edrukstron->SetValue(0);
+        params->EpodgladPit->setChecked(preview);
+        params->EWydrukPit->setChecked(!preview);
+        if (preview)
+          OnNextModal<PreviewForm>([&](PreviewForm& p) {
+            ++previews;
+            EXPECT_EQ(p.PageCount(), 3);
+          });
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+      });
+      prompts->Verify();
+      EXPECT_EQ(previews, preview ? 1 : 0);
+      EXPECT_EQ(dialogs.printer_asks, 0);
+    }
+}
+
 }  // namespace
 }  // namespace didur::testing
