@@ -5,10 +5,14 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "data/layouts.h"
 #include "data/record_layout.h"
 
 namespace didur {
+
+class RebuildProgressView;
 
 namespace layouts {
 namespace detail {
@@ -81,6 +85,63 @@ struct Pit11ParamBlock {
 // with what was added so far.
 void SumKartPodPit11(std::string_view index, std::string_view month_from, std::string_view month_to,
                      Pit11Rec& rec);
+
+// "dd-mm" of a "yyyy-mm-dd" text, empty for a shorter one; the month "mm"
+// of a "dd-mm" text.
+std::string DayMonthOf(std::string_view ymd);
+std::string MonthOfDayMonth(std::string_view day_month);
+
+// The data window's cost choice: its items give the form's codes "1",
+// "3", "2" and "4"; a card's OdliczKosztWl "1".."4" chooses item 0..3 and
+// any other value none (-1).
+inline constexpr std::array<const char*, 4> kPit11CostCodes = {"1", "3", "2", "4"};
+int Pit11CostItem(std::string_view card_cost);
+
+// The period a PIT-11 is summed over ("dd-mm"): 1 January, or the hire date
+// within the fiscal year yy, to 31 December, or for a person dismissed
+// within it the day and month of period_to. shown_from is the period start
+// the data window shows: "20" + the hire date for a person hired within the
+// year, else period_from.
+struct Pit11Start {
+  std::string okres_od, okres_do, shown_from;
+};
+Pit11Start StartPit11Period(const Record& person, std::string_view yy, const std::string& period_from,
+                            const std::string& period_to);
+// The period printed, from the period fields ("yyyy-mm-dd"): the hire date
+// when it lies within the year after from; the dismissal date when it lies
+// within the year before a period end of 31 December; else from and to.
+void SetPrintedPit11Period(const Record& person, std::string_view yy, const std::string& from,
+                           const std::string& to, const Pit11Rec& rec);
+// E81 and E82: the social and the health contributions of the twelve rows.
+void SumPit11Contributions(const Pit11Rec& rec);
+
+// One PIT-11 with what its pages print of the person and the tax office.
+struct Pit11Made {
+  Pit11Rec pit;
+  Record person{layouts::Osoby};
+  Record office{layouts::UrzadSka};
+};
+// The PIT-11 of a tax card as the parameter window makes it without the
+// data window: summed over the period of params, the totals added, the
+// period and cost code the form prints. False when the person has no
+// personnel record. The person and the office are left in Records.CurOsoba
+// and Records.CurUrzadSk as well.
+bool MakePit11(const Record& card, const Pit11ParamBlock& params, Pit11Made& made);
+
+// The texts of what a PIT page warns about in Records.CurOsoba (NIP, birth
+// date, PESEL, in the order the page fills them) and in the payer record.
+std::vector<std::string> MissingPersonData();
+bool PayerNipMissing();
+
+// Every tax card of the fiscal year in the order of index key_nr.
+std::vector<Record> ReadKartPodCards(int key_nr);
+
+// The PIT-11s of several cards, summed one after another while progress
+// shows which; "Anuluj" there stops them (false). A person without a
+// personnel record gets no PIT-11. missing lists, person by person, what
+// their pages would warn about, naming each ("000003 Nowak Anna: ...").
+bool MakePit11s(const std::vector<Record>& cards, const Pit11ParamBlock& params, RebuildProgressView& progress,
+                std::vector<Pit11Made>& made, std::vector<std::string>& missing);
 
 // "yy-mm-dd" to "yyyy-mm-dd": "20" before a year below "20", else "19".
 std::string ExpandYear(std::string_view date);

@@ -133,6 +133,7 @@ void TBrowKartPod::BuildForm() {
   XDBGrid1->setModel(cards_model_.get());
   XDBGrid1->SetColumns(Columns(kCardColumns));
   XDBGrid1->SetDeleteAllowed(false);
+  XDBGrid1->SetMarking(true);
   XDBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(XDBGrid1, 3);
 
@@ -191,6 +192,8 @@ void TBrowKartPod::BuildForm() {
 }
 
 void TBrowKartPod::FormShow() {
+  // Each showing starts with nothing marked.
+  XDBGrid1->ClearMarks();
   XDBGrid1->setFocus();
   OpenData();
 }
@@ -380,6 +383,21 @@ void TBrowKartPod::ShowWithCurrentCard(const char* object_name) {
   TBtTable& cards = DMDidur1->KoKartPod;
   if (cards.Active() && !cards.IsEmpty()) LoadKartPodRow(cards, Tax.CurKartPod);
   ShowWindow(object_name);
+}
+
+std::vector<Record> TBrowKartPod::MarkedCards() {
+  std::vector<Record> cards;
+  TBtTable& table = DMDidur1->KoKartPod;
+  if (!table.Active()) return cards;
+  const int home = XDBGrid1->CurrentRow();
+  // The model moves the table to each row without the grid following.
+  for (int row : XDBGrid1->MarkedRows()) {
+    cards_model_->SetCurrentRow(row);
+    Record& card = cards.emplace_back(layouts::KarPod);
+    LoadKartPodRow(table, card);
+  }
+  cards_model_->SetCurrentRow(home);
+  return cards;
 }
 
 void TBrowKartPod::PopUpPitMenu() {

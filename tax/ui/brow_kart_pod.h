@@ -3,9 +3,12 @@
 // fiscal year above, the monthly entries of the card under the cursor below.
 // Adds, edits and deletes cards, shows an entry, switches the order, and
 // opens the PIT, statement and transfer windows with the current card in
-// Tax.CurKartPod. Opening the window opens the tax side's data files.
+// Tax.CurKartPod; rows marked in the grid are what "- zaznaczonych" of the
+// PIT-11 makes. Opening the window opens the tax side's data files.
 #include <memory>
+#include <vector>
 
+#include "data/record_layout.h"
 #include "platform/widgets/modal_form.h"
 
 class QMenu;
@@ -48,6 +51,9 @@ class TBrowKartPod : public ModalForm {
   static void LoadSkladKartPodRow(TBtTable& table, const RecordView& rec);
 
   int KartPodOrder() const { return kart_pod_order_; }
+  // The cards of the rows marked in the grid, in the grid's order, each as
+  // LoadKartPodRow loads the current card; the cursor stays where it was.
+  std::vector<Record> MarkedCards();
 
   DataGrid* XDBGrid1 = nullptr;
   DataGrid* XDBGridSkKaPod = nullptr;

@@ -37,25 +37,12 @@ const char* const kRowCaptions[12] = {
     "10. Prawa autorskie",              "11. Umowy agencyjne",          "12. Inne źródła",
 };
 
-// Items of the cost choice and the form's cost code of each.
+// Items of the cost choice (their form codes are kPit11CostCodes).
 const char* const kCostItems[4] = {"1- normalne/jeden zakład", "3- zwiększone/jeden zakład",
                                    "2.- normalne/więcej zakładów", "4- zwiększone -więcej zakładów"};
-const char* const kCostCodes[4] = {"1", "3", "2", "4"};
 
 std::string BoxControl(int n) { return "E1_" + std::to_string(n); }
 std::string RowControl(int r, const char* kind) { return "E" + std::to_string(r) + "_" + kind; }
-
-// "dd-mm" of a "yyyy-mm-dd" text.
-std::string DayMonth(const std::string& ymd) {
-  return ymd.size() >= 10 ? ymd.substr(8, 2) + ymd.substr(4, 3) : std::string();
-}
-
-std::string Copy(const std::string& s, std::size_t from1, std::size_t n) {
-  return from1 - 1 < s.size() ? s.substr(from1 - 1, n) : std::string();
-}
-
-// The month of a "dd-mm" period end.
-std::string MonthOf(const std::string& day_month) { return Copy(day_month, 4, 2); }
 
 }  // namespace
 
@@ -200,12 +187,9 @@ bool TEDanePit11::GatherPit11() {
   Pit11Rec& base = Tax.Pit11Base;
   base.Clear();
   base.SetStr("Rok", CurrentFullYear());
-  const std::string cost = Tax.CurKartPod.Str("OdliczKosztWl");
-  int item = -1;
-  for (int i = 0; i < 4; ++i)
-    if (cost == std::to_string(i + 1)) item = i;
+  const int item = Pit11CostItem(Tax.CurKartPod.Str("OdliczKosztWl"));
   SetCostItem(item);
-  if (item >= 0) base.SetStr("Koszty", kCostCodes[item]);
+  if (item >= 0) base.SetStr("Koszty", kPit11CostCodes[static_cast<std::size_t>(item)]);
 
   if (!ReadPitPerson(index)) {
     CurrentPrompts().Error("Brak danych osobowych pracownika");
@@ -221,7 +205,8 @@ bool TEDanePit11::GatherPit11() {
 
   Tax.Pit11Index = index;
   Tax.Pit11 = base;
-  SumKartPodPit11(Tax.Pit11Index, MonthOf(base.Str("OkresOd")), MonthOf(base.Str("OkresDo")), Tax.Pit11);
+  SumKartPodPit11(Tax.Pit11Index, MonthOfDayMonth(base.Str("OkresOd")), MonthOfDayMonth(base.Str("OkresDo")),
+                  Tax.Pit11);
   ShowSums(true);
 
   ReadPitPayer();
@@ -235,17 +220,11 @@ bool TEDanePit11::GatherPit11() {
 }
 
 void TEDanePit11::InitPit11Period() {
-  Pit11Rec& base = Tax.Pit11Base;
-  base.SetStr("OkresOd", "01-01");
-  base.SetStr("OkresDo", "31-12");
-  const std::string& yy = Data.YearSuffix;
-  const std::string hired = Records.CurOsoba.Str("ZatrDataPrzyj");
-  const std::string dismissed = Records.CurOsoba.Str("ZatrDataZwoln");
-  if (Copy(hired, 1, 2) == yy) {
-    if (DateAtOrAfter(hired, yy + "-01-01")) base.SetStr("OkresOd", Copy(hired, 7, 2) + Copy(hired, 3, 3));
-    SetDate(EDataod, "20" + hired);
-  }
-  if (Copy(dismissed, 1, 2) == yy) base.SetStr("OkresDo", DayMonth(EDataDo->Text().toStdString()));
+  const Pit11Start start = StartPit11Period(Records.CurOsoba, Data.YearSuffix, EDataod->Text().toStdString(),
+                                            EDataDo->Text().toStdString());
+  Tax.Pit11Base.SetStr("OkresOd", start.okres_od);
+  Tax.Pit11Base.SetStr("OkresDo", start.okres_do);
+  SetDate(EDataod, start.shown_from);
 }
 
 void TEDanePit11::ShowSums(bool every_amount) {
@@ -280,28 +259,21 @@ void TEDanePit11::EDataDoChange() {
   // Half-typed or impossible periods are not summed.
   if (!ValidPit11Period(EDataod->Text(), EDataDo->Text())) return;
   Pit11Rec& base = Tax.Pit11Base;
-  base.SetStr("OkresOd", DayMonth(EDataod->Text().toStdString()));
-  base.SetStr("OkresDo", DayMonth(EDataDo->Text().toStdString()));
+  base.SetStr("OkresOd", DayMonthOf(EDataod->Text().toStdString()));
+  base.SetStr("OkresDo", DayMonthOf(EDataDo->Text().toStdString()));
   Tax.Pit11 = base;
-  SumKartPodPit11(Tax.Pit11Index, MonthOf(base.Str("OkresOd")), MonthOf(base.Str("OkresDo")), Tax.Pit11);
+  SumKartPodPit11(Tax.Pit11Index, MonthOfDayMonth(base.Str("OkresOd")), MonthOfDayMonth(base.Str("OkresDo")),
+                  Tax.Pit11);
   ShowSums(false);
 }
 
 void TEDanePit11::StorePit11Form() {
   Pit11Rec& pit = Tax.Pit11;
   for (int n = 36; n <= 84; ++n) pit.SetBox(n, Amount(BoxControl(n))->Value());
-  const std::string& yy = Data.YearSuffix;
-  auto widen = [](const std::string& d) { return (Copy(d, 1, 2) > "80" ? "19" : "20") + d; };
-  const std::string hired = widen(Records.CurOsoba.Str("ZatrDataPrzyj"));
-  const std::string dismissed = widen(Records.CurOsoba.Str("ZatrDataZwoln"));
-  const std::string from = EDataod->Text().toStdString();
-  const std::string to = EDataDo->Text().toStdString();
-  pit.SetStr("OkresOd", Copy(hired, 3, 2) == yy && hired > from ? DayMonth(hired) : DayMonth(from));
-  const bool dismissed_before_end = Copy(dismissed, 3, 2) == yy && to > dismissed;
-  const bool year_end = to.size() >= 5 && to.substr(to.size() - 5) == "12-31";
-  pit.SetStr("OkresDo", dismissed_before_end && year_end ? DayMonth(dismissed) : DayMonth(to));
+  SetPrintedPit11Period(Records.CurOsoba, Data.YearSuffix, EDataod->Text().toStdString(),
+                        EDataDo->Text().toStdString(), pit);
   const int item = CostItem();
-  if (item >= 0) pit.SetStr("Koszty", kCostCodes[item]);
+  if (item >= 0) pit.SetStr("Koszty", kPit11CostCodes[static_cast<std::size_t>(item)]);
 }
 
 void TEDanePit11::BitBtn1Click() {

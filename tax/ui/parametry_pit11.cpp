@@ -13,13 +13,17 @@
 
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/rebuild_progress.h"
+#include "data/ui/stat_form.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tax/tax_globals.h"
+#include "tax/ui/brow_kart_pod.h"
 #include "tax/ui/e_dane_pit11.h"
 #include "tax/ui/pit_windows.h"
+#include "tax/ui/qr_pit11.h"
 
 namespace didur {
 
@@ -65,6 +69,9 @@ void TParametryPIT11::BuildForm() {
   auto* groups = new QHBoxLayout;
   CelDeklaracji = AddPurposeGroup(groups, this, CelZlozenie, CelKorekta);
   WykonajDla = AddWhoGroup(groups, this, "WykonajDla");
+  WykonajWszystkich = WykonajDla->findChild<QRadioButton*>(QStringLiteral("WykonajWszystkich"));
+  WykonajZaznaczonych = WykonajDla->findChild<QRadioButton*>(QStringLiteral("WykonajZaznaczonych"));
+  WykonajAktualnego = WykonajDla->findChild<QRadioButton*>(QStringLiteral("WykonajAktualnego"));
   layout->addLayout(groups);
   AddResponsibleGroup(layout, this, ImiePlatnika, NazwiskoPlatnika);
 
@@ -112,7 +119,77 @@ void TParametryPIT11::BitBtn1Click() {
   }
   Tax.Pit11Params = Pit11ParamBlock{};
   ReadPit11Params();
+  if (!WykonajAktualnego->isChecked()) {
+    TBrowKartPod* browser = Windows().Get<TBrowKartPod>("BrowKartPod");
+    const bool marked = WykonajZaznaczonych->isChecked();
+    const std::vector<Record> cards = !browser ? std::vector<Record>{}
+                                      : marked ? browser->MarkedCards()
+                                               : ReadKartPodCards(browser->KartPodOrder());
+    if (cards.empty()) {
+      CurrentPrompts().Warn(marked ? "Nie zaznaczono żadnej kartoteki podatkowej" : "Brak kartotek podatkowych");
+      SetModalResult(ModalResult::None);
+      return;
+    }
+    if (cards.size() > 1) {
+      MakePit11ForCards(cards);
+      return;
+    }
+    // One card is made as the current one, with its data window.
+    Tax.CurKartPod = cards.front();
+  }
   if (TEDanePit11* data = EDanePit11()) data->GatherPit11();
+}
+
+namespace {
+
+// The rebuild's progress window shows the summing, under a caption of its
+// own and modal, so that its "Anuluj" can be pressed while this window is.
+class SummingProgress {
+ public:
+  SummingProgress() : form_(Windows().Get<TStatForm>("StatForm")) {
+    if (!form_) return;
+    caption_ = form_->windowTitle();
+    form_->setWindowTitle(QStringLiteral("Tworzenie PIT-11"));
+    form_->setWindowModality(Qt::ApplicationModal);
+  }
+  ~SummingProgress() {
+    if (!form_) return;
+    form_->setWindowModality(Qt::NonModal);
+    form_->setWindowTitle(caption_);
+  }
+  SummingProgress(const SummingProgress&) = delete;
+  SummingProgress& operator=(const SummingProgress&) = delete;
+
+ private:
+  TStatForm* form_;
+  QString caption_;
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+}  // namespace
+
+void TParametryPIT11::MakePit11ForCards(const std::vector<Record>& cards) {
+  if (Count() < 1) return;
+  ReadPitPayer();
+  std::vector<Pit11Made> made;
+  std::vector<std::string> missing;
+  {
+    SummingProgress shown;
+    if (!MakePit11s(cards, Tax.Pit11Params, StatForm(), made, missing)) return;
+  }
+  if (PayerNipMissing()) missing.insert(missing.begin(), "Brak NIP-u firmy");
+  const std::string list = "Braki w danych do PIT-11:\n" + Lines(missing);
+  if (made.empty()) {
+    CurrentPrompts().Warn(list);
+    return;
+  }
+  if (!missing.empty() && !CurrentPrompts().YesNo(list + "\nCzy kontynuować?")) return;
+  PrintPit11s(made, Version15(), Preview(), Count(), this);
 }
 
 bool TParametryPIT11::Version15() const { return Ewersja15 && Ewersja15->isChecked(); }

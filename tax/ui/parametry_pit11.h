@@ -1,7 +1,11 @@
 #pragma once
 // TParametryPIT11 ("Parametry do PIT11"): the period, the purpose, the
 // person responsible, print or preview with the count and the form's
-// version; "Twórz" makes the PIT-11 of the current tax card.
+// version; "Twórz" makes the PIT-11 of the current tax card, of the cards
+// marked in the browser or of every card.
+#include <vector>
+
+#include "data/record_layout.h"
 #include "tax/ui/pit_windows.h"
 
 class QButtonGroup;
@@ -28,6 +32,10 @@ class TParametryPIT11 : public TPitPrintParamsForm {
   bool Version15() const;
   bool EditFirst() const;
 
+  // The PIT-11s of the cards in one document, without the data window: the
+  // missing data of every person asked about once before anything prints.
+  void MakePit11ForCards(const std::vector<Record>& cards);
+
   PictureField* EPrzychodOd = nullptr;
   QPushButton* ABtnDataPrzychOd = nullptr;
   PictureField* EprzychodDo = nullptr;
@@ -36,6 +44,9 @@ class TParametryPIT11 : public TPitPrintParamsForm {
   QCheckBox* EEditDanePit11 = nullptr;
   QGroupBox* CelDeklaracji = nullptr;
   QGroupBox* WykonajDla = nullptr;
+  QRadioButton* WykonajWszystkich = nullptr;
+  QRadioButton* WykonajZaznaczonych = nullptr;
+  QRadioButton* WykonajAktualnego = nullptr;
   QRadioButton* Ewersja15 = nullptr;
   QRadioButton* Ewersja16 = nullptr;
   QPushButton* BitBtn1 = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/print/preview_form.h"
+#include "tax/pit11.h"
 
 namespace didur {
 
@@ -202,23 +203,19 @@ void DrawPersonBlock(FormDrawer& d, double y, int first_no) {
   y += 10;
 }
 
-void FillPersonBlock(PrintPage& page) {
-  Prompts& prompts = CurrentPrompts();
+void FillPersonBlock(PrintPage& page, bool warn) {
+  if (warn)
+    for (const std::string& text : MissingPersonData()) CurrentPrompts().Warn(text);
   const Record& person = Records.CurOsoba;
-  const std::string person_nip = person.Str("DokNIP");
-  if (person_nip.empty()) prompts.Warn("Brak NIP-u pracownika ");
-  FillDigitGrid(page.Grid(QStringLiteral("C_NIP")), ToQString(person_nip));
+  FillDigitGrid(page.Grid(QStringLiteral("C_NIP")), ToQString(person.Str("DokNIP")));
   page.Label(QStringLiteral("C_Nazwisko")).text = PageText(person.Str("Nazwaosob"));
   page.Label(QStringLiteral("C_Imie")).text = PageText(person.Str("Imie1"));
   const QString born = ToQString(YmdToDdMmYyyy(person.Str("Dataur")));
   const bool no_birth = born == QStringLiteral("--20");
-  if (no_birth) prompts.Warn("Brak daty urodzenia pracownika ");
   FillDigitGrid(page.Grid(QStringLiteral("C_Ur_DD")), no_birth ? QString() : born.mid(0, 2));
   FillDigitGrid(page.Grid(QStringLiteral("C_Ur_mm")), no_birth ? QString() : born.mid(3, 2));
   FillDigitGrid(page.Grid(QStringLiteral("C_Ur_yy")), no_birth ? QString() : born.mid(6, 4));
-  const std::string pesel = person.Str("DokPesel");
-  if (pesel.empty()) prompts.Warn("Brak Pesel pracownika ");
-  FillDigitGrid(page.Grid(QStringLiteral("C_Pesel")), ToQString(pesel));
+  FillDigitGrid(page.Grid(QStringLiteral("C_Pesel")), ToQString(person.Str("DokPesel")));
 
   const std::string post = person.Str("MstalePoczta");
   const std::string county = person.Str("MStalePowiat");
@@ -234,9 +231,9 @@ void FillPersonBlock(PrintPage& page) {
   page.Label(QStringLiteral("CKodPocztowyP")).text = ToQString(person.Str("MstaleKod"));
 }
 
-void FillPayerNip(PrintPage& page) {
+void FillPayerNip(PrintPage& page, bool warn) {
   const std::string nip = Records.FirmaRec.As(layouts::DaneCfgPla).Str("PayerNIP");
-  if (nip.empty()) CurrentPrompts().Warn("Brak NIP-u firmy ");
+  if (warn && PayerNipMissing()) CurrentPrompts().Warn("Brak NIP-u firmy ");
   // Emptied too when there is none: never an earlier payer's NIP.
   FillDigitGrid(page.Grid(QStringLiteral("Firma_NIP")), ToQString(nip));
 }

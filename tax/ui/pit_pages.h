@@ -91,11 +91,11 @@ void FillPayerBlock(PrintPage& page, const QString& kind_other, const QString& k
 // and the permanent address, numbered from first_no; it takes 61.5 mm
 // with the gap after it.
 void DrawPersonBlock(FormDrawer& d, double y, int first_no);
-// Fills it; a missing NIP, birth date or PESEL is warned and its cells
-// are emptied.
-void FillPersonBlock(PrintPage& page);
-// The payer's NIP into Firma_NIP; warned and emptied when there is none.
-void FillPayerNip(PrintPage& page);
+// Fills it; a missing NIP, birth date or PESEL is warned (unless the
+// caller has gathered the warnings itself) and its cells are emptied.
+void FillPersonBlock(PrintPage& page, bool warn = true);
+// The payer's NIP into Firma_NIP; warned so and emptied when there is none.
+void FillPayerNip(PrintPage& page, bool warn = true);
 
 // The tax office of Records.CurUrzadSk: "town ul. street number".
 QString TaxOfficeLine();

@@ -20,8 +20,9 @@ QRadioButton* PitRadio(const char* name, const QString& caption, QWidget* parent
 
 // " Cel złożenia deklaracji ": filing (checked) or correction.
 QGroupBox* AddPurposeGroup(QBoxLayout* layout, QWidget* owner, QRadioButton*& submit, QRadioButton*& correct);
-// " Wykonaj PIT11 dla: ", shown as the clerk knows it: the forms are always
-// made for the current tax card.
+// " Wykonaj PIT11 dla: ": every card, the marked cards or the current one
+// (checked). The PIT-40 window shows it as the clerk knows it and makes its
+// form for the current card only.
 QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
 // " Osoba odpowiedzialna za obliczenie i pobranie podatku ", 30 characters
 // per name.

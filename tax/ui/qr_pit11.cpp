@@ -82,9 +82,9 @@ void TQRPit11Page1::Design() {
            QStringLiteral("4. podwyższone - z więcej niż jednego stosunku pracy"), 88);
 }
 
-void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
+void TQRPit11Page1::Fill(PrintPage& page, bool warn) {
   const Pit11Rec& pit = Tax.Pit11;
-  FillPayerNip(page);
+  FillPayerNip(page, warn);
 
   const QString from = ToQString(pit.Str("OkresOd")), to = ToQString(pit.Str("OkresDo"));
   const QString year = ToQString(pit.Str("Rok"));
@@ -100,7 +100,7 @@ void TQRPit11Page1::QuickRepBeforePrint(PrintPage& page) {
   FillPurpose(page, params && params->Correction());
   FillPayerBlock(page, QStringLiteral("PlatnikNieFizyczna"), QStringLiteral("PlatnikOsFizyczna"));
 
-  FillPersonBlock(page);
+  FillPersonBlock(page, warn);
   const std::string costs = pit.Str("Koszty");
   for (int i = 1; i <= 4; ++i)
     page.Check(QStringLiteral("DKoszty_%1").arg(i)).checked = costs == std::to_string(i);
@@ -234,6 +234,30 @@ void PrintPit11(bool version15, bool preview, int count, QWidget* parent, bool f
   const Pit11Pages pages = PagesOf(version15);
   if (!pages.p1 || !pages.p2) return;
   PrintPitPages({pages.p1, pages.p2}, QStringLiteral("PIT-11"), preview, count, parent);
+}
+
+void PrintPit11s(const std::vector<Pit11Made>& pits, bool version15, bool preview, int count, QWidget* parent) {
+  const Pit11Pages pages = PagesOf(version15);
+  if (count < 1 || !pages.p1 || !pages.p2) return;
+  // Each page's fill step puts its person's PIT-11, personnel record and
+  // office where the pages read them.
+  auto use = [](const Pit11Made& made) {
+    Tax.Pit11 = made.pit;
+    Records.CurOsoba = made.person;
+    Records.CurUrzadSk = made.office;
+  };
+  Printout out(QStringLiteral("PIT-11"));
+  for (const Pit11Made& made : pits) {
+    out.Add(pages.p1->Page(), [&made, use, p1 = pages.p1](PrintPage& page) {
+      use(made);
+      p1->Fill(page, false);
+    });
+    out.Add(pages.p2->Page(), [&made, use, p2 = pages.p2](PrintPage& page) {
+      use(made);
+      p2->QuickRepBeforePrint(page);
+    });
+  }
+  PrintPitPrintout(out, preview, count, parent);
 }
 
 }  // namespace didur

@@ -3,6 +3,9 @@
 // payer and taxpayer, the period, the office and the cost code; page 2 the
 // amounts and the person responsible. Filled from Tax.Pit11, the person,
 // the payer, the office and the parameter window.
+#include <vector>
+
+#include "tax/pit11.h"
 #include "tax/ui/pit_pages.h"
 
 namespace didur {
@@ -10,7 +13,9 @@ namespace didur {
 class TQRPit11Page1 : public TQRPitPage {
  public:
   TQRPit11Page1(const QString& name, int version) : TQRPitPage(name), version_(version) {}
-  void QuickRepBeforePrint(PrintPage& page) override;
+  void QuickRepBeforePrint(PrintPage& page) override { Fill(page, true); }
+  // warn false: the caller has shown the missing data of every person once.
+  void Fill(PrintPage& page, bool warn);
 
  protected:
   void Design() override;
@@ -52,5 +57,10 @@ class TQRPit11_2w16 : public TQRPit11Page2 {
 // copies; nothing for a count below 1, except that the version-15 preview
 // from the data window shows once whatever the count.
 void PrintPit11(bool version15, bool preview, int count, QWidget* parent, bool from_data_window);
+
+// The PIT-11s of several persons in one document, each person's two pages
+// in turn, previewed once or printed in count copies (nothing for a count
+// below 1). The pages warn about nothing: the caller has.
+void PrintPit11s(const std::vector<Pit11Made>& pits, bool version15, bool preview, int count, QWidget* parent);
 
 }  // namespace didur

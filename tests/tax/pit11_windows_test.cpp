@@ -185,6 +185,12 @@ TEST_F(Pit11Windows, PeriodFromHireAndDismissal) {
     EXPECT_EQ(Tax.Pit11.Str("OkresDo"), c.okres_do);
     EXPECT_EQ(Tax.Pit11.Str("Rok"), "2006");
     EXPECT_DOUBLE_EQ(Tax.Pit11.Real("E39"), Months(c.month_from, c.month_to, 10));
+    // Made without the data window, as for several cards, it is the same.
+    Pit11Made made;
+    ASSERT_TRUE(MakePit11(Tax.CurKartPod, Tax.Pit11Params, made));
+    for (const char* f : {"IndeksOsob", "OkresOd", "OkresDo", "Rok", "Koszty"})
+      EXPECT_EQ(made.pit.Str(f), Tax.Pit11.Str(f)) << f;
+    for (int n = 36; n <= 84; ++n) EXPECT_DOUBLE_EQ(made.pit.Box(n), Tax.Pit11.Box(n)) << n;
   }
 }
 
