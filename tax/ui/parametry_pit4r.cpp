@@ -43,7 +43,8 @@ void TParametryPIT4R::BuildForm() {
   layout->addWidget(period);
 
   AddPurposeGroup(layout, this, CelZlozenie, CelKorekta);
-  AddResponsibleGroup(layout, this, ImiePlatnika, NazwiskoPlatnika);
+  // What the PIT4R table keeps of the names.
+  AddResponsibleGroup(layout, this, ImiePlatnika, NazwiskoPlatnika, 15, 20);
 
   auto* version = new QGroupBox(QStringLiteral(" wersja deklaracji "), this);
   auto* version_box = new QHBoxLayout(version);

@@ -49,16 +49,17 @@ QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name) {
   return group;
 }
 
-QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last) {
+QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last,
+                               int first_length, int last_length) {
   auto* group = new QGroupBox(QStringLiteral(" Osoba odpowiedzialna za obliczenie i pobranie podatku "), owner);
   group->setObjectName(QStringLiteral("GroupBoxOsoba"));
   auto* names = new QGridLayout(group);
   first = new QLineEdit(group);
   first->setObjectName(QStringLiteral("ImiePlatnika"));
-  first->setMaxLength(30);
+  first->setMaxLength(first_length);
   last = new QLineEdit(group);
   last->setObjectName(QStringLiteral("NazwiskoPlatnika"));
-  last->setMaxLength(30);
+  last->setMaxLength(last_length);
   names->addWidget(new QLabel(QStringLiteral("Imię "), group), 0, 0);
   names->addWidget(first, 0, 1);
   names->addWidget(new QLabel(QStringLiteral("Nazwisko"), group), 1, 0);

@@ -25,8 +25,9 @@ QGroupBox* AddPurposeGroup(QBoxLayout* layout, QWidget* owner, QRadioButton*& su
 // form for the current card only.
 QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
 // " Osoba odpowiedzialna za obliczenie i pobranie podatku ", 30 characters
-// per name.
-QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last);
+// per name unless the window keeps fewer.
+QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last,
+                               int first_length = 30, int last_length = 30);
 
 // The row choosing print or preview of the form ("Drukuj pit 11" checked,
 // "Pokaż Pit 11") and the number of copies ("Ilość do wydruku").

@@ -108,11 +108,15 @@ class Pit4RWindows : public TaxTest {
 };
 
 // A new year summed and saved; shown again from the table, changed only on
-// Yes to the question; summed again on OK to the re-read.
+// Yes to the question; summed again on OK to the re-read. The names take
+// what the table keeps, 15 and 20 characters, so what is stored is what the
+// clerk saw.
 TEST_F(Pit4RWindows, NewAndStoredYear) {
   params->EnsureBuilt();
-  params->ImiePlatnika->setText(QStringLiteral("Józef"));
+  params->ImiePlatnika->setText(QStringLiteral("Maksymilianusz-Józef"));
   params->NazwiskoPlatnika->setText(QStringLiteral("Brzęczyszczykiewicz-Ślęk"));
+  EXPECT_EQ(params->ImiePlatnika->text(), QStringLiteral("Maksymilianusz-"));
+  EXPECT_EQ(params->NazwiskoPlatnika->text(), QStringLiteral("Brzęczyszczykiewicz-"));
   Open("2006", false, true, [&](TEDanePit4R& w) {
     EXPECT_EQ(w.EPrzychodRok->Text(), "2006");
     EXPECT_EQ(w.Amount("C1_19")->Value(), 1);
@@ -135,8 +139,8 @@ TEST_F(Pit4RWindows, NewAndStoredYear) {
   EXPECT_EQ(pages, 4);
   std::optional<Record> row = Stored("2006");
   ASSERT_TRUE(row);
-  EXPECT_EQ(row->Str("Imie"), FromQString(QStringLiteral("Józef")));
-  EXPECT_EQ(row->Str("Nazwisko"), FromQString(QStringLiteral("Brzęczyszczykiewicz-Ślęk")).substr(0, 20));
+  EXPECT_EQ(row->Str("Imie"), FromQString(params->ImiePlatnika->text()));
+  EXPECT_EQ(row->Str("Nazwisko"), FromQString(params->NazwiskoPlatnika->text()));
   EXPECT_EQ(row->Real("C7_95n"), 30);
   EXPECT_EQ(row->Real("C11_141"), 115);
   EXPECT_EQ(row->Real("C1_19"), 1);
