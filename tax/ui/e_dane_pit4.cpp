@@ -78,6 +78,7 @@ void TEDanePit4::BuildForm() {
   AttachField(head, 0, QStringLiteral("Okres przychodów (MM-RRRR) :"), EDataPrzychod);
   head->setColumnStretch(3, 1);
   EDataPrzychod->SetOnExit([this] { EDataPrzychodClick(); });
+  OnFieldClick(EDataPrzychod, [this] { EDataPrzychodClick(); });
   layout->addLayout(head);
 
   auto* grid = new QGridLayout;

@@ -9,9 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+
 #include "data/layouts.h"
 #include "data/record_routines.h"
 #include "personnel/ui/frm_urzedy_sk.h"
+#include "platform/widgets/error_report.h"
 #include "platform/widgets/picture_field.h"
 #include "tax/pit11.h"
 
@@ -66,6 +71,47 @@ QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& f
   names->addWidget(last, 1, 1);
   layout->addWidget(group);
   return group;
+}
+
+namespace {
+
+class FieldEvent : public QObject {
+ public:
+  FieldEvent(QWidget* field, QEvent::Type type, std::function<void()> handler)
+      : QObject(field), type_(type), handler_(std::move(handler)) {
+    field->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() != type_) return false;
+    if (type_ == QEvent::FocusIn) {
+      // The window coming back to the front does not enter the field.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    } else if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) {
+      return false;
+    }
+    RunGuarded(handler_);
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+  std::function<void()> handler_;
+};
+
+}  // namespace
+
+void OnFieldEnter(QWidget* field, std::function<void()> handler) {
+  new FieldEvent(field, QEvent::FocusIn, std::move(handler));
+}
+
+void OnFieldClick(QWidget* field, std::function<void()> handler) {
+  new FieldEvent(field, QEvent::MouseButtonRelease, std::move(handler));
+}
+
+void OnFieldChange(QLineEdit* field, std::function<void()> handler) {
+  QObject::connect(field, &QLineEdit::textEdited, field, [handler = std::move(handler)] { RunGuarded(handler); });
 }
 
 void ReadPayerTaxOffice() {

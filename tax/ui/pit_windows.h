@@ -1,6 +1,8 @@
 #pragma once
 // What the PIT parameter and data windows share: their radio buttons, the
 // purpose and responsible-person groups, and the payer's tax office.
+#include <functional>
+
 #include <QString>
 
 #include "platform/widgets/modal_form.h"
@@ -28,6 +30,14 @@ QGroupBox* AddWhoGroup(QBoxLayout* layout, QWidget* owner, const char* name);
 // per name unless the window keeps fewer.
 QGroupBox* AddResponsibleGroup(QBoxLayout* layout, QWidget* owner, QLineEdit*& first, QLineEdit*& last,
                                int first_length = 30, int last_length = 30);
+
+// The moments a PIT data window's field acts on besides its leaving
+// (PictureField::SetOnExit): entering it, clicking it, and a change the
+// clerk makes to its text (never one the program makes). Handlers run
+// guarded.
+void OnFieldEnter(QWidget* field, std::function<void()> handler);
+void OnFieldClick(QWidget* field, std::function<void()> handler);
+void OnFieldChange(QLineEdit* field, std::function<void()> handler);
 
 // The row choosing print or preview of the form ("Drukuj pit 11" checked,
 // "Pokaż Pit 11") and the number of copies ("Ilość do wydruku").

@@ -151,6 +151,25 @@ TEST_F(Pit4Windows, BadPeriodsBlocked) {
   });
 }
 
+// A click on the period acts as leaving it: another month is summed, a bad
+// one named.
+TEST_F(Pit4Windows, ClickOnThePeriod) {
+  Make("2006-03", [&](TEDanePit4& w) {
+    EXPECT_EQ(w.Box("E1_19")->Value(), 2);
+    w.EDataPrzychod->SetText(QStringLiteral("2006-01"));
+    QTest::mouseClick(w.EDataPrzychod, Qt::LeftButton);
+    EXPECT_EQ(w.Box("E1_19")->Value(), 1);
+    EXPECT_EQ(w.Box("E_50")->Value(), 45);
+    prompts->Expect("wstaw poprawny miesiac");
+    w.EDataPrzychod->SetText(QStringLiteral("2006-13"));
+    QTest::mouseClick(w.EDataPrzychod, Qt::LeftButton);
+    prompts->Verify();
+    EXPECT_EQ(w.Box("E1_19")->Value(), 1);
+    w.EDataPrzychod->SetText(QStringLiteral("2006-01"));
+    w.reject();
+  });
+}
+
 std::string InBox(const std::vector<PdfWord>& words, int n, double width = 30) {
   const std::string number = std::to_string(n) + ".";
   const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == number; });
