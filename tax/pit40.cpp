@@ -109,24 +109,14 @@ double ScaleTax(double base, const Pit40Scale& s, double relief) {
   return tax < 0.001 ? 0 : tax;
 }
 
-void Pit40TaxDue(Pit40Rec& rec, bool version15) {
-  double due = rec.Real("H1_Podatek") - rec.Real("H2_SkzdrowOdl") - rec.Real("H2_InneodlOdPod");
-  if (version15) due -= rec.Real("H2_UlgaNaDzieci");
-  // Deductions beyond the tax leave nothing due, never a negative tax.
-  rec.SetReal("H3_PodatekNalezny", std::max(0.0, Whole(due)));
-  const double to_pay = rec.Real("H3_PodatekNalezny") - rec.Real("Razem4");
-  rec.SetReal("H3_DoZaplaty", to_pay < 0.001 ? 0 : Whole(to_pay));
-  const double overpaid = rec.Real("Razem4") - rec.Real("H3_PodatekNalezny");
-  rec.SetReal("H3_Nadplata", overpaid < 0.001 ? 0 : Whole(overpaid));
+void Pit40AfterCosts(Pit40Rec& rec, int row) {
+  if (row >= 2 && row <= 4)
+    rec.SetReal(F(row, "_3"), rec.Real(F(row, "_1")));
+  else
+    rec.SetReal(F(row, "_3"), std::max(0.0, rec.Real(F(row, "_1")) - rec.Real(F(row, "_2"))));
 }
 
-void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
-  auto after_costs = [&](int row) {
-    rec.SetReal(F(row, "_3"), std::max(0.0, rec.Real(F(row, "_1")) - rec.Real(F(row, "_2"))));
-  };
-  after_costs(1);
-  for (int r : {2, 3, 4}) rec.SetReal(F(r, "_3"), rec.Real(F(r, "_1")));
-  for (int r : {5, 6, 7}) after_costs(r);
+void Pit40Totals(Pit40Rec& rec) {
   const auto all = {1, 2, 3, 4, 5, 6, 7};
   rec.SetReal("Razem1", SumColumn(rec, "_1", all));
   rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
@@ -134,15 +124,57 @@ void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
   rec.SetReal("Razem4", SumColumn(rec, "_4", all));
   rec.SetReal("RazemSpol", SumColumn(rec, "SSpol", all));
   rec.SetReal("RazemZdrow", SumColumn(rec, "SZdrow", all));
-  rec.SetReal("G_SkSpol", rec.Real("RazemSpol"));
+}
+
+void Pit40SocialDeduction(Pit40Rec& rec) { rec.SetReal("G_SkSpol", SumColumn(rec, "SSpol", {1, 2, 3, 4, 5, 6, 7})); }
+
+void Pit40TaxBase(Pit40Rec& rec) {
   rec.SetReal("H1_PodstPod", Whole(rec.Real("Razem3") - rec.Real("G_SkSpol") - rec.Real("G_SwiadPobrane") -
                                    rec.Real("G_InneOdlOdDoch")));
+}
+
+void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale) {
   rec.SetReal("H1_ObliczPodatek", ScaleTax(rec.Real("H1_PodstPod"), scale, rec.Real("UlgaPod")));
+}
+
+void Pit40TaxWithAdditions(Pit40Rec& rec) {
   rec.SetReal("H1_Podatek", rec.Real("H1_ObliczPodatek") + rec.Real("H1_DoliczPodatek"));
-  rec.SetReal("H2_Skzdrow", rec.Real("RazemZdrow"));
-  rec.SetReal("H2_SkzdrowOdl", rec.Real("H2_Skzdrow"));
+}
+
+void Pit40HealthDeduction(Pit40Rec& rec, bool deductible) {
+  rec.SetReal("H2_Skzdrow", SumColumn(rec, "SZdrow", {1, 2, 3, 4, 5, 6, 7}));
+  if (deductible) rec.SetReal("H2_SkzdrowOdl", rec.Real("H2_Skzdrow"));
+}
+
+void Pit40TaxDue(Pit40Rec& rec, bool version15) {
+  double due = rec.Real("H1_Podatek") - rec.Real("H2_SkzdrowOdl") - rec.Real("H2_InneodlOdPod");
+  if (version15) due -= rec.Real("H2_UlgaNaDzieci");
+  // Deductions beyond the tax leave nothing due, never a negative tax.
+  rec.SetReal("H3_PodatekNalezny", std::max(0.0, Whole(due)));
+}
+
+void Pit40ToPay(Pit40Rec& rec) {
+  const double to_pay = rec.Real("H3_PodatekNalezny") - rec.Real("Razem4");
+  rec.SetReal("H3_DoZaplaty", to_pay < 0.001 ? 0 : Whole(to_pay));
+}
+
+void Pit40Overpaid(Pit40Rec& rec) {
+  const double overpaid = rec.Real("Razem4") - rec.Real("H3_PodatekNalezny");
+  rec.SetReal("H3_Nadplata", overpaid < 0.001 ? 0 : Whole(overpaid));
+}
+
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
+  for (int row = 1; row <= 7; ++row) Pit40AfterCosts(rec, row);
+  Pit40Totals(rec);
+  Pit40SocialDeduction(rec);
+  Pit40TaxBase(rec);
+  Pit40ComputedTax(rec, scale);
+  Pit40TaxWithAdditions(rec);
+  Pit40HealthDeduction(rec, true);
   Pit40TaxDue(rec, version15);
-  after_costs(5);
+  Pit40ToPay(rec);
+  Pit40Overpaid(rec);
+  Pit40AfterCosts(rec, 5);
 }
 
 void ReadPit40Table(Pit40Rec& rec) { ReadRowFields(DMDidur1->KoPit40, rec); }

@@ -43,15 +43,32 @@ Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15);
 // below 0.001 it is 0.
 double ScaleTax(double base, const Pit40Scale& scale, double relief);
 
-// The full recomputation: incomes after costs, totals, deductions, base,
-// tax, the deductible health contribution set to the total, tax due (not
-// below 0), to pay and overpaid. Version 15 also deducts the relief for
-// children.
+// The full recomputation, in this order: incomes after costs, totals,
+// social deduction, base, tax, health deduction (the deductible part set to
+// the total), tax due (not below 0), to pay and overpaid. Version 15 also
+// deducts the relief for children. The data windows run its steps one by
+// one as the clerk enters and leaves fields (a typed deductible health
+// contribution counts until the next full recomputation).
 void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15);
-// Tax due, to pay and overpaid from the record as it stands (a deductible
-// health contribution typed by the clerk counts until the next full
-// recomputation).
+// Row 1 and 5-7: income less costs, not below 0; rows 2-4: the income.
+void Pit40AfterCosts(Pit40Rec& rec, int row);
+// Row 8: the totals of rows 1-7, contributions included.
+void Pit40Totals(Pit40Rec& rec);
+// Section G's social contributions: those of rows 1-7.
+void Pit40SocialDeduction(Pit40Rec& rec);
+// Income after costs less section G, in whole złoty.
+void Pit40TaxBase(Pit40Rec& rec);
+void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale);
+// The computed tax with its additions.
+void Pit40TaxWithAdditions(Pit40Rec& rec);
+// Section H.2's health contributions: those of rows 1-7; with deductible,
+// the deductible part becomes the whole.
+void Pit40HealthDeduction(Pit40Rec& rec, bool deductible);
+// The tax less section H.2, in whole złoty, never below 0.
 void Pit40TaxDue(Pit40Rec& rec, bool version15);
+// What the advances leave to pay, and what they overpaid, in whole złoty.
+void Pit40ToPay(Pit40Rec& rec);
+void Pit40Overpaid(Pit40Rec& rec);
 
 // The current row of the data module's Pit40 table into rec, and rec into
 // it (the caller puts the table into Insert or Edit and posts).

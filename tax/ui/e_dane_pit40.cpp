@@ -1,5 +1,9 @@
 #include "tax/ui/e_dane_pit40.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,7 +84,9 @@ PictureField* TEDanePit40Form::Amount(const std::string& control) const {
 
 void TEDanePit40Form::BuildForm() {
   auto* layout = new QVBoxLayout(this);
+  QVBoxLayout* content = layout;
   auto* head = new QGridLayout;
+  content->addLayout(head);
   EIndeksosob = PictureField::Text(QStringLiteral("EIndeksosob"), 6);
   Enazwisko = PictureField::Text(QStringLiteral("Enazwisko"), 20);
   EImie = PictureField::Text(QStringLiteral("EImie"), 15);
@@ -108,9 +114,11 @@ void TEDanePit40Form::BuildForm() {
     cost_grid->addWidget(r, i / 2, i % 2);
   }
   head->addWidget(Ekoszty, 0, 5, 3, 1);
-  layout->addLayout(head);
 
+  // Fields are added in the order the clerk tabs through them: row by row,
+  // left to right.
   auto* grid = new QGridLayout;
+  content->addLayout(grid);
   auto amount = [&](const std::string& control, const std::string& field, int row, int col) {
     auto* f = new PictureField(QString::fromStdString(control), QString::fromLatin1(kAmountPicture));
     fields_[control] = field;
@@ -131,20 +139,20 @@ void TEDanePit40Form::BuildForm() {
     grid->addWidget(t, line, c + 1);
   }
   ++line;
-  // Column of the window for a record column: income, costs, social,
-  // income after costs, health, advance.
-  const int window_col[5] = {0, 1, 2, 4, 6};
   for (int r = 1; r <= 7; ++r) {
     caption(QString::fromUtf8(kRowCaptions[r - 1]));
     const std::string row = std::to_string(r);
-    for (int c : ColumnsOf(r)) {
-      if (c > 4) continue;
-      PictureField* f = amount("E" + row + "_" + std::to_string(c), "F" + row + "_" + std::to_string(c), line,
-                               window_col[c]);
-      if (c != 3) f->SetOnExit([this] { RecalcPit40(); });
-    }
-    amount(SocialControl(r), "F" + row + "SSpol", line, 3)->SetOnExit([this] { RecalcPit40(); });
-    amount("E" + row + "SZdrow", "F" + row + "SZdrow", line, 5)->SetOnExit([this] { RecalcPit40(); });
+    const std::vector<int> columns = ColumnsOf(r);
+    auto column = [&](int c, int window_col) {
+      if (std::find(columns.begin(), columns.end(), c) != columns.end())
+        amount("E" + row + "_" + std::to_string(c), "F" + row + "_" + std::to_string(c), line, window_col);
+    };
+    column(1, 1);
+    column(2, 2);
+    amount(SocialControl(r), "F" + row + "SSpol", line, 3);
+    column(3, 4);
+    amount("E" + row + "SZdrow", "F" + row + "SZdrow", line, 5);
+    column(4, 6);
     ++line;
     if (r == 1) {
       caption(QStringLiteral("   w tym art. 22 ust. 9 pkt 3"));
@@ -162,11 +170,10 @@ void TEDanePit40Form::BuildForm() {
   amount("ERazem_4", "Razem4", line, 6);
   ++line;
 
-  auto labelled = [&](const char* text, const std::string& control, const std::string& field, int col = 6) {
-    caption(QString::fromUtf8(text), 0, col - 0);
-    PictureField* f = amount(control, field, line, col);
+  auto labelled = [&](const char* text, const std::string& control, const std::string& field) {
+    caption(QString::fromUtf8(text), 0, 6);
+    amount(control, field, line, 6);
     ++line;
-    return f;
   };
   caption(QStringLiteral(" G. odliczenia od dochodu"), 0, 3);
   ++line;
@@ -183,29 +190,26 @@ void TEDanePit40Form::BuildForm() {
 
   caption(QStringLiteral(" H.1. Obliczenie podatku"), 0, 3);
   ++line;
-  auto tax = [this] { RecalcTax(); };
-  labelled("Podstawa obliczenia podatku (po zaokrągleniu do pełnych złotych)", "EH1_PodstPod", "H1_PodstPod")
-      ->SetOnExit(tax);
+  labelled("Podstawa obliczenia podatku (po zaokrągleniu do pełnych złotych)", "EH1_PodstPod", "H1_PodstPod");
+  // The relief is taken off the tax on the base: between the two, so that
+  // tabbing on computes the tax from both.
+  labelled(version15_ ? "Ulga podatkowa" : "Ulga podatkowa(cała)", "EUlgaPod", "UlgaPod");
   labelled("Obliczony podatek - zgodny z art.27 ustawy", "EH1_ObliczonyPod", "H1_ObliczPodatek");
-  labelled("Doliczenie do podatku", "EH1_DoliczeniaDoPod", "H1_DoliczPodatek")->SetOnExit(tax);
+  labelled("Doliczenie do podatku", "EH1_DoliczeniaDoPod", "H1_DoliczPodatek");
   labelled("Podatek ( do kwoty podatek obliczony dodać doliczenia do podatku)", "EH1_Podatek", "H1_Podatek");
-  labelled(version15_ ? "Ulga podatkowa" : "Ulga podatkowa(cała)", "EUlgaPod", "UlgaPod")->SetOnExit(tax);
 
   caption(QStringLiteral(" H.2. Odliczenia od podatku"), 0, 3);
   ++line;
-  auto due = [this] { RecalcTaxDue(); };
   labelled("Składka na u.zdrowotne, o której mowa w art.27b ust.1pkt2 ustawy, z zatrz.art.27b ust.2", "EH2_SZdrow",
            "H2_Skzdrow");
   if (!version15_)
     labelled("(w tym  zagraniczne, o których mowa w art.27b ust.1 pkt 2 ustawy)", "EH2_SZdrow_Zagr",
              "H2_Skzdrow_Zagr");
-  labelled("Składka na u.zdrowotne, możliwa do odliczenia w roku podatkowym", "EH2_SZdrowOdl", "H2_SkzdrowOdl")
-      ->SetOnExit(due);
-  if (version15_) labelled("Ulga z tyt. wychowania dzieci", "EH2_UlgaNaDzieci", "H2_UlgaNaDzieci")->SetOnExit(due);
+  labelled("Składka na u.zdrowotne, możliwa do odliczenia w roku podatkowym", "EH2_SZdrowOdl", "H2_SkzdrowOdl");
+  if (version15_) labelled("Ulga z tyt. wychowania dzieci", "EH2_UlgaNaDzieci", "H2_UlgaNaDzieci");
   labelled(version15_ ? "Inne odliczenia od podatku niewymienione w poz.76,78  Kwota"
                       : "Inne odliczenia od podatku niewymienione w poz.77",
-           "EH2_InneOdlOdPod", "H2_InneodlOdPod")
-      ->SetOnExit(due);
+           "EH2_InneOdlOdPod", "H2_InneodlOdPod");
   caption(QStringLiteral("Opis"));
   EH2_RodzInneOdlOdP = new QLineEdit(this);
   EH2_RodzInneOdlOdP->setObjectName(QStringLiteral("EH2_RodzInneOdlOdP"));
@@ -220,7 +224,7 @@ void TEDanePit40Form::BuildForm() {
            "EH3_DoZaplaty", "H3_DoZaplaty");
   labelled("Różnica między sumą zaliczek pobranych przez płatnika a podatkiem należnym - NADPŁATA",
            "EH3_Nadplata", "H3_Nadplata");
-  layout->addLayout(grid);
+  BindFieldEvents();
 
   const PitButtons buttons = AddPitButtons(layout, this, "BitBtn2", true);
   BitPrzelicz = buttons.recalc;
@@ -229,6 +233,63 @@ void TEDanePit40Form::BuildForm() {
   OnClick(BitPrzelicz, [this] { RecalcPit40(); });
   BindButton(BitBtn1, ModalResult::Ok, [this] { BitBtn1Click(); });
   BindButton(BitBtn2, ModalResult::Cancel);
+}
+
+void TEDanePit40Form::BindFieldEvents() {
+  using Form = TEDanePit40Form;
+  auto each = [this](const std::vector<const char*>& names, const std::function<void(PictureField*)>& bind) {
+    for (const char* name : names)
+      if (PictureField* f = Amount(name)) bind(f);
+  };
+  // A change the clerk makes to an amount of section F or row 8 runs the
+  // full recomputation; so does leaving a contribution field, but for
+  // E2SSpol, which sets row 2's income after costs.
+  const auto full = [this] { RecalcPit40(); };
+  each({"E1_1", "E1_2", "E1_4", "E2_1", "E2_3", "E2_4", "E3_1", "E3_3", "E3_4", "E4_1", "E4_3", "E4_4",
+        "E5_1", "E5_2", "E5_3", "E5_4", "E6_1", "E6_2", "E6_3", "E6_4", "E7_1", "E7_2", "E7_3", "E7_4",
+        "ERazem_1", "ERazem_2", "ERazem_3", "ERazem_4"},
+       [&](PictureField* f) { OnFieldChange(f, full); });
+  std::vector<std::string> contributions = {"ERazemSSpol", "ERazemSZdrow"};
+  for (int r = 1; r <= 7; ++r) {
+    contributions.push_back(SocialControl(r));
+    contributions.push_back("E" + std::to_string(r) + "SZdrow");
+  }
+  for (const std::string& name : contributions) {
+    OnFieldChange(Amount(name), full);
+    if (name != "E2SSpol") Amount(name)->SetOnExit(full);
+  }
+
+  // Each handler recomputes one part, bound to leaving, entering or
+  // clicking the fields named.
+  struct Binding {
+    void (Form::*handler)();
+    std::vector<const char*> leave, enter, click;
+  };
+  const Binding bindings[] = {
+      {&Form::E1_2AfterExit, {"E1_2"}, {"E1_3"}, {"E1_3"}},
+      {&Form::E2_1AfterExit, {"E2_1", "E2_3", "E2SSpol"}, {"E2_3"}, {}},
+      {&Form::E3_1AfterExit, {"E3_1", "E3_3"}, {"E3_3"}, {}},
+      {&Form::E4_1AfterExit, {"E4_1", "E4_3"}, {"E4_3"}, {}},
+      {&Form::E5_2AfterExit, {"E5_1", "E5_2"}, {"E5_3"}, {}},
+      {&Form::E6_2AfterExit, {"E6_2"}, {"E6_3"}, {}},
+      {&Form::E7_2AfterExit, {"E7_2"}, {"E7_3"}, {}},
+      {&Form::ERazem_1Enter, {}, {"ERazem_1", "ERazem_2", "ERazem_3", "ERazem_4", "ERazemSSpol", "ERazemSZdrow"}, {}},
+      {&Form::EG_SSpolEnter, {}, {"EG_SSpol", "EG_SSpol_zagr"}, {}},
+      {&Form::EH1_PodstPodEnter, {}, {"EH1_PodstPod", "EUlgaPod"}, {}},
+      {&Form::EH1_ObliczonyPodEnter, {"EH1_PodstPod", "EUlgaPod"}, {"EH1_ObliczonyPod"}, {}},
+      {&Form::EH1_PodatekEnter, {"EH1_DoliczeniaDoPod"}, {"EH1_Podatek"}, {}},
+      {&Form::EH2_SZdrowEnter, {}, {"EH2_SZdrow", "EH2_SZdrow_Zagr"}, {}},
+      {&Form::EH2_SZdrowOdlEnter, {}, {"EH2_SZdrowOdl"}, {}},
+      {&Form::EH3_PodNaleznyEnter, {"EH2_SZdrowOdl", "EH2_UlgaNaDzieci", "EH2_InneOdlOdPod"}, {"EH3_PodNalezny"}, {}},
+      {&Form::EH3_DoZaplatyEnter, {}, {"EH3_DoZaplaty"}, {}},
+      {&Form::EH3_NadplataEnter, {}, {"EH3_Nadplata"}, {}},
+  };
+  for (const Binding& b : bindings) {
+    const auto run = [this, handler = b.handler] { (this->*handler)(); };
+    each(b.leave, [&](PictureField* f) { f->SetOnExit(run); });
+    each(b.enter, [&](PictureField* f) { OnFieldEnter(f, run); });
+    each(b.click, [&](PictureField* f) { OnFieldClick(f, run); });
+  }
 }
 
 int TEDanePit40Form::CostItem() const { return costs_ ? costs_->checkedId() : -1; }
@@ -338,28 +399,48 @@ void TEDanePit40Form::FormShow() {
   RecalcPit40();
 }
 
-void TEDanePit40Form::RecalcPit40() {
+void TEDanePit40Form::Compute(const std::function<void(Pit40Rec&)>& steps) {
   Pit40Rec rec;
   FieldsInto(rec);
-  didur::RecalcPit40(rec, scale_, version15_);
-  FieldsFrom(rec);
+  steps(rec);
+  for (const auto& [control, field] : fields_) {
+    PictureField* f = amounts_[control];
+    const double value = rec.Real(field);
+    // Only what the steps changed: a field the clerk is typing in keeps
+    // his text.
+    if (std::abs(f->Value() - value) >= 0.005) f->SetValue(value);
+  }
 }
 
-void TEDanePit40Form::RecalcTax() {
-  Pit40Rec rec;
-  FieldsInto(rec);
-  rec.SetReal("H1_ObliczPodatek", ScaleTax(rec.Real("H1_PodstPod"), scale_, rec.Real("UlgaPod")));
-  rec.SetReal("H1_Podatek", rec.Real("H1_ObliczPodatek") + rec.Real("H1_DoliczPodatek"));
-  Pit40TaxDue(rec, version15_);
-  FieldsFrom(rec);
+void TEDanePit40Form::RecalcPit40() { Compute([this](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_); }); }
+
+void TEDanePit40Form::E1_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 1); }); }
+void TEDanePit40Form::E2_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 2); }); }
+void TEDanePit40Form::E3_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 3); }); }
+void TEDanePit40Form::E4_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 4); }); }
+void TEDanePit40Form::E5_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 5); }); }
+void TEDanePit40Form::E6_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 6); }); }
+void TEDanePit40Form::E7_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 7); }); }
+void TEDanePit40Form::ERazem_1Enter() { Compute(Pit40Totals); }
+void TEDanePit40Form::EG_SSpolEnter() { Compute(Pit40SocialDeduction); }
+void TEDanePit40Form::EH1_PodstPodEnter() { Compute(Pit40TaxBase); }
+void TEDanePit40Form::EH1_ObliczonyPodEnter() { Compute([this](Pit40Rec& r) { Pit40ComputedTax(r, scale_); }); }
+void TEDanePit40Form::EH1_PodatekEnter() { Compute(Pit40TaxWithAdditions); }
+void TEDanePit40Form::EH2_SZdrowEnter() { Compute([](Pit40Rec& r) { Pit40HealthDeduction(r, true); }); }
+void TEDanePit40Form::EH2_SZdrowOdlEnter() { Compute([](Pit40Rec& r) { Pit40HealthDeduction(r, false); }); }
+
+void TEDanePit40Form::EH3_PodNaleznyEnter() {
+  // What is to pay or overpaid follows the tax due at once, never left
+  // stale.
+  Compute([this](Pit40Rec& r) {
+    Pit40TaxDue(r, version15_);
+    Pit40ToPay(r);
+    Pit40Overpaid(r);
+  });
 }
 
-void TEDanePit40Form::RecalcTaxDue() {
-  Pit40Rec rec;
-  FieldsInto(rec);
-  Pit40TaxDue(rec, version15_);
-  FieldsFrom(rec);
-}
+void TEDanePit40Form::EH3_DoZaplatyEnter() { Compute(Pit40ToPay); }
+void TEDanePit40Form::EH3_NadplataEnter() { Compute(Pit40Overpaid); }
 
 void TEDanePit40Form::SavePit40() {
   Prompts& prompts = CurrentPrompts();

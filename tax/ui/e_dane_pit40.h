@@ -3,6 +3,7 @@
 // 15, never stored) and its twin TEDanePit40w16 ("Edycja danych do PIT40
 // wersja 16(za2008)"), which keeps the declaration per person. Both show
 // the record, sum the tax card again on request, compute the tax and print.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -60,10 +61,29 @@ class TEDanePit40Form : public ModalForm {
   void FieldsFrom(const Pit40Rec& rec);
   void FieldsInto(Pit40Rec& rec) const;
   void SetCostItem(int item);
-  // The tax from the base on, after a base, relief or addition was left.
-  void RecalcTax();
-  // The tax due from the deductions as they stand.
-  void RecalcTaxDue();
+  // Runs steps of the computation on the window's amounts and shows what
+  // they changed.
+  void Compute(const std::function<void(Pit40Rec&)>& steps);
+  // The field events: which handler runs on leaving, entering or clicking
+  // which field, and the changes that recompute in full.
+  void BindFieldEvents();
+  void E1_2AfterExit();
+  void E2_1AfterExit();
+  void E3_1AfterExit();
+  void E4_1AfterExit();
+  void E5_2AfterExit();
+  void E6_2AfterExit();
+  void E7_2AfterExit();
+  void ERazem_1Enter();
+  void EG_SSpolEnter();
+  void EH1_PodstPodEnter();
+  void EH1_ObliczonyPodEnter();
+  void EH1_PodatekEnter();
+  void EH2_SZdrowEnter();
+  void EH2_SZdrowOdlEnter();
+  void EH3_PodNaleznyEnter();
+  void EH3_DoZaplatyEnter();
+  void EH3_NadplataEnter();
 
   bool version15_;
   // Control name and record field of every amount the window shows.

@@ -51,15 +51,7 @@ class Pit40Windows : public TaxTest {
   // A person with a personnel record and twelve months of pay: income
   // 3000 + 100 x month, advance 200.
   void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345") {
-    Record o(layouts::Osoby);
-    o.SetStr("Indeksosob", index);
-    o.SetStr("Nazwaosob", Utf8ToMazovia(surname));
-    o.SetStr("Imie1", Utf8ToMazovia("Łucja"));
-    o.SetStr("UrzadSkarb", office);
-    o.SetStr("DokNIP", "1234563218");
-    o.SetStr("DokPesel", pesel);
-    o.SetStr("Dataur", "85-07-15");
-    Put(FileSet::BazaOsob, o);
+    AddPersonnel(index, surname, pesel);
     for (int m = 1; m <= 12; ++m) {
       Record e(layouts::SkKaPo);
       e.SetStr("Indeksosob", index);
@@ -70,6 +62,18 @@ class Pit40Windows : public TaxTest {
       e.SetReal("SkZdrowOdl", 250);
       Put(FileSet::SkladKartPod, e);
     }
+  }
+
+  void AddPersonnel(const char* index, const char* surname, const char* pesel = "85071512345") {
+    Record o(layouts::Osoby);
+    o.SetStr("Indeksosob", index);
+    o.SetStr("Nazwaosob", Utf8ToMazovia(surname));
+    o.SetStr("Imie1", Utf8ToMazovia("Łucja"));
+    o.SetStr("UrzadSkarb", office);
+    o.SetStr("DokNIP", "1234563218");
+    o.SetStr("DokPesel", pesel);
+    o.SetStr("Dataur", "85-07-15");
+    Put(FileSet::BazaOsob, o);
   }
 
   static double Income() { return 12 * 3000 + 100 * 78 + 12 * 300; }
@@ -221,6 +225,181 @@ TEST_F(Pit40Windows, Refusals) {
   });
   prompts->Verify();
   Data.YearSuffix = "06";
+}
+
+// The clerk's keyboard in the data window: typing into the field that has
+// the focus, and Tab.
+struct Clerk {
+  TEDanePit40Form& w;
+
+  QWidget* Here() const { return w.focusWidget(); }
+  QString HereName() const { return Here() ? Here()->objectName() : QString(); }
+  void Types(const char* text) const { QTest::keyClicks(Here(), QString::fromLatin1(text)); }
+  void Tab() const { QTest::keyClick(Here(), Qt::Key_Tab); }
+  // Tabs on, through the fields between, to the named field.
+  void TabTo(const char* name) const {
+    for (int i = 0; i < 80 && HereName() != QLatin1String(name); ++i) Tab();
+    ASSERT_EQ(HereName(), QLatin1String(name));
+  }
+  double Shown(const char* name) const { return w.Amount(name)->Value(); }
+};
+
+// The clerk fills the form of a person without entries field by field, in
+// both versions, and sees the amounts follow as the Parts bind them: a
+// change in section F recomputes everything while he types; section G and
+// the relief count from entering the tax base on; the tax, the tax due and
+// what is to pay or overpaid follow as he tabs through sections H.1-H.3.
+//
+// Worked out by hand on the 2006 scale both versions use (19 % to 37,024,
+// 30 % to 74,048, 40 % above; relief 12 x 44.17 = 530.04; the computed tax
+// is progressive): base B taxes 0.19 x 37,024 = 7,034.56 plus 0.30 x
+// (B - 37,024), less the relief. The tax due, to pay and overpaid are in
+// whole złoty.
+TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
+  ASSERT_EQ(year.TaxScaleRate1(), 19);
+  ASSERT_EQ(year.TaxScaleRate2(), 30);
+  ASSERT_EQ(year.TaxScaleRate3(), 40);
+  ASSERT_EQ(year.TaxScaleLimit1(), 37024);
+  ASSERT_EQ(year.TaxScaleLimit2(), 74048);
+  ASSERT_NEAR(year.MonthlyTaxRelief(), 44.17, 1e-9);
+  AddPersonnel("P6", "Kos");
+  for (bool v15 : {false, true}) {
+    SCOPED_TRACE(v15 ? "version 15" : "version 16");
+    Version(v15);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    EXPECT_TRUE(Make<TEDanePit40Form>("P6", [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.04, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH1_ObliczonyPod"), 0);  // the relief exceeds a tax of 0
+
+      // While he types the income: base 50,000, tax 7,034.56 + 3,892.80 -
+      // 530.04 = 10,397.32, due and to pay 10,397; the typed text stays.
+      w.Amount("E1_1")->setFocus(Qt::TabFocusReason);
+      clerk.Types("50000");
+      EXPECT_EQ(w.Amount("E1_1")->text(), QStringLiteral("50000"));
+      EXPECT_EQ(clerk.Shown("E1_3"), 50000);
+      EXPECT_EQ(clerk.Shown("ERazem_3"), 50000);
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 50000);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 10397.32, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 10397);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 10397);
+      // Costs 2,000: base 48,000, tax 7,034.56 + 3,292.80 - 530.04 = 9,797.32.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("E1_2"));
+      clerk.Types("2000");
+      EXPECT_EQ(clerk.Shown("E1_3"), 48000);
+      EXPECT_EQ(clerk.Shown("ERazem_2"), 2000);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 9797.32, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 9797);
+      // Social contributions 6,855: deducted in G, base 41,145, tax
+      // 7,034.56 + 1,236.30 - 530.04 = 7,740.82, due 7,741.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("E1Sspol"));
+      clerk.Types("6855");
+      EXPECT_EQ(clerk.Shown("ERazemSSpol"), 6855);
+      EXPECT_EQ(clerk.Shown("EG_SSpol"), 6855);
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
+      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7740.82, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7741);
+      // Income after costs typed is no change that recomputes; a click on
+      // the field puts income less costs back.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("E1_3"));
+      clerk.Types("1");
+      EXPECT_EQ(clerk.Shown("E1_3"), 1);
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
+      QTest::mouseClick(w.Amount("E1_3"), Qt::LeftButton);
+      EXPECT_EQ(clerk.Shown("E1_3"), 48000);
+      // Health 3,500, all deductible: due 7,740.82 - 3,500 = 4,240.82 -> 4,241.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("E1SZdrow"));
+      clerk.Types("3500");
+      EXPECT_EQ(clerk.Shown("EH2_SZdrow"), 3500);
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3500);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4241);
+      // Advances 4,000: 241 to pay.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("E1_4"));
+      clerk.Types("4000");
+      EXPECT_EQ(clerk.Shown("ERazem_4"), 4000);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 241);
+      EXPECT_EQ(clerk.Shown("EH3_Nadplata"), 0);
+
+      // Section G: typing recomputes nothing; entering the base takes
+      // 48,000 - 6,855 - 1,000 - 145 = 40,000, the tax still the last one.
+      clerk.TabTo("EG_SwiadPobrane");
+      clerk.Types("1000");
+      clerk.TabTo("EG_InneOdlOdDoch");
+      clerk.Types("145");
+      clerk.Tab();
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
+      clerk.TabTo("EH1_PodstPod");
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7740.82, 1e-9);
+      // Leaving it: 7,034.56 + 892.80 - 530.04 = 7,397.32.
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("EUlgaPod"));
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      // A relief of 600: 7,034.56 + 892.80 - 600 = 7,327.36 once left.
+      clerk.Types("600");
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("EH1_ObliczonyPod"));
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7327.36, 1e-9);
+      // Additions of 100: the tax 7,427.36; the tax due is H.3's, still
+      // from the tax before.
+      clerk.TabTo("EH1_DoliczeniaDoPod");
+      clerk.Types("100");
+      clerk.Tab();
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("EH1_Podatek"));
+      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7427.36, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4241);
+
+      // Section H.2: 3,000 of the health deductible. Leaving it, the tax
+      // due, to pay and overpaid follow together: 7,427.36 - 3,000 =
+      // 4,427.36 -> 4,427, to pay 427.
+      clerk.TabTo("EH2_SZdrowOdl");
+      clerk.Types("3000");
+      clerk.Tab();
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3000);
+      EXPECT_EQ(clerk.Shown("EH2_SZdrow"), 3500);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4427);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 427);
+      // Version 15's relief for children, 200: 4,227.36 -> 4,227, 227 to pay.
+      if (v15) {
+        ASSERT_EQ(clerk.HereName(), QStringLiteral("EH2_UlgaNaDzieci"));
+        clerk.Types("200");
+        clerk.Tab();
+        EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4227);
+        EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 227);
+      }
+      // Other deductions of 500: due 3,927 (3,727 with the children's
+      // relief), nothing to pay, 73 (273) overpaid.
+      ASSERT_EQ(clerk.HereName(), QStringLiteral("EH2_InneOdlOdPod"));
+      clerk.Types("500");
+      clerk.Tab();
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), v15 ? 3727 : 3927);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 0);
+      EXPECT_EQ(clerk.Shown("EH3_Nadplata"), v15 ? 273 : 73);
+      for (const char* h3 : {"EH3_PodNalezny", "EH3_DoZaplaty", "EH3_Nadplata"}) {
+        clerk.TabTo(h3);
+        EXPECT_EQ(clerk.Shown("EH3_Nadplata"), v15 ? 273 : 73);
+      }
+
+      // A later change of the advances, to 4,100, puts the whole health
+      // contribution back: 7,427.36 - 3,500 - 500 = 3,427.36 -> 3,427
+      // (3,227 less the children's relief), overpaid 673 (873).
+      w.Amount("E1_4")->setFocus(Qt::TabFocusReason);
+      clerk.Types("4100");
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3500);
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 600, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), v15 ? 3227 : 3427);
+      EXPECT_EQ(clerk.Shown("EH3_Nadplata"), v15 ? 873 : 673);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
 }
 
 std::string InBox(const std::vector<PdfWord>& words, int n) {
