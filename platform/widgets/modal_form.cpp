@@ -1,14 +1,46 @@
 #include "platform/widgets/modal_form.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 
 #include "platform/widgets/error_report.h"
 
 namespace didur {
+
+namespace {
+
+// Asks for its whole content's size (a plain scroll area asks for a small
+// part of it); the window limits that to its screen.
+class ContentScrollArea : public QScrollArea {
+ public:
+  explicit ContentScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // No stop of its own between the window's fields.
+    setFocusPolicy(Qt::NoFocus);
+    // Enter, Tab and the program move the focus alike. The whole control
+    // comes into view, not only its caret.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+      if (!now || !widget() || !widget()->isAncestorOf(now)) return;
+      const QRect at(now->mapTo(widget(), QPoint(0, 0)), now->size());
+      ensureVisible(at.center().x(), at.center().y(), at.width() / 2 + 4, at.height() / 2 + 4);
+    });
+  }
+
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return (widget() ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+  }
+};
+
+}  // namespace
 
 ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
   setObjectName(objectName);
@@ -21,8 +53,39 @@ void ModalForm::EnsureBuilt() {
 }
 
 void ModalForm::setVisible(bool visible) {
-  if (visible) EnsureBuilt();
+  if (visible) {
+    EnsureBuilt();
+    // Once: afterwards the window keeps the size the user gave it.
+    if (scroll_ && !testAttribute(Qt::WA_Resized)) {
+      const QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+      if (on) FitToScreenSize(on->availableGeometry().size());
+    }
+  }
   QDialog::setVisible(visible);
+}
+
+QVBoxLayout* ModalForm::AddScrolledContent(QBoxLayout* layout) {
+  scroll_ = new ContentScrollArea(this);
+  auto* content = new QWidget(scroll_);
+  auto* inner = new QVBoxLayout(content);
+  inner->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidget(content);
+  layout->addWidget(scroll_, 1);
+  return inner;
+}
+
+void ModalForm::FitToScreenSize(const QSize& screen) {
+  ensurePolished();
+  if (QLayout* l = this->layout()) l->activate();
+  const QSize room(screen.width(), screen.height() - kWindowDecoration);
+  QSize size = sizeHint();
+  if (scroll_) {
+    // A scroll bar takes room from the other direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    if (size.height() > room.height()) size.rwidth() += bar;
+    if (size.width() > room.width()) size.rheight() += bar;
+  }
+  resize(size.boundedTo(room));
 }
 
 ModalResult ModalForm::ShowModal() {

@@ -11,6 +11,8 @@
 class QAbstractButton;
 class QBoxLayout;
 class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace didur {
 
@@ -50,6 +52,18 @@ class ModalForm : public QDialog {
     QPushButton* cancel;
   };
   OkCancelRow AddOkCancelRow(QBoxLayout* layout, const QString& ok_caption, std::function<void()> on_ok = {});
+
+  // Content that may not fit the screen: it goes into the returned layout,
+  // inside a scroll area placed in layout; what is added to layout after it
+  // (the closing row) stays outside, always in view. The window first shows
+  // at the content's size as far as its screen has room, and the control
+  // that takes the focus is scrolled into view.
+  QVBoxLayout* AddScrolledContent(QBoxLayout* layout);
+  QScrollArea* ScrolledContent() const { return scroll_; }
+  // Sizes the window to its content, within a screen of that size less
+  // what the desktop adds around a window (kWindowDecoration high).
+  void FitToScreenSize(const QSize& screen);
+  static constexpr int kWindowDecoration = 40;
 
   // A key that acts whichever control of the window has focus (F2, F3, ...).
   // A control that claims the key itself (a field's F1 hook) keeps it.
@@ -93,6 +107,7 @@ class ModalForm : public QDialog {
   void RunButton(ModalResult r, const std::function<void()>& handler);
 
   ModalResult modal_result_ = ModalResult::None;
+  QScrollArea* scroll_ = nullptr;
   bool built_ = false;
   bool in_modal_loop_ = false;
   bool in_button_ = false;

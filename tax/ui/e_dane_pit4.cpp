@@ -1,5 +1,7 @@
 #include "tax/ui/e_dane_pit4.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +83,9 @@ void TEDanePit4::BuildForm() {
   OnFieldClick(EDataPrzychod, [this] { EDataPrzychodClick(); });
   layout->addLayout(head);
 
+  QVBoxLayout* content = AddScrolledContent(layout);
   auto* grid = new QGridLayout;
+  content->addLayout(grid);
   const char* titles[] = {"Liczba podatników", "Kwota wypłat", "Pobrane zaliczki"};
   for (int c = 0; c < 3; ++c) {
     auto* t = new QLabel(QString::fromUtf8(titles[c]));
@@ -99,7 +103,9 @@ void TEDanePit4::BuildForm() {
     auto* caption = new QLabel(QString::fromUtf8(kRowCaptions[r - 1]));
     caption->setWordWrap(true);
     caption->setMinimumWidth(420);
-    caption->setMinimumHeight(30);
+    // The grid gives a row the height its fields ask for; the caption's
+    // lines at its narrowest must fit too.
+    caption->setMinimumHeight(std::max(30, caption->heightForWidth(caption->minimumWidth())));
     grid->addWidget(caption, line, 0);
     field(Pit4RowControl(r, 0), "##,###,###", line, 1, true);
     field(Pit4RowControl(r, 1), "###,###.##", line, 2, false);
@@ -111,7 +117,6 @@ void TEDanePit4::BuildForm() {
     field(BoxControl(b.box), b.box == 43 ? "##,###,###.##" : "###,###.##", line, 3, true);
     ++line;
   }
-  layout->addLayout(grid);
   auto* notes = new QGridLayout;
   E54_1 = new QLineEdit(this);
   E54_1->setObjectName(QStringLiteral("E54_1"));
@@ -122,7 +127,7 @@ void TEDanePit4::BuildForm() {
   notes->addWidget(new QLabel(QStringLiteral("54. Uzasadnienie przyczyn korekty")), 0, 0);
   notes->addWidget(E54_1, 0, 1);
   notes->addWidget(E54_2, 1, 1);
-  layout->addLayout(notes);
+  content->addLayout(notes);
 
   const PitButtons buttons = AddPitButtons(layout, this, "BitBtn3", true);
   BitPrzelicz = buttons.recalc;

@@ -84,7 +84,7 @@ PictureField* TEDanePit40Form::Amount(const std::string& control) const {
 
 void TEDanePit40Form::BuildForm() {
   auto* layout = new QVBoxLayout(this);
-  QVBoxLayout* content = layout;
+  QVBoxLayout* content = AddScrolledContent(layout);
   auto* head = new QGridLayout;
   content->addLayout(head);
   EIndeksosob = PictureField::Text(QStringLiteral("EIndeksosob"), 6);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "data/data_module.h"
@@ -76,8 +75,8 @@ void TEDanePit4R::BuildForm() {
   head->setColumnStretch(3, 1);
   layout->addLayout(head);
 
-  auto* body = new QWidget;
-  auto* grid = new QGridLayout(body);
+  auto* grid = new QGridLayout;
+  AddScrolledContent(layout)->addLayout(grid);
   grid->setVerticalSpacing(1);
   for (int m = 0; m < 12; ++m) {
     auto* t = new QLabel(QString::fromLatin1(kMonths[m]));
@@ -111,12 +110,6 @@ void TEDanePit4R::BuildForm() {
     }
     ++line;
   }
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidget(body);
-  scroll->setWidgetResizable(true);
-  scroll->setMinimumSize(1100, 560);
-  layout->addWidget(scroll, 1);
-
   auto* note = new QHBoxLayout;
   note->addWidget(new QLabel(QStringLiteral("Różnice wpłat")));
   ED_roznice = new QLineEdit(this);
