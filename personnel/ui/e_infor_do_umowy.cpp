@@ -86,8 +86,10 @@ TEInforDoUmowy::TEInforDoUmowy(QWidget* parent) : ModalForm(QStringLiteral("EInf
 
 void TEInforDoUmowy::BuildForm() {
   auto* layout = new QVBoxLayout(this);
+  auto* body = AddScrolledContent(layout);
+  body->setContentsMargins(0, 0, 0, 0);
   auto* grid = new QGridLayout;
-  layout->addLayout(grid);
+  body->addLayout(grid);
 
   EDataU = PictureField::Date(QStringLiteral("EDataU"), QStringLiteral("yy-mm-dd"));
   const AttachedField date =
@@ -140,7 +142,7 @@ void TEInforDoUmowy::BuildForm() {
   groups->addWidget(GroupBox1);
   groups->addWidget(GroupBox2);
   groups->addStretch(1);
-  layout->addLayout(groups);
+  body->addLayout(groups);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -64,9 +64,11 @@ EmploymentDocumentForm::~EmploymentDocumentForm() = default;
 
 void EmploymentDocumentForm::BuildForm() {
   auto* layout = new QVBoxLayout(this);
+  auto* body = AddScrolledContent(layout);
+  body->setContentsMargins(0, 0, 0, 0);
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(3);
-  layout->addLayout(grid);
+  body->addLayout(grid);
 
   int row = -1;
   QHBoxLayout* cell = nullptr;
@@ -107,7 +109,7 @@ void EmploymentDocumentForm::BuildForm() {
   auto* lower = new QHBoxLayout;
   lower->addWidget(GroupBoxUstawienia);
   lower->addStretch(1);
-  layout->addLayout(lower);
+  body->addLayout(lower);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -32,6 +32,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace didur {
@@ -375,6 +376,24 @@ TEST_F(EmploymentDocumentsTest, DesignBeforeAnyPrintOpensOnTheEmptyTable) {
   Umowaoprac1Click(row);
   EXPECT_TRUE(designed);
   EXPECT_EQ(ScratchRecords(layouts::XUmowa), 0);
+}
+
+// Both windows fit the small screen: their fields scroll, the closing row
+// stays in view, and a field that takes the focus is scrolled into it.
+TEST_F(EmploymentDocumentsTest, BothWindowsFitTheSmallScreen) {
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  for (bool contract : {true, false}) {
+    SCOPED_TRACE(contract ? "contract" : "certificate");
+    OpenDocument(contract, [&](EmploymentDocumentForm& w) {
+      EXPECT_TRUE(testing::FitsSmallScreen(&w)) << w.width() << "x" << w.height();
+      for (QPushButton* b : {w.BitBtnPodglad, w.BTNDruk, w.BitBtnProjektuj, w.BitBtnZapisz, w.BitBtnAnuluj})
+        EXPECT_TRUE(testing::InView(b)) << b->objectName().toStdString();
+      for (PictureField* field : w.findChildren<PictureField*>()) {
+        field->setFocus();
+        EXPECT_TRUE(testing::InView(field)) << field->objectName().toStdString();
+      }
+    });
+  }
 }
 
 // The two windows and the previews of both default documents, for a look.

@@ -27,6 +27,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace didur {
@@ -231,7 +232,8 @@ TEST_F(EmploymentInfoTest, BadDateRefused) {
   EXPECT_FALSE(QFile::exists("bad.pdf"));
 }
 
-// The window and the preview of its printout, grabbed for a look.
+// The window, which fits the small screen, and the preview of its printout,
+// grabbed for a look.
 TEST_F(EmploymentInfoTest, WindowAndPreviewScreenshots) {
   InstallPolishTranslations();
   QDir().mkpath(DIDUR_SCREENSHOT_DIR);
@@ -242,6 +244,8 @@ TEST_F(EmploymentInfoTest, WindowAndPreviewScreenshots) {
     Type(w.EImieNazwisko, QStringLiteral("Anna Wiśniewska"));
     for (const Typed& t : kTyped) Type(w.FieldOf(t.record_field), QString::fromUtf8(t.text));
     w.RBCzasOkreslony->setChecked(true);
+    EXPECT_TRUE(testing::FitsSmallScreen(&w)) << w.width() << "x" << w.height();
+    EXPECT_TRUE(testing::InView(w.BitBtnAnuluj));
     EXPECT_TRUE(w.grab().toImage().save(DIDUR_SCREENSHOT_DIR "/e_infor_do_umowy.png"));
     OnNextModal<PreviewForm>([&](PreviewForm& preview) {
       previewed = true;

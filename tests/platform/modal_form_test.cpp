@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,11 +15,13 @@
 
 #include "tests/support/scripted_prompts.h"
 #include "tests/platform/run_modal.h"
+#include "tests/support/screen_fit.h"
 
 namespace didur {
 namespace {
 
 using testing::ScriptedPrompts;
+using testing::InView;
 using testing::RunModal;
 
 // A small editor: two fields, a memo, OK and Cancel buttons.
@@ -214,6 +219,54 @@ TEST(ModalForm, ControlsOfALazyWindowAreBuiltOnceOnFirstUse) {
   RunModal(shown_first, [] {});
   EXPECT_EQ(form.builds, 1);
   EXPECT_EQ(shown_first.builds, 1);
+}
+
+// Rows of fields in the scrolling content, the closing row below it.
+class TallForm : public ModalForm {
+ public:
+  explicit TallForm(int rows) : ModalForm("TallForm") {
+    auto* layout = new QVBoxLayout(this);
+    auto* content = AddScrolledContent(layout);
+    for (int i = 0; i < rows; ++i) {
+      auto* field = new QLineEdit(this);
+      field->setObjectName(QStringLiteral("field%1").arg(i));
+      content->addWidget(field);
+      fields.push_back(field);
+    }
+    ok = AddOkCancelRow(layout, QStringLiteral("OK")).ok;
+  }
+  QScrollArea* Scroll() const { return ScrolledContent(); }
+  std::vector<QLineEdit*> fields;
+  QPushButton* ok = nullptr;
+};
+
+TEST(ModalForm, ContentTallerThanTheScreenScrollsAndTheClosingRowStaysInView) {
+  TallForm form(80);
+  RunModal(form, [&] {
+    const QRect room = form.screen()->availableGeometry();
+    EXPECT_LT(form.frameGeometry().height(), room.height());
+    EXPECT_LE(form.width(), room.width());
+    EXPECT_TRUE(InView(form.ok));
+    EXPECT_GT(form.Scroll()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(form.Scroll()->horizontalScrollBar()->maximum(), 0);
+    // Enter walks the fields: each one taking the focus is in view.
+    form.fields.front()->setFocus();
+    for (QLineEdit* field : form.fields) {
+      ASSERT_EQ(QApplication::focusWidget(), field);
+      EXPECT_TRUE(InView(field)) << field->objectName().toStdString();
+      QTest::keyClick(field, Qt::Key_Return);
+    }
+    EXPECT_TRUE(InView(form.ok));
+  });
+}
+
+TEST(ModalForm, ContentThatFitsShowsWholeWithoutScrolling) {
+  TallForm form(3);
+  RunModal(form, [&] {
+    EXPECT_EQ(form.Scroll()->verticalScrollBar()->maximum(), 0);
+    for (QLineEdit* field : form.fields) EXPECT_TRUE(InView(field));
+    EXPECT_TRUE(InView(form.ok));
+  });
 }
 
 }  // namespace
