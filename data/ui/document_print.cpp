@@ -59,6 +59,14 @@ RecordValues Snapshot(ScratchSession& session, const DocumentRequest& r) {
   return values;
 }
 
+// The values of the scratch table made anew and empty, or as left.
+std::optional<RecordValues> ScratchValues(const DocumentRequest& r, bool anew) {
+  std::unique_ptr<ScratchSession> session = anew ? ScratchSession::Begin(*r.scratch, r.record_length)
+                                                 : ScratchSession::BeginAsLeft(*r.scratch, r.record_length);
+  if (!session) return std::nullopt;
+  return Snapshot(*session, r);
+}
+
 }  // namespace
 
 RecordValues::RecordValues(TDataSet& table) {
@@ -154,21 +162,13 @@ bool PrintDocument(const DocumentRequest& r, DocumentAction action, QWidget* par
   return PrintWithDialog(printout, 1, parent);
 }
 
-void DesignDocument(const DocumentRequest& r, QWidget*) {
-  std::optional<RecordValues> values;
-  {
-    std::unique_ptr<ScratchSession> session = ScratchSession::Begin(*r.scratch, r.record_length);
-    if (!session) return;
-    values = Snapshot(*session, r);
-  }
+void DesignDocument(const DocumentRequest& r, QWidget*, DesignTable table) {
+  const std::optional<RecordValues> values = ScratchValues(r, table == DesignTable::Empty);
+  if (!values) return;
   std::unique_ptr<TRepDesigner1> spare;
   Designer(spare).EditFile(EnsureTemplateFile(r.document), *values);
 }
 
-std::optional<RecordValues> ScratchValuesAsLeft(const DocumentRequest& r) {
-  std::unique_ptr<ScratchSession> session = ScratchSession::BeginAsLeft(*r.scratch, r.record_length);
-  if (!session) return std::nullopt;
-  return Snapshot(*session, r);
-}
+std::optional<RecordValues> ScratchValuesAsLeft(const DocumentRequest& r) { return ScratchValues(r, false); }
 
 }  // namespace didur

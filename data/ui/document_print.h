@@ -90,9 +90,11 @@ enum class DocumentAction { Print, Preview };
 // station lets the table go; false when nothing was printed or shown.
 bool PrintDocument(const DocumentRequest& request, DocumentAction action, QWidget* parent = nullptr);
 
-// "Projektuj": the scratch table made anew and empty, then the designer on
-// the template file, saving back to it.
-void DesignDocument(const DocumentRequest& request, QWidget* parent = nullptr);
+// "Projektuj": the designer on the template file, saving back to it, over
+// the scratch table made anew and empty, or over the table as the last print
+// left it (made empty only when no print made it yet).
+enum class DesignTable { Empty, AsLeft };
+void DesignDocument(const DocumentRequest& request, QWidget* parent = nullptr, DesignTable table = DesignTable::Empty);
 
 // The values of the scratch table as the last print left it (made anew and
 // empty when its files are missing): for the designer shown with the table.

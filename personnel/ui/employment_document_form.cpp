@@ -242,6 +242,6 @@ void EmploymentDocumentForm::DrukClick() {
   if (SaveDocument()) PrintDocument(Request(), DocumentAction::Print, this);
 }
 
-void EmploymentDocumentForm::ProjektujClick() { DesignDocument(Request(), this); }
+void EmploymentDocumentForm::ProjektujClick() { DesignDocument(Request(), this, DesignTable::AsLeft); }
 
 }  // namespace didur

@@ -73,6 +73,7 @@ class EmploymentDocumentForm : public ModalForm {
   bool SaveDocument();
   void PodgladClick();
   void DrukClick();
+  // "Projektuj": the designer over the scratch table as the last print left it.
   void ProjektujClick();
 
   PictureField* Field(const char* control) const;

@@ -359,23 +359,44 @@ TEST_F(EmploymentDocumentsTest, BothPrintedFromTheirDefaultTemplates) {
   EXPECT_EQ(ScratchRecords(layouts::XSwiadPracy), 1);
 }
 
-// "Projektuj" before any print: the designer opens on the template over the
-// scratch table, made and empty.
-TEST_F(EmploymentDocumentsTest, DesignBeforeAnyPrintOpensOnTheEmptyTable) {
-  ASSERT_FALSE(QFile::exists("XUmowa.DAT"));
-  bool designed = false;
-  OnNextModal<TEUmowyPracy>([&](TEUmowyPracy& w) {
-    OnNextModal<TRepDesigner1>([&](TRepDesigner1& designer) {
-      designed = true;
-      EXPECT_TRUE(designer.FileName().endsWith("UmowaX.QR2", Qt::CaseInsensitive));
-      EXPECT_TRUE(designer.TemplateText().contains("UMOWA O PRACĘ"));
-      EXPECT_TRUE(designer.Errors().empty());
+// "Projektuj" opens the designer on the template over the scratch table as
+// the last print left it: made and empty before any print, the printed
+// record after one.
+TEST_F(EmploymentDocumentsTest, DesignShowsTheTableAsTheLastPrintLeftIt) {
+  ScriptedPrompts prompts;
+  testing::PdfDialogs dialogs("doc.pdf");
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  for (bool contract : {true, false}) {
+    SCOPED_TRACE(contract ? "contract" : "certificate");
+    const RecordLayout& scratch = contract ? layouts::XUmowa : layouts::XSwiadPracy;
+    const char* title = contract ? "UMOWA O PRACĘ" : "ŚWIADECTWO PRACY";
+    ASSERT_FALSE(QFile::exists(QString::fromLatin1(scratch.Name().data(), scratch.Name().size()) + ".DAT"));
+    // What the designer's preview prints, one text of the page a line.
+    auto design = [&](EmploymentDocumentForm& w) {
+      QStringList texts;
+      OnNextModal<TRepDesigner1>([&](TRepDesigner1& designer) {
+        EXPECT_TRUE(designer.FileName().endsWith(contract ? "UmowaX.QR2" : "SwiadPracyX.QR2", Qt::CaseInsensitive));
+        EXPECT_TRUE(designer.TemplateText().contains(QString::fromUtf8(title)));
+        EXPECT_TRUE(designer.Errors().empty());
+        designer.ShowPreviewSheet();
+        for (const PrintPage& page : designer.findChild<PagesPanel*>("PreviewPages")->Pages())
+          for (const PageElement& e : page.elements())
+            if (const auto* t = std::get_if<TextElement>(&e)) texts << t->text;
+      });
+      QTest::mouseClick(w.BitBtnProjektuj, Qt::LeftButton);
+      return texts.join('\n');
+    };
+    OpenDocument(contract, [&](EmploymentDocumentForm& w) {
+      EXPECT_FALSE(design(w).contains("KD/7/07"));
+      EXPECT_EQ(ScratchRecords(scratch), 0);
+      Type(w.Field(contract ? "EZnakU" : "EZnakS"), QStringLiteral("KD/7/07"));
+      prompts.ExpectYes(contract ? "czy zapisać umowę ?" : "czy zapisać świadectwo ?");
+      QTest::mouseClick(w.BTNDruk, Qt::LeftButton);
+      EXPECT_TRUE(design(w).contains("KD/7/07"));
     });
-    QTest::mouseClick(w.BitBtnProjektuj, Qt::LeftButton);
-  });
-  Umowaoprac1Click(row);
-  EXPECT_TRUE(designed);
-  EXPECT_EQ(ScratchRecords(layouts::XUmowa), 0);
+    prompts.Verify();
+    EXPECT_EQ(ScratchRecords(scratch), 1);
+  }
 }
 
 // Both windows fit the small screen: their fields scroll, the closing row
