@@ -1,7 +1,6 @@
 #include "personnel/ui/employment_document_form.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,6 +12,7 @@
 
 #include "data/config_records.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
 #include "data/ui/document_print.h"
@@ -29,9 +29,9 @@ namespace {
 
 bool IsDate(const DocumentField& f) { return f.length == 0; }
 
-// The stored text of a field: an empty date is stored empty, not as its
-// picture's blanks, so that a document opened and saved unchanged stays so.
-std::string TextOf(const PictureField* field, bool date) {
+// The printed text of a field: an empty date prints empty, not as its
+// picture's blanks.
+std::string PrintedText(const PictureField* field, bool date) {
   if (date && field->IsEmpty()) return {};
   return FromQString(field->Text());
 }
@@ -161,15 +161,27 @@ void EmploymentDocumentForm::EditFor(const RecordView& row) {
 void EmploymentDocumentForm::RecordToWindow() {
   for (const DocumentField& f : kind_.fields) {
     if (f.record_field == nullptr) continue;
-    const std::string stored = working_.Str(f.record_field);
+    const std::string stored = opening_.Str(f.record_field);
     Field(f.control)->SetText(ToQString(f.mazovia ? MazoviaToWin1250(stored) : stored));
   }
+  shown_ = ShownTexts();
+}
+
+std::vector<QString> EmploymentDocumentForm::ShownTexts() const {
+  std::vector<QString> texts;
+  for (const DocumentField& f : kind_.fields) texts.push_back(Field(f.control)->Text());
+  return texts;
 }
 
 void EmploymentDocumentForm::WindowToRecord() {
-  for (const DocumentField& f : kind_.fields) {
-    if (f.record_field == nullptr) continue;
-    std::string text = TextOf(Field(f.control), IsDate(f));
+  working_ = opening_;
+  for (std::size_t i = 0; i < kind_.fields.size(); ++i) {
+    const DocumentField& f = kind_.fields[i];
+    const PictureField* field = Field(f.control);
+    // A stored document's field left as shown keeps its stored bytes,
+    // whatever the window's picture and code page made of them.
+    if (f.record_field == nullptr || (!is_new_ && field->Text() == shown_[i])) continue;
+    std::string text = FromQString(field->Text());
     if (f.mazovia) text = Win1250ToMazovia(text);
     const FieldRef ref = kind_.record->Field(f.record_field);
     if (text.size() > ref.size) text.resize(ref.size);
@@ -198,14 +210,14 @@ bool EmploymentDocumentForm::SaveDocument() {
     return CurrentPrompts().Ask(PromptKind::Information, {}, question, PromptButtons::YesNo) == PromptAnswer::Yes;
   };
   if (!is_new_) {
-    const int length = kind_.record->RecordLength();
-    if (std::memcmp(working_.Data(), opening_.Data(), static_cast<std::size_t>(length)) == 0) return true;
+    const RecordMerge changes(*kind_.record, opening_.Buffer(), working_.Buffer());
+    if (!changes.AnyChange()) return true;
     if (!ask(kind_.change_question)) return true;
     const FileblockHandle handle = HandleOf(kind_.file);
     if (!LockWithRetry(handle)) return true;
     const bool written = Rewrite(kind_.file, working_, recno_);
     UnlockWholeFileblock(handle);
-    if (written) opening_ = working_;
+    if (written) Saved();
     return true;
   }
   if (!ask(kind_.add_question)) return true;
@@ -213,9 +225,14 @@ bool EmploymentDocumentForm::SaveDocument() {
     // From now on the stored document: the next save rewrites it.
     Record stored(*kind_.record);
     if (ReadStored(kind_.file, working_.Str("IndeksOsob"), stored, recno_)) is_new_ = false;
-    opening_ = working_;
+    Saved();
   }
   return true;
+}
+
+void EmploymentDocumentForm::Saved() {
+  opening_ = working_;
+  shown_ = ShownTexts();
 }
 
 DocumentRequest EmploymentDocumentForm::Request() {
@@ -226,7 +243,7 @@ DocumentRequest EmploymentDocumentForm::Request() {
   r.fill = [this](TBtTable& t) {
     FillScratchPersonAndEmployer(t, person_, Records.FirmaRec.As(layouts::DaneCfgPlk));
     for (const DocumentField& f : kind_.fields)
-      t.FieldByName(f.scratch_field).SetAsString(TextOf(Field(f.control), IsDate(f)));
+      t.FieldByName(f.scratch_field).SetAsString(PrintedText(Field(f.control), IsDate(f)));
   };
   r.extra_values = {{QStringLiteral("DrukNaPapierzeFirmowym"),
                      CBDrukNaPapierze->isChecked() ? QStringLiteral("T") : QStringLiteral("N")}};

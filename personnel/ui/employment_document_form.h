@@ -4,6 +4,7 @@
 // question, and printed, previewed or designed from its template over a
 // one-record scratch table. Each window lists its fields and texts.
 #include <span>
+#include <vector>
 
 #include <QString>
 
@@ -65,11 +66,13 @@ class EmploymentDocumentForm : public ModalForm {
   void EditFor(const RecordView& row);
 
   // "Zapisz dane " and the first step of "Wydruk" and "Podgląd ": the dates
-  // checked, the window into the working record, and an unchanged stored
-  // document left alone; otherwise the question, then the rewrite (under
-  // the file's lock) or the add. A document added is a stored one from
-  // then on, and the opening copy is what was saved. False when a date
-  // refused; a No or a failed write goes on.
+  // checked, the window's fields into the working record (as typed, an
+  // empty date as its picture's blanks; of a stored document only those the
+  // clerk changed), and a stored document whose fields all hold their
+  // values left alone; otherwise the question, then the rewrite (under the
+  // file's lock) or the add. A document added is a stored one from then
+  // on, and the opening copy is what was saved. False when a date refused;
+  // a No or a failed write goes on.
   bool SaveDocument();
   void PodgladClick();
   void DrukClick();
@@ -97,7 +100,13 @@ class EmploymentDocumentForm : public ModalForm {
 
  private:
   void RecordToWindow();
+  // The opening copy with every field of a new document, or the fields of
+  // a stored one whose text the clerk changed.
   void WindowToRecord();
+  // What each field of kind_.fields shows now.
+  std::vector<QString> ShownTexts() const;
+  // What was saved is the opening copy, and the window's texts its own.
+  void Saved();
   bool DatesAccepted();
   DocumentRequest Request();
 
@@ -105,6 +114,7 @@ class EmploymentDocumentForm : public ModalForm {
   Record working_;
   Record opening_;
   Record person_;
+  std::vector<QString> shown_;  // each field's text as the opening copy showed
   bool is_new_ = true;
   std::int32_t recno_ = 0;
 };

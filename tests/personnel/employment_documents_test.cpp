@@ -98,6 +98,14 @@ class EmploymentDocumentsTest : public testing::RecordFilesTest {
     EXPECT_TRUE(ReadBazaSwiadPracy("000001", rec, recno));
     return rec;
   }
+  // Stores the person's contract or certificate in place of the one stored.
+  static bool Store(bool contract, Record& rec) {
+    if (!OpenFileSet(contract ? FileSet::BazaUmowy : FileSet::BazaSwiadPracy)) return false;
+    Record old(rec.Layout());
+    std::int32_t recno = 0;
+    if (contract) return ReadBazaUmowy("000001", old, recno) ? UpdateBazaUmowy(rec, recno) : AddBazaUmowy(rec);
+    return ReadBazaSwiadPracy("000001", old, recno) ? UpdateBazaSwiadPracy(rec, recno) : AddBazaSwiadPracy(rec);
+  }
   // The number of records of a scratch table as the last print left it.
   static int ScratchRecords(const RecordLayout& layout) {
     TBtTable table;
@@ -201,6 +209,79 @@ TEST_F(EmploymentDocumentsTest, SecondSaveOfANewContractUpdatesIt) {
   ASSERT_EQ(StoredCount(FileSet::BazaUmowy), 1);
   EXPECT_EQ(StoredContract().Str("ZnakU"), "KD/2/07");
   EXPECT_EQ(ScratchRecords(layouts::XUmowa), 1);
+}
+
+// A stored document saved without a change asks nothing and writes nothing,
+// whatever the window makes of its stored bytes.
+TEST_F(EmploymentDocumentsTest, AStoredDocumentSavedUnchangedAsksNothing) {
+  struct Case {
+    const char* what;
+    bool contract;
+    std::function<void(Record&)> store;
+  };
+  // Bytes an older program left after a text's end.
+  auto leftovers = [](Record& r, const char* field) {
+    const FieldRef f = r.Layout().Field(field);
+    std::fill_n(r.Data() + f.offset + 1 + r.Str(field).size(), 3, std::uint8_t{'X'});
+  };
+  const Case cases[] = {
+      {"bytes after a text", true, [&](Record& r) { r.SetStr("ZnakU", "KD/1"); leftovers(r, "ZnakU"); }},
+      {"empty dates", true, [](Record& r) { r.SetStr("DataU", ""); r.SetStr("DataZglDoPracy", ""); }},
+      {"a town longer than the window's field", false,
+       [](Record& r) { r.SetStr("Miejscowosc", Utf8ToMazovia("Kędzierzyn-Koźle Kłodnica 7")); }},
+      {"a DOS frame byte the window shows as a letter", false,
+       [](Record& r) { r.SetStr("OznaczKom1", "brak \xB9"); }},
+      {"an empty date and bytes after a text", false,
+       [&](Record& r) { r.SetStr("DataS", ""); r.SetStr("ZnakS", "S/1"); leftovers(r, "ZnakS"); }},
+  };
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record stored = c.contract ? NewContractFrom(row) : NewCertificateFrom(row);
+    c.store(stored);
+    ASSERT_TRUE(Store(c.contract, stored));
+    const std::string file = c.contract ? "UMOWYP.DAT" : "SWPRAC03.DAT";
+    const std::string before = FileBytes(file);
+    ScriptedPrompts prompts;
+    OpenDocument(c.contract, [](EmploymentDocumentForm& w) {
+      EXPECT_FALSE(w.IsNew());
+      QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+      EXPECT_FALSE(w.isVisible());
+    });
+    prompts.Verify();
+    EXPECT_TRUE(prompts.transcript().empty());
+    EXPECT_EQ(FileBytes(file), before);
+  }
+}
+
+// Empty dates are stored as the window shows them, the picture's blanks: a
+// new certificate's date never filled in, and a contract's date cleared.
+TEST_F(EmploymentDocumentsTest, EmptyDatesAreStoredAsTyped) {
+  ScriptedPrompts prompts;
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  OpenDocument(false, [&](EmploymentDocumentForm& w) {
+    EXPECT_TRUE(w.Field("EDataS")->IsEmpty());
+    prompts.ExpectYes("czy zapisać świadectwo ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+  });
+  EXPECT_EQ(StoredCertificate().Str("DataS"), "  -  -  ");
+  EXPECT_EQ(StoredCertificate().Str("ZatrudDo"), "07-06-30");
+
+  Record contract = NewContractFrom(row);
+  contract.SetStr("DataZglDoPracy", "07-01-02");
+  ASSERT_TRUE(Store(true, contract));
+  OpenDocument(true, [&](EmploymentDocumentForm& w) {
+    QLineEdit* date = w.Field("EDataZglDoPracy");
+    date->setFocus();
+    date->selectAll();
+    QTest::keyClick(date, Qt::Key_Delete);
+    EXPECT_TRUE(w.Field("EDataZglDoPracy")->IsEmpty());
+    prompts.ExpectYes("czy zmienić umowę ?");
+    QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+  });
+  prompts.Verify();
+  EXPECT_EQ(StoredContract().Str("DataZglDoPracy"), "  -  -  ");
+  EXPECT_EQ(StoredContract().Str("DataU"), row.Str("ZatrDataPrzyj"));
 }
 
 // Dates must be dates or empty: otherwise named, and nothing saved or printed.
