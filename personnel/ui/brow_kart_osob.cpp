@@ -144,7 +144,8 @@ void TBrowKartOsob::BuildForm() {
   auto* panel = new QFrame(this);
   panel->setObjectName("Panel1");
   panel->setFrameShape(QFrame::StyledPanel);
-  panel->setFixedWidth(300);
+  // As wide as its captions and values need; the grid takes the rest.
+  panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* pl = new QVBoxLayout(panel);
   Image1 = new QLabel(panel);
   Image1->setObjectName("Image1");
@@ -203,6 +204,9 @@ void TBrowKartOsob::BuildForm() {
   LDowod = detail("Dowód osobisty ......", "LDowod");
   LUmowaOd = detail("Umowa o pracę od .", "LUmowaOd");
   LUmowaDo = detail("                          do.", "LUmowaDo");
+  // Room for the longest values the cards hold (a street, a NIP with its
+  // dashes), so none is cut.
+  p3->setColumnMinimumWidth(1, panel3->fontMetrics().averageCharWidth() * 24);
   pl->addWidget(panel3);
   pl->addStretch();
   body->addWidget(panel);
