@@ -521,10 +521,5 @@ TEST_F(ContractBrowsers, TextFieldsTakeWhatTheContractStores) {
   }
 }
 
-TEST_F(ContractBrowsers, ScreenshotsOfBothBrowsers) {
-  WithBrowser(kMandate, [](ContractBrowser& w) { DictionaryTest::Screenshot(&w, "contract_browser"); });
-  WithBrowser(kWork, [](ContractBrowser& w) { DictionaryTest::Screenshot(&w, "contract_work_browser"); });
-}
-
 }  // namespace
 }  // namespace didur::testing

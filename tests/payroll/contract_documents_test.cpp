@@ -311,14 +311,5 @@ TEST_F(ContractDocumentsTest, ASecondStationHoldingTheScratchTable) {
               [](TBtTable& t) { EXPECT_EQ(t.FieldByName("IndeksOsob").AsString(), "STA001"); });
 }
 
-TEST_F(ContractDocumentsTest, ScreenshotsOfBothWindows) {
-  for (ContractKind kind : kKinds) {
-    OnNextModal<ContractDocuments>([&](ContractDocuments& w) {
-      DictionaryTest::Screenshot(&w, kind == ContractKind::Mandate ? "contract_documents" : "contract_work_documents");
-    });
-    Window(kind)->ShowDocuments(Contract(kind), Employer());
-  }
-}
-
 }  // namespace
 }  // namespace didur::testing

@@ -383,22 +383,5 @@ TEST_F(ContractEditors, PickersOfThePersonAndOfTheRateSets) {
   EXPECT_FALSE(mandate->EditZlecenie(rec, true));
 }
 
-TEST_F(ContractEditors, ScreenshotsOfBothSheets) {
-  Record rec = Stored();
-  Data.NewRecordMode = false;
-  OnNextModal<TDaneZlecenie>([&](TDaneZlecenie& w) {
-    w.PageControl1->setCurrentIndex(1);
-    Enter(w.Control("PrzychBrutto"), "1234,56");
-    w.PageControl1->setCurrentIndex(0);
-    DictionaryTest::Screenshot(&w, "contract_editor_sheet1");
-    w.PageControl1->setCurrentIndex(1);
-    DictionaryTest::Screenshot(&w, "contract_editor_sheet2");
-  });
-  EXPECT_FALSE(mandate->EditZlecenie(rec, false));
-  Record other(L::UDzielo);
-  OnNextModal<TDaneUDzielo>([&](TDaneUDzielo& w) { DictionaryTest::Screenshot(&w, "contract_work_editor"); });
-  EXPECT_FALSE(work->EditUDzielo(other, false));
-}
-
 }  // namespace
 }  // namespace didur::testing

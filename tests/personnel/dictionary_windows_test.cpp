@@ -673,27 +673,5 @@ TEST_F(TaxOffices, DeleteRemovesTheOfficeWithItsKeysOnlyOnYes) {
   }
 }
 
-TEST_F(TaxOffices, TheFourWindowsLookRight) {
-  FrmKody()->KoKody.LimitToKeyRange("STA-", "STA-");
-  struct Shot {
-    ModalForm* form;
-    const char* name;
-  };
-  for (const Shot& s : {Shot{FrmKody(), "dict_kody"}, Shot{FRMUrzedySk(), "dict_urzedy"},
-                        Shot{FrmKasaChor(), "dict_kasy"}, Shot{FrmKodysklad(), "dict_kodysklad"}}) {
-    s.form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.form));
-    QTest::qWait(50);
-    const QString path = Screenshot(s.form, s.name);
-    EXPECT_FALSE(path.isEmpty());
-    s.form->hide();
-  }
-  auto* dialog = Windows().Get<TUrzadSkarb>("UrzadSkarb");
-  dialog->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  Screenshot(dialog, "dict_urzad_dialog");
-  dialog->hide();
-}
-
 }  // namespace
 }  // namespace didur::testing

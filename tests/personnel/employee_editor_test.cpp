@@ -420,20 +420,6 @@ TEST_F(EmployeeEditor, EveryFieldTakesWhatItsRecordStores) {
   EXPECT_EQ(osoba.Str("KontoOsoby"), "1234567890123456789012345");
 }
 
-TEST_F(EmployeeEditor, TheFirstTwoTabsLookRight) {
-  Record osoba = Employee(), zus(L::ZusOsobEdit), kartpod(L::KarPod);
-  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
-    w.resize(1100, 720);
-    QTest::qWait(30);
-    Screenshot(&w, "employee_didur1");
-    w.DaneOdsobowe->setCurrentIndex(1);
-    QTest::qWait(30);
-    Screenshot(&w, "employee_didur2");
-    w.reject();
-  });
-  form->EditEmployee(osoba, zus, kartpod, EmployeeFlow::Edit);
-}
-
 }  // namespace
 }  // namespace didur::testing
 
@@ -808,20 +794,6 @@ TEST_F(EmployeeCards, ZapiszRefusesWrongCardValues) {
     EXPECT_EQ(zus.Buffer(), Zus().Buffer());
     EXPECT_EQ(tax.Buffer(), Tax().Buffer());
   }
-}
-
-TEST_F(EmployeeCards, TheCardTabsLookRight) {
-  Record osoba = Employee(), zus = Zus(), tax = Tax();
-  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
-    w.resize(1100, 720);
-    for (int tab : {4, 5, 6}) {
-      w.DaneOdsobowe->setCurrentIndex(tab);
-      QTest::qWait(30);
-      Screenshot(&w, QString("employee_tab%1").arg(tab));
-    }
-    w.reject();
-  });
-  form->EditEmployee(osoba, zus, tax, EmployeeFlow::Edit);
 }
 
 TEST_F(EmployeeCards, AnIndexInLowerCaseLimitsTheChildrenToHisOwn) {

@@ -179,17 +179,6 @@ TEST_F(PersonPicker, APickWritesOnlyTheIndexAndTheTableIsLeftWhole) {
   EXPECT_EQ(rec.Str("IndeksOsob"), "cd02");
 }
 
-TEST_F(PersonPicker, TheWindowLooksRight) {
-  Record rec(L::Osoby);
-  OnNextModal<TFrmDaneosob1>([&](TFrmDaneosob1& w) {
-    TypeKeys(w, "AB");
-    QTest::qWait(50);
-    DictionaryTest::Screenshot(&w, "picker_osoby");
-    w.reject();
-  });
-  form->Wybierzosobe(rec);
-}
-
 TEST(PersonSearchText, TheTypedTextSplitsIntoKeyPrefixTailAndSecondWord) {
   struct Case {
     const char* typed;

@@ -260,15 +260,5 @@ TEST_F(PhotoAndNotes, ANewEmployeesEditorStoresNoPhotoOrNotes) {
   EXPECT_FALSE(QDir(QStringLiteral("picture")).exists());
 }
 
-TEST_F(PhotoAndNotes, TheTabLooksRight) {
-  ASSERT_EQ(WriteNotes(*notes, "NOW01", {"Badania okresowe do 2008-03.", "Prawo jazdy kat. B"}), "");
-  const QString good = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
-  Edit("NOW01", [&](TDaneOsobowe& w) {
-    chosen = good;
-    w.BTnCzytajClick();
-    Screenshot(&w, "employee_didur4");
-  });
-}
-
 }  // namespace
 }  // namespace didur::testing

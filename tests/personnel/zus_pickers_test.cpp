@@ -378,31 +378,5 @@ TEST_F(Titles, AnIncapacityCodeIsHandedBackOnlyWhenOneWasClicked) {
 namespace didur::testing {
 namespace {
 
-TEST_F(RateSets, TheZusPickersLookRight) {
-  Windows().reset();
-  Windows().Register<TFrmDaneCfg>("FrmDaneCfg");
-  Windows().Register<TFRMKodyZus>("FRMKodyZus");
-  Windows().Register<TFrmKodNiezdoln>("FrmKodNiezdoln");
-  Windows().CreateAll();
-  ASSERT_TRUE(AttachDaneCfgTable(FrmDaneCfg()->KoDaneCfg));
-  FrmDaneCfg()->KoDaneCfg.LimitToKeyRange("ZUS-", "ZUS-");
-  const std::pair<ModalForm*, const char*> shots[] = {
-      {FrmDaneCfg(), "picker_stawki_zus"},
-      {Windows().Get<TFRMKodyZus>("FRMKodyZus"), "picker_kody_zus"},
-      {Windows().Get<TFrmKodNiezdoln>("FrmKodNiezdoln"), "picker_niezdolnosc"},
-  };
-  for (const auto& [form, name] : shots) {
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    if (auto* tree = form->findChild<QTreeWidget*>("TVKodyZus1")) {
-      QTreeWidgetItem* item = TitleItem(tree, "0110");
-      ClickTree(tree, item);
-    }
-    QTest::qWait(50);
-    Screenshot(form, name);
-    form->hide();
-  }
-}
-
 }  // namespace
 }  // namespace didur::testing

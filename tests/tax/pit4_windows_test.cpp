@@ -218,11 +218,15 @@ TEST_F(Pit4Windows, PagesToPdf) {
   for (const char* s : {"Źle policzone zaliczki", "Józef", "Ślęzak"}) EXPECT_NE(t2.find(s), std::string::npos) << s;
 }
 
-TEST_F(Pit4Windows, Screenshots) {
+TEST_F(Pit4Windows, ThePreviewShowsBothPagesOfTheForm) {
+  bool previewed = false;
   RunModal(*params, [&] { Screenshot(params, QStringLiteral("parametry_pit4")); });
   Make("2006-03", [&](TEDanePit4& w) {
     Screenshot(&w, QStringLiteral("e_dane_pit4"));
     OnNextModal<PreviewForm>([&](PreviewForm& preview) {
+      previewed = true;
+      // The form's two printed sides.
+      EXPECT_EQ(preview.PageCount(), 2);
       preview.resize(900, 1200);
       preview.SetZoom(0.9);
       Screenshot(&preview, QStringLiteral("pit4_page1"));
@@ -232,6 +236,7 @@ TEST_F(Pit4Windows, Screenshots) {
     });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
+  EXPECT_TRUE(previewed);
 }
 
 }  // namespace

@@ -295,13 +295,17 @@ TEST_F(Pit4RWindows, PagesToPdf) {
 }
 
 // The windows and a page of each version, for a look.
-TEST_F(Pit4RWindows, Screenshots) {
+TEST_F(Pit4RWindows, ThePreviewShowsTheFourPagesOfTheForm) {
+  bool previewed = false;
   params->EnsureBuilt();
   RunModal(*params, [&] { Screenshot(params, QStringLiteral("parametry_pit4r")); });
   Open("2006", false, true, [&](TEDanePit4R& w) {
     Screenshot(&w, QStringLiteral("e_dane_pit4r"));
     prompts->ExpectNo("Czy zapisać pit4R  ");
     OnNextModal<PreviewForm>([&](PreviewForm& preview) {
+      previewed = true;
+      // The form's four printed sides.
+      EXPECT_EQ(preview.PageCount(), 4);
       preview.resize(900, 1200);
       preview.SetZoom(0.9);
       for (int i = 0; i < 4; ++i) {
@@ -312,6 +316,7 @@ TEST_F(Pit4RWindows, Screenshots) {
     });
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
+  EXPECT_TRUE(previewed);
 }
 
 }  // namespace
