@@ -445,18 +445,11 @@ void TEDanePit40Form::EH3_NadplataEnter() { Compute(Pit40Overpaid); }
 void TEDanePit40Form::SavePit40() {
   Prompts& prompts = CurrentPrompts();
   if (!prompts.YesNo("Czy zapisać pit40 ")) return;
-  const std::string key = FitStr(Tax.Pit40PrintRec.Str("IndeksOsob"), 14);
-  TBtTable& table = DMDidur1->KoPit40;
-  if (!table.KeyExists(key)) {
-    table.Insert();
-    WritePit40Table(Tax.Pit40PrintRec);
-    table.Post();
-  } else if (prompts.YesNo("Pit40 dla tego indeksu już istnieje czy zmienić dane ")) {
-    table.Locate("IndeksOsob", key, {});
-    table.Edit();
-    WritePit40Table(Tax.Pit40PrintRec);
-    table.Post();
-  }
+  SaveDeclaration(DMDidur1->KoPit40, "IndeksOsob", FitStr(Tax.Pit40PrintRec.Str("IndeksOsob"), 14), Tax.Pit40,
+                  Tax.Pit40PrintRec, [] { WritePit40Table(Tax.Pit40PrintRec); },
+                  "Pit40 dla tego indeksu już istnieje czy zmienić dane ",
+                  "Inne stanowisko zapisało w międzyczasie inną deklarację PIT40 tej osoby. "
+                  "Zastąpić ją deklaracją z tego okna?");
 }
 
 void TEDanePit40Form::BitBtn1Click() {

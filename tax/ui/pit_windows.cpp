@@ -14,7 +14,12 @@
 #include <QMouseEvent>
 
 #include "data/layouts.h"
+#include "data/record_merge.h"
 #include "data/record_routines.h"
+#include "data/row_fields.h"
+#include "data/text_utils.h"
+#include "isam/dataset/bt_table.h"
+#include "platform/prompts.h"
 #include "personnel/ui/frm_urzedy_sk.h"
 #include "platform/widgets/error_report.h"
 #include "platform/widgets/picture_field.h"
@@ -171,6 +176,32 @@ PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_
   row->addWidget(buttons.cancel);
   layout->addLayout(row);
   return buttons;
+}
+
+void SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
+                     const Record& work, const std::function<void()>& write_row, const std::string& replace_question,
+                     const std::string& changed_question) {
+  const auto insert = [&] {
+    table.Insert();
+    try {
+      write_row();
+      table.Post();
+    } catch (...) {
+      table.Cancel();
+      throw;
+    }
+  };
+  if (!table.KeyExists(key)) {
+    insert();
+    return;
+  }
+  if (!CurrentPrompts().YesNo(replace_question)) return;
+  const auto place = [&] { return table.Locate(key_field, key, {}); };
+  Record read = as_read;
+  if (FitStr(as_read.Str(key_field), key.size()) != key && place()) ReadRowFields(table, read);
+  RecordMerge merge(work.Layout(), read.Buffer(), work.Buffer());
+  // Removed meanwhile: the declaration is stored as a new one.
+  if (SaveWholeRow(table, merge, place, changed_question) == WholeSave::Gone) insert();
 }
 
 }  // namespace didur

@@ -2,9 +2,11 @@
 // What the PIT parameter and data windows share: their radio buttons, the
 // purpose and responsible-person groups, and the payer's tax office.
 #include <functional>
+#include <string>
 
 #include <QString>
 
+#include "data/record_layout.h"
 #include "platform/widgets/modal_form.h"
 
 class QBoxLayout;
@@ -17,6 +19,7 @@ class QWidget;
 namespace didur {
 
 class PictureField;
+class TBtTable;
 
 QRadioButton* PitRadio(const char* name, const QString& caption, QWidget* parent);
 
@@ -92,5 +95,17 @@ class TPitPrintParamsForm : public TPitParamsForm {
 // The office of the payer's own code, else the one the clerk picks; empty
 // when there is neither.
 void ReadPayerTaxOffice();
+
+// Saves a stored declaration, which is one calculation, under its key (the
+// text of key_field): added through write_row when the table has none;
+// otherwise, once the clerk agrees to `replace_question`, the window's
+// declaration replaces the stored one whole. When another station stored
+// another since the window read `as_read`, the clerk is asked
+// `changed_question` first, with no lock held; nothing is mixed. A window
+// whose key was typed over read none of that key: the one stored now is
+// what the clerk agreed to replace.
+void SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
+                     const Record& work, const std::function<void()>& write_row, const std::string& replace_question,
+                     const std::string& changed_question);
 
 }  // namespace didur

@@ -14,12 +14,13 @@
 //   zus YYYY MM                    -> 0 | 1      the month's ZUS transfer
 //   tax YYYY MM                    -> 0 | 1      the month's tax transfer
 //
-// SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", ...),
+// SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", "Pit4R", ...),
 // for a file of several record kinds followed by "/" and the kind's layout
 // ("DaneCfg/DaneCfgZUS"), whose fields FIELD then names.
 // Every question the transfers would ask gets its cautious answer.
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,26 +40,42 @@ namespace didur {
 namespace {
 
 const FileSetInfo* SetNamed(const std::string& name) {
-  for (const FileSetInfo& info : AllFileSets())
+  for (const FileSetInfo& info : AllDataFiles())
     if (SameFieldName(info.set_name, name)) return &info;
   return nullptr;
 }
 
-// Record recno of the set's file, read under the lock that the caller holds.
-bool Read(const FileSetInfo& info, std::int32_t recno, Record& rec) {
-  ReadDataRecord(HandleOf(info.set), recno, rec.Span(), true);
+// The files that only a table opens (the PIT declarations), each on a
+// handle of the station's own.
+std::map<FileSet, FileblockHandle> table_files;
+
+// The set's file as this station has it open.
+bool Open(const FileSetInfo& info, FileblockHandle& h) {
+  if (InFileSet(info.set)) {
+    if (!OpenFileSet(info.set)) return false;
+    h = HandleOf(info.set);
+    return true;
+  }
+  FileblockHandle& handle = table_files[info.set];
+  if (!FileblockIsOpen(handle)) AttachFileblock(handle, DataFileName(info.set), false, false, false, true);
+  h = handle;
+  return FileblockIsOpen(handle);
+}
+
+// Record recno of the file, read under the lock that the caller holds.
+bool Read(FileblockHandle h, std::int32_t recno, Record& rec) {
+  ReadDataRecord(h, recno, rec.Span(), true);
   return Engine.EngineOk;
 }
 
-std::string Set(const FileSetInfo& info, const RecordLayout& layout, std::int32_t recno, const std::string& field,
+std::string Set(FileblockHandle h, const RecordLayout& layout, std::int32_t recno, const std::string& field,
                 const std::string& value) {
-  const FileblockHandle h = HandleOf(info.set);
   Record rec(layout);
   const FieldRef f = layout.Field(field);
   LockWholeFileblock(h);
   if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
   int code = 0;
-  if (!Read(info, recno, rec)) {
+  if (!Read(h, recno, rec)) {
     code = Engine.EngineError;
   } else {
     if (f.type == SchemaType::String || f.type == SchemaType::Char)
@@ -73,9 +90,9 @@ std::string Set(const FileSetInfo& info, const RecordLayout& layout, std::int32_
   return std::to_string(code);
 }
 
-std::string Get(const FileSetInfo& info, const RecordLayout& layout, std::int32_t recno, const std::string& field) {
+std::string Get(FileblockHandle h, const RecordLayout& layout, std::int32_t recno, const std::string& field) {
   Record rec(layout);
-  ReadDataRecord(HandleOf(info.set), recno, rec.Span(), false);
+  ReadDataRecord(h, recno, rec.Span(), false);
   if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
   const FieldRef f = layout.Field(field);
   if (f.type == SchemaType::String || f.type == SchemaType::Char) return "0 " + MazoviaToUtf8(rec.Str(f));
@@ -84,13 +101,12 @@ std::string Get(const FileSetInfo& info, const RecordLayout& layout, std::int32_
   return out.str();
 }
 
-std::string Delete(const FileSetInfo& info, std::int32_t recno) {
-  const FileblockHandle h = HandleOf(info.set);
+std::string Delete(const FileSetInfo& info, FileblockHandle h, std::int32_t recno) {
   Record rec(*info.layout);
   LockWholeFileblock(h);
   if (!Engine.EngineOk) return std::to_string(Engine.EngineError);
   int code = 0;
-  if (!Read(info, recno, rec)) code = Engine.EngineError;
+  if (!Read(h, recno, rec)) code = Engine.EngineError;
   for (int k = 1; code == 0 && k <= info.num_keys; ++k) {
     std::string key;
     info.key_builder(rec.Data(), k, key);
@@ -127,17 +143,18 @@ std::string Command(const std::string& line) {
   in >> set_name >> recno;
   const std::size_t slash = set_name.find('/');
   const FileSetInfo* info = SetNamed(set_name.substr(0, slash));
-  if (info == nullptr || !OpenFileSet(info->set)) return "unknown set";
+  FileblockHandle h;
+  if (info == nullptr || !Open(*info, h)) return "unknown set";
   const RecordLayout* layout = slash == std::string::npos ? info->layout : FindLayout(set_name.substr(slash + 1));
   if (layout == nullptr) return "unknown layout";
-  if (cmd == "delete") return Delete(*info, recno);
+  if (cmd == "delete") return Delete(*info, h, recno);
   std::string field;
   in >> field;
-  if (cmd == "get") return Get(*info, *layout, recno, field);
+  if (cmd == "get") return Get(h, *layout, recno, field);
   if (cmd == "set") {
     std::string value;
     std::getline(in >> std::ws, value);
-    return Set(*info, *layout, recno, field, value);
+    return Set(h, *layout, recno, field, value);
   }
   return "unknown";
 }

@@ -55,11 +55,21 @@ class RecordStation {
 
   // The record number of an exact key 1 of the set's file, as this station
   // has it open.
+  // A file that only a table opens is looked up through a handle of its own.
   static std::int32_t RecnoOf(FileSet set, const std::string& key) {
     std::int32_t recno = 0;
-    EXPECT_TRUE(OpenFileSet(set));
-    FindExactKey(HandleOf(set), 1, recno, key);
+    if (InFileSet(set)) {
+      EXPECT_TRUE(OpenFileSet(set));
+      FindExactKey(HandleOf(set), 1, recno, key);
+      EXPECT_TRUE(Engine.EngineOk) << FileSetOf(set).set_name << " '" << key << "': " << Engine.EngineError;
+      return recno;
+    }
+    FileblockHandle h;
+    AttachFileblock(h, DataFileName(set), false, false, false, true);
+    EXPECT_TRUE(Engine.EngineOk) << FileSetOf(set).set_name << ": " << Engine.EngineError;
+    FindExactKey(h, 1, recno, key);
     EXPECT_TRUE(Engine.EngineOk) << FileSetOf(set).set_name << " '" << key << "': " << Engine.EngineError;
+    DetachFileblock(h);
     return recno;
   }
 

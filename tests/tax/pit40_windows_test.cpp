@@ -29,6 +29,7 @@
 #include "tax/ui/parametry_pit40.h"
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
 
@@ -175,6 +176,45 @@ TEST_F(Pit40Windows, NewAndStoredPerson) {
   });
   prompts->Verify();
   EXPECT_EQ(FileBytes(FileSet::Pit40), before);
+}
+
+// Another copy of the program stores the person's declaration while the
+// window shows it: the clerk is asked once; Yes replaces it whole with the
+// window's, No keeps it whole; nothing is mixed.
+TEST_F(Pit40Windows, ADeclarationStoredMeanwhileIsReplacedWholeOnlyOnYes) {
+  AddPerson("P1", "Żak");
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->ExpectYes("Czy zapisać pit40 ");
+  Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
+    params->Edrukstron->SetValue(0);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  prompts->Verify();
+  RecordStation other;
+  const std::int32_t recno = RecordStation::RecnoOf(FileSet::Pit40, FitStr("P1", 14));
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    other.Set(FileSet::Pit40, recno, "G_SwiadPobrane", 0.0);
+    prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+    prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Cancel);
+    prompts->ExpectYes("Czy zapisać pit40 ");
+    prompts->ExpectYes("Pit40 dla tego indeksu już istnieje czy zmienić dane ");
+    prompts->Expect(
+        "Inne stanowisko zapisało w międzyczasie inną deklarację PIT40 tej osoby. Zastąpić ją deklaracją z tego okna?",
+        yes ? PromptAnswer::Yes : PromptAnswer::No);
+    Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
+      params->Edrukstron->SetValue(0);
+      other.Set(FileSet::Pit40, recno, "G_SwiadPobrane", 70.0);
+      w.findChild<QLineEdit*>(QStringLiteral("EH2_RodzInneOdlOdP"))->setText(yes ? "tak" : "nie");
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    prompts->Verify();
+    const std::optional<Record> row = Stored("P1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Real("G_SwiadPobrane"), yes ? 0 : 70);
+    // No keeps the "tak" that Yes stored, not the window's "nie".
+    EXPECT_EQ(row->Str("H_RodzInneOdlOdPOd"), "tak");
+  }
 }
 
 // Each person's own row; a person without a personnel record opens no

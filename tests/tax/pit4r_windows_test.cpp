@@ -28,6 +28,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/record_station.h"
 
 namespace didur::testing {
 namespace {
@@ -77,7 +78,9 @@ class Pit4RWindows : public TaxTest {
 
   // "Twórz i zapisz PIT4R" with the answers; the preview is closed, or its
   // pages saved as pdf.
-  void Save(TEDanePit4R& w, bool save, int exists_answer = -1, const QString& pdf = {}) {
+  // changed_answer: to the question whether to replace a declaration that
+  // another station stored meanwhile.
+  void Save(TEDanePit4R& w, bool save, int exists_answer = -1, const QString& pdf = {}, int changed_answer = -1) {
     if (save)
       prompts->ExpectYes("Czy zapisać pit4R  ");
     else
@@ -85,6 +88,10 @@ class Pit4RWindows : public TaxTest {
     if (exists_answer >= 0)
       prompts->Expect("Pit4R dla tego roku  już istnieje czy zmienić dane ",
                       exists_answer ? PromptAnswer::Yes : PromptAnswer::No);
+    if (changed_answer >= 0)
+      prompts->Expect(
+          "Inne stanowisko zapisało w międzyczasie inną deklarację PIT4R za ten rok. Zastąpić ją deklaracją z tego okna?",
+          changed_answer ? PromptAnswer::Yes : PromptAnswer::No);
     previews = 0;
     OnNextModal<PreviewForm>([&, pdf](PreviewForm& preview) {
       ++previews;
@@ -177,6 +184,29 @@ TEST_F(Pit4RWindows, NewAndStoredYear) {
     Save(w, true, 1);
   });
   EXPECT_EQ(Stored("2006")->Real("C7_95n"), 0);
+}
+
+// Another copy of the program stores the year's declaration while the
+// window shows it: the clerk is asked once; Yes replaces it whole with the
+// window's, No keeps it whole; nothing is mixed.
+TEST_F(Pit4RWindows, ADeclarationStoredMeanwhileIsReplacedWholeOnlyOnYes) {
+  Open("2006", false, true, [&](TEDanePit4R& w) { Save(w, true); });
+  RecordStation other;
+  const std::int32_t recno = RecordStation::RecnoOf(FileSet::Pit4R, "2006");
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes);
+    other.Set(FileSet::Pit4R, recno, "C2_43", 0.0);
+    Open("2006", true, false, [&](TEDanePit4R& w) {
+      other.Set(FileSet::Pit4R, recno, "C2_43", 7.0);
+      Type(w.Amount("C2_44"), yes ? 9 : 8);
+      Save(w, true, 1, {}, yes ? 1 : 0);
+    });
+    const std::optional<Record> row = Stored("2006");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Real("C2_43"), yes ? 0 : 7);
+    // No keeps the 9 that Yes stored, not the window's 8.
+    EXPECT_EQ(row->Real("C2_44"), 9);
+  }
 }
 
 // A changed year is saved under that year; a stored year other than the
