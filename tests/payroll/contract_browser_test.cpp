@@ -37,6 +37,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/field_widths.h"
+#include "tests/support/fiscal_year.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/record_station.h"
 
@@ -488,26 +489,32 @@ TEST_F(ContractSaves, AContractDeletedMeanwhileIsToldAndNotWritten) {
   ExpectSound();
 }
 
-// Every contract of the data set, opened and saved with nothing changed,
-// keeps every stored byte (amounts beyond the grosz the fields show too).
+// Every contract of every year of the data set, opened and saved with
+// nothing changed, keeps every stored byte (amounts beyond the grosz the
+// fields show too).
 TEST_F(ContractSaves, EveryContractSavedUnchangedKeepsEveryByte) {
-  const std::string before = Files();
-  for (const Kind& k : {kMandate, kWork}) {
-    SCOPED_TRACE(k.date);
-    WithBrowser(k, [&](ContractBrowser& w) {
-      TBtTable& table = w.Table();
-      int saved = 0;
-      for (table.First(); !table.Eof(); table.Next()) {
-        prompts->ExpectYes(k.change_question);
-        OnNextModal<ContractEditor>([](ContractEditor& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
-        w.EditCurrentContract();
-        prompts->Verify();
-        ++saved;
-      }
-      EXPECT_GE(saved, 5);
-    });
+  for (const char* year : {"06", "07", "08"}) {
+    UseFiscalYear(year, {&DMDidur1->KoZlecenia, &DMDidur1->KoUDzielo});
+    const std::string before = Files();
+    for (const Kind& k : {kMandate, kWork}) {
+      SCOPED_TRACE(std::string(year) + " " + k.date);
+      WithBrowser(k, [&](ContractBrowser& w) {
+        TBtTable& table = w.Table();
+        // The browser stands on the year's file, opened anew.
+        ASSERT_EQ(table.Fileblock, HandleOf(k.set));
+        int saved = 0;
+        for (table.First(); !table.Eof(); table.Next()) {
+          prompts->ExpectYes(k.change_question);
+          OnNextModal<ContractEditor>([](ContractEditor& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
+          w.EditCurrentContract();
+          prompts->Verify();
+          ++saved;
+        }
+        EXPECT_GE(saved, 5);
+      });
+    }
+    EXPECT_EQ(Files(), before) << year;
   }
-  EXPECT_EQ(Files(), before);
 }
 
 TEST_F(ContractBrowsers, TextFieldsTakeWhatTheContractStores) {

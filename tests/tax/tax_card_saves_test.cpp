@@ -14,6 +14,7 @@
 #include "data/file_set.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/open_files.h"
 #include "data/text_utils.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
@@ -23,6 +24,7 @@
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/field_widths.h"
+#include "tests/support/fiscal_year.h"
 #include "tests/support/record_station.h"
 
 namespace didur::testing {
@@ -131,22 +133,30 @@ TEST_F(TaxCardSaves, ACardDeletedMeanwhileIsToldAndNotWritten) {
   EXPECT_EQ(All(FileSet::KartPod, L::KarPod).size(), cards - 1);
 }
 
-// Every card of the data set, opened and saved with nothing changed, keeps
-// every stored byte, the codes the window cannot show included.
+// Every card of every year of the data set, opened and saved with nothing
+// changed, keeps every stored byte, the codes the window cannot show
+// included.
 TEST_F(TaxCardSaves, EveryCardSavedUnchangedKeepsEveryByte) {
-  const std::vector<Record> before = All(FileSet::KartPod, L::KarPod);
-  ASSERT_GE(before.size(), 40u);
-  RunModal(*browser, [&] {
-    for (const Record& card : before) {
-      const std::string person = card.Str("IndeksOsob");
-      GoTo(person);
-      prompts->ExpectYes(kChange);
-      OnNextModal<TDaneKartPod>([](TDaneKartPod& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
-      browser->EditCurrentKartPod();
-      prompts->Verify();
-      EXPECT_EQ(Stored(person).Buffer(), card.Buffer()) << MazoviaToUtf8(person);
-    }
-  });
+  for (const char* year : {"06", "07", "08"}) {
+    SCOPED_TRACE(year);
+    UseFiscalYear(year, {&DMDidur1->KoKartPod, &DMDidur1->KoSkladKartPod, &DMDidur1->KoPlacOsob,
+                         &DMDidur1->KoSkladPlacOsob, &DMDidur1->KoPit40});
+    const std::vector<Record> before = All(FileSet::KartPod, L::KarPod);
+    ASSERT_GE(before.size(), 40u);
+    RunModal(*browser, [&] {
+      // The browser stands on the year's file, opened anew.
+      ASSERT_EQ(DMDidur1->KoKartPod.Fileblock, Files.KartPodHandle);
+      for (const Record& card : before) {
+        const std::string person = card.Str("IndeksOsob");
+        GoTo(person);
+        prompts->ExpectYes(kChange);
+        OnNextModal<TDaneKartPod>([](TDaneKartPod& e) { QTest::mouseClick(e.BitBtn1, Qt::LeftButton); });
+        browser->EditCurrentKartPod();
+        prompts->Verify();
+        EXPECT_EQ(Stored(person).Buffer(), card.Buffer()) << MazoviaToUtf8(person);
+      }
+    });
+  }
 }
 
 TEST_F(TaxCardSaves, TextFieldsTakeWhatTheCardStores) {
