@@ -170,6 +170,37 @@ TEST_F(ContractBrowsers, AddingWithOkStoresInTheOwnFileAndCancelWritesNothing) {
   }
 }
 
+// "Zapisz" of a new contract checks its key, the index and the date of
+// conclusion, whether the clerk touched them or not: nothing is stored.
+TEST_F(ContractBrowsers, ANewContractWithoutItsKeyIsNotStored) {
+  struct Case {
+    const char* index;  // typed; nullptr: the field untouched
+    const char* message;
+  };
+  for (const Kind& k : {kMandate, kWork}) {
+    for (const Case& c : {Case{nullptr, "Pole indeks nie może być puste"},
+                          Case{kMandatePerson, "Niepoprawna data: Data zawarcia"}}) {
+      SCOPED_TRACE(std::string(k.date) + " " + c.message);
+      const std::string before = Files();
+      prompts->Expect(c.message);
+      WithBrowser(k, [&](ContractBrowser& w) {
+        OnNextModal<ContractEditor>([&](ContractEditor& e) {
+          if (c.index) {
+            Type(e.Control("IndeksOsob"), c.index);
+            QTest::keyClick(e.Control("IndeksOsob"), Qt::Key_Return);
+          }
+          QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+          EXPECT_TRUE(e.isVisible());
+          e.reject();
+        });
+        QTest::keyClick(w.XDBGrid1, Qt::Key_F2);
+      });
+      prompts->Verify();
+      EXPECT_EQ(Files(), before);
+    }
+  }
+}
+
 TEST_F(ContractBrowsers, ChangingTheChosenRowOnYesOnlyAndItsKeysRebuilt) {
   for (const Kind& k : {kMandate, kWork}) {
     SCOPED_TRACE(k.date);
