@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,6 +26,7 @@
 
 #include "platform/prompts.h"
 #include "platform/widgets/error_report.h"
+#include "platform/widgets/print/print_dialog.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/find_dialog.h"
 #include "shell/input_query.h"
@@ -296,33 +296,8 @@ void TViewForm::PrintSetup1Click() {
   dialog.exec();
 }
 
-namespace {
-
-// Qt's dialog shows its page choices (from-to, a list of pages, odd or even
-// pages) on every showing, whatever its options: only the whole text and
-// the selection are offered.
-class TextPrintDialog : public QPrintDialog {
- public:
-  using QPrintDialog::QPrintDialog;
-
-  void setVisible(bool visible) override {
-    QPrintDialog::setVisible(visible);
-    const QWidget* all = findChild<QWidget*>(QStringLiteral("printAll"));
-    if (!visible || !all || !all->parentWidget()) return;
-    for (QWidget* choice : all->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (choice != all && choice->objectName() != QLatin1String("printSelection")) choice->hide();
-    }
-  }
-};
-
-}  // namespace
-
 void TViewForm::Print1Click() {
-  TextPrintDialog dialog(&Printer(), this);
-  dialog.setOption(QAbstractPrintDialog::PrintSelection, Viewer1->HasSelection());
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-  dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  WholeDocumentPrintDialog dialog(&Printer(), this, Viewer1->HasSelection());
   if (dialog.exec() != QDialog::Accepted) return;
   PrintTo(Printer(), dialog.printRange() == QAbstractPrintDialog::Selection && Viewer1->HasSelection());
 }

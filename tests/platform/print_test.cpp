@@ -2,11 +2,14 @@
 // pdftotext, copies and fill steps, the preview, and failing targets.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "data/amounts.h"
 #include "platform/widgets/print/page_renderer.h"
@@ -182,6 +185,30 @@ TEST(PrintPreview, PrintsAndSavesThroughTheDialogsFillingAgain) {
               QTest::mouseClick(preview.findChild<QPushButton*>("BtnClose"), Qt::LeftButton);
             }),
             ModalResult::Close);
+}
+
+// Every print prints all pages: Qt's dialog, which shows its page choices
+// whatever its options, offers the whole document only.
+TEST(PrintPreview, ThePrintDialogOffersNoPageRange) {
+  CountingPrintout c;
+  QStringList offered;
+  bool asked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    asked = true;
+    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    const QWidget* all = dialog->findChild<QWidget*>("printAll");
+    if (all) {
+      for (const QWidget* w : all->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisibleTo(all->parentWidget())) offered.append(w->objectName());
+      }
+    }
+    dialog->reject();
+  });
+  EXPECT_FALSE(PrintWithDialog(c.out, 1, nullptr));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(offered, QStringList({"printAll"})) << offered.join(' ').toStdString();
 }
 
 TEST(PrintTargets, AFolderThatCannotBeWrittenGivesTheMessageAndNoFile) {

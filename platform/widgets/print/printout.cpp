@@ -7,12 +7,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
 #include "platform/prompts.h"
 #include "platform/widgets/print/page_renderer.h"
+#include "platform/widgets/print/print_dialog.h"
 
 namespace didur {
 namespace {
@@ -112,7 +112,7 @@ class QtPrintDialogs : public PrintDialogs {
   std::optional<PrintTarget> ChoosePrinter(QWidget* parent, const QString& title) override {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(title);
-    QPrintDialog dialog(printer.get(), parent);
+    WholeDocumentPrintDialog dialog(printer.get(), parent);
     if (!title.isEmpty()) dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const int copies = std::max(1, printer->copyCount());
