@@ -322,19 +322,64 @@ TEST_F(EmploymentDocumentsTest, BadDatesRefusedByName) {
   EXPECT_EQ(StoredCount(FileSet::BazaSwiadPracy), 0);
 }
 
+struct Address {
+  const char* kod;
+  const char* miasto;
+  const char* ulica;
+  const char* nr_dom;
+  const char* nr_lok;
+};
+
+void SetAddress(Record& person, const Address& a) {
+  person.SetStr("MstaleKod", Utf8ToMazovia(a.kod));
+  person.SetStr("MstaleMiasto", Utf8ToMazovia(a.miasto));
+  person.SetStr("MstaleUlica", Utf8ToMazovia(a.ulica));
+  person.SetStr("MstaleNrDom", Utf8ToMazovia(a.nr_dom));
+  person.SetStr("MstaleNrLok", Utf8ToMazovia(a.nr_lok));
+}
+
+// The certificate's address line: postal code, " ", town, " ul. ", street,
+// " ", house, " ", flat, the text cut after each step to 7, 22, 27, 42, 43,
+// 49, 50 and 56 characters. The expected lines were put together by hand
+// from those steps. With the personnel record's widths (code 6, town 15,
+// street 15, house 6, flat 6) every cut falls exactly where a full field
+// ends: a full address is 7 + 15 + 5 + 15 + 1 + 6 + 1 + 6 = 56 characters
+// and no step shortens it; shorter fields leave their separators in place.
+TEST(CertificateAddress, BuiltAndCutAsTheLineAlwaysWas) {
+  struct Case {
+    Address address;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"00-950", "Łódź", "Piotrkowska", "12", ""}, "00-950 Łódź ul. Piotrkowska 12 "},
+      {{"05-800", "Grodzisk Mazow.", "Świętokrzyska 1", "123/45", "m. 678"},
+       "05-800 Grodzisk Mazow. ul. Świętokrzyska 1 123/45 m. 678"},
+      {{"", "Gdańsk", "Długa", "7", "3"}, " Gdańsk ul. Długa 7 3"},
+      {{"80-001", "Żółkiewka Źdź.", "", "", ""}, "80-001 Żółkiewka Źdź. ul.   "},
+      {{"", "", "", "", ""}, "  ul.   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Record person(layouts::Osoby);
+    SetAddress(person, c.address);
+    EXPECT_EQ(Win1250ToUtf8(CertificateAddress(person)), c.expected);
+  }
+}
+
 // A new certificate: name and address built from the person, the stored
 // name the one the browser set; saved, reopened, updated; "Data :" kept
 // from the last use but never stored.
 TEST_F(EmploymentDocumentsTest, NewCertificateSavedAndReopened) {
   ScriptedPrompts prompts;
   row.SetStr("ZatrDataZwoln", "07-06-30");
+  // A full address, 56 characters, of which the window's field shows 50.
+  SetAddress(row, {"05-800", "Grodzisk Mazow.", "Świętokrzyska 1", "123/45", "m. 678"});
   const std::string browser_name = MazoviaToUtf8(row.Str("Imie1") + " " + row.Str("Nazwaosob"));
   OnNextModal<TESwiadPracy>([&](TESwiadPracy& w) {
     EXPECT_TRUE(w.IsNew());
     EXPECT_EQ(w.windowTitle().toStdString(), "Dane swiadectwo Pracy");
     EXPECT_EQ(Shown(w.Field("EImieNazwisko")), browser_name);
-    EXPECT_EQ(Shown(w.Field("EPracadres")), QString::fromStdString(Win1250ToUtf8(CertificateAddress(row))).trimmed().toStdString());
-    EXPECT_NE(Shown(w.Field("EPracadres")).find(" ul. "), std::string::npos);
+    EXPECT_EQ(Shown(w.Field("EPracadres")), "05-800 Grodzisk Mazow. ul. Świętokrzyska 1 123/45");
     EXPECT_EQ(Shown(w.Field("EzatrudDo")), "07-06-30");
     EXPECT_EQ(Shown(w.Field("EStanowiska1")), MazoviaToUtf8(CodeDescription(8, row.Str("ZatrStanowisko"))));
     Type(w.Field("EImieNazwisko"), QStringLiteral("Inna Osoba"));
