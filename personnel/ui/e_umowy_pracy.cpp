@@ -25,10 +25,10 @@ constexpr DocumentField kFields[] = {
     {"3) Wymiar czasu pracy :",                   "EWymiarZ",        "WymiarZ",        "WymiarZ",        30, true},
     {"4) Wynagrodzenie  zasadnicze :",            "EWynagrodz1",     "Wynagrodz1",     "Wynagrodz1",     50, true},
     {"składniki dodatkowe : ",                    "EWynagrodz2",     "Wynagrodz2",     "Wynagrodz2",     50, true},
-    {"",                                          "EWynagrodz3",     "Wynagrodz3",     "Wynagrodz3",     30, true},
-    {nullptr,                                     "EWynagrodz4",     "Wynagrodz4",     "Wynagrodz4",     30, true},
+    {"",                                          "EWynagrodz3",     "Wynagrodz3",     "Wynagrodz3",     30, true, "składniki dodatkowe, wiersz 2"},
+    {nullptr,                                     "EWynagrodz4",     "Wynagrodz4",     "Wynagrodz4",     30, true, "składniki dodatkowe, wiersz 3"},
     {"5) Inne warunki zatrudnienia :",            "EwarunkiZatr1",   "WarunkiZatr1",   "WarunkiZatr1",   50, true},
-    {"",                                          "EWarunkiZatr2",   "WarunkiZatr2",   "WarunkiZatr2",   50, true},
+    {"",                                          "EWarunkiZatr2",   "WarunkiZatr2",   "WarunkiZatr2",   50, true, "5) Inne warunki zatrudnienia, wiersz 2"},
     {"6) Dopuszczalna ilość godzin ...",          "EWarunkiUmowy",   "WarunkiUmowy",   "WarunkiUmowy",   30, true},
     {"Termin rozpoczęcia pracy :",                "EDataZglDoPracy", "DataZglDoPracy", "dataZglDoPracy", 0,  false},
 };
@@ -36,7 +36,8 @@ constexpr DocumentField kFields[] = {
 
 constexpr DocumentKind kContract = {
     "EUmowyPracy",  "Dane Umowy o pracę ", FileSet::BazaUmowy,  &layouts::UmowyP,
-    &layouts::XUmowa, "czy zmienić umowę ?", "czy zapisać umowę ?", "UmowaX.QR2",
+    &layouts::XUmowa, "czy zmienić umowę ?", "czy zapisać umowę ?",
+    "Umowa została usunięta na innym stanowisku.", "UmowaX.QR2",
     ":/personnel/UmowaX.QR2", "Druk na papierze firmowym ", kFields, NewContractFrom, ContractPerson,
 };
 

@@ -36,10 +36,6 @@ std::string PrintedText(const PictureField* field, bool date) {
   return FromQString(field->Text());
 }
 
-bool Rewrite(FileSet file, Record& rec, std::int32_t recno) {
-  return file == FileSet::BazaUmowy ? UpdateBazaUmowy(rec, recno) : UpdateBazaSwiadPracy(rec, recno);
-}
-
 bool Append(FileSet file, Record& rec) {
   return file == FileSet::BazaUmowy ? AddBazaUmowy(rec) : AddBazaSwiadPracy(rec);
 }
@@ -210,29 +206,47 @@ bool EmploymentDocumentForm::SaveDocument() {
     return CurrentPrompts().Ask(PromptKind::Information, {}, question, PromptButtons::YesNo) == PromptAnswer::Yes;
   };
   if (!is_new_) {
-    const RecordMerge changes(*kind_.record, opening_.Buffer(), working_.Buffer());
-    if (!changes.AnyChange()) return true;
+    RecordMerge merge(*kind_.record, opening_.Buffer(), working_.Buffer());
+    if (!merge.AnyChange()) return true;
     if (!ask(kind_.change_question)) return true;
-    const FileblockHandle handle = HandleOf(kind_.file);
-    if (!LockWithRetry(handle)) return true;
-    const bool written = Rewrite(kind_.file, working_, recno_);
-    UnlockWholeFileblock(handle);
-    if (written) Saved();
+    switch (RewriteMerged(kind_.file, recno_, merge, [this](std::string_view f) { return FieldCaption(f); })) {
+      case MergedRewrite::Written:
+        Reread();
+        break;
+      case MergedRewrite::Gone:
+        CurrentPrompts().Warn(kind_.gone_message);
+        break;
+      case MergedRewrite::Failed:
+        break;
+    }
     return true;
   }
   if (!ask(kind_.add_question)) return true;
-  if (Append(kind_.file, working_)) {
-    // From now on the stored document: the next save rewrites it.
-    Record stored(*kind_.record);
-    if (ReadStored(kind_.file, working_.Str("IndeksOsob"), stored, recno_)) is_new_ = false;
-    Saved();
-  }
+  // From now on the stored document: the next save rewrites it.
+  if (Append(kind_.file, working_) && Reread()) is_new_ = false;
   return true;
 }
 
-void EmploymentDocumentForm::Saved() {
-  opening_ = working_;
-  shown_ = ShownTexts();
+bool EmploymentDocumentForm::Reread() {
+  Record stored(*kind_.record);
+  if (!ReadStored(kind_.file, working_.Str("IndeksOsob"), stored, recno_)) return false;
+  opening_ = stored;
+  working_ = stored;
+  // What another station wrote meanwhile, or kept on the clerk's "Nie", is
+  // what the window shows from now on.
+  RecordToWindow();
+  return true;
+}
+
+std::string EmploymentDocumentForm::FieldCaption(std::string_view record_field) const {
+  for (const DocumentField& f : kind_.fields) {
+    if (f.record_field == nullptr || !SameFieldName(f.record_field, record_field)) continue;
+    if (f.caption != nullptr) return f.caption;
+    QString label = QString::fromUtf8(f.label != nullptr ? f.label : "").trimmed();
+    if (label.endsWith(QLatin1Char(':'))) label = label.chopped(1).trimmed();
+    return label.toStdString();
+  }
+  return std::string(record_field);
 }
 
 DocumentRequest EmploymentDocumentForm::Request() {

@@ -4,6 +4,8 @@
 // question, and printed, previewed or designed from its template over a
 // one-record scratch table. Each window lists its fields and texts.
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -30,6 +32,9 @@ struct DocumentField {
   const char* scratch_field;
   int length;                // 0: a date "yy-mm-dd" with its "D" button
   bool mazovia;              // stored in Mazovia, shown in Windows-1250
+  // How a question names the field when its label does not say it alone
+  // (a second line, "do :"); else the label.
+  const char* caption = nullptr;
 };
 
 struct DocumentKind {
@@ -40,6 +45,7 @@ struct DocumentKind {
   const RecordLayout* scratch;
   const char* change_question;  // a stored document changed
   const char* add_question;     // a new one
+  const char* gone_message;     // a stored one another station deleted
   const char* template_file;
   const char* template_resource;
   const char* paper_caption;    // the check box of the group "Ustawienia"
@@ -69,11 +75,15 @@ class EmploymentDocumentForm : public ModalForm {
   // checked, the window's fields into the working record (as typed, an
   // empty date as its picture's blanks; of a stored document only those the
   // clerk changed), and a stored document whose fields all hold their
-  // values left alone; otherwise the question, then the rewrite (under the
-  // file's lock) or the add. A document added is a stored one from then
-  // on, and the opening copy is what was saved. False when a date refused;
-  // a No or a failed write goes on.
+  // values left alone; otherwise the question, then the add, or the fields
+  // the clerk changed put onto the document as stored now (another
+  // station's change of the same field asked about; a document deleted
+  // meanwhile told, nothing written). A document saved is a stored one from
+  // then on, shown and kept as stored. False when a date refused; a No, a
+  // deleted document or a failed write goes on.
   bool SaveDocument();
+  // The field of the record as the conflict question names it (UTF-8).
+  std::string FieldCaption(std::string_view record_field) const;
   void PodgladClick();
   void DrukClick();
   // "Projektuj": the designer over the scratch table as the last print left it.
@@ -105,8 +115,9 @@ class EmploymentDocumentForm : public ModalForm {
   void WindowToRecord();
   // What each field of kind_.fields shows now.
   std::vector<QString> ShownTexts() const;
-  // What was saved is the opening copy, and the window's texts its own.
-  void Saved();
+  // The document as stored now becomes the opening copy, shown in the
+  // window; false when it is not there.
+  bool Reread();
   bool DatesAccepted();
   DocumentRequest Request();
 

@@ -32,6 +32,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/record_station.h"
 #include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -541,6 +542,150 @@ TEST_F(EmploymentDocumentsTest, BothWindowsFitTheSmallScreen) {
       }
     });
   }
+}
+
+// Saving a stored document while another copy of the program works on the
+// same folder: only what the clerk changed goes onto the document as stored
+// now.
+class DocumentSaves : public EmploymentDocumentsTest {
+ protected:
+  struct Kind {
+    bool contract;
+    FileSet set;
+    const char* change_question;
+    const char* mine;    // a field the clerk changes, its control and caption
+    const char* mine_control;
+    const char* mine_caption;
+    const char* theirs;  // a field the other station changes
+  };
+  static constexpr Kind kContract{true, FileSet::BazaUmowy, "czy zmienić umowę ?",
+                                  "Obowiazki", "EObowiazki", "1) Rodzaj umówionej pracy (stanowisko)",
+                                  "WarunkiZatr1"};
+  static constexpr Kind kCertificate{false, FileSet::BazaSwiadPracy, "czy zmienić Swiadectwo ?",
+                                     "OkresNiesklad2", "EOkresNiesklad2", "Okresy nieskładkowe, wiersz 2",
+                                     "InfUzup1"};
+
+  void SetUp() override {
+    EmploymentDocumentsTest::SetUp();
+    row.SetStr("ZatrDataZwoln", "07-06-30");
+  }
+  // The person's document stored from the row, and where it is.
+  std::int32_t PutOne(const Kind& k) {
+    Record doc = k.contract ? NewContractFrom(row) : NewCertificateFrom(row);
+    EXPECT_TRUE(Store(k.contract, doc));
+    return RecordStation::RecnoOf(k.set, FitStr("000001", 14));
+  }
+  // Opens the document as the clerk does; while it is open, `meanwhile`
+  // runs (the other station's work), then `drive` types and "Zapisz dane ".
+  void EditWhile(const Kind& k, const std::function<void()>& meanwhile,
+                 const std::function<void(EmploymentDocumentForm&)>& drive) {
+    OpenDocument(k.contract, [&](EmploymentDocumentForm& w) {
+      meanwhile();
+      drive(w);
+      QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+    });
+  }
+
+  using RecordStation = testing::RecordStation;
+  RecordStation other;
+};
+
+TEST_F(DocumentSaves, AnotherStationsFieldSurvives) {
+  for (const Kind& k : {kContract, kCertificate}) {
+    SCOPED_TRACE(k.change_question);
+    const std::int32_t recno = PutOne(k);
+    ScriptedPrompts prompts;
+    prompts.ExpectYes(k.change_question);
+    EditWhile(k, [&] { other.Set(k.set, recno, k.theirs, "Uzgodnione na piśmie"); },
+              [&](EmploymentDocumentForm& w) { Type(w.Field(k.mine_control), QStringLiteral("Spawacz źródeł")); });
+    prompts.Verify();
+    EXPECT_EQ(other.Get(k.set, recno, k.theirs), "Uzgodnione na piśmie");
+    EXPECT_EQ(other.Get(k.set, recno, k.mine), "Spawacz źródeł");
+  }
+}
+
+// The same field changed meanwhile is asked about by its caption: "Tak"
+// writes the clerk's value, "Nie" keeps the other station's, which the
+// window shows from then on; the clerk's other change is written either way.
+TEST_F(DocumentSaves, TheSameFieldChangedElsewhereIsAskedAndBothAnswersDoWhatTheySay) {
+  for (const Kind& k : {kContract, kCertificate}) {
+    const std::int32_t recno = PutOne(k);
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(k.change_question) + (yes ? " Tak" : " Nie"));
+      other.Set(k.set, recno, k.mine, "Tokarz");
+      ScriptedPrompts prompts;
+      prompts.ExpectYes(k.change_question);
+      prompts.Expect(std::string("Inne stanowisko zmieniło w międzyczasie: ") + k.mine_caption +
+                         ". Zapisać Twoje zmiany?",
+                     yes ? PromptAnswer::Yes : PromptAnswer::No);
+      OpenDocument(k.contract, [&](EmploymentDocumentForm& w) {
+        other.Set(k.set, recno, k.mine, "Frezer");
+        Type(w.Field(k.mine_control), QStringLiteral("Ślusarz"));
+        Type(w.Field(k.contract ? "EZnakU" : "EZnakS"), yes ? QStringLiteral("T/1") : QStringLiteral("N/1"));
+        EXPECT_TRUE(w.SaveDocument());
+        EXPECT_EQ(Shown(w.Field(k.mine_control)), yes ? "Ślusarz" : "Frezer");
+        QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);  // nothing left to write: no question
+      });
+      prompts.Verify();
+      EXPECT_EQ(other.Get(k.set, recno, k.mine), yes ? "Ślusarz" : "Frezer");
+      EXPECT_EQ(other.Get(k.set, recno, k.contract ? "ZnakU" : "ZnakS"), yes ? "T/1" : "N/1")
+          << "the rest is written either way";
+    }
+  }
+}
+
+TEST_F(DocumentSaves, ADocumentDeletedMeanwhileIsToldAndNotWritten) {
+  for (const Kind& k : {kContract, kCertificate}) {
+    SCOPED_TRACE(k.change_question);
+    const std::int32_t recno = PutOne(k);
+    ScriptedPrompts prompts;
+    prompts.ExpectYes(k.change_question);
+    prompts.Expect(k.contract ? "Umowa została usunięta na innym stanowisku."
+                              : "Świadectwo zostało usunięte na innym stanowisku.");
+    EditWhile(k, [&] { other.Delete(k.set, recno); },
+              [&](EmploymentDocumentForm& w) { Type(w.Field(k.mine_control), QStringLiteral("Nowe")); });
+    prompts.Verify();
+    EXPECT_EQ(StoredCount(k.set), 0);
+    EXPECT_EQ(FileBytes(k.contract ? "UMOWYP.DAT" : "SWPRAC03.DAT").find("Nowe"), std::string::npos);
+  }
+}
+
+// Every employee's contract and certificate as the documents menu makes
+// them, stored, opened and saved with nothing changed: no question, and
+// every stored byte kept.
+TEST_F(DocumentSaves, EveryStoredDocumentSavedUnchangedKeepsEveryByte) {
+  ASSERT_TRUE(OpenFileSet(FileSet::BazaOsob));
+  const std::int32_t persons = RecordsInUse(HandleOf(FileSet::BazaOsob));
+  ASSERT_GE(persons, 50);
+  std::vector<Record> rows;
+  for (std::int32_t recno = 1; recno <= persons; ++recno) {
+    Record person(layouts::Osoby);
+    ReadDataRecord(HandleOf(FileSet::BazaOsob), recno, person.Span(), true);
+    ASSERT_TRUE(Engine.EngineOk) << recno;
+    // Every certificate may be edited whatever the dismissal date.
+    person.SetStr("ZatrDataZwoln", "07-06-30");
+    Record contract = NewContractFrom(person);
+    Record certificate = NewCertificateFrom(person);
+    ASSERT_TRUE(OpenFileSet(FileSet::BazaUmowy) && AddBazaUmowy(contract));
+    ASSERT_TRUE(OpenFileSet(FileSet::BazaSwiadPracy) && AddBazaSwiadPracy(certificate));
+    rows.push_back(person);
+  }
+  const std::string contracts = FileBytes("UMOWYP.DAT");
+  const std::string certificates = FileBytes("SWPRAC03.DAT");
+  ScriptedPrompts prompts;
+  for (const Record& person : rows) {
+    SCOPED_TRACE(person.Str("IndeksOsob"));
+    row = person;
+    for (bool contract : {true, false})
+      OpenDocument(contract, [](EmploymentDocumentForm& w) {
+        EXPECT_FALSE(w.IsNew());
+        QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+      });
+  }
+  prompts.Verify();
+  EXPECT_TRUE(prompts.transcript().empty());
+  EXPECT_EQ(FileBytes("UMOWYP.DAT"), contracts);
+  EXPECT_EQ(FileBytes("SWPRAC03.DAT"), certificates);
 }
 
 // The two windows and the previews of both default documents, for a look.
