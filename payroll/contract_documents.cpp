@@ -51,6 +51,7 @@ void FillContractScratch(TBtTable& table, ContractKind kind, const RecordView& c
   for (const char* f : {DateField(kind), "DataOd", "DataDo", "DataRach", "DataUr"}) date(f);
   for (const char* f : {"MiejsceUr", "imieMatki", "imieOjca", "Miasto", "Ulica", "Poczta"}) windows(f);
   text("KZleceniodawca1", MazoviaToWin1250(employer.Str("KNazwa1")));
+  text("KZleceniodawca2", MazoviaToWin1250(employer.Str("KNazwa2")));
   text("KMiasto", MazoviaToWin1250(employer.Str("KMiasto")));
   text("KUlica", MazoviaToWin1250(employer.Str("KUlica")));
   text("KPrzedstawic", MazoviaToWin1250(employer.Str("KPrzedstawic")));

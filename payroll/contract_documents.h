@@ -41,13 +41,15 @@ inline constexpr LayoutField kXZleceniaFields[] = {
     {"EmerytOsS", S::String, 12},       {"RentOsS", S::String, 12},         {"ChorobOsS", S::String, 12},
     {"InneS", S::String, 12},           {"WynagrodzSlownie", S::String, 160},
     {"DoWyplatySlownie", S::String, 160},
+    // The employer's second name line, which the documents print after the first.
+    {"KZleceniodawca2", S::String, 50},
 };
 
 inline constexpr auto kXUdzieloFields = RenameField(kXZleceniaFields, "DataZlecenia", "DataUDzielo");
 }  // namespace detail
 
-inline constexpr RecordLayout XZlecenia{"XZlecenia", 1440, detail::kXZleceniaFields};
-inline constexpr RecordLayout XUdzielo{"XUdzielo", 1440, detail::kXUdzieloFields};
+inline constexpr RecordLayout XZlecenia{"XZlecenia", 1491, detail::kXZleceniaFields};
+inline constexpr RecordLayout XUdzielo{"XUdzielo", 1491, detail::kXUdzieloFields};
 }  // namespace layouts
 
 const RecordLayout& ContractScratchLayout(ContractKind kind);

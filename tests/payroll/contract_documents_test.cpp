@@ -116,6 +116,7 @@ class ContractDocumentsTest : public ContractTest {
     Record e(L::DaneCfgPlk);
     e.SetInt("X", 33);
     e.SetStr("KNazwa1", M("Przedsiębiorstwo Usług Żółw"));
+    e.SetStr("KNazwa2", M("Zakład Śląski w Katowicach"));
     e.SetStr("KPrzedstawic", M("Zdzisław Pałka"));
     e.SetStr("KMiasto", M("Łódź"));
     e.SetStr("KUlica", M("ul. Źródłowa 5"));
@@ -174,6 +175,7 @@ TEST_F(ContractDocumentsTest, TheScratchRowHoldsWhatTheSourcesGive) {
           {"Poczta", W("Łódź-Śródmieś")},
           {"Pesel", "81041712345"},
           {"KZleceniodawca1", W("Przedsiębiorstwo Usług Żółw")},
+          {"KZleceniodawca2", W("Zakład Śląski w Katowicach")},
           {"KPrzedstawic", W("Zdzisław Pałka")},
           {"KMiasto", W("Łódź")},
           {"KUlica", W("ul. Źródłowa 5")},
@@ -201,7 +203,8 @@ TEST_F(ContractDocumentsTest, TheScratchRowHoldsWhatTheSourcesGive) {
 TEST_F(ContractDocumentsTest, EveryDefaultTemplateFillsEveryPlaceholder) {
   PdfDialogs dialogs("doc.pdf");
   const std::string contractor = "Żółkiewska";
-  const std::string principal = "Przedsiębiorstwo Usług Żółw";
+  // The principal by both name lines of the employer.
+  const std::string principal = "Przedsiębiorstwo Usług Żółw Zakład Śląski w Katowicach";
   for (ContractKind kind : kKinds) {
     for (int choice = 0; choice < 4; ++choice) {
       SCOPED_TRACE(std::to_string(static_cast<int>(kind)) + "/" + std::to_string(choice));
