@@ -11,36 +11,39 @@ namespace {
 constexpr double kLeft = 20;
 constexpr double kCaption = 62;  // width of a row's caption
 constexpr double kValue = 108;   // width of a row's value
-constexpr double kRow = 5.5;
+// Rows hold one line of 9 points, or two for a value of more than 30
+// characters, so that every value fits at its longest.
+constexpr double kLine = 4.5;
+constexpr double kTwoLines = 8;
 
 }  // namespace
 
 TQRInforDoUmowy::TQRInforDoUmowy() : page_(PageOrientation::Portrait, QStringLiteral("QRInforDoUmowy")) {
   PageBuilder b(page_);
-  double y = 15;
 
-  // The employer, top left; town and date, top right.
+  // Town and date top right; the employer below, each name line the
+  // width of the page.
+  b.Font("Arial", 10);
+  b.Label(QStringLiteral("LMiejscData"), kLeft, 15, 170, 5, TextAlign::Right);
   b.Font("Arial", 10, true);
-  b.Label(QStringLiteral("LFirma1"), kLeft, y, 95, 5);
+  b.Label(QStringLiteral("LFirma1"), kLeft, 21, 170, 5);
   b.Font("Arial", 10);
-  b.Label(QStringLiteral("LFirma2"), kLeft, y + 5, 95, 5);
-  b.Label(QStringLiteral("LFirma3"), kLeft, y + 10, 95, 5);
-  b.Label(QStringLiteral("LFirma4"), kLeft, y + 15, 95, 5);
+  b.Label(QStringLiteral("LFirma2"), kLeft, 26, 170, 5);
+  b.Label(QStringLiteral("LFirma3"), kLeft, 31, 84, 5);
+  b.Label(QStringLiteral("LFirma4"), kLeft + 86, 31, 84, 5);
   b.Font("Arial", 9);
-  b.Label(QStringLiteral("LFRegon"), kLeft, y + 20, 45, 4.5);
-  b.Label(QStringLiteral("LFNIP"), kLeft + 47, y + 20, 48, 4.5);
-  b.Label(QStringLiteral("LFEKD"), kLeft, y + 24.5, 45, 4.5);
-  b.Font("Arial", 10);
-  b.Label(QStringLiteral("LMiejscData"), 120, y, 70, 5, TextAlign::Right);
+  b.Label(QStringLiteral("LFRegon"), kLeft, 36, 55, 4.5);
+  b.Label(QStringLiteral("LFNIP"), kLeft + 57, 36, 55, 4.5);
+  b.Label(QStringLiteral("LFEKD"), kLeft + 114, 36, 56, 4.5);
 
-  y = 52;
+  double y = 44;
   b.Font("Arial", 13, true);
   b.Text(kLeft, y, 170, 7, QStringLiteral("INFORMACJA O DODATKOWYCH WARUNKACH ZATRUDNIENIA"), TextAlign::Center);
   b.Font("Arial", 10, true);
   b.Text(kLeft, y + 7, 170, 5, QStringLiteral("NA PODSTAWIE ART.29 § 3 KODEKSU PRACY "), TextAlign::Center);
 
   // The employee and the kind of employment.
-  y = 70;
+  y = 59;
   b.Font("Arial", 10);
   b.Label(QStringLiteral("LPlec"), kLeft, y, 24, 5);
   b.Font("Arial", 10, true);
@@ -48,67 +51,63 @@ TQRInforDoUmowy::TQRInforDoUmowy() : page_(PageOrientation::Portrait, QStringLit
   b.Font("Arial", 10);
   b.Label(QStringLiteral("LZatrudnienie"), kLeft, y + 6, 170, 5);
 
-  y = 84;
-  b.Wrapped(kLeft, y, 170, 10,
+  y = 71;
+  b.Wrapped(kLeft, y, 170, 9,
             QStringLiteral("Zgodnie  z art. 29 § 3 Kodeksu pracy informuję Pan/(ią) o dodatkowych warynkach "
                            "zatrudnienia w zakresie ;"));
 
-  y = 96;
+  y = 80;
   auto heading = [&](const QString& text) {
-    y += 2;
+    y += 1.5;
     b.Font("Arial", 10, true);
-    b.Text(kLeft, y, 170, kRow, text);
-    y += kRow;
+    b.Text(kLeft, y, 170, 5, text);
+    y += 5;
   };
-  // A row: caption (may be empty) and one or more value places side by side.
-  auto row = [&](const QString& caption, std::initializer_list<const char*> places) {
+  // A row: caption (may be empty) and the value place, wrapped in its box.
+  auto row = [&](const QString& caption, const char* place, double height) {
     b.Font("Arial", 9);
-    if (!caption.isEmpty()) b.Text(kLeft + 5, y, kCaption - 5, kRow, caption);
-    const double width = kValue / static_cast<double>(places.size());
-    double x = kLeft + kCaption;
-    b.Font("Arial", 10);
-    for (const char* place : places) {
-      b.Label(QString::fromLatin1(place), x, y, width - 1, kRow);
-      x += width;
-    }
-    y += kRow;
+    if (!caption.isEmpty()) b.Text(kLeft + 5, y, kCaption - 5, kLine, caption);
+    b.Label(QString::fromLatin1(place), kLeft + kCaption, y, kValue, height).wrap = true;
+    y += height;
   };
 
   heading(QStringLiteral("1) Normy czasu Pracy"));
-  row(QStringLiteral("- godziny/tydzień :"), {"LNormaGodzin"});
-  row(QStringLiteral("- ilość dni na tydzień :"), {"LNormaTydzien"});
-  row(QStringLiteral("- dobowa norma godzin :"), {"LNormaDoba"});
-  row(QStringLiteral("- okres rozliczeniowy :"), {"LNormaOkRozlicz"});
+  row(QStringLiteral("- godziny/tydzień :"), "LNormaGodzin", kLine);
+  row(QStringLiteral("- ilość dni na tydzień :"), "LNormaTydzien", kLine);
+  row(QStringLiteral("- dobowa norma godzin :"), "LNormaDoba", kLine);
+  row(QStringLiteral("- okres rozliczeniowy :"), "LNormaOkRozlicz", kTwoLines);
 
   heading(QStringLiteral("2) Składniki wynagrodzenia :"));
-  row(QString(), {"LWynagrodz1"});
-  row(QStringLiteral("- wynagrodzenie :"), {"LWynagrodz2"});
-  row(QStringLiteral("- dodatki :"), {"LWynagrodz3", "LWynagrodz4"});
+  row(QString(), "LWynagrodz1", kTwoLines);
+  row(QStringLiteral("- wynagrodzenie :"), "LWynagrodz2", kTwoLines);
+  row(QStringLiteral("- dodatki :"), "LWynagrodz3", kLine);
+  row(QString(), "LWynagrodz4", kLine);
 
   heading(QStringLiteral("3) Termin i miejsce wypłaty wynagrodzenia za pracę "));
-  row(QStringLiteral("- termin wypłaty :"), {"LWynagrodztermin"});
-  row(QStringLiteral("- inne wypłaty :"), {"LWynagrodzDodatkowe"});
-  row(QStringLiteral("- miejsce wypłaty :"), {"LWynagrodzSposMiejsce1"});
-  row(QStringLiteral("- przelew :"), {"LWynagrodzSposMiejsce2"});
+  row(QStringLiteral("- termin wypłaty :"), "LWynagrodztermin", kLine);
+  row(QStringLiteral("- inne wypłaty :"), "LWynagrodzDodatkowe", kLine);
+  row(QStringLiteral("- miejsce wypłaty :"), "LWynagrodzSposMiejsce1", kLine);
+  row(QStringLiteral("- przelew :"), "LWynagrodzSposMiejsce2", kTwoLines);
 
   heading(QStringLiteral("3) Urlop wypoczynkowy"));
-  row(QStringLiteral("a) prawo do urlopu :"), {"LUrlopwymiar1"});
-  row(QStringLiteral("b) wymiar urlopu wnosi : "), {"LUrlopwymiar2", "LUrlopwymiar3"});
+  row(QStringLiteral("a) prawo do urlopu :"), "LUrlopwymiar1", kTwoLines);
+  row(QStringLiteral("b) wymiar urlopu wnosi : "), "LUrlopwymiar2", kLine);
+  row(QString(), "LUrlopwymiar3", kTwoLines);
   b.Font("Arial", 9);
-  b.Text(kLeft + 10, y, 160, kRow,
+  b.Text(kLeft + 10, y, 160, kLine,
          QStringLiteral("1) 20 dni - jeżeli pracownik jest zatrudniowy krócej niż 10 lat,"));
-  y += kRow;
-  b.Text(kLeft + 10, y, 160, kRow,
+  y += kLine;
+  b.Text(kLeft + 10, y, 160, kLine,
          QStringLiteral("2) 26 dni - jeżeli pracownik jest zatrudniowy co najmniej 10 lat,"));
-  y += kRow;
+  y += kLine;
 
   heading(QStringLiteral("4) Długość okresu wypowiedzenia umowy"));
-  for (const char* place :
-       {"LWypowiedzOkres1", "LWypowiedzOkres2", "LWypowiedz1", "LWypowiedz2", "LWypowiedz3", "LWypowiedz4"})
-    row(QString(), {place});
+  for (const char* place : {"LWypowiedzOkres1", "LWypowiedzOkres2", "LWypowiedz1"}) row(QString(), place, kTwoLines);
+  // Places no field of the window fills.
+  for (const char* place : {"LWypowiedz2", "LWypowiedz3", "LWypowiedz4"}) row(QString(), place, kLine);
 
   heading(QStringLiteral("Pora nocna :"));
-  row(QString(), {"LPoraNocna"});
+  row(QString(), "LPoraNocna", kTwoLines);
 
   // The employer's signature.
   y = 274;

@@ -31,6 +31,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_fit.h"
 
 namespace didur::testing {
 namespace {
@@ -143,6 +144,35 @@ class ContractDocumentsTest : public ContractTest {
 };
 
 constexpr ContractKind kKinds[] = {ContractKind::Mandate, ContractKind::SpecificWork};
+
+// The eight default templates with every field of the scratch table at its
+// widest: each text stays inside its box, each box on the sheet, and no two
+// texts run into each other.
+TEST(ContractTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
+  const std::initializer_list<DigitField> digits = {
+      {"DataZlecenia"}, {"DataUDzielo"}, {"DataOd"},       {"DataDo"},     {"DataRach"},     {"DataUr"},
+      {"NIP"},          {"Pesel"},       {"kod"},          {"IloscDni"},   {"PrzychBruttoS"}, {"PrzychKosztS"},
+      {"SkladkaZusS"},  {"PrzychNettoS"}, {"PodatekS"},    {"KwotaPotracS"}, {"RazemPotracS"}, {"DoWyplatyS"},
+      {"ZdrowosS"},     {"RentZakS"},    {"EmerytZakS"},   {"WypadZakS"},  {"PodstawaZlecS"}, {"ZdrowOs03S"},
+      {"EmerytOsS"},    {"RentOsS"},     {"ChorobOsS"},    {"InneS"}};
+  const std::pair<ContractKind, const char*> templates[] = {
+      {ContractKind::Mandate, "ZleceniaX"},     {ContractKind::Mandate, "ZlecWzor1X"},
+      {ContractKind::Mandate, "ZlecWzor3X"},    {ContractKind::Mandate, "ZlecRachX"},
+      {ContractKind::SpecificWork, "UDzieloX"}, {ContractKind::SpecificWork, "UdzieloWzor1X"},
+      {ContractKind::SpecificWork, "UDzieloWzor3X"}, {ContractKind::SpecificWork, "UdzieloRachX"},
+  };
+  for (const auto& [kind, name] : templates) {
+    SCOPED_TRACE(name);
+    QFile file(QStringLiteral(":/payroll/") + QString::fromLatin1(name) + QStringLiteral(".QR2"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TemplateParse parse = ParseTemplate(file.readAll());
+    ASSERT_TRUE(parse.ok());
+    const std::vector<PrintPage> pages = MergeTemplate(parse.doc, WidestValues(ContractScratchLayout(kind), digits));
+    for (const std::string& misfit : PrintMisfits(pages)) ADD_FAILURE() << misfit;
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QString::fromLatin1(name) + ".pdf");
+  }
+}
 
 TEST_F(ContractDocumentsTest, TheScratchRowHoldsWhatTheSourcesGive) {
   PdfDialogs dialogs("doc.pdf");

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -32,6 +33,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_fit.h"
 #include "tests/support/record_station.h"
 #include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
@@ -541,6 +543,37 @@ TEST_F(EmploymentDocumentsTest, BothWindowsFitTheSmallScreen) {
         EXPECT_TRUE(testing::InView(field)) << field->objectName().toStdString();
       }
     });
+  }
+}
+
+// Both default templates with every field of their scratch tables at its
+// widest: each text stays inside its box, each box on the sheet, and no two
+// texts run into each other.
+TEST(DocumentTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
+  struct Case {
+    const char* resource;
+    const RecordLayout& layout;
+    std::initializer_list<testing::DigitField> digits;
+  };
+  // Dates as the windows take them, "yy-mm-dd"; the birth date as stored.
+  const Case cases[] = {
+      {":/personnel/UmowaX.QR2", layouts::XUmowa,
+       {{"DataUr", 10}, {"DokPesel"}, {"DokNIP"}, {"DataU", 8}, {"dataZglDoPracy", 8}, {"EData1", 8}, {"KRegon"},
+        {"KNIP"}}},
+      {":/personnel/SwiadPracyX.QR2", layouts::XSwiadPracy,
+       {{"DataUr", 10}, {"DokPesel"}, {"DokNIP"}, {"ZatrudOd", 8}, {"ZatrudDo", 8}, {"DataS", 8}, {"EData1", 8},
+        {"KRegon"}, {"KNIP"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resource);
+    QFile file(QString::fromLatin1(c.resource));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const TemplateParse parse = ParseTemplate(file.readAll());
+    ASSERT_TRUE(parse.ok());
+    const std::vector<PrintPage> pages = MergeTemplate(parse.doc, testing::WidestValues(c.layout, c.digits));
+    for (const std::string& misfit : testing::PrintMisfits(pages)) ADD_FAILURE() << misfit;
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    testing::WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QFileInfo(file).baseName() + ".pdf");
   }
 }
 

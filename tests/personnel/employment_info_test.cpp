@@ -27,6 +27,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/print_fit.h"
 #include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -161,6 +162,31 @@ TEST_F(EmploymentInfoTest, PrintsWhatWasTypedUnderItsHeadings) {
     for (const std::string& employer : {name, regon, nip})
       EXPECT_EQ(text.find(employer) != std::string::npos, !firm_paper) << employer;
   }
+}
+
+// Every field of the window and of the employer at its widest, printed:
+// each text stays inside its box and on the sheet, and none runs into
+// another (a long leave text once ran off the page).
+TEST_F(EmploymentInfoTest, EveryFieldAtItsWidestFitsThePage) {
+  std::vector<std::string> misfits;
+  Open([&](TEInforDoUmowy& w) {
+    const RecordView firm = Records.FirmaRec.As(layouts::DaneCfgPlk);
+    for (const char* field : {"KNazwa1", "KNazwa2", "KUlica", "KMiasto", "KEKD"})
+      firm.SetStr(field, testing::WideText(static_cast<int>(firm.Layout().Field(field).size)).toStdString());
+    firm.SetStr("KRegon", "888888888");
+    firm.SetStr("KNIP", "8888888888888");
+    for (PictureField* f : w.findChildren<PictureField*>())
+      if (f != w.EDataU) f->SetText(testing::WideText(f->maxLength()));
+    Type(w.EDataU, "061231");
+    w.RBCzasNieokreslony->setChecked(true);
+    PrintPage page = QRInforDoUmowy()->Page();
+    QRInforDoUmowy()->Fill(page, w.PrintValues());
+    misfits = testing::PrintMisfits({page});
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    testing::WritePdf({page}, DIDUR_SCREENSHOT_DIR "/widest_infor_do_umowy.pdf");
+    QTest::mouseClick(w.BitBtnAnuluj, Qt::LeftButton);
+  });
+  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
 }
 
 // The window starts empty each time, also after "Zapisz dane ", which

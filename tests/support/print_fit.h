@@ -1,0 +1,107 @@
+#pragma once
+// Whether the texts of printed pages fit: each text measured in the font
+// the renderer draws it with, wrapped as it wraps, against its box; every
+// box inside the sheet; no two texts of a page over each other. Used with
+// every field filled to its widest (WideText).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include "data/record_layout.h"
+#include "data/ui/document_print.h"
+#include "platform/widgets/print/page.h"
+#include "platform/widgets/print/page_renderer.h"
+#include "platform/widgets/print/printout.h"
+
+namespace didur::testing {
+
+// A text of `length` characters of the widest letter, in words of nine
+// letters as a long name or a phrase would be.
+inline QString WideText(int length) {
+  QString s;
+  for (int i = 0; i < length; ++i) s += (i % 10 == 9) ? QLatin1Char(' ') : QLatin1Char('W');
+  return s;
+}
+
+// A field whose text is digits (a date, an identifier, an amount as text),
+// with the most characters it holds; 0: the field's width.
+struct DigitField {
+  const char* name;
+  int length = 0;
+};
+
+// Every field of a scratch layout at its widest: a text field full of wide
+// letters, a digit field full of digits, an amount the widest the contract
+// windows take; and the firm's heading printed.
+inline RecordValues WidestValues(const RecordLayout& layout, std::initializer_list<DigitField> digits) {
+  RecordValues values;
+  for (const LayoutField& f : layout.Fields()) {
+    const QString name = QString::fromLatin1(f.name.data(), static_cast<int>(f.name.size()));
+    if (f.type == SchemaType::Double) {
+      values.Set(name, QStringLiteral("99.999.999,99"));
+      continue;
+    }
+    int length = static_cast<int>(f.size);
+    bool digit = false;
+    for (const DigitField& d : digits) {
+      if (!SameFieldName(d.name, f.name)) continue;
+      digit = true;
+      if (d.length > 0) length = d.length;
+    }
+    values.Set(name, digit ? QString(length, QLatin1Char('8')) : WideText(length));
+  }
+  values.Set(QStringLiteral("DrukNaPapierzeFirmowym"), QStringLiteral("N"));
+  return values;
+}
+
+// What does not fit on the pages, one line each (empty when all fits).
+inline std::vector<std::string> PrintMisfits(const std::vector<PrintPage>& pages) {
+  constexpr double kDpi = 1200;
+  constexpr double kPxPerMm = kDpi / 25.4;
+  constexpr double kSlack = 0.05;  // mm
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
+  device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
+  std::vector<std::string> misfits;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const QRectF sheet(QPointF(0, 0), pages[p].SizeMm());
+    const std::string where = "page " + std::to_string(p + 1) + ": ";
+    std::vector<const TextElement*> texts;
+    for (const PageElement& e : pages[p].elements()) {
+      const auto* t = std::get_if<TextElement>(&e);
+      if (t == nullptr || t->text.isEmpty()) continue;
+      texts.push_back(t);
+      const std::string name = "\"" + t->text.left(40).toStdString() + "\"";
+      if (!sheet.contains(t->box)) misfits.push_back(where + name + " has its box beyond the sheet");
+      const QFontMetricsF metrics(PrintFont(t->font, kPxPerMm, kDpi), &device);
+      const QRectF box(0, 0, t->box.width() * kPxPerMm, t->box.height() * kPxPerMm);
+      const int flags = t->wrap ? int(Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap) : int(Qt::TextSingleLine);
+      const QRectF needed = metrics.boundingRect(box, flags, t->text);
+      const double width = needed.width() / kPxPerMm;
+      const double height = needed.height() / kPxPerMm;
+      if (width > t->box.width() + kSlack || height > t->box.height() + kSlack)
+        misfits.push_back(where + name + " needs " + std::to_string(width) + " x " + std::to_string(height) +
+                          " mm in a box of " + std::to_string(t->box.width()) + " x " +
+                          std::to_string(t->box.height()));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        if (texts[i]->box.intersected(texts[j]->box).height() > kSlack &&
+            texts[i]->box.intersected(texts[j]->box).width() > kSlack)
+          misfits.push_back(where + "\"" + texts[i]->text.left(30).toStdString() + "\" and \"" +
+                            texts[j]->text.left(30).toStdString() + "\" overlap");
+  }
+  return misfits;
+}
+
+// The pages printed to a PDF, for a person to look at.
+inline bool WritePdf(const std::vector<PrintPage>& pages, const QString& file_name) {
+  Printout out(file_name);
+  for (const PrintPage& page : pages) out.Own(page);
+  return Print(out, PrintTarget::Pdf(file_name));
+}
+
+}  // namespace didur::testing
