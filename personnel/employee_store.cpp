@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "data/data_module.h"
 #include "data/file_set.h"
@@ -13,6 +16,7 @@
 #include "isam/engine.h"
 #include "personnel/employee_photo.h"
 #include "personnel/employee_record.h"
+#include "platform/prompts.h"
 
 namespace didur {
 namespace {
@@ -113,19 +117,61 @@ Record EditedOsoba(const RecordView& as_read, const RecordView& edited) {
   return result;
 }
 
-// Saves what the clerk changed of a card, and the names he changed in the
-// personnel record; a card that is gone meanwhile stays gone.
+// What the clerk changed of a card: the fields the editor edits, and the
+// names he changed in the personnel record.
 template <std::size_t N>
-void SaveCard(TBtTable& cards, const std::string& key, const Record& as_read, const RecordView& edited_copy,
-              const std::string_view (&names)[N], const char* first_name_field, const RecordView& osoba_as_read,
-              const RecordView& osoba_edited, const FieldCaption& caption) {
+RecordMerge CardMerge(const Record& as_read, const RecordView& edited_copy, const std::string_view (&names)[N],
+                      const char* first_name_field, const RecordView& osoba_as_read, const RecordView& osoba_edited) {
   Record edited = as_read;
   CopyFields(edited_copy, edited, names);
   for (const auto& [from, to] : CardNames(first_name_field))
     if (!SameFieldValue(layouts::Osoby.Field(from), osoba_as_read.Span(), osoba_edited.Span()))
       edited.SetStr(to, osoba_edited.Str(from));
-  RecordMerge merge(as_read.Layout(), as_read.Buffer(), edited.Buffer());
-  SaveMergedRow(cards, merge, [&] { return LocateKey(cards, key); }, caption);
+  return RecordMerge(as_read.Layout(), as_read.Buffer(), edited.Buffer());
+}
+
+// One of the employee's records with the clerk's changes of it.
+struct RecordSave {
+  TBtTable* table;
+  RecordMerge* merge;
+};
+
+// One save asks once: the fields of all his records that the clerk changed
+// and another station changed meanwhile, named together, read here with no
+// lock held; each record's save then asks again only for a field changed
+// once more. False when his personnel record, the first, is gone.
+bool AskConflictsOnce(const std::vector<RecordSave>& saves, const std::string& key, const FieldCaption& caption) {
+  struct Conflict {
+    RecordMerge* merge;
+    std::vector<std::uint8_t> stored;
+    std::vector<FieldRef> fields;
+  };
+  std::vector<Conflict> conflicts;
+  std::vector<FieldRef> named;
+  std::vector<std::string> captions;
+  for (const RecordSave& save : saves) {
+    if (!LocateKey(*save.table, key)) {
+      if (&save == &saves.front()) return false;
+      continue;
+    }
+    Record now(save.merge->Layout());
+    ReadRowFields(*save.table, now);
+    std::vector<std::uint8_t> stored(now.Buffer().begin(), now.Buffer().end());
+    std::vector<FieldRef> fields = save.merge->MergeInto(stored);
+    if (fields.empty()) continue;
+    // A name the cards keep too is named once.
+    for (const FieldRef& f : fields) {
+      const std::string shown = caption ? caption(f.name) : std::string(f.name);
+      if (std::find(captions.begin(), captions.end(), shown) != captions.end()) continue;
+      captions.push_back(shown);
+      named.push_back(f);
+    }
+    conflicts.push_back({save.merge, std::move(stored), std::move(fields)});
+  }
+  if (conflicts.empty()) return true;
+  const bool keep_mine = CurrentPrompts().YesNo(ConflictQuestion(named, caption));
+  for (Conflict& c : conflicts) c.merge->Decide(c.stored, c.fields, keep_mine);
+  return true;
 }
 
 }  // namespace
@@ -198,12 +244,24 @@ bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba
   TDMDidur1& dm = *DMDidur1;
   const std::string key = PersonKey(as_read.osoba.Str("IndeksOsob"));
   const Record edited = EditedOsoba(as_read.osoba, osoba);
-  RecordMerge merge(layouts::Osoby, as_read.osoba.Buffer(), edited.Buffer());
-  if (!SaveMergedRow(dm.KoOsoba, merge, [&] { return LocateKey(dm.KoOsoba, key); }, caption)) return false;
-  if (as_read.zus)
-    SaveCard(dm.KoZusOsob, key, *as_read.zus, zus, kZusFields, "Imie1", as_read.osoba, edited, caption);
-  if (as_read.kartpod)
-    SaveCard(dm.KoKartPod, key, *as_read.kartpod, kartpod, kKartPodFields, "Imie", as_read.osoba, edited, caption);
+  RecordMerge osoba_merge(layouts::Osoby, as_read.osoba.Buffer(), edited.Buffer());
+  std::optional<RecordMerge> zus_merge, kartpod_merge;
+  std::vector<RecordSave> saves{{&dm.KoOsoba, &osoba_merge}};
+  if (as_read.zus) {
+    zus_merge.emplace(CardMerge(*as_read.zus, zus, kZusFields, "Imie1", as_read.osoba, edited));
+    saves.push_back({&dm.KoZusOsob, &*zus_merge});
+  }
+  if (as_read.kartpod) {
+    kartpod_merge.emplace(CardMerge(*as_read.kartpod, kartpod, kKartPodFields, "Imie", as_read.osoba, edited));
+    saves.push_back({&dm.KoKartPod, &*kartpod_merge});
+  }
+  if (!AskConflictsOnce(saves, key, caption)) return false;
+  for (const RecordSave& save : saves) {
+    const bool saved = SaveMergedRow(*save.table, *save.merge, [&] { return LocateKey(*save.table, key); }, caption);
+    // Gone meanwhile: without his personnel record nothing more is written;
+    // a card stays gone.
+    if (!saved && save.table == &dm.KoOsoba) return false;
+  }
   return true;
 }
 

@@ -58,10 +58,11 @@ Leftovers LeftoversUnder(std::string_view stored_index);
 // open.
 void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod);
 // Stores what the clerk changed of the employee read as `as_read`, field by
-// field onto his records as stored now, asking about a field another station
-// changed meanwhile (named by `caption`): false, writing nothing, when OSOBY
-// no longer holds him. His cards take his new names; a card he has not, or
-// that is gone meanwhile, is neither made nor changed.
+// field onto his records as stored now, asking once about the fields of
+// all three that another station changed meanwhile (named by `caption`):
+// false, writing nothing, when OSOBY no longer holds him. His cards take his
+// new names; a card he has not, or that is gone meanwhile, is neither made
+// nor changed.
 bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba, const RecordView& zus,
                           const RecordView& kartpod, const FieldCaption& caption);
 // Deletes the employee's personnel record and cards of the year, his

@@ -137,32 +137,51 @@ TEST_F(EmployeeSaves, AnotherStationsFieldsAndATransfersSumsSurvive) {
   EXPECT_NEAR(tax.Real("UlgaMieszC"), 500, 0.005);
 }
 
-TEST_F(EmployeeSaves, TheSameFieldChangedElsewhereIsAskedAndBothAnswersDoWhatTheySay) {
+// One save, one question: the fields of his three records named together.
+TEST_F(EmployeeSaves, TheSameFieldChangedElsewhereIsAskedOnceAndBothAnswersDoWhatTheySay) {
   for (const bool yes : {true, false}) {
     SCOPED_TRACE(yes ? "Tak" : "Nie");
     other.Set(FileSet::BazaOsob, osoba_recno, "MStaleTelefon", "1");
+    other.Set(FileSet::ZusOsob, zus_recno, "Kodzawodu", "1");
     other.Set(FileSet::KartPod, tax_recno, "UlgaMieszC", 1.0);
     prompts->ExpectYes(Question());
-    const PromptAnswer answer = yes ? PromptAnswer::Yes : PromptAnswer::No;
-    prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Telefon. Zapisać Twoje zmiany?", answer);
-    prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Ulga mieszkaniowa całkowita. Zapisać Twoje zmiany?",
-                    answer);
+    prompts->Expect(
+        "Inne stanowisko zmieniło w międzyczasie: Telefon, Kod zawodu, Ulga mieszkaniowa całkowita. Zapisać Twoje "
+        "zmiany?",
+        yes ? PromptAnswer::Yes : PromptAnswer::No);
     EditWhile(
         [&] {
           other.Set(FileSet::BazaOsob, osoba_recno, "MStaleTelefon", "999");
+          other.Set(FileSet::ZusOsob, zus_recno, "Kodzawodu", "999999");
           other.Set(FileSet::KartPod, tax_recno, "UlgaMieszC", 300.0);
         },
         [&](TDaneOsobowe& e) {
           Type(Field(e, "EMStaleTelefon"), "5");
+          Type(Field(e, "EKodzawodu"), "241102");
           Type(Field(e, "EUlgaMieszC"), "200");
           Type(Field(e, "EMstaleUlica"), yes ? "Tak" : "Nie");
         });
     prompts->Verify();
-    const Record osoba = Osoba(), tax = Tax();
+    const Record osoba = Osoba(), zus = Zus(), tax = Tax();
     EXPECT_EQ(osoba.Str("MStaleTelefon"), yes ? "5" : "999");
+    EXPECT_EQ(zus.Str("Kodzawodu"), yes ? "241102" : "999999");
     EXPECT_NEAR(tax.Real("UlgaMieszC"), yes ? 200 : 300, 0.005);
     EXPECT_EQ(osoba.Str("MStaleUlica"), yes ? "Tak" : "Nie") << "the rest is written either way";
   }
+}
+
+TEST_F(EmployeeSaves, ANameChangedElsewhereInAllHisRecordsIsNamedOnce) {
+  prompts->ExpectYes(Question());
+  prompts->ExpectYes("Inne stanowisko zmieniło w międzyczasie: Nazwisko. Zapisać Twoje zmiany?");
+  EditWhile(
+      [&] {
+        other.Set(FileSet::BazaOsob, osoba_recno, "NazwaOsob", "Inny");
+        other.Set(FileSet::ZusOsob, zus_recno, "NazwaOsob", "Inny");
+        other.Set(FileSet::KartPod, tax_recno, "NazwaOsob", "Inny");
+      },
+      [&](TDaneOsobowe& e) { Type(Field(e, "ENazwaOsob"), "Nowak"); });
+  prompts->Verify();
+  for (const Record& rec : {Osoba(), Zus(), Tax()}) EXPECT_EQ(rec.Str("NazwaOsob"), "Nowak");
 }
 
 TEST_F(EmployeeSaves, AnEmployeeDeletedMeanwhileIsToldAndNothingIsWritten) {
