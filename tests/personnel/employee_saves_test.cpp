@@ -199,6 +199,23 @@ TEST_F(EmployeeSaves, AnEmployeeDeletedMeanwhileIsToldAndNothingIsWritten) {
   EXPECT_EQ(Zus().Buffer(), zus_before.Buffer());
 }
 
+TEST_F(EmployeeSaves, ACardDeletedMeanwhileStaysGoneAndTheRestIsWritten) {
+  const int zus_cards = Count(FileSet::ZusOsob);
+  prompts->ExpectYes(Question());
+  EditWhile([&] { other.Delete(FileSet::ZusOsob, zus_recno); },
+            [&](TDaneOsobowe& e) {
+              Type(Field(e, "EMStaleTelefon"), "601");
+              Type(Field(e, "EKodzawodu"), "241102");
+              Type(Field(e, "EUlgaMieszC"), "200");
+            });
+  prompts->Verify();
+  EXPECT_EQ(Osoba().Str("MStaleTelefon"), "601");
+  EXPECT_NEAR(Tax().Real("UlgaMieszC"), 200, 0.005);
+  Record zus(L::KarZus);
+  EXPECT_FALSE(Find(FileSet::ZusOsob, PersonKey(index), zus));
+  EXPECT_EQ(Count(FileSet::ZusOsob), zus_cards - 1);
+}
+
 TEST_F(EmployeeSaves, AnEmployeeWithoutATaxCardKeepsHisChangesAndGetsNoCard) {
   other.Delete(FileSet::KartPod, tax_recno);
   const int tax_cards = Count(FileSet::KartPod);
