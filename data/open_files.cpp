@@ -110,6 +110,20 @@ int IndexesPresent(FileSet set, FileblockHandle handle) {
 
 }  // namespace
 
+namespace {
+
+// A full disk or a read-only medium, told once: neither waiting for it nor
+// rebuilding the file mends it. False when the last engine call had none.
+bool ToldMediumRefusal(FileSet set) {
+  if (Engine.EngineOk || !IsMediumError(Engine.EngineError)) return false;
+  const int code = Engine.EngineError;
+  ShowError(MediumErrorText(code, FileSetOf(set).set_name));
+  Engine.fail(code);
+  return true;
+}
+
+}  // namespace
+
 bool OpenFileSet(FileSet set, bool* created) {
   if (created) *created = false;
   FileblockHandle& handle = HandleOf(set);
@@ -122,14 +136,19 @@ bool OpenFileSet(FileSet set, bool* created) {
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;
     if (code == 0) return true;
+    if (ToldMediumRefusal(set)) return false;
     if (Engine.EngineOk) DetachFileblock(handle);
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
       if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
-      RebuildFileSet(set);
+      if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
       continue;
     }
     if (code == kDataFileMissing) {
-      if (!AskYesNo(CreateQuestion(set)) || !CreateFileSet(set)) return false;
+      if (!AskYesNo(CreateQuestion(set))) return false;
+      if (!CreateFileSet(set)) {
+        ToldMediumRefusal(set);
+        return false;
+      }
       if (created) *created = true;
       DetachFileblock(handle);
       continue;
@@ -147,7 +166,7 @@ bool OpenFileSet(FileSet set, bool* created) {
     const std::string question =
         code == kIndexDamaged ? IndexQuestion(set) : OtherErrorQuestion(set, code);
     if (!AskYesNo(question)) return false;
-    RebuildFileSet(set);
+    if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
   }
 }
 

@@ -86,7 +86,9 @@ bool RebuildFileSet(FileSet set);
 // locked file. A handle that already holds an attached fileblock
 // is kept as it is (a window that opens its files each time it is shown
 // would otherwise take a new station slot every time). *created, when
-// given, tells whether the file was created during this call.
+// given, tells whether the file was created during this call. A full disk
+// or a read-only folder or file is told once and gives false, with no
+// retry and no rebuild offered, however it shows.
 bool OpenFileSet(FileSet set, bool* created = nullptr);
 
 // After an engine call: the call's own outcome stands (Proceed), the clerk

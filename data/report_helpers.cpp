@@ -6,6 +6,7 @@
 #include "data/amounts.h"
 #include "data/globals.h"
 #include "data/text_utils.h"
+#include "isam/engine_status.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -79,7 +80,20 @@ void WriteUnderscoreLine(int count) {
 
 void ShowError(const std::string& text) { CurrentPrompts().Error(text); }
 
+std::string MediumErrorText(int code, std::string_view set_name) {
+  const std::string named = set_name.empty() ? "" : " " + std::string(set_name);
+  if (code == kDiskFullError) {
+    return set_name.empty() ? "Brak miejsca na dysku." : "Brak miejsca na dysku: zbioru" + named + " nie można otworzyć.";
+  }
+  const char* why = code == kReadOnlyFileError ? "brak prawa zapisu do zbioru" : "brak prawa zapisu w folderze danych";
+  return "Zbiór" + named + " jest tylko do odczytu (" + why + ").";
+}
+
 void ShowEngineError(int code) {
+  if (IsMediumError(code)) {
+    ShowError(MediumErrorText(code));
+    return;
+  }
   char number[16];
   std::snprintf(number, sizeof number, "%4d", code);
   ShowError(std::string("Blad nr : ") + number);

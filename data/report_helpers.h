@@ -54,8 +54,12 @@ void WriteUnderscoreLine(int count);
 
 // An error box with OK. text is UTF-8 (convert stored texts first).
 void ShowError(const std::string& text);
-// "Blad nr : " and the engine error code, right-aligned in 4 characters.
+// "Blad nr : " and the engine error code, right-aligned in 4 characters;
+// a full disk or read-only medium is told in words instead.
 void ShowEngineError(int code);
+// The words for a full disk or a read-only folder or file (IsMediumError),
+// naming the file's set when one is given.
+std::string MediumErrorText(int code, std::string_view set_name = {});
 
 // Called after a line to the standard text output; it has nothing to do.
 inline void Pause() {}

@@ -28,7 +28,9 @@ void CutInPlace(IsamKeyStr& key) {
 // would not keep two stations' presence apart.
 Status OpenDia(IsamFile& dia, const std::string& name, bool read_only, FileShare share) {
   const Status opened = FileOpen(dia, name, FileAccess::ReadWrite, share);
-  if (opened || !read_only || opened.code() != 10140) return opened;
+  const bool refused = opened.code() == 10140 || opened.code() == kReadOnlyFileError ||
+                       opened.code() == kReadOnlyFolderError;
+  if (opened || !read_only || !refused) return opened;
   return FileOpen(dia, name, FileAccess::ReadOnly, share);
 }
 
@@ -206,6 +208,7 @@ struct Attaching {
   FileblockFiles names;
   bool dia_existed = false;
   bool dia_created = false;
+  bool dia_shared = false;  // opened to other stations
 };
 
 Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_read_only, bool save_mode,
@@ -235,7 +238,10 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
     a.dia_created = true;
     const std::uint8_t first = 0;
     DIDUR_TRY(FileWriteAt(of.dia, 0, &first, 1));
-    if (share == FileShare::Shared) DIDUR_TRY(FileChangeShare(of.dia, share));
+    if (share == FileShare::Shared) {
+      DIDUR_TRY(FileChangeShare(of.dia, share));
+      a.dia_shared = true;
+    }
   }
 
   // No writer may change the headers while they are read.
@@ -305,12 +311,14 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
     // Every step done is undone; a file error of a shared attach means that
     // another station's lock stood in the way.
     if (a.of->fb) (void)CloseFileblockFiles(*a.of->fb, true);
-    if (a.of->dia.is_open()) (void)FileClose(a.of->dia);
     // A shared DIA file is not removed: once made, other stations may have
     // opened it, and one removed under them would leave them locking a file
     // that no later station sees. Left as made, it is what every shared
-    // attach leaves, and the next attach prepares it.
-    if (a.dia_created && !a.of->network) (void)FileDelete(a.names.dia);
+    // attach leaves, and the next attach prepares it. One still held
+    // exclusively (its first byte could not be written: the disk is full)
+    // no other station holds, and it goes while still held.
+    if (a.dia_created && !a.dia_shared) (void)FileDelete(a.names.dia);
+    if (a.of->dia.is_open()) (void)FileClose(a.of->dia);
     call.Finish(attached.code() == 10140 && net ? Fail(10355) : attached);
     return;
   }

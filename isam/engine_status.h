@@ -69,4 +69,14 @@ enum EngineErrorClass : int {
 int ErrorClass();
 int ErrorClassOf(int code);
 
+// The medium refuses: no room left (ENOSPC, EDQUOT), or no write permission
+// in the folder or for the file (EROFS, EACCES, EPERM on a write). None is a
+// lock to wait for or damage to rebuild; each is told as what it is.
+inline constexpr int kDiskFullError = 10145;
+inline constexpr int kReadOnlyFolderError = 10146;
+inline constexpr int kReadOnlyFileError = 10147;
+constexpr bool IsMediumError(int code) {
+  return code == kDiskFullError || code == kReadOnlyFolderError || code == kReadOnlyFileError;
+}
+
 }  // namespace didur

@@ -47,7 +47,21 @@ bool FolderExists(const std::string& path) {
 // A missing file means "path not found" when its folder is missing.
 int MissingCode(const std::string& path) { return FolderExists(path) ? 9903 : 9900; }
 
-int MapOpenError(int err, const std::string& path) {
+// The medium's own refusals, 0 for any other error: no room left, or no
+// right to write. A read-only file system refuses even root, whom file modes
+// do not stop; without write permission, a file that exists is refused for
+// itself, a new one for its folder.
+int MediumCode(int err, bool file_exists) {
+  switch (err) {
+    case ENOSPC: case EDQUOT: return kDiskFullError;
+    case EROFS: return kReadOnlyFolderError;
+    case EACCES: case EPERM: return file_exists ? kReadOnlyFileError : kReadOnlyFolderError;
+    default: return 0;
+  }
+}
+
+int MapOpenError(int err, const std::string& path, bool for_writing) {
+  if (const int medium = for_writing ? MediumCode(err, true) : 0) return medium;
   switch (err) {
     case ENOENT: return MissingCode(path);
     case ENOTDIR: case ENAMETOOLONG: return 9900;
@@ -57,7 +71,16 @@ int MapOpenError(int err, const std::string& path) {
   }
 }
 
-int MapIoError(int err) { return err == EBADF ? 9904 : 10140; }
+int MapIoError(int err) {
+  if (const int medium = MediumCode(err, true)) return medium;
+  return err == EBADF ? 9904 : 10140;
+}
+
+// Deleting and renaming change the folder, not the file.
+int MapNameError(int err, const std::string& path) {
+  if (const int medium = MediumCode(err, false)) return medium;
+  return err == ENOENT ? MissingCode(path) : (err == ENOTDIR ? 9900 : 10140);
+}
 
 Status CheckName(const std::string& name) {
   return static_cast<int>(name.size()) > kMaxFileName ? Fail(9900) : kOk;
@@ -105,7 +128,7 @@ Status FileOpen(IsamFile& f, const std::string& raw, FileAccess access, FileShar
   if (path.empty()) path = Normalise(raw);
   const bool read_only = access == FileAccess::ReadOnly;
   int fd = Os().Open(path, read_only ? OpenMode::ReadOnly : OpenMode::ReadWrite);
-  if (fd < 0) return Fail(MapOpenError(-fd, path));
+  if (fd < 0) return Fail(MapOpenError(-fd, path, !read_only));
   const LockType type = (share == FileShare::Exclusive && !read_only) ? LockType::Write : LockType::Read;
   DIDUR_TRY(TakeShareLock(fd, type));
   f.handle = fd;
@@ -117,19 +140,21 @@ Status FileOpen(IsamFile& f, const std::string& raw, FileAccess access, FileShar
 Status FileCreate(IsamFile& f, const std::string& raw) {
   DIDUR_TRY(CheckName(raw));
   std::string path = FindExistingFile(raw);
-  if (path.empty()) path = Normalise(raw);
+  const bool existed = !path.empty();
+  if (!existed) path = Normalise(raw);
   // Truncate only once the file is ours: another program may hold it open.
   int fd = Os().Open(path, OpenMode::CreateReadWrite);
   if (fd < 0) {
     const int err = -fd;
+    if (const int medium = MediumCode(err, existed)) return Fail(medium);
     return Fail(err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG ? 9900
                 : (err == EMFILE || err == ENFILE)                    ? 9901
                                                                        : 10140);
   }
   DIDUR_TRY(TakeShareLock(fd, LockType::Write));
-  if (Os().Truncate(fd, 0) != 0) {
+  if (const int r = Os().Truncate(fd, 0); r != 0) {
     Os().Close(fd);
-    return Fail(10140);
+    return Fail(MapIoError(-r));
   }
   f.handle = fd;
   f.name = path;
@@ -213,7 +238,7 @@ Status FileDelete(const std::string& raw) {
   const std::string path = FindExistingFile(raw);
   if (path.empty()) return Fail(MissingCode(Normalise(raw)));
   const int r = Os().Unlink(path);
-  if (r != 0) return Fail(-r == ENOENT ? MissingCode(path) : (-r == ENOTDIR ? 9900 : 10140));
+  if (r != 0) return Fail(MapNameError(-r, path));
   return kOk;
 }
 
@@ -225,10 +250,7 @@ Status FileRename(const std::string& from_raw, const std::string& to_raw) {
   const std::string existing_target = FindExistingFile(to_raw);
   if (!existing_target.empty() && existing_target != from) return Fail(10140);
   const int r = Os().RenameNoReplace(from, Normalise(to_raw));
-  if (r != 0) {
-    const int err = -r;
-    return Fail(err == ENOENT ? MissingCode(Normalise(to_raw)) : (err == ENOTDIR ? 9900 : 10140));
-  }
+  if (r != 0) return Fail(MapNameError(-r, Normalise(to_raw)));
   return kOk;
 }
 

@@ -8,6 +8,10 @@
 //   too many open files                             9901
 //   invalid handle                                  9904
 //   invalid access mode on open                     9908
+//   no room left on the device, quota exceeded      10145
+//   read-only file system; no write permission in
+//   the folder (create, delete, rename)             10146
+//   no write permission for an existing file        10147
 //   anything else                                   10140
 //   fewer bytes read than asked                     10070
 //   fewer bytes written than asked, failed copy     10075

@@ -54,6 +54,20 @@ Status CutBack(IsamFile& dia) {
 // A journal that cannot be read or written back.
 constexpr Status kNotRepaired = Fail(10180);
 
+// The repair's writes: a medium that refuses them (full, read-only) is told
+// as such, since nothing is wrong with the journal itself.
+class RepairOutcome {
+ public:
+  bool Ok(Status s) {
+    if (!s && IsMediumError(s.code()) && medium_.ok()) medium_ = s;
+    return s.ok();
+  }
+  Status Failed() const { return medium_.ok() ? kNotRepaired : medium_; }
+
+ private:
+  Status medium_;
+};
+
 }  // namespace
 
 void JournalPage(Fileblock& fb, PageBuffer* b) {
@@ -165,10 +179,11 @@ Status JournalEnd(Fileblock& fb, Status change, int undo_code) {
 
 Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
   if (fb.read_only) return Fail(10430);
+  RepairOutcome w;
   DropPages(fb);
   const std::uint8_t first = 0;
   std::int64_t size = 0;
-  if (!FileSize(dia, &size) || !FileWriteAt(dia, 0, &first, 1)) return kNotRepaired;
+  if (!FileSize(dia, &size) || !w.Ok(FileWriteAt(dia, 0, &first, 1))) return w.Failed();
   std::vector<std::uint8_t> j(static_cast<std::size_t>(size));
   if (size > 1 && !FileReadAt(dia, 0, j.data(), j.size())) return kNotRepaired;
 
@@ -189,20 +204,20 @@ Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
       Put32(link, next);
       if (part == 0) {
         const std::int32_t rl = fb.header.record_length;
-        if (next != -2 && !FileWriteAt(fb.data, std::int64_t{head} * rl, link, 4)) return kNotRepaired;
-        if (!FileWriteAt(fb.data, 0, h, kDataHeaderBytes)) return kNotRepaired;
+        if (next != -2 && !w.Ok(FileWriteAt(fb.data, std::int64_t{head} * rl, link, 4))) return w.Failed();
+        if (!w.Ok(FileWriteAt(fb.data, 0, h, kDataHeaderBytes))) return w.Failed();
       } else {
         IndexState& ix = fb.ix(part);
-        if (next != -2 && !FileWriteAt(fb.index, PageOffset(fb, ix, head), link, 4)) return kNotRepaired;
-        if (!FileWriteAt(fb.index, ix.section_offset, h, kIndexHeaderBytes)) return kNotRepaired;
+        if (next != -2 && !w.Ok(FileWriteAt(fb.index, PageOffset(fb, ix, head), link, 4))) return w.Failed();
+        if (!w.Ok(FileWriteAt(fb.index, ix.section_offset, h, kIndexHeaderBytes))) return w.Failed();
       }
       at += 4 + kIndexHeaderBytes + 4;
     } else if (tag == kFreedTag) {
       if (at + 6 > j.size()) break;
       const std::int32_t recno = Get32(&j[at + 2]);
       const std::uint8_t zero[4] = {};
-      if (recno < 1 || !FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length, zero, 4)) {
-        return kNotRepaired;
+      if (recno < 1 || !w.Ok(FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length, zero, 4))) {
+        return w.Failed();
       }
       at += 6;
     } else if (tag >= 1 && tag <= kPageEntries) {
@@ -217,8 +232,8 @@ Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
       std::memcpy(page.data() + 2, &j[at + 6 + entries + 4], 4);
       std::memcpy(page.data() + 6, &j[at + 6], entries);
       const std::int32_t page_no = Get32(&j[at + 6 + entries]);
-      if (page_no < 1 || !FileWriteAt(fb.index, PageOffset(fb, ix, page_no), page.data(), page.size())) {
-        return kNotRepaired;
+      if (page_no < 1 || !w.Ok(FileWriteAt(fb.index, PageOffset(fb, ix, page_no), page.data(), page.size()))) {
+        return w.Failed();
       }
       at += 6 + entries + 8;
     } else {
@@ -232,8 +247,9 @@ Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
   fb.damaged = fb.grouped;
   bool ok = static_cast<bool>(ReloadDataHeader(fb));
   for (int k = 1; ok && k <= fb.num_keys(); ++k) ok = static_cast<bool>(ReloadIndexHeader(fb, k));
-  ok = ok && SyncChanges(fb) && WriteDataHeader(fb, fb.damaged ? 1 : 0) && FileFlush(fb.data) && CutBack(dia);
-  if (!ok) return kNotRepaired;
+  ok = ok && w.Ok(SyncChanges(fb)) && w.Ok(WriteDataHeader(fb, fb.damaged ? 1 : 0)) && w.Ok(FileFlush(fb.data)) &&
+       w.Ok(CutBack(dia));
+  if (!ok) return w.Failed();
   fb.in_update = fb.damaged;
   if (fb.journal) fb.journal->end = 1;
   return kOk;

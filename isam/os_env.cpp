@@ -60,7 +60,8 @@ std::int64_t OsEnv::PWrite(int fd, const void* buf, std::size_t n, std::int64_t 
     ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done, offset + static_cast<off_t>(done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return done > 0 ? static_cast<std::int64_t>(done) : -errno;
+      // Why the device stopped (full, read-only) matters more than how far it got.
+      return -errno;
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);

@@ -30,7 +30,8 @@ class OsEnv {
 
   virtual int Open(const std::string& path, OpenMode mode);
   // Both loop until every byte is moved; fewer bytes than asked means the
-  // file ended (read) or the device refused more (write).
+  // file ended (read) or the device took no more (write). An error after
+  // some bytes were written is still the error.
   virtual std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset);
   virtual std::int64_t PWrite(int fd, const void* buf, std::size_t n, std::int64_t offset);
   virtual std::int64_t Size(int fd);

@@ -429,7 +429,7 @@ TEST(BTreeFailure, FailedGrowthIsReportedAndLeavesTheFileblockMarked) {
     fb.Flush();
     NoGrowthEnv env;
     SetOsEnv(&env);
-    EXPECT_EQ(Code(IndexInsert(*fb, 1, Key(63), 63)), 10140);
+    EXPECT_EQ(Code(IndexInsert(*fb, 1, Key(63), 63)), kDiskFullError);
     SetOsEnv(nullptr);
     EXPECT_EQ(fb->ix(1).header.pages, 1) << "the page count is restored";
     EXPECT_EQ(fb.Forward(1).size(), 62u);

@@ -122,12 +122,26 @@ TEST_F(FileLayer, OperatingSystemErrorsMapToEngineCodes) {
   const struct {
     int err;
     int code;
-  } opens[] = {{EMFILE, 9901}, {ENFILE, 9901}, {EINVAL, 9908}, {EACCES, 10140}, {ENOMEM, 10140}, {EIO, 10140}};
+    int read_only_code;  // the same refusal of an open for reading
+  } opens[] = {{EMFILE, 9901, 9901},   {ENFILE, 9901, 9901},   {EINVAL, 9908, 9908},
+               {ENOMEM, 10140, 10140}, {EIO, 10140, 10140},
+               // A refusal to write is the medium's, not an undefined error.
+               {EACCES, 10147, 10140}, {EPERM, 10147, 10140}, {EROFS, 10146, 10140}};
   for (auto c : opens) {
     env.open_errno = c.err;
     IsamFile f;
     EXPECT_EQ(FileOpen(f, "F.DAT", FileAccess::ReadWrite, FileShare::Shared).code(), c.code) << c.err;
+    EXPECT_EQ(FileOpen(f, "F.DAT", FileAccess::ReadOnly, FileShare::Shared).code(), c.read_only_code) << c.err;
   }
+  // Creating: a new name is refused for its folder, an existing file for itself.
+  for (auto [name, code] : {std::pair{"NEW.DAT", 10146}, std::pair{"F.DAT", 10147}}) {
+    env.open_errno = EACCES;
+    IsamFile f;
+    EXPECT_EQ(FileCreate(f, name).code(), code) << name;
+  }
+  env.open_errno = ENOSPC;
+  IsamFile created;
+  EXPECT_EQ(FileCreate(created, "NEW.DAT").code(), 10145);
   env.open_errno = 0;
   IsamFile f;
   ASSERT_TRUE(FileOpen(f, "F.DAT", FileAccess::ReadWrite, FileShare::Shared));
@@ -136,6 +150,11 @@ TEST_F(FileLayer, OperatingSystemErrorsMapToEngineCodes) {
     env.io_errno = c.first;
     EXPECT_EQ(FileReadAt(f, 0, buf, 4).code(), c.second);
     EXPECT_EQ(FileWriteAt(f, 0, "abcd", 4).code(), c.second);
+  }
+  // A full disk or quota is neither a lock nor an undefined error.
+  for (auto c : {std::pair{ENOSPC, 10145}, std::pair{EDQUOT, 10145}, std::pair{EROFS, 10146}}) {
+    env.io_errno = c.first;
+    EXPECT_EQ(FileWriteAt(f, 0, "abcd", 4).code(), c.second) << c.first;
   }
   env.io_errno = 0;
   env.short_by = 1;
