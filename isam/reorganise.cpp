@@ -225,6 +225,7 @@ class CopyPass {
     switch (ReadChain(read, first, records_ - 1, old_rl_, &old_, nullptr)) {
       case ChainResult::IoError: return io;
       case ChainResult::Damaged:
+        ++Reorg.ChainsDropped;
         return log_.Write("Ref: " + std::to_string(first) + " chain of sections damaged, not copied\r\n");
       case ChainResult::Ok: break;
     }
@@ -286,6 +287,7 @@ namespace {
 
 Status Restructure(const std::string& name, std::int32_t new_rec_len, std::int32_t old_rec_len, bool var_rec,
                    std::int32_t size_delta, const ChangeRoutine& change, RecordHook hook, std::intptr_t hook_user) {
+  Reorg.ChainsDropped = 0;
   ReorgNames n;
   DIDUR_TRY(SplitName(name, &n));
   const std::int32_t most = var_rec ? kMaxVariableRecord : kMaxFixedLength;

@@ -37,7 +37,13 @@ using ReorgStatusProc = std::function<void(int key_nr, std::int32_t records_read
 
 struct ReorgGlobals {
   ReorgStatusProc ReorgStatusCallback;
-  void reset() { ReorgStatusCallback = nullptr; }
+  // Records whose chain of sections the last restructure could not follow
+  // and so left out (logged in "MSG"), for the caller to tell.
+  std::int32_t ChainsDropped = 0;
+  void reset() {
+    ReorgStatusCallback = nullptr;
+    ChainsDropped = 0;
+  }
 };
 extern ReorgGlobals Reorg;
 

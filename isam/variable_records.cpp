@@ -26,6 +26,22 @@ bool Grow(std::size_t size) {
   return true;
 }
 
+// A chain that cannot be followed is damage the file keeps: the update flag
+// is set on disk and stays set, so that every later attach reports 10010
+// until the file is rebuilt, even when this time no rebuild follows. The
+// mark is a courtesy: the 10170 is what the call reports.
+Status BrokenChain(Fileblock& fb) {
+  if (!fb.read_only && !fb.damaged) {
+    fb.damaged = true;
+    const std::uint8_t one = 1;
+    if (FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1) && FileFlush(fb.data)) {
+      fb.header.update_flag = 1;
+      fb.in_update = true;
+    }
+  }
+  return Fail(10170);
+}
+
 // The chain's record (10170 for a chain that cannot be followed).
 Status GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>* out,
                    std::vector<std::int32_t>* numbers) {
@@ -46,7 +62,7 @@ Status GatherChain(Fileblock& fb, std::int32_t first, std::vector<std::uint8_t>*
   }
   switch (result) {
     case ChainResult::Ok: return kOk;
-    case ChainResult::Damaged: return Fail(10170);
+    case ChainResult::Damaged: return BrokenChain(fb);
     case ChainResult::IoError: return read;
   }
   return read;

@@ -14,7 +14,9 @@
 //   SL-4 LongInt next section, 0 when none
 // A record is at most 65520 bytes. Every walk of a chain is bounded by the
 // record count, so that a damaged chain is reported (10170), never followed
-// for ever.
+// for ever; the file is then marked (its update flag stays set), so that
+// the next attach asks for the rebuild (10010), which leaves broken chains
+// out (Reorg.ChainsDropped counts them).
 #include <cstdint>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "data/text_utils.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
+#include "isam/reorganise.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -18,12 +19,42 @@ namespace {
 
 constexpr int kSectionLength = layouts::kOsobExtSectionLength;
 constexpr std::size_t kOpisBytes = 848;
-// The update flag of a station that died in the middle of a change.
+// The update flag of a station that died in the middle of a change, or of
+// a file in which a broken chain was found.
 constexpr int kIndexDamaged = 10010;
+// A chain of sections that cannot be followed (one that comes back on itself).
+constexpr int kChainDamaged = 10170;
 
 std::string NotesKey(std::string_view index) { return UpperPl(FitStr(index, 14)); }
 
+// With the clerk's consent, rebuilds the notes file: every record whose
+// chain is whole is kept, the broken ones are left out and counted.
+bool RebuildNotesWithConsent(TBtTable& table) {
+  if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return false;
+  table.RebuildTable();
+  if (Reorg.ChainsDropped > 0) CurrentPrompts().Inform(NotesDroppedMessage(Reorg.ChainsDropped));
+  return true;
+}
+
+// Runs work; a broken chain met on the way is offered for the rebuild, after
+// which the work runs once more. Declined, the error stands.
+template <typename Work>
+void RepairingBrokenChain(TBtTable& table, const Work& work) {
+  try {
+    work();
+    return;
+  } catch (const EBTreeError& e) {
+    if (e.ErrorCode() != kChainDamaged || !RebuildNotesWithConsent(table)) throw;
+  }
+  work();
+}
+
 }  // namespace
+
+std::string NotesDroppedMessage(int dropped) {
+  return "Zbiór OpisOsob został odtworzony. Notatki, których nie dało się odczytać, usunięto (liczba osób: " +
+         std::to_string(dropped) + ").";
+}
 
 void SetUpNotesTable(TBtTable& table) {
   table.FileName = "OpisOsob";
@@ -56,9 +87,8 @@ bool OpenNotesTable(TBtTable& table) {
     table.Open();
   } catch (const EBTreeError& e) {
     // Without the rebuild the notes of every person would stay out of reach.
-    if (e.ErrorCode() != kIndexDamaged) throw;
-    if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return false;
-    table.RebuildTable();
+    if (e.ErrorCode() != kIndexDamaged && e.ErrorCode() != kChainDamaged) throw;
+    if (!RebuildNotesWithConsent(table)) return false;
     table.Open();
   }
   return true;
@@ -67,9 +97,19 @@ bool OpenNotesTable(TBtTable& table) {
 std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index) {
   std::vector<std::string> lines;
   const std::string key = NotesKey(index);
-  if (!table.Active() || !table.KeyExists(key) || !table.Locate({}, key, {})) return lines;
   std::array<std::uint8_t, kOpisBytes> opis{};
-  table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
+  bool found = false;
+  try {
+    RepairingBrokenChain(table, [&] {
+      found = table.Active() && table.KeyExists(key) && table.Locate({}, key, {});
+      if (found) table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
+    });
+  } catch (const EBTreeError& e) {
+    // Declined: the person's notes cannot be shown, and the file stays marked
+    // for the rebuild at the next opening.
+    if (e.ErrorCode() != kChainDamaged) throw;
+  }
+  if (!found) return lines;
   // The closing byte is not text; a length beyond the field is read as the field.
   const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(table.FieldByName("LenOpis").AsInteger(), 1)), kOpisBytes);
   std::string line;
@@ -96,20 +136,22 @@ std::string WriteNotes(TBtTable& table, std::string_view index, const std::vecto
   const std::string bytes = NotesBytes(lines);
   if (bytes.size() > static_cast<std::size_t>(kNotesBytesMax)) return kNotesTooLong;
   const std::string key = NotesKey(index);
-  const bool stored = table.KeyExists(key) && table.Locate({}, key, {});
-  if (stored) table.Edit();
-  else table.Insert();
-  try {
-    std::array<std::uint8_t, kOpisBytes> opis{};
-    std::copy(bytes.begin(), bytes.end(), opis.begin());
-    table.FieldByName("IndeksOsob").SetAsString(std::string(index.substr(0, 14)));
-    table.FieldByName("LenOpis").SetAsInteger(static_cast<int>(bytes.size()));
-    table.SetFieldBytes(table.FieldByName("Opis"), opis.data());
-    table.Post();
-  } catch (...) {
-    table.Cancel();
-    throw;
-  }
+  RepairingBrokenChain(table, [&] {
+    const bool stored = table.KeyExists(key) && table.Locate({}, key, {});
+    if (stored) table.Edit();
+    else table.Insert();
+    try {
+      std::array<std::uint8_t, kOpisBytes> opis{};
+      std::copy(bytes.begin(), bytes.end(), opis.begin());
+      table.FieldByName("IndeksOsob").SetAsString(std::string(index.substr(0, 14)));
+      table.FieldByName("LenOpis").SetAsInteger(static_cast<int>(bytes.size()));
+      table.SetFieldBytes(table.FieldByName("Opis"), opis.data());
+      table.Post();
+    } catch (...) {
+      table.Cancel();
+      throw;
+    }
+  });
   return {};
 }
 

@@ -17,11 +17,14 @@ namespace didur {
 void SetUpNotesTable(TBtTable& table);
 
 // Opens the table; a missing file is offered for creation first, a file
-// that a station left in the middle of a change (10010) for a rebuild.
-// False, the table closed, when the clerk declines.
+// that a station left in the middle of a change or in which a broken chain
+// of sections was found (10010, 10170) for a rebuild. False, the table
+// closed, when the clerk declines.
 bool OpenNotesTable(TBtTable& table);
 inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy";
 inline constexpr const char* kNotesIndexQuestion = "Bledny zbior Indeksowy OpisOsob. Czy go odtworzyc";
+// Told after a rebuild that left out records whose chain was broken.
+std::string NotesDroppedMessage(int dropped);
 
 // The most the record holds of the text, line ends and closing byte
 // included: 841 characters of the clerk's, each line's end counting 2.
@@ -30,7 +33,10 @@ inline constexpr const char* kNotesTooLong =
     "Notatki są za długie (najwyżej 841 znaków, koniec każdego wiersza liczy się za 2 znaki).";
 
 // The person's lines (as stored, Windows-1250); none when he has no notes.
-// Text after the last line end is not a line.
+// Text after the last line end is not a line. Here and in WriteNotes a
+// broken chain of sections (10170) is offered for the rebuild, and the
+// work is done again after it; a declined rebuild reads no lines, and
+// fails the write.
 std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index);
 
 // The bytes stored for the lines.

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <fstream>
+#include <iterator>
 
 #include "data/layouts.h"
 #include "data/text_utils.h"
@@ -187,6 +188,76 @@ TEST_F(PhotoAndNotes, ANotesFileLeftInTheMiddleOfAChangeIsRebuiltWithTheClerksCo
   ASSERT_TRUE(OpenNotesTable(*notes));
   prompts->Verify();
   EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"kept"});
+}
+
+// Makes the person's chain of sections come back on itself: his first
+// continuation section links to itself. The table must be closed.
+void LoopNotesChain(const std::string& index) {
+  constexpr std::size_t kSection = 128;
+  std::fstream dat("OpisOsob.DAT", std::ios::in | std::ios::out | std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  for (std::size_t at = kSection; at + kSection <= bytes.size(); at += kSection) {
+    // A first section in use, IndeksOsob (a short string) at offset 4.
+    if (bytes.compare(at, 4, std::string(4, '\0')) != 0 || bytes.compare(at + 5, index.size(), index) != 0) continue;
+    const std::string link = bytes.substr(at + kSection - 4, 4);
+    std::uint32_t next = 0;
+    for (int i = 3; i >= 0; --i) next = next << 8 | static_cast<std::uint8_t>(link[static_cast<std::size_t>(i)]);
+    ASSERT_GT(next, 0u) << "notes of one section";
+    dat.clear();
+    dat.seekp(static_cast<std::streamoff>(static_cast<std::size_t>(next) * kSection + kSection - 4));
+    dat.write(link.data(), 4);
+    return;
+  }
+  FAIL() << "no notes of " << index;
+}
+
+// A chain that comes back on itself, met at the opening, at a read or at a
+// write: the rebuild is offered, keeps every other person's notes and tells
+// how many it left out. Declined, the file stays marked, and the next
+// opening offers the rebuild again.
+TEST_F(PhotoAndNotes, ALoopingNotesChainIsRebuiltKeepingTheOtherPersonsNotes) {
+  enum class Met { AtOpen, AtRead, AtWrite, DeclinedAtRead };
+  const std::vector<std::string> persons = {"AAA01", "NOW02", "ZZZ03"};
+  for (Met met : {Met::AtOpen, Met::AtRead, Met::AtWrite, Met::DeclinedAtRead}) {
+    SCOPED_TRACE(static_cast<int>(met));
+    for (const std::string& index : persons) ASSERT_EQ(WriteNotes(*notes, index, {"notes of " + index}), "");
+    notes->Close();
+    // The first in key order is read by the opening itself.
+    const std::string broken = met == Met::AtOpen ? "AAA01" : "NOW02";
+    LoopNotesChain(broken);
+    if (met != Met::AtOpen) {
+      ASSERT_TRUE(OpenNotesTable(*notes));
+    }
+    switch (met) {
+      case Met::AtOpen:
+        prompts->ExpectYes(kNotesIndexQuestion).Expect(NotesDroppedMessage(1));
+        ASSERT_TRUE(OpenNotesTable(*notes));
+        break;
+      case Met::AtRead:
+        prompts->ExpectYes(kNotesIndexQuestion).Expect(NotesDroppedMessage(1));
+        EXPECT_TRUE(ReadNotes(*notes, broken).empty());
+        break;
+      case Met::AtWrite:
+        prompts->ExpectYes(kNotesIndexQuestion).Expect(NotesDroppedMessage(1));
+        EXPECT_EQ(WriteNotes(*notes, broken, {"replaced"}), "");
+        break;
+      case Met::DeclinedAtRead:
+        prompts->ExpectNo(kNotesIndexQuestion);
+        EXPECT_TRUE(ReadNotes(*notes, broken).empty());
+        notes->Close();
+        prompts->ExpectYes(kNotesIndexQuestion).Expect(NotesDroppedMessage(1));
+        ASSERT_TRUE(OpenNotesTable(*notes));
+        break;
+    }
+    prompts->Verify();
+    for (const std::string& index : persons) {
+      const std::vector<std::string> expected =
+          index != broken ? std::vector<std::string>{"notes of " + index}
+          : met == Met::AtWrite ? std::vector<std::string>{"replaced"}
+                                : std::vector<std::string>{};
+      EXPECT_EQ(ReadNotes(*notes, index), expected) << index;
+    }
+  }
 }
 
 TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) {
