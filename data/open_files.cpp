@@ -131,8 +131,10 @@ bool OpenFileSet(FileSet set, bool* created) {
   const std::string& name = FileNameOf(set);
   int tries = 0;
   for (;;) {
-    AttachFileblock(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
-                    Data.OpenNet);
+    // Opened alone, its indexes are counted against their headers: a tree
+    // that lost keys is rebuilt before anyone steps through it.
+    AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
+                           Data.OpenNet);
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;
     if (code == 0) return true;

@@ -3,10 +3,13 @@
 // data and index files (4 bytes each, little-endian), the data file, the
 // index file, and the rest as the "DIA" file. The fileblock is attached alone
 // and then with Net; every index is walked both ways, every record read
-// (whole chains for variable records), and then the index is rebuilt.
+// (whole chains for variable records); attached alone, the first entries of
+// every index are removed and put back, so that changes are written back
+// onto what the file holds; then the index is rebuilt.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -23,12 +26,39 @@ using namespace didur;
 // Bounds of the walks: a damaged index may hold more entries than its header
 // says, and nothing here may run on for ever.
 constexpr std::int32_t kMaxSteps = 20000;
+// Entries of each index removed and put back: enough to empty a leaf and
+// merge or balance it with its neighbour, and to split one again.
+constexpr std::size_t kChangedEntries = 100;
 
 struct Shape {
   int num_keys = 1;
   IsamIndDescr iid;
   std::int32_t record_length = 32;
 };
+
+// Removes the first entries of every index in key order, then inserts
+// them again, stopping at the first failure.
+void ChangeKeys(FileblockHandle h, int num_keys) {
+  for (int k = 1; k <= num_keys; ++k) {
+    std::vector<std::pair<IsamKeyStr, std::int32_t>> entries;
+    ResetKeyPosition(h, k);
+    IsamKeyStr key;
+    std::int32_t recno = 0;
+    while (entries.size() < kChangedEntries) {
+      StepToNextKey(h, k, recno, key);
+      if (!Engine.EngineOk) break;
+      entries.emplace_back(key, recno);
+    }
+    for (const auto& [removed, removed_recno] : entries) {
+      RemoveKey(h, k, removed_recno, removed);
+      if (!Engine.EngineOk) return;
+    }
+    for (const auto& [inserted, inserted_recno] : entries) {
+      InsertKey(h, k, inserted_recno, inserted);
+      if (!Engine.EngineOk) return;
+    }
+  }
+}
 
 }  // namespace
 
@@ -63,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       shape.iid.keys[k - 1].allow_duplicates = fb.indexes[std::size_t(k - 1)].header.allow_duplicates != 0;
     }
     testing::WalkFileblock(h, var_rec, buffer, kMaxSteps);
+    if (!with_net) ChangeKeys(h, shape.num_keys);
     DetachFileblock(h);
   }
   if (shape.num_keys >= 1 && shape.num_keys <= kMaxKeys) {

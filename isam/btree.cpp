@@ -57,15 +57,16 @@ bool SearchPage(bool duplicates, const Page& page, const SearchKey& s, int* at) 
 
 // Every leaf of a B-tree lies at the same depth; a leaf found deeper or
 // higher than the others is a damaged index.
-Status LeafDepthSound(IndexState& ix, int depth) {
+Status LeafDepthSound(Fileblock& fb, int k, int depth) {
+  IndexState& ix = fb.ix(k);
   if (ix.leaf_depth == 0) ix.leaf_depth = depth;
   if (ix.leaf_depth == depth) return kOk;
-  return Fail(10010);
+  return Damaged(fb);
 }
 
-Status Push(KeyPath* path, std::int32_t page, int index) {
+Status Push(Fileblock& fb, KeyPath* path, std::int32_t page, int index) {
   // Taller than any tree: a child pointer loops.
-  if (path->depth == kMaxTreeHeight) return Fail(10010);
+  if (path->depth == kMaxTreeHeight) return Damaged(fb);
   path->page[path->depth] = page;
   path->index[path->depth] = index;
   ++path->depth;
@@ -84,11 +85,11 @@ Status Descend(Fileblock& fb, int k, const SearchKey& s, KeyPath* path, bool* fo
     DIDUR_TRY(FetchPage(fb, k, p, &b));
     int at = 0;
     *found = SearchPage(dups, b->page, s, &at);
-    DIDUR_TRY(Push(path, p, at));
+    DIDUR_TRY(Push(fb, path, p, at));
     if (*found) return kOk;
     p = b->page.entries[at].child;
   }
-  return path->depth == 0 ? kOk : LeafDepthSound(fb.ix(k), path->depth);
+  return path->depth == 0 ? kOk : LeafDepthSound(fb, k, path->depth);
 }
 
 // Sets index k's position at the entry, or when it is absent at the entry
@@ -97,6 +98,7 @@ Status PositionAt(Fileblock& fb, int k, const SearchKey& s, bool* found) {
   IndexState& ix = fb.ix(k);
   KeyPath& path = ix.position;
   ix.position_valid = true;
+  ix.walk_steps = -1;
   if (const Status descended = Descend(fb, k, s, &path, found); !descended) {
     path.depth = 0;
     return descended;
@@ -152,7 +154,7 @@ Status StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   }
   while (p != 0) {
     DIDUR_TRY_STEP(FetchPage(fb, k, p, &b));
-    DIDUR_TRY_STEP(Push(&path, p, 0));
+    DIDUR_TRY_STEP(Push(fb, &path, p, 0));
     p = b->page.entries[0].child;
   }
   while (path.depth >= 1) {
@@ -184,7 +186,7 @@ Status StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
   }
   while (p != 0) {
     DIDUR_TRY_STEP(FetchPage(fb, k, p, &b));
-    DIDUR_TRY_STEP(Push(&path, p, b->page.count));
+    DIDUR_TRY_STEP(Push(fb, &path, p, b->page.count));
     p = b->page.entries[b->page.count].child;
   }
   while (path.depth >= 2 && path.index[path.depth - 1] == 0) --path.depth;
@@ -254,6 +256,34 @@ int SiblingOf(const Page& parent, int slot, std::int32_t* sibling, bool* sibling
   return sep;
 }
 
+// An entry put between two others (either may be missing) follows the one
+// and precedes the other.
+bool Between(bool duplicates, const PageEntry* before, const PageEntry& e, const PageEntry* after) {
+  return (!before || Compare(duplicates, *before, e) < 0) && (!after || Compare(duplicates, e, *after) < 0);
+}
+
+// An entry put at pos of a page, the later entries moving up.
+bool FitsAt(bool duplicates, const Page& page, int pos, const PageEntry& e) {
+  return Between(duplicates, pos > 1 ? &page.entries[pos - 1] : nullptr, e,
+                 pos <= page.count ? &page.entries[pos] : nullptr);
+}
+
+// Two sibling pages combined through their separator into seq[0..m): both
+// leaves or both inner pages, the entries ascending, and neither page a
+// child of what they hold. Each page read is checked by itself; a damaged
+// file can still put pages side by side that do not belong together, and
+// a change checks that here, before it alters any page, so that every page
+// it writes back is sound by construction.
+bool Combinable(bool duplicates, const PageBuffer& left, const PageBuffer& right, const PageEntry* seq, int m) {
+  if ((left.page.entries[0].child == 0) != (right.page.entries[0].child == 0)) return false;
+  const auto foreign = [&](std::int32_t child) { return child != left.page_no && child != right.page_no; };
+  if (!foreign(left.page.entries[0].child)) return false;
+  for (int i = 0; i < m; ++i) {
+    if (!foreign(seq[i].child) || (i > 0 && Compare(duplicates, seq[i - 1], seq[i]) >= 0)) return false;
+  }
+  return true;
+}
+
 // Marks the fileblock damaged when a change stops after it began to alter
 // pages or headers.
 class ChangeGuard {
@@ -273,6 +303,8 @@ class ChangeGuard {
 };
 
 }  // namespace
+
+int CompareEntries(bool duplicates, const PageEntry& a, const PageEntry& b) { return Compare(duplicates, a, b); }
 
 bool PageEntriesInOrder(bool duplicates, const Page& page) {
   for (int i = 2; i <= page.count; ++i) {
@@ -311,6 +343,7 @@ Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recn
   DIDUR_TRY(Descend(fb, k, MakeSearchKey(key, recno), &path, &found));
   if (found) return Fail(10230);
   ChangeGuard guard(fb);
+  const bool dups = Duplicates(fb, k);
 
   if (path.depth == 0) {
     PageBuffer* root = nullptr;
@@ -324,6 +357,8 @@ Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recn
       const std::int32_t page_no = path.page[level];
       PageBuffer* b = nullptr;
       DIDUR_TRY(FetchPage(fb, k, page_no, &b));
+      // An entry moving up from a child whose keys leave its bounds.
+      if (!FitsAt(dups, b->page, pos, carry)) return Damaged(fb);
       if (b->page.count < kPageEntries) {
         PageChanging(b);
         InsertInto(b->page, pos, carry);
@@ -335,7 +370,7 @@ Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recn
         std::int32_t sib_no;
         bool sib_right;
         const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
-        if (sib_no == page_no) return Fail(10010);
+        if (sib_no == page_no) return Damaged(fb);
         PageBuffer* sib = nullptr;
         DIDUR_TRY(FetchPage(fb, k, sib_no, &sib));
         if (sib->page.count < kPageEntries) {
@@ -347,6 +382,7 @@ Status IndexInsert(Fileblock& fb, int k, std::string_view key, std::int32_t recn
           Page& left = sib_right ? full : sib->page;
           Page& right = sib_right ? sib->page : full;
           const int m = Concatenate(left, parent->page.entries[sep], right, seq);
+          if (!Combinable(dups, sib_right ? *b : *sib, sib_right ? *sib : *b, seq, m)) return Damaged(fb);
           const int t = m - 1;
           const int left_count = sib_right ? t / 2 + t % 2 : t / 2;
           PageChanging(b);
@@ -399,6 +435,7 @@ Status IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recn
   if (!found) return Fail(10220);
   DIDUR_TRY(BeginChange(fb));
   ChangeGuard guard(fb);
+  const bool dups = Duplicates(fb, k);
 
   int level = path.depth - 1;
   const std::int32_t found_page = path.page[level];
@@ -415,11 +452,19 @@ Status IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recn
     PageBuffer* leaf = nullptr;
     while (p != 0) {
       DIDUR_TRY(FetchPage(fb, k, p, &leaf));
-      DIDUR_TRY(Push(&path, p, leaf->page.count));
+      DIDUR_TRY(Push(fb, &path, p, leaf->page.count));
       p = leaf->page.entries[leaf->page.count].child;
     }
-    if (leaf->page.count < 1) return Fail(10010);
+    if (leaf->page.count < 1) return Damaged(fb);
+    const std::int32_t leaf_no = path.page[path.depth - 1];
     const PageEntry last = leaf->page.entries[leaf->page.count];
+    DIDUR_TRY(FetchPage(fb, k, found_page, &b));
+    const Page& at = b->page;
+    if (!Between(dups, found_at > 1 ? &at.entries[found_at - 1] : nullptr, last,
+                 found_at < at.count ? &at.entries[found_at + 1] : nullptr)) {
+      return Damaged(fb);
+    }
+    DIDUR_TRY(FetchPage(fb, k, leaf_no, &leaf));
     PageChanging(leaf);
     --leaf->page.count;
     DIDUR_TRY(FetchPage(fb, k, found_page, &b));
@@ -441,18 +486,19 @@ Status IndexRemove(Fileblock& fb, int k, std::string_view key, std::int32_t recn
     std::int32_t sib_no;
     bool sib_right;
     const int sep = SiblingOf(parent->page, path.index[level - 1], &sib_no, &sib_right);
-    if (sib_no == page_no) return Fail(10010);
+    if (sib_no == page_no) return Damaged(fb);
     PageBuffer* sib = nullptr;
     DIDUR_TRY(FetchPage(fb, k, sib_no, &sib));
     PageBuffer* left = sib_right ? b : sib;
     PageBuffer* right = sib_right ? sib : b;
     const int h = sib->page.count;
     const int move = (h - kMinPageFill + 1) / 2;
+    PageEntry seq[2 * kPageEntries + 2];
+    const int m = Concatenate(left->page, parent->page.entries[sep], right->page, seq);
+    if (!Combinable(dups, *left, *right, seq, m)) return Damaged(fb);
     PageChanging(left);
     PageChanging(right);
     PageChanging(parent);
-    PageEntry seq[2 * kPageEntries + 2];
-    const int m = Concatenate(left->page, parent->page.entries[sep], right->page, seq);
     if (move >= 1) {
       const int left_count = sib_right ? b->page.count + move : h - move;
       Distribute(seq, m, left->page.entries[0].child, left_count, left->page, parent->page.entries[sep],
@@ -485,15 +531,29 @@ std::int32_t IndexEntryCount(const Fileblock& fb, int k) {
 void IndexResetPosition(Fileblock& fb, int k) {
   fb.ix(k).position.depth = 0;
   fb.ix(k).position_valid = true;
+  fb.ix(k).walk_steps = -1;
 }
 
 Status IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  IndexState& ix = fb.ix(k);
   bool found = false;
   DIDUR_TRY(Revalidate(fb, k, *key, *recno, &found));
-  return StepNext(fb, k, key, recno);
+  // From before the first entry every step of a walk is counted, until
+  // the end or until the position comes about otherwise.
+  if (ix.position.depth == 0) ix.walk_steps = 0;
+  const Status stepped = StepNext(fb, k, key, recno);
+  if (stepped) {
+    if (ix.walk_steps >= 0) ++ix.walk_steps;
+    return kOk;
+  }
+  const bool miscounted = stepped.code() == 10250 && ix.walk_steps >= 0 && ix.walk_steps != ix.header.entries &&
+                          !fb.unrefreshed;
+  ix.walk_steps = -1;
+  return miscounted ? Damaged(fb) : stepped;
 }
 
 Status IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  fb.ix(k).walk_steps = -1;
   bool found = false;
   DIDUR_TRY(Revalidate(fb, k, *key, *recno, &found));
   if (found) return StepPrev(fb, k, key, recno);
@@ -561,7 +621,7 @@ Status IndexGetKeyPosition(Fileblock& fb, int k, std::string_view key, std::int3
     PageBuffer* child = nullptr;
     DIDUR_TRY(FetchPage(fb, k, child_no, &child));
     c2 = child->page.count;
-    if (c2 < 1) return Fail(10010);
+    if (c2 < 1) return Damaged(fb);
     SearchPage(dups, child->page, s, &i2);
   }
   const std::int64_t w = (kExpectedFill + 1) * (r + 1);
@@ -603,7 +663,7 @@ Status IndexSetKeyPosition(Fileblock& fb, int k, std::int32_t pos, std::int32_t 
   PageBuffer* child = nullptr;
   DIDUR_TRY(FetchPage(fb, k, root->page.entries[i1].child, &child));
   const std::int64_t c2 = child->page.count;
-  if (c2 < 1) return Fail(10010);
+  if (c2 < 1) return Damaged(fb);
   std::int64_t at;
   if (i2 == 2 && i1 == 0) {
     at = 2;

@@ -23,6 +23,8 @@
 
 namespace didur {
 
+// The order of entries: below 0 when a comes first, 0 for the same entry.
+int CompareEntries(bool duplicates, const PageEntry& a, const PageEntry& b);
 // Entries 1..count strictly ascending in the index's order.
 bool PageEntriesInOrder(bool duplicates, const Page& page);
 // The invariants of a page about to be written back (isam/invariants.h):
@@ -40,7 +42,10 @@ std::int32_t IndexEntryCount(const Fileblock& fb, int k);
 void IndexResetPosition(Fileblock& fb, int k);
 // The next/previous entry into *key and *recno; 10250/10260 past the end,
 // the position then reset. A stale position is first searched again with
-// the *key and *recno passed in.
+// the *key and *recno passed in. IndexNext ends a walk from the first entry
+// with 10010 (the file marked) when it stepped another number of entries
+// than the header counts, unless the fileblock never takes in others'
+// changes.
 Status IndexNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
 Status IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno);
 

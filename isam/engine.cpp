@@ -212,7 +212,7 @@ struct Attaching {
 };
 
 Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_read_only, bool save_mode,
-              bool net) {
+              bool net, bool count_entries) {
   OpenFileblock& of = *a.of;
   const bool network = net && Isam.net_mode == 2;
   const bool dia_needed = net ? !all_read_only : save_mode;
@@ -267,6 +267,13 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
     // A change that stopped half-way left its journal: undo it.
     if (repair) DIDUR_TRY(ReplayJournal(*of.fb, of.dia));
   }
+  of.fb->unrefreshed = net && all_read_only;
+  DIDUR_TRY(CheckIndexRoots(*of.fb));
+
+  // Alone on the fileblock (no other station's presence, no writer while
+  // the open lock is held), its trees can be walked without keeping anyone
+  // waiting longer than this attach.
+  if (count_entries && (!network || (shared && NoOtherStation(of.dia)))) DIDUR_TRY(CountIndexEntries(*of.fb));
 
   if (net) {
     try {
@@ -299,15 +306,18 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
 
 }  // namespace
 
-void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
-                     bool save_mode, bool net) {
+namespace {
+
+void AttachWith(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
+                bool save_mode, bool net, bool count_entries) {
   EngineCall call;
   if (!call.ok()) return;
   if (all_read_only) read_only = true;
   if (read_only) save_mode = false;
   Attaching a;
   if (!call.Finish(FileblockFileNames(name, &a.names))) return;
-  if (const Status attached = Attach(a, name, read_only, all_read_only, save_mode, net); !attached) {
+  if (const Status attached = Attach(a, name, read_only, all_read_only, save_mode, net, count_entries);
+      !attached) {
     // Every step done is undone; a file error of a shared attach means that
     // another station's lock stood in the way.
     if (a.of->fb) (void)CloseFileblockFiles(*a.of->fb, true);
@@ -336,6 +346,18 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
   s.of = std::move(a.of);
   Isam.open_order.push_back(slot);
   handle = FileblockHandle{slot, s.generation};
+}
+
+}  // namespace
+
+void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
+                     bool save_mode, bool net) {
+  AttachWith(handle, name, read_only, all_read_only, save_mode, net, false);
+}
+
+void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
+                            bool save_mode, bool net) {
+  AttachWith(handle, name, read_only, all_read_only, save_mode, net, true);
 }
 
 void DetachFileblock(FileblockHandle& handle) {

@@ -82,6 +82,13 @@ void NewFileblock(const std::string& name, std::int32_t record_length, int num_k
 // Handle is set on success and left unchanged on failure.
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net);
+// As AttachFileblock; besides, when no other station has the fileblock
+// attached, every index is walked from its root under the attach's own lock
+// and its entries counted against its header: 10010 when a tree is damaged
+// or a count disagrees, the file then marked so that every open asks for
+// the re-index.
+void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
+                            bool save_mode, bool net);
 // Handle becomes nil.
 void DetachFileblock(FileblockHandle& handle);
 // Deletes the index, "DIA" and data files (10355 while a station has the
@@ -121,7 +128,9 @@ std::int32_t KeyCount(FileblockHandle handle, int key_nr);
 void ResetKeyPosition(FileblockHandle handle, int key_nr);
 // The next/previous key; 10250/10260 past the end, after which the position
 // is reset. Key and RecNo must hold the entry returned last: a position made
-// stale by a change is found again from them.
+// stale by a change is found again from them. A walk from the first key to
+// the end that stepped another number of entries than the index counts,
+// with nothing changed meanwhile, ends with 10010 instead, the file marked.
 void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key);
 void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key);
 // The key's entry (with duplicates, the lowest record number); 10200 when

@@ -118,9 +118,9 @@ std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out
 
 namespace {
 
-// Expands a page read from disk, checking everything it holds.
+// Expands page page_no read from disk, checking everything it holds.
 // False when the page cannot be part of the index.
-bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
+bool DecodePage(const IndexState& ix, const std::uint8_t* in, std::int32_t page_no, Page* page) {
   const int count = Get16(in);
   const std::int32_t pages = ix.header.pages;
   if (count > kPageEntries) return false;
@@ -138,7 +138,7 @@ bool DecodePage(const IndexState& ix, const std::uint8_t* in, Page* page) {
       std::memcpy(e.key, p + 9, e.key_len);
       p += EntryBytes(ix);
     }
-    if (leaf ? e.child != 0 : (e.child < 1 || e.child > pages)) return false;
+    if (leaf ? e.child != 0 : (e.child < 1 || e.child > pages || e.child == page_no)) return false;
   }
   return PageEntriesInOrder(ix.header.allow_duplicates != 0, *page);
 }
@@ -173,6 +173,29 @@ Status TakeBuffer(PageCache& cache, PageBuffer** taken, bool for_records = false
 bool FreeChainHeadAgrees(std::int32_t first_free, std::int32_t free_count, std::int32_t last) {
   return free_count >= 0 && (first_free == -1) == (free_count == 0) &&
          (first_free == -1 || (first_free >= 1 && first_free <= last));
+}
+
+// Index k's root is a page of the index that holds entries, exactly while
+// the header counts entries, and no page of its free chain (followed only
+// as far as its count allows, each link within the pages): a root pointer
+// bent elsewhere would serve part of the tree, or a page handed out again.
+Status CheckRoot(Fileblock& fb, int k) {
+  const IndexState& ix = fb.ix(k);
+  const IndexHeader& h = ix.header;
+  if ((h.root == 0) != (h.entries == 0)) return Fail(10010);
+  if (h.root == 0) return kOk;
+  std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
+  DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, h.root), raw, static_cast<std::size_t>(h.page_bytes)));
+  Page root;
+  if (!DecodePage(ix, raw, h.root, &root) || root.count < 1) return Fail(10010);
+  std::int32_t free_page = h.first_free;
+  for (std::int32_t n = 0; n < h.free_count && free_page != -1; ++n) {
+    if (free_page < 1 || free_page > h.pages || free_page == h.root) return Fail(10010);
+    std::uint8_t link[4];
+    DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, free_page), link, 4));
+    free_page = Get32(link);
+  }
+  return kOk;
 }
 
 Status ReadIndexHeaders(Fileblock& fb) {
@@ -349,6 +372,7 @@ Status ReloadIndexHeader(Fileblock& fb, int k) {
   ix.modified = false;
   ix.leaf_depth = 0;
   ix.live_known = false;
+  ix.walk_steps = -1;
   // Rows are shared by every index: the file has grown by the rows that
   // another station's pages took, and none of them may be zeroed again.
   fb.index_rows = std::max(fb.index_rows, h.pages);
@@ -565,7 +589,7 @@ std::int32_t FileRecordCount(const Fileblock& fb) { return fb.header.record_coun
 
 Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) {
   IndexState& ix = fb.ix(k);
-  if (page_no < 1 || page_no > ix.header.pages) return Fail(10010);
+  if (page_no < 1 || page_no > ix.header.pages) return Damaged(fb);
   if (PageBuffer* hit = fb.cache->Find(&fb, k, page_no)) {
     *page = hit;
     return kOk;
@@ -574,7 +598,7 @@ Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) 
   DIDUR_TRY(TakeBuffer(*fb.cache, &b));
   std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
   DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, page_no), raw, static_cast<std::size_t>(ix.header.page_bytes)));
-  if (!DecodePage(ix, raw, &b->page)) return Fail(10010);
+  if (!DecodePage(ix, raw, page_no, &b->page)) return Damaged(fb);
   fb.cache->Assign(b, &fb, k, page_no);
   fb.cache->MakeMostRecent(b);
   *page = b;
@@ -583,35 +607,61 @@ Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page) 
 
 namespace {
 
-// Marks every page the tree of index k reaches, each once; a page reached
-// twice or outside the index is a damaged index. Pages in the cache are
-// taken as they stand there (they may be newer than the disk).
-Status MarkLivePages(Fileblock& fb, int k) {
-  IndexState& ix = fb.ix(k);
-  ix.live.assign(static_cast<std::size_t>(ix.header.pages) + 1, false);
-  std::vector<std::int32_t> todo;
-  if (ix.header.root != 0) todo.push_back(ix.header.root);
-  Page read;
-  std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
-  while (!todo.empty()) {
-    const std::int32_t p = todo.back();
-    todo.pop_back();
-    if (p < 1 || p > ix.header.pages || ix.live[static_cast<std::size_t>(p)]) return Fail(10010);
-    ix.live[static_cast<std::size_t>(p)] = true;
-    const Page* page = nullptr;
-    if (const PageBuffer* b = fb.cache->Peek(&fb, k, p)) {
-      page = &b->page;
-    } else {
-      DIDUR_TRY(FileReadAt(fb.index, PageOffset(fb, ix, p), raw, static_cast<std::size_t>(ix.header.page_bytes)));
-      if (!DecodePage(ix, raw, &read)) return Fail(10010);
-      page = &read;
-    }
-    if (page->entries[0].child == 0) continue;
-    for (int i = 0; i <= page->count; ++i) todo.push_back(page->entries[i].child);
+// A walk of index k's tree from its root: every page read once (pages in
+// the cache as they stand there, which may be newer than the disk) and
+// marked as reached; a page reached twice or outside the index, leaves at
+// uneven depths, or a page whose entries leave the bounds its parent's
+// separators set, is a damaged index.
+class TreeWalk {
+ public:
+  TreeWalk(Fileblock& fb, int k) : fb_(fb), k_(k), ix_(fb.ix(k)), dups_(ix_.header.allow_duplicates != 0) {}
+
+  Status Run() {
+    ix_.live.assign(static_cast<std::size_t>(ix_.header.pages) + 1, false);
+    if (ix_.header.root != 0) DIDUR_TRY(Visit(ix_.header.root, 1, nullptr, nullptr));
+    ix_.live_known = true;
+    return kOk;
   }
-  ix.live_known = true;
-  return kOk;
-}
+  std::int64_t entries() const { return entries_; }
+
+ private:
+  Status Visit(std::int32_t p, int depth, const PageEntry* low, const PageEntry* high) {
+    if (depth > kMaxTreeHeight || p < 1 || p > ix_.header.pages || ix_.live[static_cast<std::size_t>(p)]) {
+      return Damaged(fb_);
+    }
+    ix_.live[static_cast<std::size_t>(p)] = true;
+    Page page;
+    if (const PageBuffer* b = fb_.cache->Peek(&fb_, k_, p)) {
+      page = b->page;
+    } else {
+      std::uint8_t raw[kPageHeaderBytes + kPageEntries * (kMaxKeyLength + 9)];
+      DIDUR_TRY(FileReadAt(fb_.index, PageOffset(fb_, ix_, p), raw, static_cast<std::size_t>(ix_.header.page_bytes)));
+      if (!DecodePage(ix_, raw, p, &page)) return Damaged(fb_);
+    }
+    if (page.count < 1) return Damaged(fb_);
+    if ((low && CompareEntries(dups_, *low, page.entries[1]) >= 0) ||
+        (high && CompareEntries(dups_, page.entries[page.count], *high) >= 0)) {
+      return Damaged(fb_);
+    }
+    entries_ += page.count;
+    if (page.entries[0].child == 0) {
+      if (leaf_depth_ == 0) leaf_depth_ = depth;
+      return leaf_depth_ == depth ? kOk : Damaged(fb_);
+    }
+    for (int i = 0; i <= page.count; ++i) {
+      DIDUR_TRY(Visit(page.entries[i].child, depth + 1, i == 0 ? low : &page.entries[i],
+                      i == page.count ? high : &page.entries[i + 1]));
+    }
+    return kOk;
+  }
+
+  Fileblock& fb_;
+  const int k_;
+  IndexState& ix_;
+  const bool dups_;
+  int leaf_depth_ = 0;
+  std::int64_t entries_ = 0;
+};
 
 void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
   if (!ix.live_known) return;
@@ -623,17 +673,46 @@ void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
 Status CheckFreeHead(Fileblock& fb, int k) {
   IndexState& ix = fb.ix(k);
   if (!ix.live_known) {
-    const Status marked = MarkLivePages(fb, k);
+    const Status marked = TreeWalk(fb, k).Run();
     if (!marked) {
       ix.live_known = false;
       return marked;
     }
   }
   const auto head = static_cast<std::size_t>(ix.header.first_free);
-  return head < ix.live.size() && ix.live[head] ? Fail(10010) : kOk;
+  return head < ix.live.size() && ix.live[head] ? Damaged(fb) : kOk;
 }
 
 }  // namespace
+
+Status CheckIndexRoots(Fileblock& fb) {
+  for (int k = 1; k <= fb.num_keys(); ++k) DIDUR_TRY(CheckRoot(fb, k));
+  return kOk;
+}
+
+Status CountIndexEntries(Fileblock& fb) {
+  for (int k = 1; k <= fb.num_keys(); ++k) {
+    TreeWalk walk(fb, k);
+    if (const Status walked = walk.Run(); !walked) {
+      fb.ix(k).live_known = false;
+      return walked;
+    }
+    if (walk.entries() != fb.ix(k).header.entries) return Damaged(fb);
+  }
+  return kOk;
+}
+
+Status Damaged(Fileblock& fb) {
+  fb.damaged = true;
+  if (!fb.read_only) {
+    const std::uint8_t one = 1;
+    if (FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1) && FileFlush(fb.data)) {
+      fb.header.update_flag = 1;
+      fb.in_update = true;
+    }
+  }
+  return Fail(10010);
+}
 
 Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   IndexState& ix = fb.ix(k);

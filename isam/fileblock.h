@@ -111,6 +111,10 @@ struct IndexState {
   bool changed_since_lock = false;  // header written since the lock was taken
   bool position_valid = true;       // false after an insert or removal
   KeyPath position;
+  // Entries stepped since a walk began at the first entry; -1 when the
+  // position came about otherwise. A walk that reaches the end with another
+  // count than the header's shows a tree that lost or gained entries.
+  std::int64_t walk_steps = -1;
   int leaf_depth = 0;               // depth of every leaf, once one was reached; 0 unknown
   // Which pages the tree reaches, marked by one walk when a page is first
   // taken from the free chain and kept up by every page taken or freed, so
@@ -133,6 +137,9 @@ struct Fileblock {
   // A change failed half-way: the update flag stays set on disk, so that the
   // next open asks for a re-index instead of trusting the indexes.
   bool damaged = false;
+  // Attached read-only for all: other stations' changes are never taken in,
+  // so the headers may be older than the pages read.
+  bool unrefreshed = false;
   std::vector<IndexState> indexes;    // indexes[0] is index 1
   std::int64_t row_size = 0;
   std::int32_t index_rows = 0;        // rows after row 0 in the index file
@@ -178,6 +185,22 @@ struct FileblockOpenOptions {
 // impossible values, 10120/10121/10122 an index header's page size.
 Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& options, PageCache& cache,
                           std::unique_ptr<Fileblock>* opened);
+
+// The file holds what no sound fileblock holds: it is marked on disk
+// (update flag 1, unless attached read-only) so that every station's next
+// open asks for the re-index and no station changes it meanwhile. 10010.
+Status Damaged(Fileblock& fb);
+
+// Every index's root is a page of the index that holds entries, exactly
+// while its header counts entries, and none of its free chain (followed as
+// far as its count allows); 10010 otherwise. Run once a journal left by a
+// change stopped half-way has been replayed.
+Status CheckIndexRoots(Fileblock& fb);
+
+// Walks every index from its root, each page once, and counts its entries
+// against its header: the open of a fileblock no other station works on.
+// 10010, the file marked, when a tree is damaged or a count disagrees.
+Status CountIndexEntries(Fileblock& fb);
 
 // Writes every dirty page and modified index header.
 Status WriteBackChanges(Fileblock& fb);

@@ -150,7 +150,7 @@ namespace {
 Status Commit(Fileblock& fb, Journal& j) {
   DIDUR_TRY(j.failure);
   DIDUR_TRY(WriteBackChanges(fb));
-  if (fb.header_modified) DIDUR_TRY(WriteDataHeader(fb, fb.grouped ? 1 : 0));
+  if (fb.header_modified) DIDUR_TRY(WriteDataHeader(fb, fb.grouped || fb.damaged ? 1 : 0));
   DIDUR_TRY(SyncChanges(fb));
   return FileWriteAt(*j.dia, 1, nullptr, 0);
 }
@@ -174,7 +174,9 @@ Status JournalEnd(Fileblock& fb, Status change, int undo_code) {
   }
   if (!began) return change;
   DIDUR_TRY(ReplayJournal(fb, *j->dia));
-  return Fail(undo_code);
+  // Undone, the change leaves the file as damaged as it found it: that is
+  // told as what it is, and the file marked for the re-index.
+  return change.code() == 10010 ? Damaged(fb) : Fail(undo_code);
 }
 
 Status ReplayJournal(Fileblock& fb, IsamFile& dia) {

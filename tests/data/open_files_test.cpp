@@ -42,6 +42,9 @@ std::int32_t LongAt(const std::string& bytes, std::size_t at) {
     v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
   return static_cast<std::int32_t>(v);
 }
+void PutLongAt(std::string& bytes, std::size_t at, std::int32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
 
 // Another station holding the file, seen through the lock calls: share locks
 // (the file opened exclusively elsewhere) or region locks (its write lock)
@@ -329,6 +332,94 @@ TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
     EXPECT_EQ(FileRecordCount(Files.BazaOsobHandle), c.people + 1);
     DetachFileblock(Files.BazaOsobHandle);
   }
+}
+
+// Index 1 of OSOBY's headers bent from their trees: a root pointer bent
+// onto a leaf, an entry count one off, the root at the head of the free
+// chain or taken for an empty index. Each is found by the attach's look at
+// the root, by a walk from the first key to the end, or by the count of an
+// open alone on the file; the file stays marked, and the open's rebuild
+// restores every key.
+TEST_F(OpenFilesTest, HeadersBentFromTheirTreesAreFoundAndRebuilt) {
+  enum class Found { AtAttach, ByAWalk, AtAnOpenAlone };
+  struct Case {
+    const char* what;
+    std::function<void(std::string& ix)> damage;
+    Found found;
+  };
+  constexpr int kPeople = 300;
+  constexpr std::size_t kRow = (6 + 62 * 23) + (6 + 62 * 19);
+  const auto root_to_leaf = [](std::string& ix) {
+    const std::int32_t root = LongAt(ix, 16);
+    PutLongAt(ix, 16, LongAt(ix, static_cast<std::size_t>(root) * kRow + 2));
+  };
+  const std::vector<Case> cases = {
+      {"root pointer bent onto a leaf", root_to_leaf, Found::ByAWalk},
+      {"root pointer bent onto a leaf", root_to_leaf, Found::AtAnOpenAlone},
+      {"entry count one too many", [](std::string& ix) { PutLongAt(ix, 22, kPeople + 1); }, Found::ByAWalk},
+      {"entry count one too few", [](std::string& ix) { PutLongAt(ix, 22, kPeople - 1); }, Found::AtAnOpenAlone},
+      {"root at the head of the free chain",
+       [](std::string& ix) {
+         PutLongAt(ix, 0, LongAt(ix, 16));
+         PutLongAt(ix, 4, 1);
+       },
+       Found::AtAttach},
+      {"root taken for an empty index", [](std::string& ix) { PutLongAt(ix, 16, 0); }, Found::AtAttach},
+  };
+  for (const Case& c : cases) {
+    WritePeople(kPeople);
+    std::string ix = ReadFileBytes("OSOBY.IX");
+    c.damage(ix);
+    WriteFileBytes("OSOBY.IX", ix);
+    FileblockHandle h;
+    switch (c.found) {
+      case Found::AtAttach:
+        break;
+      case Found::ByAWalk: {
+        AttachFileblock(h, "OSOBY", false, false, false, true);
+        ASSERT_TRUE(Engine.EngineOk) << c.what << ": passes the attach's look";
+        ResetKeyPosition(h, 1);
+        std::int32_t recno = 0;
+        std::string key;
+        for (int step = 0; step <= 2 * kPeople && Engine.EngineOk; ++step) StepToNextKey(h, 1, recno, key);
+        EXPECT_EQ(Engine.EngineError, 10010) << c.what << ": the walk's end";
+        DetachFileblock(h);
+        break;
+      }
+      case Found::AtAnOpenAlone:
+        AttachFileblockCounted(h, "OSOBY", false, false, false, true);
+        EXPECT_EQ(Engine.EngineError, 10010) << c.what;
+        break;
+    }
+    // Marked where it was found: any later attach refuses it.
+    AttachFileblock(h, "OSOBY", false, false, false, true);
+    EXPECT_EQ(Engine.EngineError, 10010) << c.what;
+    {
+      ScriptedPrompts prompts;
+      prompts.ExpectYes("Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc");
+      ASSERT_TRUE(OpenBazaOsob()) << c.what;
+    }
+    ExpectEveryPerson(kPeople);
+    DetachFileblock(Files.BazaOsobHandle);
+  }
+}
+
+// The count runs only where no other station works on the file: with the
+// file attached elsewhere, an open does not walk it.
+TEST_F(OpenFilesTest, TheCountWaitsForAnOpenAloneOnTheFile) {
+  WritePeople(100);
+  std::string ix = ReadFileBytes("OSOBY.IX");
+  PutLongAt(ix, 22, 99);
+  WriteFileBytes("OSOBY.IX", ix);
+  FileblockHandle other;
+  AttachFileblock(other, "OSOBY", false, false, false, true);
+  ASSERT_TRUE(Engine.EngineOk);
+  EXPECT_TRUE(OpenBazaOsob());
+  DetachFileblock(Files.BazaOsobHandle);
+  DetachFileblock(other);
+  ScriptedPrompts prompts;
+  prompts.ExpectNo("Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc");
+  EXPECT_FALSE(OpenBazaOsob());
 }
 
 // A tax-office file whose records were padded from 198 to 298 bytes would

@@ -5,6 +5,8 @@
 #include <random>
 #include <tuple>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -409,6 +411,85 @@ TEST(BTreeCorruption, FreeChainIntoALiveLeafIsADamagedIndex) {
   EXPECT_EQ(walked, Entries(expected.begin(), expected.end()));
   (void)CloseFileblockFiles(*fb);
   EXPECT_EQ(Code(OpenFileblockFiles("LIVE", {}, cache, &fb)), 10010);
+}
+
+// A leaf in order by itself whose last key lies beyond its parent's
+// separators (a key's bit flipped on disk). Every change that would put it
+// into order with its neighbours (a merge, a balance through the parent, a
+// separator replaced by its predecessor) is refused as a damaged index
+// before a page is altered: nothing out of order reaches the disk, no
+// invariant stops a checking build, and the file is marked for the
+// re-index.
+TEST(BTreeCorruption, ChangesOntoALeafOutOfOrderWithItsNeighboursAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<Status(Fileblock&)> change;
+    bool pages_untouched;
+  };
+  const Case cases[] = {
+      // The leaf loses the entry before the merge is refused.
+      {"removal merging it with its sibling", [](Fileblock& fb) { return IndexRemove(fb, 1, Key(1), 1); }, false},
+      {"removal of the separator above it",
+       [](Fileblock& fb) {
+         std::string first;
+         std::int32_t recno = 0;
+         // The root's first entry, found through the root itself.
+         PageBuffer* root = nullptr;
+         if (const Status s = FetchPage(fb, 1, fb.ix(1).header.root, &root); !s) return s;
+         first.assign(reinterpret_cast<const char*>(root->page.entries[1].key), root->page.entries[1].key_len);
+         recno = root->page.entries[1].recno;
+         return IndexRemove(fb, 1, first, recno);
+       },
+       true},
+      {"inserts filling it until it balances with its sibling",
+       [](Fileblock& fb) {
+         Status s;
+         // Each just after the first key, so into that leaf.
+         for (int i = 1; i <= 40 && s; ++i) s = IndexInsert(fb, 1, Key(1) + std::to_string(100 + i), 1000 + i);
+         return s;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    {
+      // Root [middle, K00032] over three leaves: 31, 31 and 62 entries.
+      TestFileblock fb("NEIGH", 30, {{14, false}});
+      for (int i = 1; i <= 94; ++i) fb.Insert(1, Key(i), i);
+      for (int i = 1; i <= 31; ++i) fb.Insert(1, Key(i) + "5", 100 + i);
+      fb.Insert(1, Key(1) + "7", 200);
+    }
+    std::string ix = ReadFileBytes("NEIGH.IX");
+    const std::int32_t root = I32(ix, 16);
+    ASSERT_EQ(U16(ix, PageAt(root)), 2);
+    const std::int32_t leaf = I32(ix, PageAt(root) + 2);
+    const std::size_t last = PageAt(leaf) + 6 + static_cast<std::size_t>(U16(ix, PageAt(leaf)) - 1) * 23;
+    const std::string beyond = Key(33) + "5";
+    ix[last + 8] = static_cast<char>(beyond.size());
+    ix.replace(last + 9, beyond.size(), beyond);
+    WriteFileBytes("NEIGH.IX", ix);
+
+    PageCache cache;
+    cache.Allocate(8);
+    std::unique_ptr<Fileblock> fb;
+    ASSERT_EQ(Code(OpenFileblockFiles("NEIGH", {}, cache, &fb)), 0) << c.what;
+    EXPECT_EQ(Code(c.change(*fb)), 10010) << c.what;
+    EXPECT_EQ(ReadFileBytes("NEIGH.DAT")[20], 1) << c.what << ": marked at once";
+    EXPECT_EQ(Code(CloseFileblockFiles(*fb)), 0) << c.what;
+    EXPECT_EQ(ReadFileBytes("NEIGH.DAT")[20], 1) << c.what;
+    if (c.pages_untouched) {
+      EXPECT_EQ(ReadFileBytes("NEIGH.IX"), ix) << c.what;
+    }
+    EXPECT_EQ(Code(OpenFileblockFiles("NEIGH", {}, cache, &fb)), 10010) << c.what;
+    // Every page on disk still reads as a page in order by itself.
+    FileblockOpenOptions marked;
+    marked.accept_update_flag = true;
+    ASSERT_EQ(Code(OpenFileblockFiles("NEIGH", marked, cache, &fb)), 0) << c.what;
+    for (std::int32_t p = 1; p <= fb->ix(1).header.pages; ++p) {
+      PageBuffer* b = nullptr;
+      EXPECT_EQ(Code(FetchPage(*fb, 1, p, &b)), 0) << c.what << ": page " << p;
+    }
+    (void)CloseFileblockFiles(*fb, true);
+  }
 }
 
 // The disk refuses the writes that would grow the index file by a row.
