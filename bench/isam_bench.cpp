@@ -745,8 +745,8 @@ void Maintenance(const Plan& p, int pages) {
   };
   line("restructure / CREATE TABLE AS SELECT", restructure, rebuild);
   line("re-index / CREATE INDEX (2)", reindex, create_index);
-  line("both / both", {restructure.cpu + reindex.cpu, restructure.wall + reindex.wall},
-       {rebuild.cpu + create_index.cpu, rebuild.wall + create_index.wall});
+  line("both / both", {restructure.cpu + reindex.cpu, restructure.wall + reindex.wall, {}},
+       {rebuild.cpu + create_index.cpu, rebuild.wall + create_index.wall, {}});
   std::fflush(stdout);
 }
 
