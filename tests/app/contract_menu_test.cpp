@@ -4,6 +4,7 @@
 #include "app/program_start.h"
 // Before Qt, whose "slots" keyword would break it.
 #include "isam/engine_internal.h"
+#include "tests/app/end_program.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@
 
 namespace didur::testing {
 namespace {
-
-void EndProgram() {
-  Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-}
 
 TEST(ContractMenu, ZleceniaAndDzieloOpenTheBrowsersOverTheYearsContracts) {
   fixtures::CopySharedDataSet();

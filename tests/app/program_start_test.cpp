@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 // Before Qt, whose "slots" keyword would break it.
 #include "isam/engine_internal.h"
+#include "tests/app/end_program.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,7 @@
 namespace didur {
 namespace {
 
-// Program end as RunProgram makes it, and the engine's state forgotten.
-void EndProgram() {
-  Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-}
+using testing::EndProgram;
 
 class ProgramStart : public ::testing::Test {
  protected:

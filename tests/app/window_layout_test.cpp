@@ -6,6 +6,7 @@
 #include "app/program_start.h"
 // Before Qt, whose "slots" keyword would break it.
 #include "isam/engine_internal.h"
+#include "tests/app/end_program.h"
 
 #include <gtest/gtest.h>
 
@@ -294,14 +295,6 @@ class GoingOn : public InstalledPrompts {
   }
   std::vector<std::string> asked;
 };
-
-void EndProgram() {
-  Windows().reset();
-  if (EngineInitialized()) ExitEngine();
-  Isam.reset();
-  Files.reset();
-  Data.reset();
-}
 
 TEST(WindowLayout, EveryWindowShowsWholeOnTheScreen) {
   fixtures::CopySharedDataSet();
