@@ -74,7 +74,7 @@ void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Span(), Data.ReadNoLock); })) return;
   if (!Engine.EngineOk) return;
   rec.SetStr("IndeksOsob", index);
-  rec.SetReal("UlgaR", 12 * params.MonthlyTaxRelief());
+  rec.SetReal("UlgaR", YearlyTaxRelief(CurrentFullYear(), params.MonthlyTaxRelief()));
   for (;;) {
     AddEntry(entry, params.ContractThreshold(), rec);
     if (!ReadNextRecord(handle, entry, 1, recno, key) || !Engine.EngineOk || key.substr(0, 14) != person) break;
@@ -83,6 +83,19 @@ void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
   rec.SetReal("Razem3", SumColumn(rec, "_3", {1, 2, 3, 4, 5, 6, 7}));
   rec.SetReal("Razem4", SumColumn(rec, "_4", {1, 2, 3, 4, 5, 6, 7}));
+}
+
+double YearlyTaxRelief(std::string_view year, double monthly) {
+  // The yearly amounts of the tax scale of each year.
+  struct LawRelief {
+    const char* year;
+    double amount;
+  };
+  static constexpr LawRelief kLaw[] = {{"2006", 530.08}, {"2007", 572.54}, {"2008", 586.85}};
+  for (const LawRelief& law : kLaw)
+    // Both amounts are 6-byte reals: equal is within far less than a grosz.
+    if (year == law.year && std::abs(monthly - RoundToStep(true, law.amount / 12, 0.01)) < 1e-6) return law.amount;
+  return 12 * monthly;
 }
 
 Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15) {

@@ -31,6 +31,14 @@ class Pit40Rec : public Record {
 // without entries leaves rec as it came.
 void SumKartPodPit40(std::string_view index, Pit40Rec& rec);
 
+// The yearly tax relief of the year ("yyyy") whose monthly relief is
+// monthly. The tax law subtracts a yearly amount of which the monthly relief
+// is a twelfth rounded to the grosz, so 12 × monthly falls a few grosze
+// short: where monthly is that rounded twelfth, the law's amount; otherwise
+// (a year the table does not know, or parameters of the clerk's own)
+// 12 × monthly.
+double YearlyTaxRelief(std::string_view year, double monthly);
+
 // The tax scale: rates in percent, the two thresholds.
 struct Pit40Scale {
   double rate1 = 0, rate2 = 0, rate3 = 0;

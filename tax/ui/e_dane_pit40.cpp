@@ -392,7 +392,7 @@ void TEDanePit40Form::FormShow() {
   YearParams params;
   if (ReadYearParams(params, CurrentFullYear())) {
     scale_ = Pit40ScaleOf(params, version15_);
-    relief_ = 12 * params.MonthlyTaxRelief();
+    relief_ = YearlyTaxRelief(CurrentFullYear(), params.MonthlyTaxRelief());
   }
   PictureField* relief = Amount("EUlgaPod");
   if (version15_ || relief->Value() <= 0.01) relief->SetValue(relief_);

@@ -16,6 +16,7 @@
 
 #include "data/amounts.h"
 #include "data/config_records.h"
+#include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
@@ -25,12 +26,14 @@
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/print/preview_form.h"
 #include "tax/tax_globals.h"
+#include "tax/transfer.h"
 #include "tax/ui/e_dane_pit40.h"
 #include "tax/ui/parametry_pit40.h"
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/record_station.h"
 #include "tests/support/pdf_dialogs.h"
+#include "tests/support/fiscal_year.h"
 #include "tests/support/pdf_text.h"
 
 namespace didur::testing {
@@ -50,8 +53,9 @@ class Pit40Windows : public TaxTest {
   }
 
   // A person with a personnel record and twelve months of pay: income
-  // 3000 + 100 x month, advance 200.
-  void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345") {
+  // 3000 + 100 x month, advance 200, social 300, deductible health 250
+  // unless given.
+  void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345", double health = 250) {
     AddPersonnel(index, surname, pesel);
     for (int m = 1; m <= 12; ++m) {
       Record e(layouts::SkKaPo);
@@ -60,7 +64,7 @@ class Pit40Windows : public TaxTest {
       e.SetReal("StosPracyB", 3000 + 100.0 * m);
       e.SetReal("StosPracyZ", 200);
       e.SetReal("PracSumaZusOs", 300);
-      e.SetReal("SkZdrowOdl", 250);
+      e.SetReal("SkZdrowOdl", health);
       Put(FileSet::SkladKartPod, e);
     }
   }
@@ -120,7 +124,7 @@ class Pit40Windows : public TaxTest {
 TEST_F(Pit40Windows, NewAndStoredPerson) {
   AddPerson("P1", "Żak");
   params->Edrukstron->SetValue(0);  // after FormShow, below
-  const double relief = 12 * year.MonthlyTaxRelief();
+  const double relief = 530.08;  // the law's yearly relief of 2006
   prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
   prompts->ExpectYes("Czy zapisać pit40 ");
   EXPECT_TRUE(Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
@@ -291,7 +295,7 @@ struct Clerk {
 // what is to pay or overpaid follow as he tabs through sections H.1-H.3.
 //
 // Worked out by hand on the 2006 scale both versions use (19 % to 37,024,
-// 30 % to 74,048, 40 % above; relief 12 x 44.17 = 530.04; the computed tax
+// 30 % to 74,048, 40 % above; the law's yearly relief 530.08; the computed tax
 // is progressive): base B taxes 0.19 x 37,024 = 7,034.56 plus 0.30 x
 // (B - 37,024), less the relief. The tax due, to pay and overpaid are in
 // whole złoty.
@@ -310,37 +314,37 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
     if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
     EXPECT_TRUE(Make<TEDanePit40Form>("P6", [&](TEDanePit40Form& w) {
       const Clerk clerk{w};
-      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.04, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.08, 1e-9);
       EXPECT_EQ(clerk.Shown("EH1_ObliczonyPod"), 0);  // the relief exceeds a tax of 0
 
       // While he types the income: base 50,000, tax 7,034.56 + 3,892.80 -
-      // 530.04 = 10,397.32, due and to pay 10,397; the typed text stays.
+      // 530.08 = 10,397.28, due and to pay 10,397; the typed text stays.
       w.Amount("E1_1")->setFocus(Qt::TabFocusReason);
       clerk.Types("50000");
       EXPECT_EQ(w.Amount("E1_1")->text(), QStringLiteral("50000"));
       EXPECT_EQ(clerk.Shown("E1_3"), 50000);
       EXPECT_EQ(clerk.Shown("ERazem_3"), 50000);
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 50000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 10397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 10397.28, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 10397);
       EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 10397);
-      // Costs 2,000: base 48,000, tax 7,034.56 + 3,292.80 - 530.04 = 9,797.32.
+      // Costs 2,000: base 48,000, tax 7,034.56 + 3,292.80 - 530.08 = 9,797.28.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1_2"));
       clerk.Types("2000");
       EXPECT_EQ(clerk.Shown("E1_3"), 48000);
       EXPECT_EQ(clerk.Shown("ERazem_2"), 2000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 9797.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 9797.28, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 9797);
       // Social contributions 6,855: deducted in G, base 41,145, tax
-      // 7,034.56 + 1,236.30 - 530.04 = 7,740.82, due 7,741.
+      // 7,034.56 + 1,236.30 - 530.08 = 7,740.78, due 7,741.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1Sspol"));
       clerk.Types("6855");
       EXPECT_EQ(clerk.Shown("ERazemSSpol"), 6855);
       EXPECT_EQ(clerk.Shown("EG_SSpol"), 6855);
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
-      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7740.82, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7740.78, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7741);
       // Income after costs typed is no change that recomputes; a click on
       // the field puts income less costs back.
@@ -351,7 +355,7 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
       QTest::mouseClick(w.Amount("E1_3"), Qt::LeftButton);
       EXPECT_EQ(clerk.Shown("E1_3"), 48000);
-      // Health 3,500, all deductible: due 7,740.82 - 3,500 = 4,240.82 -> 4,241.
+      // Health 3,500, all deductible: due 7,740.78 - 3,500 = 4,240.78 -> 4,241.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1SZdrow"));
       clerk.Types("3500");
@@ -376,14 +380,14 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
       clerk.TabTo("EH1_PodstPod");
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7740.82, 1e-9);
-      // Leaving it: 7,034.56 + 892.80 - 530.04 = 7,397.32.
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7740.78, 1e-9);
+      // Leaving it: 7,034.56 + 892.80 - 530.08 = 7,397.28.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("EUlgaPod"));
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
       // A relief of 600: 7,034.56 + 892.80 - 600 = 7,327.36 once left.
       clerk.Types("600");
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("EH1_ObliczonyPod"));
       EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7327.36, 1e-9);
@@ -553,6 +557,87 @@ TEST_F(Pit40Windows, CountOfZero) {
       prompts->Verify();
       EXPECT_EQ(previews, preview ? 1 : 0);
       EXPECT_EQ(dialogs.printer_asks, 0);
+    }
+}
+
+// 000001 of the demo data is paid 2,000.00 a month in every year. With the
+// year's payroll carried into the tax cards, his PIT-40 takes the law's
+// yearly relief. Worked out by hand from the payroll rules:
+// 2006: income 12 x 2,000 = 24,000, costs 12 x 102.25 = 1,227, social
+//   12 x 374.20 (9.76 + 6.50 + 2.45 % of 2,000) = 4,490.40; base 18,282.60
+//   -> 18,283; tax 18,283 x 19 % = 3,473.77 - 530.08 = 2,943.69; health
+//   12 x 126.00 (7.75 % of 1,625.80) = 1,512.00; due 1,431.69 -> 1,432;
+//   advances 12 x 119 = 1,428: 4 to pay.
+// 2008: costs 12 x 111.25 = 1,335, social 12 x 274.20 (9.76 + 1.50 +
+//   2.45 %) = 3,290.40; base 19,374.60 -> 19,375; tax 19,375 x 19 % =
+//   3,681.25 - 586.85 = 3,094.40; health 12 x 133.75 (7.75 % of 1,725.80) =
+//   1,605.00; due 1,489.40 -> 1,489; advances 12 x 124 = 1,488: 1 to pay.
+TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
+  const struct {
+    const char* suffix;
+    bool v15;
+    double relief, base, tax, health, due, to_pay;
+  } cases[] = {{"06", true, 530.08, 18283, 2943.69, 1512, 1432, 4},
+               {"08", false, 586.85, 19375, 3094.40, 1605, 1489, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
+    ASSERT_TRUE(DMDidur1->OpenPit40Table());
+    OpenTransferFiles();
+    for (int m = 1; m <= 12; ++m) {
+      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
+      ASSERT_FALSE(TransferToKartPod().empty()) << m;
+    }
+    Version(c.v15);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (c.v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    EXPECT_TRUE(Make<TEDanePit40Form>("000001", [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), c.relief, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), c.base);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), c.tax, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH2_SZdrowOdl"), c.health, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), c.due);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), c.to_pay);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
+  UseFiscalYear("06", {&DMDidur1->KoPit40});
+}
+
+// The window computes with the law's yearly relief wherever the year's
+// monthly relief is its twelfth, and with 12 x monthly where the year's
+// monthly relief is the clerk's own, in both versions. A person whose tax
+// due sits near half a złoty, worked out by hand: income 47,400, social
+// 3,600, base 43,800, tax before the relief 7,034.56 + 2,032.80 = 9,067.36;
+// health 12 x 249.90 = 2,998.80.
+TEST_F(Pit40Windows, TheLawsReliefOrTwelveMonthlyReliefs) {
+  AddPerson("P9", "Sowa", "85071512345", 249.90);
+  const struct {
+    double monthly, relief, tax, due;
+  } cases[] = {
+      // 9,067.36 - 530.08 = 8,537.28; - 2,998.80 = 5,538.48 -> 5,538, where
+      // 12 x 44.17 = 530.04 would leave 5,538.52 -> 5,539.
+      {44.17, 530.08, 8537.28, 5538},
+      // 12 x 44.16 = 529.92: 8,537.44; 5,538.64 -> 5,539.
+      {44.16, 529.92, 8537.44, 5539},
+  };
+  for (const auto& c : cases)
+    for (bool v15 : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.monthly << (v15 ? " version 15" : " version 16"));
+      SetMonthlyTaxRelief("2006", c.monthly);
+      Version(v15);
+      prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+      if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+      EXPECT_TRUE(Make<TEDanePit40Form>("P9", [&](TEDanePit40Form& w) {
+        const Clerk clerk{w};
+        EXPECT_NEAR(clerk.Shown("EUlgaPod"), c.relief, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), c.tax, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), c.due);
+        w.reject();
+      }));
+      prompts->Verify();
     }
 }
 
