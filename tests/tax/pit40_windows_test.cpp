@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
@@ -450,10 +452,13 @@ std::string InBox(const std::vector<PdfWord>& words, int n) {
   const std::string number = std::to_string(n) + ".";
   const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == number; });
   if (at == words.end()) return "(no box " + number + ")";
+  // The nearest below the number: the next box's number may lie within reach.
+  const PdfWord* below = nullptr;
   for (const PdfWord& w : words)
-    if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40)
-      return w.text;
-  return {};
+    if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40 &&
+        (!below || w.y_min < below->y_min))
+      below = &w;
+  return below ? below->text : std::string();
 }
 
 // Both versions, two copies: the amounts, the cost box, the version label,
@@ -558,6 +563,182 @@ TEST_F(Pit40Windows, CountOfZero) {
       EXPECT_EQ(previews, preview ? 1 : 0);
       EXPECT_EQ(dialogs.printer_asks, 0);
     }
+}
+
+// The figures a full recomputation sets, with their boxes on the pages:
+// page, number in version 15, number in version 16.
+struct ComputedFigure {
+  const char* control;
+  int page, v15, v16;
+};
+constexpr ComputedFigure kComputed[] = {
+    {"E1_3", 2, 42, 42},           {"ERazem_3", 2, 69, 69},      {"EG_SSpol", 2, 71, 71},
+    {"EH1_PodstPod", 2, 74, 75},   {"EH1_ObliczonyPod", 2, 75, 76}, {"EH1_Podatek", 2, 77, 78},
+    {"EH2_SZdrow", 3, 78, 79},     {"EH2_SZdrowOdl", 3, 79, 81}, {"EH3_PodNalezny", 3, 82, 83},
+    {"EH3_DoZaplaty", 3, 83, 84},  {"EH3_Nadplata", 3, 84, 85},
+};
+constexpr std::size_t kFigures = std::size(kComputed);
+
+// An amount as the pages print it ("8,537.28"), as a number.
+double Printed(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::stod(digits);
+}
+
+// "Twórz" computes the window once more before it stores and prints, but
+// keeps a figure the clerk typed, since the last full recomputation, into a
+// field that the computation sets; the steps after it count with his
+// figure. Each such field in turn is typed and "Twórz" clicked at once;
+// the pages print what the window then shows.
+//
+// The person of AddPerson in 2006, worked out by hand: income 47,400, no
+// costs, social 3,600, health 3,000, advances 2,400; base 47,400 - 3,600 =
+// 43,800; tax 7,034.56 + 6,776 x 30 % = 2,032.80: 9,067.36 - 530.08 =
+// 8,537.28; due 8,537.28 - 3,000 = 5,537.28 -> 5,537; to pay 5,537 - 2,400
+// = 3,137.
+class Pit40TypedFigures : public Pit40Windows {
+ protected:
+  void ExpectPrinted(bool v15) {
+    struct Case {
+      const char* control;
+      const char* typed;
+      // In the order of kComputed: income after costs, its total, section
+      // G's social contributions, base, computed tax, tax, health and its
+      // deductible part, due, to pay, overpaid.
+      std::array<const char*, kFigures> printed;
+    };
+    const Case cases[] = {
+        // Base 40,000 - 3,600 = 36,400; tax 6,916.00 - 530.08 = 6,385.92;
+        // due 3,385.92 -> 3,386; to pay 986.
+        {"E1_3", "40000",
+         {"40,000.00", "40,000.00", "3,600.00", "36,400.00", "6,385.92", "6,385.92", "3,000.00", "3,000.00",
+          "3,386.00", "986.00", "0.00"}},
+        // Base 42,400; tax 7,034.56 + 5,376 x 30 % = 1,612.80: 8,647.36 -
+        // 530.08 = 8,117.28; due 5,117.28 -> 5,117; to pay 2,717.
+        {"EG_SSpol", "5000",
+         {"47,400.00", "47,400.00", "5,000.00", "42,400.00", "8,117.28", "8,117.28", "3,000.00", "3,000.00",
+          "5,117.00", "2,717.00", "0.00"}},
+        // Tax 7,034.56 + 2,976 x 30 % = 892.80: 7,927.36 - 530.08 =
+        // 7,397.28; due 4,397.28 -> 4,397; to pay 1,997.
+        {"EH1_PodstPod", "40000",
+         {"47,400.00", "47,400.00", "3,600.00", "40,000.00", "7,397.28", "7,397.28", "3,000.00", "3,000.00",
+          "4,397.00", "1,997.00", "0.00"}},
+        // Due 8,000 - 3,000 = 5,000; to pay 2,600.
+        {"EH1_ObliczonyPod", "8000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,000.00", "8,000.00", "3,000.00", "3,000.00",
+          "5,000.00", "2,600.00", "0.00"}},
+        // Due 9,000 - 3,000 = 6,000; to pay 3,600.
+        {"EH1_Podatek", "9000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "9,000.00", "3,000.00", "3,000.00",
+          "6,000.00", "3,600.00", "0.00"}},
+        // All of the 2,000 deductible: due 6,537.28 -> 6,537; to pay 4,137.
+        {"EH2_SZdrow", "2000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "2,000.00", "2,000.00",
+          "6,537.00", "4,137.00", "0.00"}},
+        // Due 8,537.28 - 1,000 = 7,537.28 -> 7,537; to pay 5,137.
+        {"EH2_SZdrowOdl", "1000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "1,000.00",
+          "7,537.00", "5,137.00", "0.00"}},
+        // To pay 5,000 - 2,400 = 2,600.
+        {"EH3_PodNalezny", "5000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,000.00", "2,600.00", "0.00"}},
+        {"EH3_DoZaplaty", "3000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,537.00", "3,000.00", "0.00"}},
+        {"EH3_Nadplata", "100",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,537.00", "3,137.00", "100.00"}},
+    };
+    AddPerson("P7", "Nowicka");
+    Version(v15);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.control);
+      const QString pdf = QStringLiteral("typed_%1.pdf").arg(QLatin1String(c.control));
+      PdfDialogs dialogs(pdf);
+      prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+      if (v15)
+        prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+      else
+        prompts->ExpectNo("Czy zapisać pit40 ");
+      std::array<double, kFigures> shown{};
+      EXPECT_TRUE(Make<TEDanePit40Form>("P7", [&](TEDanePit40Form& w) {
+        params->EWydrukPit->setChecked(true);
+        params->Edrukstron->SetValue(1);
+        const Clerk clerk{w};
+        w.Amount(c.control)->setFocus(Qt::TabFocusReason);
+        clerk.Types(c.typed);
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        for (std::size_t i = 0; i < kFigures; ++i) shown[i] = clerk.Shown(kComputed[i].control);
+      }));
+      prompts->Verify();
+      ASSERT_EQ(PdfPageCount(pdf.toStdString()), 3);
+      const std::vector<PdfWord> words = PdfWords(pdf.toStdString());
+      for (std::size_t i = 0; i < kFigures; ++i) {
+        const ComputedFigure& f = kComputed[i];
+        SCOPED_TRACE(f.control);
+        std::vector<PdfWord> page;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(page),
+                     [&](const PdfWord& w) { return w.page == f.page; });
+        EXPECT_EQ(InBox(page, v15 ? f.v15 : f.v16), c.printed[i]);
+        EXPECT_NEAR(shown[i], Printed(c.printed[i]), 1e-9);
+      }
+    }
+  }
+};
+
+TEST_F(Pit40TypedFigures, Version15PrintsWhatTheClerkTyped) { ExpectPrinted(true); }
+TEST_F(Pit40TypedFigures, Version16PrintsWhatTheClerkTyped) { ExpectPrinted(false); }
+
+// A deductible health contribution typed and saved with the declaration
+// was the clerk's: when the stored row is shown again, in either window,
+// it stays with the tax due computed from it; a change in section F puts
+// the whole contribution back, as ever. The person of AddPerson: tax
+// 8,537.28, health 3,000, advances 2,400.
+TEST_F(Pit40Windows, AStoredTypedHealthDeductionStaysWhenShown) {
+  AddPerson("P8", "Kania");
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->ExpectYes("Czy zapisać pit40 ");
+  Make<TEDanePit40w16>("P8", [&](TEDanePit40w16& w) {
+    params->Edrukstron->SetValue(0);
+    const Clerk clerk{w};
+    w.Amount("EH2_SZdrowOdl")->setFocus(Qt::TabFocusReason);
+    clerk.Types("1000");
+    clerk.Tab();
+    // 8,537.28 - 1,000 = 7,537.28 -> 7,537; to pay 5,137.
+    EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7537);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  prompts->Verify();
+  const std::optional<Record> row = Stored("P8");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Real("H2_Skzdrow"), 3000);
+  EXPECT_EQ(row->Real("H2_SkzdrowOdl"), 1000);
+  EXPECT_EQ(row->Real("H3_PodatekNalezny"), 7537);
+  EXPECT_EQ(row->Real("H3_DoZaplaty"), 5137);
+  for (bool v15 : {false, true}) {
+    SCOPED_TRACE(v15 ? "version 15" : "version 16");
+    Version(v15);
+    prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+    prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Cancel);
+    EXPECT_TRUE(Make<TEDanePit40Form>("P8", [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_EQ(clerk.Shown("EH2_SZdrow"), 3000);
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 1000);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7537);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 5137);
+      // Advances of 2,500: the whole 3,000 deducted, due 5,537, to pay 3,037.
+      w.Amount("E1_4")->setFocus(Qt::TabFocusReason);
+      clerk.Types("2500");
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3000);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 5537);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 3037);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
 }
 
 // 000001 of the demo data is paid 2,000.00 a month in every year. With the
