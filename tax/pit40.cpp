@@ -74,7 +74,7 @@ void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, entry.Span(), Data.ReadNoLock); })) return;
   if (!Engine.EngineOk) return;
   rec.SetStr("IndeksOsob", index);
-  rec.SetReal("UlgaR", 12 * params.MonthlyTaxRelief());
+  rec.SetReal("UlgaR", YearlyTaxRelief(CurrentFullYear(), params.MonthlyTaxRelief()));
   for (;;) {
     AddEntry(entry, params.ContractThreshold(), rec);
     if (!ReadNextRecord(handle, entry, 1, recno, key) || !Engine.EngineOk || key.substr(0, 14) != person) break;
@@ -83,6 +83,19 @@ void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
   rec.SetReal("Razem3", SumColumn(rec, "_3", {1, 2, 3, 4, 5, 6, 7}));
   rec.SetReal("Razem4", SumColumn(rec, "_4", {1, 2, 3, 4, 5, 6, 7}));
+}
+
+double YearlyTaxRelief(std::string_view year, double monthly) {
+  // The yearly amounts of the tax scale of each year.
+  struct LawRelief {
+    const char* year;
+    double amount;
+  };
+  static constexpr LawRelief kLaw[] = {{"2006", 530.08}, {"2007", 572.54}, {"2008", 586.85}};
+  for (const LawRelief& law : kLaw)
+    // Both amounts are 6-byte reals: equal is within far less than a grosz.
+    if (year == law.year && std::abs(monthly - RoundToStep(true, law.amount / 12, 0.01)) < 1e-6) return law.amount;
+  return 12 * monthly;
 }
 
 Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15) {
@@ -109,72 +122,93 @@ double ScaleTax(double base, const Pit40Scale& s, double relief) {
   return tax < 0.001 ? 0 : tax;
 }
 
-void Pit40AfterCosts(Pit40Rec& rec, int row) {
-  if (row >= 2 && row <= 4)
-    rec.SetReal(F(row, "_3"), rec.Real(F(row, "_1")));
-  else
-    rec.SetReal(F(row, "_3"), std::max(0.0, rec.Real(F(row, "_1")) - rec.Real(F(row, "_2"))));
-}
+namespace {
 
-void Pit40Totals(Pit40Rec& rec) {
-  const auto all = {1, 2, 3, 4, 5, 6, 7};
-  rec.SetReal("Razem1", SumColumn(rec, "_1", all));
-  rec.SetReal("Razem2", SumColumn(rec, "_2", {1, 5, 6, 7}));
-  rec.SetReal("Razem3", SumColumn(rec, "_3", all));
-  rec.SetReal("Razem4", SumColumn(rec, "_4", all));
-  rec.SetReal("RazemSpol", SumColumn(rec, "SSpol", all));
-  rec.SetReal("RazemZdrow", SumColumn(rec, "SZdrow", all));
-}
+// The record a step computes into: every field but those kept.
+struct Steps {
+  Pit40Rec& rec;
+  const Pit40Kept& kept;
 
-void Pit40SocialDeduction(Pit40Rec& rec) { rec.SetReal("G_SkSpol", SumColumn(rec, "SSpol", {1, 2, 3, 4, 5, 6, 7})); }
+  double Real(const std::string& field) const { return rec.Real(field); }
+  void Set(const std::string& field, double v) const {
+    if (kept.count(field) == 0) rec.SetReal(field, v);
+  }
+  double Sum(const char* column, std::initializer_list<int> rows) const { return SumColumn(rec, column, rows); }
 
-void Pit40TaxBase(Pit40Rec& rec) {
-  rec.SetReal("H1_PodstPod", Whole(rec.Real("Razem3") - rec.Real("G_SkSpol") - rec.Real("G_SwiadPobrane") -
-                                   rec.Real("G_InneOdlOdDoch")));
-}
+  void AfterCosts(int row) const {
+    if (row >= 2 && row <= 4)
+      Set(F(row, "_3"), Real(F(row, "_1")));
+    else
+      Set(F(row, "_3"), std::max(0.0, Real(F(row, "_1")) - Real(F(row, "_2"))));
+  }
+  void Totals() const {
+    const auto all = {1, 2, 3, 4, 5, 6, 7};
+    Set("Razem1", Sum("_1", all));
+    Set("Razem2", Sum("_2", {1, 5, 6, 7}));
+    Set("Razem3", Sum("_3", all));
+    Set("Razem4", Sum("_4", all));
+    Set("RazemSpol", Sum("SSpol", all));
+    Set("RazemZdrow", Sum("SZdrow", all));
+  }
+  void SocialDeduction() const { Set("G_SkSpol", Sum("SSpol", {1, 2, 3, 4, 5, 6, 7})); }
+  void TaxBase() const {
+    Set("H1_PodstPod",
+        Whole(Real("Razem3") - Real("G_SkSpol") - Real("G_SwiadPobrane") - Real("G_InneOdlOdDoch")));
+  }
+  void ComputedTax(const Pit40Scale& scale) const {
+    Set("H1_ObliczPodatek", ScaleTax(Real("H1_PodstPod"), scale, Real("UlgaPod")));
+  }
+  void TaxWithAdditions() const { Set("H1_Podatek", Real("H1_ObliczPodatek") + Real("H1_DoliczPodatek")); }
+  void HealthDeduction(bool deductible) const {
+    Set("H2_Skzdrow", Sum("SZdrow", {1, 2, 3, 4, 5, 6, 7}));
+    if (deductible) Set("H2_SkzdrowOdl", Real("H2_Skzdrow"));
+  }
+  void TaxDue(bool version15) const {
+    double due = Real("H1_Podatek") - Real("H2_SkzdrowOdl") - Real("H2_InneodlOdPod");
+    if (version15) due -= Real("H2_UlgaNaDzieci");
+    // Deductions beyond the tax leave nothing due, never a negative tax.
+    Set("H3_PodatekNalezny", std::max(0.0, Whole(due)));
+  }
+  void ToPay() const {
+    const double to_pay = Real("H3_PodatekNalezny") - Real("Razem4");
+    Set("H3_DoZaplaty", to_pay < 0.001 ? 0 : Whole(to_pay));
+  }
+  void Overpaid() const {
+    const double overpaid = Real("Razem4") - Real("H3_PodatekNalezny");
+    Set("H3_Nadplata", overpaid < 0.001 ? 0 : Whole(overpaid));
+  }
+};
 
-void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale) {
-  rec.SetReal("H1_ObliczPodatek", ScaleTax(rec.Real("H1_PodstPod"), scale, rec.Real("UlgaPod")));
-}
+const Pit40Kept kNothingKept;
 
-void Pit40TaxWithAdditions(Pit40Rec& rec) {
-  rec.SetReal("H1_Podatek", rec.Real("H1_ObliczPodatek") + rec.Real("H1_DoliczPodatek"));
-}
+Steps Every(Pit40Rec& rec) { return {rec, kNothingKept}; }
 
-void Pit40HealthDeduction(Pit40Rec& rec, bool deductible) {
-  rec.SetReal("H2_Skzdrow", SumColumn(rec, "SZdrow", {1, 2, 3, 4, 5, 6, 7}));
-  if (deductible) rec.SetReal("H2_SkzdrowOdl", rec.Real("H2_Skzdrow"));
-}
+}  // namespace
 
-void Pit40TaxDue(Pit40Rec& rec, bool version15) {
-  double due = rec.Real("H1_Podatek") - rec.Real("H2_SkzdrowOdl") - rec.Real("H2_InneodlOdPod");
-  if (version15) due -= rec.Real("H2_UlgaNaDzieci");
-  // Deductions beyond the tax leave nothing due, never a negative tax.
-  rec.SetReal("H3_PodatekNalezny", std::max(0.0, Whole(due)));
-}
+void Pit40AfterCosts(Pit40Rec& rec, int row) { Every(rec).AfterCosts(row); }
+void Pit40Totals(Pit40Rec& rec) { Every(rec).Totals(); }
+void Pit40SocialDeduction(Pit40Rec& rec) { Every(rec).SocialDeduction(); }
+void Pit40TaxBase(Pit40Rec& rec) { Every(rec).TaxBase(); }
+void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale) { Every(rec).ComputedTax(scale); }
+void Pit40TaxWithAdditions(Pit40Rec& rec) { Every(rec).TaxWithAdditions(); }
+void Pit40HealthDeduction(Pit40Rec& rec, bool deductible) { Every(rec).HealthDeduction(deductible); }
+void Pit40TaxDue(Pit40Rec& rec, bool version15) { Every(rec).TaxDue(version15); }
+void Pit40ToPay(Pit40Rec& rec) { Every(rec).ToPay(); }
+void Pit40Overpaid(Pit40Rec& rec) { Every(rec).Overpaid(); }
 
-void Pit40ToPay(Pit40Rec& rec) {
-  const double to_pay = rec.Real("H3_PodatekNalezny") - rec.Real("Razem4");
-  rec.SetReal("H3_DoZaplaty", to_pay < 0.001 ? 0 : Whole(to_pay));
-}
-
-void Pit40Overpaid(Pit40Rec& rec) {
-  const double overpaid = rec.Real("Razem4") - rec.Real("H3_PodatekNalezny");
-  rec.SetReal("H3_Nadplata", overpaid < 0.001 ? 0 : Whole(overpaid));
-}
-
-void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
-  for (int row = 1; row <= 7; ++row) Pit40AfterCosts(rec, row);
-  Pit40Totals(rec);
-  Pit40SocialDeduction(rec);
-  Pit40TaxBase(rec);
-  Pit40ComputedTax(rec, scale);
-  Pit40TaxWithAdditions(rec);
-  Pit40HealthDeduction(rec, true);
-  Pit40TaxDue(rec, version15);
-  Pit40ToPay(rec);
-  Pit40Overpaid(rec);
-  Pit40AfterCosts(rec, 5);
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const Pit40Kept& kept) {
+  const Steps steps{rec, kept};
+  for (int row = 1; row <= 7; ++row) steps.AfterCosts(row);
+  steps.Totals();
+  steps.SocialDeduction();
+  steps.TaxBase();
+  steps.ComputedTax(scale);
+  steps.TaxWithAdditions();
+  steps.HealthDeduction(true);
+  steps.TaxDue(version15);
+  steps.ToPay();
+  steps.Overpaid();
+  steps.AfterCosts(5);
 }
 
 void ReadPit40Table(Pit40Rec& rec) { ReadRowFields(DMDidur1->KoPit40, rec); }

@@ -2,6 +2,7 @@
 // PIT-40: the employer's yearly tax calculation for one employee, summed
 // from the person's monthly tax-card entries, computed on the tax scale and
 // kept per person in the year's Pit40 table (version 16).
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ class Pit40Rec : public Record {
 // without entries leaves rec as it came.
 void SumKartPodPit40(std::string_view index, Pit40Rec& rec);
 
+// The yearly tax relief of the year ("yyyy") whose monthly relief is
+// monthly. The tax law subtracts a yearly amount of which the monthly relief
+// is a twelfth rounded to the grosz, so 12 × monthly falls a few grosze
+// short: where monthly is that rounded twelfth, the law's amount; otherwise
+// (a year the table does not know, or parameters of the clerk's own)
+// 12 × monthly.
+double YearlyTaxRelief(std::string_view year, double monthly);
+
 // The tax scale: rates in percent, the two thresholds.
 struct Pit40Scale {
   double rate1 = 0, rate2 = 0, rate3 = 0;
@@ -43,13 +52,17 @@ Pit40Scale Pit40ScaleOf(const YearParams& params, bool version15);
 // below 0.001 it is 0.
 double ScaleTax(double base, const Pit40Scale& scale, double relief);
 
+// Fields of the record that hold the clerk's own figures.
+using Pit40Kept = std::set<std::string>;
+
 // The full recomputation, in this order: incomes after costs, totals,
 // social deduction, base, tax, health deduction (the deductible part set to
 // the total), tax due (not below 0), to pay and overpaid. Version 15 also
 // deducts the relief for children. The data windows run its steps one by
 // one as the clerk enters and leaves fields (a typed deductible health
-// contribution counts until the next full recomputation).
-void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15);
+// contribution counts until the next full recomputation). A field in kept
+// is not set: it keeps its figure and the steps after it use that.
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const Pit40Kept& kept = {});
 // Row 1 and 5-7: income less costs, not below 0; rows 2-4: the income.
 void Pit40AfterCosts(Pit40Rec& rec, int row);
 // Row 8: the totals of rows 1-7, contributions included.

@@ -123,6 +123,8 @@ void TEDanePit40Form::BuildForm() {
     auto* f = new PictureField(QString::fromStdString(control), QString::fromLatin1(kAmountPicture));
     fields_[control] = field;
     amounts_[control] = f;
+    // Before the field events, which may compute over it at once.
+    connect(f, &QLineEdit::textEdited, this, [this, field] { typed_.insert(field); });
     grid->addWidget(f, row, col);
     return f;
   };
@@ -299,6 +301,7 @@ void TEDanePit40Form::SetCostItem(int item) {
 }
 
 void TEDanePit40Form::FieldsFrom(const Pit40Rec& rec) {
+  typed_.clear();
   for (const auto& [control, field] : fields_) amounts_[control]->SetValue(rec.Real(field));
 }
 
@@ -377,6 +380,11 @@ bool TEDanePit40Form::GatherPit40(const Pit40Rec& rec) {
     else
       prompts.Error("Brak danych osobowych pracownika");
     Tax.Pit40PrintRec = rec;
+    // A stored deductible health contribution other than the sum was
+    // typed when the declaration was saved: showing it keeps it.
+    double health = 0;
+    for (int r = 1; r <= 7; ++r) health += rec.Real("F" + std::to_string(r) + "SZdrow");
+    if (std::abs(rec.Real("H2_SkzdrowOdl") - health) >= 0.005) typed_.insert("H2_SkzdrowOdl");
   }
   ReadPitPayer();
   const std::string office = Records.CurOsoba.Str("UrzadSkarb");
@@ -392,11 +400,11 @@ void TEDanePit40Form::FormShow() {
   YearParams params;
   if (ReadYearParams(params, CurrentFullYear())) {
     scale_ = Pit40ScaleOf(params, version15_);
-    relief_ = 12 * params.MonthlyTaxRelief();
+    relief_ = YearlyTaxRelief(CurrentFullYear(), params.MonthlyTaxRelief());
   }
   PictureField* relief = Amount("EUlgaPod");
   if (version15_ || relief->Value() <= 0.01) relief->SetValue(relief_);
-  RecalcPit40();
+  RecalcKeepingTyped();
 }
 
 void TEDanePit40Form::Compute(const std::function<void(Pit40Rec&)>& steps) {
@@ -407,12 +415,23 @@ void TEDanePit40Form::Compute(const std::function<void(Pit40Rec&)>& steps) {
     PictureField* f = amounts_[control];
     const double value = rec.Real(field);
     // Only what the steps changed: a field the clerk is typing in keeps
-    // his text.
-    if (std::abs(f->Value() - value) >= 0.005) f->SetValue(value);
+    // his text. A figure set so is no longer his.
+    if (std::abs(f->Value() - value) >= 0.005) {
+      f->SetValue(value);
+      typed_.erase(field);
+    }
   }
 }
 
-void TEDanePit40Form::RecalcPit40() { Compute([this](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_); }); }
+void TEDanePit40Form::RecalcPit40() {
+  typed_.clear();
+  Compute([this](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_); });
+}
+
+void TEDanePit40Form::RecalcKeepingTyped() {
+  const Pit40Kept kept = typed_;
+  Compute([this, &kept](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_, kept); });
+}
 
 void TEDanePit40Form::E1_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 1); }); }
 void TEDanePit40Form::E2_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 2); }); }
@@ -453,8 +472,9 @@ void TEDanePit40Form::SavePit40() {
 }
 
 void TEDanePit40Form::BitBtn1Click() {
-  // What is printed is what the window shows, computed.
-  RecalcPit40();
+  // What is stored and printed is what the window shows, computed around
+  // the figures the clerk typed.
+  RecalcKeepingTyped();
   StorePit40Form();
   if (!version15_) SavePit40();
   TParametryPIT40* p = ParametryPIT40();

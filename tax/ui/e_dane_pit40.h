@@ -31,7 +31,8 @@ class TEDanePit40Form : public ModalForm {
   bool GatherPit40(const Pit40Rec& rec);
   void ShowPit40Record(const Pit40Rec& rec);
   void StorePit40Form();
-  // The full recomputation ("Przelicz").
+  // The full recomputation ("Przelicz", a change in section F): the figures
+  // the clerk typed are computed over too.
   void RecalcPit40();
 
   bool Version15() const { return version15_; }
@@ -64,6 +65,9 @@ class TEDanePit40Form : public ModalForm {
   // Runs steps of the computation on the window's amounts and shows what
   // they changed.
   void Compute(const std::function<void(Pit40Rec&)>& steps);
+  // The full recomputation around the figures the clerk typed since the
+  // last one, as showing and "Twórz" run it.
+  void RecalcKeepingTyped();
   // The field events: which handler runs on leaving, entering or clicking
   // which field, and the changes that recompute in full.
   void BindFieldEvents();
@@ -89,6 +93,10 @@ class TEDanePit40Form : public ModalForm {
   // Control name and record field of every amount the window shows.
   std::map<std::string, std::string> fields_;
   std::map<std::string, PictureField*> amounts_;
+  // Record fields whose control holds a figure the clerk typed (or a
+  // stored row's own deductible health contribution) that no computation
+  // has set since.
+  Pit40Kept typed_;
   QButtonGroup* costs_ = nullptr;
   Pit40Scale scale_;
   double relief_ = 0;

@@ -13,9 +13,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
+#include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
@@ -25,12 +28,14 @@
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/print/preview_form.h"
 #include "tax/tax_globals.h"
+#include "tax/transfer.h"
 #include "tax/ui/e_dane_pit40.h"
 #include "tax/ui/parametry_pit40.h"
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/record_station.h"
 #include "tests/support/pdf_dialogs.h"
+#include "tests/support/fiscal_year.h"
 #include "tests/support/pdf_text.h"
 
 namespace didur::testing {
@@ -50,8 +55,9 @@ class Pit40Windows : public TaxTest {
   }
 
   // A person with a personnel record and twelve months of pay: income
-  // 3000 + 100 x month, advance 200.
-  void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345") {
+  // 3000 + 100 x month, advance 200, social 300, deductible health 250
+  // unless given.
+  void AddPerson(const char* index, const char* surname, const char* pesel = "85071512345", double health = 250) {
     AddPersonnel(index, surname, pesel);
     for (int m = 1; m <= 12; ++m) {
       Record e(layouts::SkKaPo);
@@ -60,7 +66,7 @@ class Pit40Windows : public TaxTest {
       e.SetReal("StosPracyB", 3000 + 100.0 * m);
       e.SetReal("StosPracyZ", 200);
       e.SetReal("PracSumaZusOs", 300);
-      e.SetReal("SkZdrowOdl", 250);
+      e.SetReal("SkZdrowOdl", health);
       Put(FileSet::SkladKartPod, e);
     }
   }
@@ -120,7 +126,7 @@ class Pit40Windows : public TaxTest {
 TEST_F(Pit40Windows, NewAndStoredPerson) {
   AddPerson("P1", "Żak");
   params->Edrukstron->SetValue(0);  // after FormShow, below
-  const double relief = 12 * year.MonthlyTaxRelief();
+  const double relief = 530.08;  // the law's yearly relief of 2006
   prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
   prompts->ExpectYes("Czy zapisać pit40 ");
   EXPECT_TRUE(Make<TEDanePit40w16>("P1", [&](TEDanePit40w16& w) {
@@ -291,7 +297,7 @@ struct Clerk {
 // what is to pay or overpaid follow as he tabs through sections H.1-H.3.
 //
 // Worked out by hand on the 2006 scale both versions use (19 % to 37,024,
-// 30 % to 74,048, 40 % above; relief 12 x 44.17 = 530.04; the computed tax
+// 30 % to 74,048, 40 % above; the law's yearly relief 530.08; the computed tax
 // is progressive): base B taxes 0.19 x 37,024 = 7,034.56 plus 0.30 x
 // (B - 37,024), less the relief. The tax due, to pay and overpaid are in
 // whole złoty.
@@ -310,37 +316,37 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
     if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
     EXPECT_TRUE(Make<TEDanePit40Form>("P6", [&](TEDanePit40Form& w) {
       const Clerk clerk{w};
-      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.04, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.08, 1e-9);
       EXPECT_EQ(clerk.Shown("EH1_ObliczonyPod"), 0);  // the relief exceeds a tax of 0
 
       // While he types the income: base 50,000, tax 7,034.56 + 3,892.80 -
-      // 530.04 = 10,397.32, due and to pay 10,397; the typed text stays.
+      // 530.08 = 10,397.28, due and to pay 10,397; the typed text stays.
       w.Amount("E1_1")->setFocus(Qt::TabFocusReason);
       clerk.Types("50000");
       EXPECT_EQ(w.Amount("E1_1")->text(), QStringLiteral("50000"));
       EXPECT_EQ(clerk.Shown("E1_3"), 50000);
       EXPECT_EQ(clerk.Shown("ERazem_3"), 50000);
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 50000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 10397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 10397.28, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 10397);
       EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 10397);
-      // Costs 2,000: base 48,000, tax 7,034.56 + 3,292.80 - 530.04 = 9,797.32.
+      // Costs 2,000: base 48,000, tax 7,034.56 + 3,292.80 - 530.08 = 9,797.28.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1_2"));
       clerk.Types("2000");
       EXPECT_EQ(clerk.Shown("E1_3"), 48000);
       EXPECT_EQ(clerk.Shown("ERazem_2"), 2000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 9797.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 9797.28, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 9797);
       // Social contributions 6,855: deducted in G, base 41,145, tax
-      // 7,034.56 + 1,236.30 - 530.04 = 7,740.82, due 7,741.
+      // 7,034.56 + 1,236.30 - 530.08 = 7,740.78, due 7,741.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1Sspol"));
       clerk.Types("6855");
       EXPECT_EQ(clerk.Shown("ERazemSSpol"), 6855);
       EXPECT_EQ(clerk.Shown("EG_SSpol"), 6855);
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
-      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7740.82, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7740.78, 1e-9);
       EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7741);
       // Income after costs typed is no change that recomputes; a click on
       // the field puts income less costs back.
@@ -351,7 +357,7 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
       QTest::mouseClick(w.Amount("E1_3"), Qt::LeftButton);
       EXPECT_EQ(clerk.Shown("E1_3"), 48000);
-      // Health 3,500, all deductible: due 7,740.82 - 3,500 = 4,240.82 -> 4,241.
+      // Health 3,500, all deductible: due 7,740.78 - 3,500 = 4,240.78 -> 4,241.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("E1SZdrow"));
       clerk.Types("3500");
@@ -376,14 +382,14 @@ TEST_F(Pit40Windows, FieldsRecomputeAsTheClerkTabs) {
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 41145);
       clerk.TabTo("EH1_PodstPod");
       EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7740.82, 1e-9);
-      // Leaving it: 7,034.56 + 892.80 - 530.04 = 7,397.32.
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7740.78, 1e-9);
+      // Leaving it: 7,034.56 + 892.80 - 530.08 = 7,397.28.
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("EUlgaPod"));
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
       // A relief of 600: 7,034.56 + 892.80 - 600 = 7,327.36 once left.
       clerk.Types("600");
-      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.32, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
       clerk.Tab();
       ASSERT_EQ(clerk.HereName(), QStringLiteral("EH1_ObliczonyPod"));
       EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7327.36, 1e-9);
@@ -446,10 +452,13 @@ std::string InBox(const std::vector<PdfWord>& words, int n) {
   const std::string number = std::to_string(n) + ".";
   const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == number; });
   if (at == words.end()) return "(no box " + number + ")";
+  // The nearest below the number: the next box's number may lie within reach.
+  const PdfWord* below = nullptr;
   for (const PdfWord& w : words)
-    if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40)
-      return w.text;
-  return {};
+    if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40 &&
+        (!below || w.y_min < below->y_min))
+      below = &w;
+  return below ? below->text : std::string();
 }
 
 // Both versions, two copies: the amounts, the cost box, the version label,
@@ -553,6 +562,263 @@ TEST_F(Pit40Windows, CountOfZero) {
       prompts->Verify();
       EXPECT_EQ(previews, preview ? 1 : 0);
       EXPECT_EQ(dialogs.printer_asks, 0);
+    }
+}
+
+// The figures a full recomputation sets, with their boxes on the pages:
+// page, number in version 15, number in version 16.
+struct ComputedFigure {
+  const char* control;
+  int page, v15, v16;
+};
+constexpr ComputedFigure kComputed[] = {
+    {"E1_3", 2, 42, 42},           {"ERazem_3", 2, 69, 69},      {"EG_SSpol", 2, 71, 71},
+    {"EH1_PodstPod", 2, 74, 75},   {"EH1_ObliczonyPod", 2, 75, 76}, {"EH1_Podatek", 2, 77, 78},
+    {"EH2_SZdrow", 3, 78, 79},     {"EH2_SZdrowOdl", 3, 79, 81}, {"EH3_PodNalezny", 3, 82, 83},
+    {"EH3_DoZaplaty", 3, 83, 84},  {"EH3_Nadplata", 3, 84, 85},
+};
+constexpr std::size_t kFigures = std::size(kComputed);
+
+// An amount as the pages print it ("8,537.28"), as a number.
+double Printed(const std::string& text) {
+  std::string digits;
+  for (char c : text)
+    if (c != ',') digits += c;
+  return std::stod(digits);
+}
+
+// "Twórz" computes the window once more before it stores and prints, but
+// keeps a figure the clerk typed, since the last full recomputation, into a
+// field that the computation sets; the steps after it count with his
+// figure. Each such field in turn is typed and "Twórz" clicked at once;
+// the pages print what the window then shows.
+//
+// The person of AddPerson in 2006, worked out by hand: income 47,400, no
+// costs, social 3,600, health 3,000, advances 2,400; base 47,400 - 3,600 =
+// 43,800; tax 7,034.56 + 6,776 x 30 % = 2,032.80: 9,067.36 - 530.08 =
+// 8,537.28; due 8,537.28 - 3,000 = 5,537.28 -> 5,537; to pay 5,537 - 2,400
+// = 3,137.
+class Pit40TypedFigures : public Pit40Windows {
+ protected:
+  void ExpectPrinted(bool v15) {
+    struct Case {
+      const char* control;
+      const char* typed;
+      // In the order of kComputed: income after costs, its total, section
+      // G's social contributions, base, computed tax, tax, health and its
+      // deductible part, due, to pay, overpaid.
+      std::array<const char*, kFigures> printed;
+    };
+    const Case cases[] = {
+        // Base 40,000 - 3,600 = 36,400; tax 6,916.00 - 530.08 = 6,385.92;
+        // due 3,385.92 -> 3,386; to pay 986.
+        {"E1_3", "40000",
+         {"40,000.00", "40,000.00", "3,600.00", "36,400.00", "6,385.92", "6,385.92", "3,000.00", "3,000.00",
+          "3,386.00", "986.00", "0.00"}},
+        // Base 42,400; tax 7,034.56 + 5,376 x 30 % = 1,612.80: 8,647.36 -
+        // 530.08 = 8,117.28; due 5,117.28 -> 5,117; to pay 2,717.
+        {"EG_SSpol", "5000",
+         {"47,400.00", "47,400.00", "5,000.00", "42,400.00", "8,117.28", "8,117.28", "3,000.00", "3,000.00",
+          "5,117.00", "2,717.00", "0.00"}},
+        // Tax 7,034.56 + 2,976 x 30 % = 892.80: 7,927.36 - 530.08 =
+        // 7,397.28; due 4,397.28 -> 4,397; to pay 1,997.
+        {"EH1_PodstPod", "40000",
+         {"47,400.00", "47,400.00", "3,600.00", "40,000.00", "7,397.28", "7,397.28", "3,000.00", "3,000.00",
+          "4,397.00", "1,997.00", "0.00"}},
+        // Due 8,000 - 3,000 = 5,000; to pay 2,600.
+        {"EH1_ObliczonyPod", "8000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,000.00", "8,000.00", "3,000.00", "3,000.00",
+          "5,000.00", "2,600.00", "0.00"}},
+        // Due 9,000 - 3,000 = 6,000; to pay 3,600.
+        {"EH1_Podatek", "9000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "9,000.00", "3,000.00", "3,000.00",
+          "6,000.00", "3,600.00", "0.00"}},
+        // All of the 2,000 deductible: due 6,537.28 -> 6,537; to pay 4,137.
+        {"EH2_SZdrow", "2000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "2,000.00", "2,000.00",
+          "6,537.00", "4,137.00", "0.00"}},
+        // Due 8,537.28 - 1,000 = 7,537.28 -> 7,537; to pay 5,137.
+        {"EH2_SZdrowOdl", "1000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "1,000.00",
+          "7,537.00", "5,137.00", "0.00"}},
+        // To pay 5,000 - 2,400 = 2,600.
+        {"EH3_PodNalezny", "5000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,000.00", "2,600.00", "0.00"}},
+        {"EH3_DoZaplaty", "3000",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,537.00", "3,000.00", "0.00"}},
+        {"EH3_Nadplata", "100",
+         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
+          "5,537.00", "3,137.00", "100.00"}},
+    };
+    AddPerson("P7", "Nowicka");
+    Version(v15);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.control);
+      const QString pdf = QStringLiteral("typed_%1.pdf").arg(QLatin1String(c.control));
+      PdfDialogs dialogs(pdf);
+      prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+      if (v15)
+        prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+      else
+        prompts->ExpectNo("Czy zapisać pit40 ");
+      std::array<double, kFigures> shown{};
+      EXPECT_TRUE(Make<TEDanePit40Form>("P7", [&](TEDanePit40Form& w) {
+        params->EWydrukPit->setChecked(true);
+        params->Edrukstron->SetValue(1);
+        const Clerk clerk{w};
+        w.Amount(c.control)->setFocus(Qt::TabFocusReason);
+        clerk.Types(c.typed);
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        for (std::size_t i = 0; i < kFigures; ++i) shown[i] = clerk.Shown(kComputed[i].control);
+      }));
+      prompts->Verify();
+      ASSERT_EQ(PdfPageCount(pdf.toStdString()), 3);
+      const std::vector<PdfWord> words = PdfWords(pdf.toStdString());
+      for (std::size_t i = 0; i < kFigures; ++i) {
+        const ComputedFigure& f = kComputed[i];
+        SCOPED_TRACE(f.control);
+        std::vector<PdfWord> page;
+        std::copy_if(words.begin(), words.end(), std::back_inserter(page),
+                     [&](const PdfWord& w) { return w.page == f.page; });
+        EXPECT_EQ(InBox(page, v15 ? f.v15 : f.v16), c.printed[i]);
+        EXPECT_NEAR(shown[i], Printed(c.printed[i]), 1e-9);
+      }
+    }
+  }
+};
+
+TEST_F(Pit40TypedFigures, Version15PrintsWhatTheClerkTyped) { ExpectPrinted(true); }
+TEST_F(Pit40TypedFigures, Version16PrintsWhatTheClerkTyped) { ExpectPrinted(false); }
+
+// A deductible health contribution typed and saved with the declaration
+// was the clerk's: when the stored row is shown again, in either window,
+// it stays with the tax due computed from it; a change in section F puts
+// the whole contribution back, as ever. The person of AddPerson: tax
+// 8,537.28, health 3,000, advances 2,400.
+TEST_F(Pit40Windows, AStoredTypedHealthDeductionStaysWhenShown) {
+  AddPerson("P8", "Kania");
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->ExpectYes("Czy zapisać pit40 ");
+  Make<TEDanePit40w16>("P8", [&](TEDanePit40w16& w) {
+    params->Edrukstron->SetValue(0);
+    const Clerk clerk{w};
+    w.Amount("EH2_SZdrowOdl")->setFocus(Qt::TabFocusReason);
+    clerk.Types("1000");
+    clerk.Tab();
+    // 8,537.28 - 1,000 = 7,537.28 -> 7,537; to pay 5,137.
+    EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7537);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  prompts->Verify();
+  const std::optional<Record> row = Stored("P8");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->Real("H2_Skzdrow"), 3000);
+  EXPECT_EQ(row->Real("H2_SkzdrowOdl"), 1000);
+  EXPECT_EQ(row->Real("H3_PodatekNalezny"), 7537);
+  EXPECT_EQ(row->Real("H3_DoZaplaty"), 5137);
+  for (bool v15 : {false, true}) {
+    SCOPED_TRACE(v15 ? "version 15" : "version 16");
+    Version(v15);
+    prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+    prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Cancel);
+    EXPECT_TRUE(Make<TEDanePit40Form>("P8", [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_EQ(clerk.Shown("EH2_SZdrow"), 3000);
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 1000);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 7537);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 5137);
+      // Advances of 2,500: the whole 3,000 deducted, due 5,537, to pay 3,037.
+      w.Amount("E1_4")->setFocus(Qt::TabFocusReason);
+      clerk.Types("2500");
+      EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3000);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 5537);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 3037);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
+}
+
+// 000001 of the demo data is paid 2,000.00 a month in every year. With the
+// year's payroll carried into the tax cards, his PIT-40 takes the law's
+// yearly relief. Worked out by hand from the payroll rules:
+// 2006: income 12 x 2,000 = 24,000, costs 12 x 102.25 = 1,227, social
+//   12 x 374.20 (9.76 + 6.50 + 2.45 % of 2,000) = 4,490.40; base 18,282.60
+//   -> 18,283; tax 18,283 x 19 % = 3,473.77 - 530.08 = 2,943.69; health
+//   12 x 126.00 (7.75 % of 1,625.80) = 1,512.00; due 1,431.69 -> 1,432;
+//   advances 12 x 119 = 1,428: 4 to pay.
+// 2008: costs 12 x 111.25 = 1,335, social 12 x 274.20 (9.76 + 1.50 +
+//   2.45 %) = 3,290.40; base 19,374.60 -> 19,375; tax 19,375 x 19 % =
+//   3,681.25 - 586.85 = 3,094.40; health 12 x 133.75 (7.75 % of 1,725.80) =
+//   1,605.00; due 1,489.40 -> 1,489; advances 12 x 124 = 1,488: 1 to pay.
+TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
+  const struct {
+    const char* suffix;
+    bool v15;
+    double relief, base, tax, health, due, to_pay;
+  } cases[] = {{"06", true, 530.08, 18283, 2943.69, 1512, 1432, 4},
+               {"08", false, 586.85, 19375, 3094.40, 1605, 1489, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
+    ASSERT_TRUE(DMDidur1->OpenPit40Table());
+    OpenTransferFiles();
+    for (int m = 1; m <= 12; ++m) {
+      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
+      ASSERT_FALSE(TransferToKartPod().empty()) << m;
+    }
+    Version(c.v15);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (c.v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    EXPECT_TRUE(Make<TEDanePit40Form>("000001", [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_NEAR(clerk.Shown("EUlgaPod"), c.relief, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH1_PodstPod"), c.base);
+      EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), c.tax, 1e-9);
+      EXPECT_NEAR(clerk.Shown("EH2_SZdrowOdl"), c.health, 1e-9);
+      EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), c.due);
+      EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), c.to_pay);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
+  UseFiscalYear("06", {&DMDidur1->KoPit40});
+}
+
+// The window computes with the law's yearly relief wherever the year's
+// monthly relief is its twelfth, and with 12 x monthly where the year's
+// monthly relief is the clerk's own, in both versions. A person whose tax
+// due sits near half a złoty, worked out by hand: income 47,400, social
+// 3,600, base 43,800, tax before the relief 7,034.56 + 2,032.80 = 9,067.36;
+// health 12 x 249.90 = 2,998.80.
+TEST_F(Pit40Windows, TheLawsReliefOrTwelveMonthlyReliefs) {
+  AddPerson("P9", "Sowa", "85071512345", 249.90);
+  const struct {
+    double monthly, relief, tax, due;
+  } cases[] = {
+      // 9,067.36 - 530.08 = 8,537.28; - 2,998.80 = 5,538.48 -> 5,538, where
+      // 12 x 44.17 = 530.04 would leave 5,538.52 -> 5,539.
+      {44.17, 530.08, 8537.28, 5538},
+      // 12 x 44.16 = 529.92: 8,537.44; 5,538.64 -> 5,539.
+      {44.16, 529.92, 8537.44, 5539},
+  };
+  for (const auto& c : cases)
+    for (bool v15 : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.monthly << (v15 ? " version 15" : " version 16"));
+      SetMonthlyTaxRelief("2006", c.monthly);
+      Version(v15);
+      prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+      if (v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+      EXPECT_TRUE(Make<TEDanePit40Form>("P9", [&](TEDanePit40Form& w) {
+        const Clerk clerk{w};
+        EXPECT_NEAR(clerk.Shown("EUlgaPod"), c.relief, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), c.tax, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), c.due);
+        w.reject();
+      }));
+      prompts->Verify();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/program_start.h"
+#include "data/config_records.h"
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
@@ -164,6 +165,21 @@ void TaxTest::StoreCardEntries(const std::vector<CardEntry>& entries) {
   }
   ASSERT_TRUE(OpenSkladKartPod());
   ASSERT_TRUE(OpenDaneCfg());
+}
+
+void TaxTest::SetMonthlyTaxRelief(const std::string& year, double monthly) {
+  ASSERT_TRUE(OpenDaneCfg());
+  DaneCfgRec rec;
+  rec.SetRok(year);
+  rec.SetX(layouts::kDaneCfgYearParams);
+  std::int32_t recno = 0;
+  ASSERT_TRUE(FindDaneCfg(rec, recno)) << year;
+  rec.As(layouts::DaneCfgPro).SetReal("MonthlyTaxRelief", monthly);
+  OwnHandle own(FileSet::DaneCfg);
+  LockWholeFileblock(own.h);
+  WriteDataRecord(own.h, recno, rec.Span(), true);
+  EXPECT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  UnlockWholeFileblock(own.h);
 }
 
 void TaxTest::Type(PictureField* field, double value) {

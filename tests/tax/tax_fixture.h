@@ -63,6 +63,8 @@ class TaxTest : public ::testing::Test {
   static void OpenTransferFiles();
   // Stores the entries into SKKAPO and opens it and the configuration.
   static void StoreCardEntries(const std::vector<CardEntry>& entries);
+  // Rewrites the monthly tax relief in the year's ("yyyy") parameters.
+  static void SetMonthlyTaxRelief(const std::string& year, double monthly);
 
   // Types the amount into the field and leaves it.
   static void Type(PictureField* field, double value);
