@@ -3,7 +3,9 @@
 // person-index order, the month's entry (SKKZUS) summed from the person's
 // payroll cards paid in the month, with the accident contribution, the
 // benefits and the leave periods; the card's yearly sums recomputed from
-// all its entries; the run's totals and its text report.
+// all its entries and put onto the card as stored when it is written, so
+// that what an editor saved meanwhile stays; the run's totals and its text
+// report.
 //
 // The payroll cards carry the contributions the payroll computed; the
 // transfer sorts each card of the month into employment ("D"), contract

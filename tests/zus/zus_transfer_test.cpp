@@ -9,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "isam/real48.h"
+#include "tests/isam/format_checker.h"
+#include "tests/support/record_station.h"
 #include "tests/support/report_words.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/other_station.h"
@@ -699,6 +702,68 @@ TEST_F(ZusTransferLocks, ACardLockGivenUpStopsTheTransferAndKeepsTheOldReport) {
       EXPECT_NEAR(a_after.Real("SumaSkEmerytOs"), 2 * 292.80, 1e-6);
     } else {
       EXPECT_EQ(a_after.Buffer(), a_before.Buffer());
+    }
+  }
+}
+
+// Another copy of the program saves the card of the person being carried
+// over after this one has read it: it steps in when this station reaches
+// for the cards' lock to write the re-summed card back. What that station
+// saved stays, the card gets this transfer's sums, and the limit reported
+// meanwhile is not overwritten by the one computed; a card deleted
+// meanwhile stays deleted and the file sound.
+TEST_F(ZusTransferLocks, ACardSavedWhileItIsCarriedOverKeepsTheSaveAndGetsTheSums) {
+  struct Case {
+    const char* index;
+    const char* field;     // nullptr: the card is deleted
+    const char* value;
+    const char* expected;  // the field after the transfer; nullptr: the transfer's sum
+  };
+  const Case cases[] = {
+      {"C1", "AKTelefon", "601234567", "601234567"},
+      {"C2", "PrzekroczPodstR", "1", "1"},
+      {"C3", "SumaSkEmerytOs", "1", nullptr},
+      {"C4", nullptr, nullptr, nullptr},
+  };
+  RecordStation station;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::int32_t recno = Card(c.index);
+    TaxCard(c.index);
+    // A base at the yearly limit: the re-sum flags the card.
+    Payroll(c.index, "06-03-10", "D", {{"PodstEmRent", kCap}, {"SEmerytOs", 292.80}, {"SZdrowOs", 50}});
+    const std::int32_t in_use = RecordsInUse(Files.ZusOsobHandle);
+    OtherStation other(FileSet::ZusOsob);
+    bool saved = false;
+    other.on_reach = [&](const std::string& file, Reach reach) {
+      if (saved || file != DiaName(FileSet::ZusOsob) || reach != Reach::Write ||
+          ZusRun.Entry.Str("Indeksosob") != c.index)
+        return;
+      saved = true;
+      if (c.field) station.Set(FileSet::ZusOsob, recno, c.field, c.value);
+      else station.Delete(FileSet::ZusOsob, recno);
+    };
+    ASSERT_EQ(Transfer(), "x1.txt");
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(Entry(c.index).Real("SkEmerytOs"), 292.80, 1e-9);
+    if (!c.field) {
+      std::int32_t at = 0;
+      FindExactKey(Files.ZusOsobHandle, 1, at, ZusCardKey(c.index));
+      EXPECT_FALSE(Engine.EngineOk);
+      EXPECT_EQ(RecordsInUse(Files.ZusOsobHandle), in_use - 1);
+      const FormatCheck check = CheckFileblockFiles(FileNameOf(FileSet::ZusOsob));
+      EXPECT_TRUE(check.ok()) << (check.faults.empty() ? "" : check.faults.front());
+      continue;
+    }
+    const Record card = Stored(FileSet::ZusOsob, L::KarZus, recno);
+    if (c.expected) {
+      EXPECT_EQ(card.Str(c.field), c.expected);
+    }
+    EXPECT_NEAR(card.Real("SumaSkEmerytOs"), 292.80, 1e-6);
+    EXPECT_NEAR(card.Real("SumPOdstSkEmRent"), kCap, 1e-6);
+    EXPECT_NEAR(card.Real("RazemSkSpolOs"), 292.80, 1e-6);
+    if (std::string_view(c.field) != "PrzekroczPodstR") {
+      EXPECT_EQ(card.Str("PrzekroczPodstR"), "2");
     }
   }
 }
