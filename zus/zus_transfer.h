@@ -61,6 +61,9 @@ struct ZusTransferRun {
   double HealthContractBase = 0;
   double HealthContractContribution = 0;
   std::array<double, std::size(kZusBenefitFields)> TotalsBenefits{};
+  // The persons whose month went under an empty title code, as the report
+  // names them after the totals.
+  std::vector<std::string> UntitledPersons;
 
   void reset() { *this = ZusTransferRun{}; }
 };

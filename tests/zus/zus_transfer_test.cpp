@@ -539,6 +539,95 @@ TEST_F(ZusTransfer, TheReportShowsEachPersonAndTheTotals) {
   for (const std::string& line : lines) EXPECT_EQ(line.find("zlecenia zdrowotne"), std::string::npos);
 }
 
+// An amount as the report prints it, "3.000,00".
+double PrintedAmount(std::string word) {
+  std::erase(word, '.');
+  std::replace(word.begin(), word.end(), ',', '.');
+  return std::stod(word);
+}
+
+// The ten columns at the end of a line, from its word `from_end` back.
+ZusColumns LastColumns(const std::string& line, std::size_t after = 0) {
+  const std::vector<std::string> words = ReportWords(line);
+  ZusColumns c{};
+  for (std::size_t i = 0; i < 10; ++i) c[i] = PrintedAmount(words[words.size() - after - 10 + i]);
+  return c;
+}
+
+// A month under an empty title code is counted on a code line of its own,
+// "brak", and its person named after the totals: the code lines of
+// employment and of contracts add up to their totals. A person without a
+// code and without amounts is not named.
+TEST_F(ZusTransfer, AnEmptyTitleCodeHasACodeLineOfItsOwnAndTheLinesAddUp) {
+  const Amounts employment = {{"PodstEmRent", 3000}, {"PodstChWyp", 3000}, {"PodstZdrow", 2588.70},
+                              {"SEmerytOs", 292.80}, {"SRentOs", 45},      {"SChorobOs", 73.50},
+                              {"SZdrowOs03Konc", 200.61}, {"SEmerytZak", 292.80}, {"SRentZak", 195},
+                              {"SumaZusOs", 411.30}};
+  const Amounts contract = {{"PodstEmRent", 1000}, {"PodstZdrow", 862.90}, {"SEmerytOs", 97.60},
+                            {"SRentOs", 15},       {"SChorobOs", 24.50},   {"SZdrowOs03Konc", 66.87},
+                            {"SRentZak", 12.34}};
+  auto untitled = [](Record& c) {
+    c.SetStr("KodTUbezp", "");
+    c.SetStr("KodTUbezpZlec", "      ");
+  };
+  Card("P1");
+  Card("P2", "Bezkodowa", untitled);
+  Card("P3", "Nowak");
+  Card("P4", "Bezczynny", untitled);
+  for (const char* index : {"P1", "P2", "P3"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", employment);
+    Payroll(index, "06-03-11", "Z", contract, "L2");
+  }
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const std::vector<std::string> lines = ReportLines();
+  auto starting = [&](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+  };
+  const auto employment_codes = starting("      Razem  KOD   ");
+  const auto contract_codes = starting("           Razem  KOD   ");
+  const auto employment_total = starting(Utf8ToWin1250("      Razem  umowy o pracę      "));
+  const auto contract_total = starting("             zlecenia           ");
+  ASSERT_LT(employment_codes, contract_codes);
+  ASSERT_LT(contract_codes, employment_total);
+  ASSERT_LT(employment_total, contract_total);
+  ASSERT_NE(contract_total, lines.end());
+
+  const Record e2 = Entry("P2");
+  auto sum = [](auto from, auto to, std::size_t code_at, std::string& codes) {
+    ZusColumns c{};
+    for (auto l = from; l != to && l->rfind("-----", 0) != 0; ++l) {
+      codes += l->substr(code_at, 6) + "|";
+      const ZusColumns line = LastColumns(*l);
+      for (std::size_t i = 0; i < c.size(); ++i) c[i] += line[i];
+    }
+    return c;
+  };
+  std::string codes;
+  const ZusColumns by_code = sum(employment_codes, contract_codes, 19, codes);
+  EXPECT_EQ(codes, "011000|brak  |");
+  const ZusColumns employment_sum = LastColumns(*employment_total, 1);
+  for (std::size_t i = 0; i < by_code.size(); ++i) EXPECT_NEAR(by_code[i], employment_sum[i], 0.005) << i;
+  EXPECT_NEAR(LastColumns(employment_codes[1])[0], e2.Real("PodstSkEmRent"), 0.005);
+  EXPECT_NEAR(LastColumns(employment_codes[1])[8], e2.Real("SkZdrowOs"), 0.005);
+
+  codes.clear();
+  const ZusColumns contract_by_code = sum(contract_codes, employment_total, 24, codes);
+  EXPECT_EQ(codes, "041100|brak  |");
+  const ZusColumns contract_sum = LastColumns(*contract_total);
+  for (std::size_t i = 0; i < contract_by_code.size(); ++i)
+    EXPECT_NEAR(contract_by_code[i], contract_sum[i], 0.005) << i;
+  EXPECT_NEAR(LastColumns(contract_codes[1])[0], e2.Real("PodstSkEmRentZ"), 0.005);
+
+  const auto named = starting(Utf8ToWin1250("      Bez kodu tytułu ubezpieczenia"));
+  ASSERT_NE(named, lines.end());
+  EXPECT_GT(named, contract_total);
+  ASSERT_EQ(lines.end() - named, 3);
+  EXPECT_EQ(ReportWords(named[1]), (std::vector<std::string>{"P2", "Bezkodowa", "Jan", "umowa", "o",
+                                                            Utf8ToWin1250("pracę")}));
+  EXPECT_EQ(ReportWords(named[2]), (std::vector<std::string>{"P2", "Bezkodowa", "Jan", "zlecenia"}));
+}
+
 // Every amount of the entry at the largest the file holds: no column runs
 // into another, none prints as asterisks.
 TEST_F(ZusTransfer, TheReportKeepsEveryColumnApartAtTheLargestAmounts) {
