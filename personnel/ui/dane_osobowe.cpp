@@ -1126,8 +1126,25 @@ std::string TDaneOsobowe::CheckChanges() {
   return {};
 }
 
+bool TDaneOsobowe::TitleCodesConfirmed() {
+  // The search stores nothing.
+  if (flow_ == EmployeeFlow::Search) return true;
+  bool insured = false;
+  for (const char* branch : {"EUbezpEmeryt", "EUbezpRent", "EUbezpChor", "EUbezpWypad", "EUbezpZdrow"})
+    insured = insured || findChild<QCheckBox*>(QLatin1String(branch))->isChecked();
+  const auto text = [this](const char* control) { return Find(control)->field->Text().trimmed().toStdString(); };
+  const std::string_view missing =
+      MissingTitleCode(insured, text("EKodTUbezp"), !text("EZusZlec").empty(), text("EKodTUbezpZlec"));
+  if (missing.empty() || CurrentPrompts().YesNo(std::string(kNoTitleCodeQuestion))) return true;
+  QWidget* field = Find(missing == "KodTUbezp" ? "EKodTUbezp" : "EKodTUbezpZlec")->field;
+  for (int i = 0; i < DaneOdsobowe->count(); ++i)
+    if (DaneOdsobowe->widget(i)->isAncestorOf(field)) DaneOdsobowe->setCurrentIndex(i);
+  field->setFocus();
+  return false;
+}
+
 void TDaneOsobowe::ZapiszClick() {
-  if (!CheckChanges().empty()) SetModalResult(ModalResult::None);
+  if (!CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
 }
 
 bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow) {

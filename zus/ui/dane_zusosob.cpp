@@ -23,6 +23,7 @@
 #include "personnel/ui/frm_kasa_chor.h"
 #include "personnel/ui/frm_kod_niezdoln.h"
 #include "personnel/ui/frm_kody_zus.h"
+#include "personnel/zus_codes.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -300,7 +301,7 @@ void TDaneZusosob::BuildForm() {
   buttons->addWidget(BitBtn2);
   layout->addLayout(buttons);
   BindButton(BitBtn1, ModalResult::Ok, [this] {
-    if (!CheckFields().empty()) SetModalResult(ModalResult::None);
+    if (!CheckFields().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
   });
   BindButton(BitBtn2, ModalResult::Cancel);
 }
@@ -411,6 +412,20 @@ std::string TDaneZusosob::CheckFields() {
     }
   }
   return {};
+}
+
+bool TDaneZusosob::TitleCodesConfirmed() {
+  bool insured = false;
+  for (const char* branch : {"EUbezpEmeryt", "EUbezpRent", "EUbezpChor", "EUbezpWypad", "EUbezpZdrow"})
+    insured = insured || findChild<QCheckBox*>(QLatin1String(branch))->isChecked();
+  const auto text = [this](const char* control) { return TrimRight(Bytes(Field(control)->Text())); };
+  const std::string_view missing =
+      MissingTitleCode(insured, text("EKodTUbezp"), !text("EZusZlec").empty(), text("EKodTUbezpZlec"));
+  if (missing.empty() || CurrentPrompts().YesNo(std::string(kNoTitleCodeQuestion))) return true;
+  PictureField* field = Field(missing == "KodTUbezp" ? "EKodTUbezp" : "EKodTUbezpZlec");
+  PageControl1->setCurrentIndex(0);
+  field->setFocus();
+  return false;
 }
 
 bool TDaneZusosob::Refuse(const std::string& message, QWidget* control) {
