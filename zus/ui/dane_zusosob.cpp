@@ -16,6 +16,9 @@
 #include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/layouts.h"
+#include "data/record_merge.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
@@ -525,6 +528,8 @@ void TDaneZusosob::ShowRateCodes(const std::string& index) {
 void TDaneZusosob::OfferRateCodes(const std::string& index) {
   if (!LocateTaxCard(index)) return;
   TBtTable& cards = *TaxCards();
+  Record as_read(layouts::KarPod);
+  ReadRowFields(cards, as_read);
   const std::string stored_basic = TrimRight(cards.FieldByName("NaliczacZus").AsString());
   const std::string stored_contract = TrimRight(cards.FieldByName("ZusZlec").AsString());
   std::string basic = TrimRight(Bytes(Field("ENaliczZus")->Text()));
@@ -538,17 +543,17 @@ void TDaneZusosob::OfferRateCodes(const std::string& index) {
   }
   if (stored_basic == basic && stored_contract == contract) return;
   if (!CurrentPrompts().YesNo("Czy zmienić st.zus w kartotece podatkowej pracownika  ")) return;
-  // Found again: the question gave another station time to remove it.
-  if (!LocateTaxCard(index)) return;
-  cards.Edit();
-  try {
-    cards.FieldByName("NaliczacZus").SetAsString(basic);
-    cards.FieldByName("ZusZlec").SetAsString(contract);
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
-  }
+  // The two codes onto the tax card as stored now: what another station
+  // saved meanwhile in its other fields stays. A card removed meanwhile
+  // (the question gave time for it) is not written.
+  Record edited = as_read;
+  edited.SetStr("NaliczacZus", basic);
+  edited.SetStr("ZusZlec", contract);
+  RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
+  const auto caption = [](std::string_view field) {
+    return Named(SameFieldName(field, "ZusZlec") ? "Stawka Zus dla zleceń :" : "Podstawowa stawka naliczania Zus :  ");
+  };
+  SaveMergedRow(cards, merge, [&] { return LocateTaxCard(index); }, caption);
   LocateTaxCard(index);
 }
 
