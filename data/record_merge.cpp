@@ -282,4 +282,31 @@ MergedRewrite RewriteMerged(FileSet set, std::int32_t recno, RecordMerge& merge,
   }
 }
 
+MergedRewrite PutOntoStored(FileSet set, std::int32_t recno, std::span<const std::uint8_t> as_read,
+                            const std::function<void(const RecordView& stored)>& put) {
+  const FileSetInfo& info = FileSetOf(set);
+  const FileblockHandle handle = HandleOf(set);
+  CheckCovers(*info.layout, as_read.size());
+  std::string key;
+  info.key_builder(as_read.data(), 1, key);
+  Record stored(*info.layout);
+  const auto failed = [] {
+    const int code = Engine.EngineError;
+    ShowEngineError(code);
+    Engine.fail(code);
+    return MergedRewrite::Failed;
+  };
+  if (!CallWithLockQuestions([&] { ReadDataRecord(handle, recno, stored.Span(), Data.ReadNoLock); }))
+    return MergedRewrite::Failed;
+  if (!Engine.EngineOk) return failed();
+  std::string stored_key;
+  if (RecordInUse(stored.Data())) info.key_builder(stored.Data(), 1, stored_key);
+  if (stored_key != key) return MergedRewrite::Gone;
+  put(stored);
+  if (!CallWithLockQuestions([&] { WriteDataRecord(handle, recno, stored.Span(), Data.ReadNoLock); }))
+    return MergedRewrite::Failed;
+  if (!Engine.EngineOk) return failed();
+  return MergedRewrite::Written;
+}
+
 }  // namespace didur

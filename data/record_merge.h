@@ -108,4 +108,15 @@ WholeSave SaveWholeRow(TBtTable& table, RecordMerge& merge, const std::function<
 enum class MergedRewrite { Written, Gone, Failed };
 MergedRewrite RewriteMerged(FileSet set, std::int32_t recno, RecordMerge& merge, const FieldCaption& caption);
 
+// Puts what a computation owns onto record recno of a data-file set as
+// stored now, for a writer that holds the file's whole lock: the record is
+// read again under it and `put` sets on it only the fields the computation
+// computes, so whatever an editor saved meanwhile in the others stays. The
+// record is gone when it is free or no longer the record of key 1 of
+// `as_read`, the copy the computation started from; nothing is written
+// then. A failure of the engine is shown once; a lock question the clerk
+// aborts is Failed too.
+MergedRewrite PutOntoStored(FileSet set, std::int32_t recno, std::span<const std::uint8_t> as_read,
+                            const std::function<void(const RecordView& stored)>& put);
+
 }  // namespace didur

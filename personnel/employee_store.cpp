@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/data_module.h"
+#include "data/date_text.h"
 #include "data/file_set.h"
 #include "data/open_files.h"
 #include "data/row_fields.h"
@@ -80,6 +81,32 @@ bool KeyWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
   const bool found = Engine.EngineOk && key.compare(0, prefix.size(), prefix) == 0;
   Engine.reset();
   return found;
+}
+
+// The keys of the index that begin with prefix.
+int KeysWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
+  if (!FileNameExists(NameWithExtension(DataFileName(set), "DAT"))) return 0;
+  if (!OpenFileSet(set)) return 0;
+  int count = 0;
+  std::int32_t recno = 0;
+  std::string key = prefix;
+  FindKeyAtOrAfter(HandleOf(set), key_nr, recno, key);
+  while (Engine.EngineOk && key.compare(0, prefix.size(), prefix) == 0) {
+    ++count;
+    StepToNextKey(HandleOf(set), key_nr, recno, key);
+  }
+  Engine.reset();
+  return count;
+}
+
+// "1 wpis miesięczny", "2 wpisy miesięczne", "5 wpisów miesięcznych".
+std::string MonthlyEntries(int n) {
+  if (n == 0) return "bez wpisów miesięcznych";
+  const int tens = n % 100, ones = n % 10;
+  const char* words = n == 1                                              ? " wpis miesięczny"
+                      : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? " wpisy miesięczne"
+                                                                           : " wpisów miesięcznych";
+  return std::to_string(n) + words;
 }
 
 // The card's own copy of the person's index, name and first name: each
@@ -263,6 +290,26 @@ bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba
     if (!saved && save.table == &dm.KoOsoba) return false;
   }
   return true;
+}
+
+std::string DeleteEmployeeQuestion(const std::string& shown, std::string_view stored_index) {
+  TDMDidur1& dm = *DMDidur1;
+  const std::string key = PersonKey(stored_index);
+  const std::string year = CurrentFullYear();
+  std::string cards;
+  auto card = [&](TBtTable& table, const char* name, FileSet entries) {
+    if (!table.Active()) return;
+    table.SetCurIndex(1);
+    if (!table.KeyExists(key)) return;
+    cards += std::string(name) + " roku " + year + " (" + MonthlyEntries(KeysWithPrefix(entries, 1, key)) + "), ";
+  };
+  card(dm.KoKartPod, "kartoteka podatkowa", FileSet::SkladKartPod);
+  card(dm.KoZusOsob, "kartoteka ZUS", FileSet::SkladZusOsob);
+  std::string question = "Czy usunąc dane pracownika " + shown + "\nUsunięte zostaną też " + cards +
+                         "dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy "
+                         "pozostają.";
+  if (KeyWithPrefix(FileSet::PlacOsob, 2, key)) question += "\nKarty płacowe pracownika z roku " + year + " pozostają.";
+  return question;
 }
 
 void DeleteEmployee(std::string_view stored_index, TBtTable& notes) {

@@ -1,7 +1,10 @@
 #include "personnel/family_entries.h"
 
+#include <algorithm>
+
 #include "data/file_set.h"
 #include "data/layouts.h"
+#include "data/record_layout.h"
 #include "data/schema_files.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
@@ -66,10 +69,8 @@ bool FamilyEntryTaken(TBtTable& table, FamilyKind kind, std::string_view index, 
   return table.KeyExists(key);
 }
 
-void StoreFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry,
-                      bool changing) {
-  if (changing) table.Edit();
-  else table.Insert();
+void AddFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry) {
+  table.Insert();
   try {
     table.FieldByName("IndeksOsob").SetAsString(std::string(index));
     for (const FamilyField& f : FamilyFields(kind))
@@ -80,6 +81,16 @@ void StoreFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, 
     table.Cancel();
     throw;
   }
+}
+
+bool ChangeFamilyEntry(TBtTable& table, FamilyKind kind, const RecordView& as_read, const RecordView& entry,
+                       const FieldCaption& caption) {
+  Record edited(LayoutOf(kind));
+  std::copy_n(as_read.Data(), edited.Size(), edited.Data());
+  for (const FamilyField& f : FamilyFields(kind)) edited.SetStr(f.name, Cut(entry.Str(f.name), f.width));
+  RecordMerge merge(LayoutOf(kind), as_read.Span(), edited.Span());
+  const std::string key = FamilyKey(as_read.Str("IndeksOsob"), kind, as_read.Str("Data"));
+  return SaveMergedRow(table, merge, [&] { return table.Locate({}, key, {}); }, caption);
 }
 
 }  // namespace didur

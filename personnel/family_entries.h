@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/record_layout.h"
+#include "data/record_merge.h"
 #include "isam/dataset/bt_table.h"
 
 namespace didur {
@@ -44,9 +45,18 @@ void ReadFamilyEntry(TBtTable& table, FamilyKind kind, RecordView& entry);
 bool FamilyEntryTaken(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry,
                       bool changing);
 
-// Writes the entry under the index: a new row, or (changing) the current
-// one. The post is cancelled when it fails.
-void StoreFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry,
-                      bool changing);
+// Writes the entry under the index as a new row. The post is cancelled
+// when it fails.
+void AddFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry);
+
+// Writes what the clerk changed of the entry read as `as_read` (the whole
+// row when the dialog opened) field by field onto it as stored now: what
+// another station changed meanwhile in the other fields stays, a field it
+// changed too is asked about by its caption. False, nothing written, when
+// the entry is gone.
+bool ChangeFamilyEntry(TBtTable& table, FamilyKind kind, const RecordView& as_read, const RecordView& entry,
+                       const FieldCaption& caption);
+
+inline constexpr const char* kFamilyEntryGone = "Nie znaleziono pozycji - zmian nie zapisano.";
 
 }  // namespace didur

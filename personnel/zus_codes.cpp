@@ -207,4 +207,12 @@ bool IsIncapacityCode(std::string_view code) {
                                          [&](std::string_view e) { return e.substr(0, 2) == code; });
 }
 
+std::string_view MissingTitleCode(bool insures_branch, std::string_view title, bool contract_insurance,
+                                  std::string_view contract_title) {
+  const auto empty = [](std::string_view code) { return code.find_first_not_of(' ') == std::string_view::npos; };
+  if (insures_branch && empty(title)) return "KodTUbezp";
+  if (contract_insurance && empty(contract_title)) return "KodTUbezpZlec";
+  return {};
+}
+
 }  // namespace didur

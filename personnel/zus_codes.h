@@ -36,4 +36,13 @@ bool IsInsuranceCode(std::string_view code);
 // One of the 16 incapacity codes.
 bool IsIncapacityCode(std::string_view code);
 
+// Asked when a ZUS card is saved insured under an empty title code: the
+// transfer's totals and the declarations need the code.
+inline constexpr std::string_view kNoTitleCodeQuestion = "Brak kodu tytułu ubezpieczenia. Zapisać mimo to?";
+// The title code a card lacks, by its field: "KodTUbezp" when it insures a
+// branch and that code is empty, else "KodTUbezpZlec" when it holds
+// contract insurance and the contracts' code is empty; empty when none.
+std::string_view MissingTitleCode(bool insures_branch, std::string_view title, bool contract_insurance,
+                                  std::string_view contract_title);
+
 }  // namespace didur

@@ -7,6 +7,7 @@
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/open_files.h"
+#include "data/record_merge.h"
 #include "data/record_routines.h"
 #include "data/report_helpers.h"
 #include "data/text_utils.h"
@@ -270,6 +271,27 @@ bool StoreEntry(Record& e) {
   return written;
 }
 
+// The card's fields the re-sum computes.
+constexpr FieldRef kCardSums[] = {
+    kCard["SumPOdstSkEmRent"], kCard["SumPOdstSkChWyp"], kCard["SumPOdstSkZdrow"], kCard["SumaSkEmerytOs"],
+    kCard["SumaSkRentOs"],     kCard["SumaSkChorOs"],    kCard["RazemSkSpolOs"],   kCard["SumaSkEmerytZ"],
+    kCard["SumaSkRentZ"],      kCard["SumaSkWypadZ"],    kCard["SumaKwotyRodz"],   kCard["SumaKwotyWych"],
+    kCard["SumaKwotyPieleg"],  kCard["SumaKwotyMacierz"], kCard["SumaRazemZasilki"]};
+
+// The re-sum onto the card as stored now, under the lock the caller holds:
+// the yearly sums, and the limit flag where the re-sum set it and no one
+// reported the limit meanwhile. Whatever an editor saved since the card was
+// read stays; a card deleted meanwhile stays deleted.
+MergedRewrite PutCardSums(const Record& as_read, const Record& resummed, std::int32_t recno) {
+  const FieldRef flag = kCard["PrzekroczPodstR"];
+  const bool flagged = resummed.Str(flag) != as_read.Str(flag);
+  return PutOntoStored(FileSet::ZusOsob, recno, as_read.Span(), [&](const RecordView& stored) {
+    for (const FieldRef& f : kCardSums) std::ranges::copy(resummed.Bytes(f), stored.Bytes(f).begin());
+    const std::string now = stored.Str(flag);
+    if (flagged && now != "1" && now != "3") stored.SetStr(flag, resummed.Str(flag));
+  });
+}
+
 }  // namespace
 
 bool Above(double amount, double bound) { return ThroughReal48(amount) > bound; }
@@ -436,7 +458,7 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
       return {};
     }
     // A re-sum cut short keeps the card's old sums.
-    if (resummed_ok) UpdateZusOsob(resummed, recno);
+    if (resummed_ok) PutCardSums(card, resummed, recno);
     UnlockWholeFileblock(Files.ZusOsobHandle);
     more = ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key);
   }

@@ -3,7 +3,9 @@
 // person-index order, the month's entry (SKKZUS) summed from the person's
 // payroll cards paid in the month, with the accident contribution, the
 // benefits and the leave periods; the card's yearly sums recomputed from
-// all its entries; the run's totals and its text report.
+// all its entries and put onto the card as stored when it is written, so
+// that what an editor saved meanwhile stays; the run's totals and its text
+// report.
 //
 // The payroll cards carry the contributions the payroll computed; the
 // transfer sorts each card of the month into employment ("D"), contract
@@ -59,6 +61,9 @@ struct ZusTransferRun {
   double HealthContractBase = 0;
   double HealthContractContribution = 0;
   std::array<double, std::size(kZusBenefitFields)> TotalsBenefits{};
+  // The persons whose month went under an empty title code, as the report
+  // names them after the totals.
+  std::vector<std::string> UntitledPersons;
 
   void reset() { *this = ZusTransferRun{}; }
 };

@@ -78,6 +78,28 @@ ZusCodeTotal& CodeEntry(std::vector<ZusCodeTotal>& table, const std::string& cod
   return table.back();
 }
 
+bool Blank(std::string_view code) { return code.find_first_not_of(' ') == std::string_view::npos; }
+
+// An empty title code has a code line of its own: a key of blanks, which
+// no free entry has, printed as "brak".
+constexpr std::string_view kNoTitle = "      ";
+
+bool AnyAmount(const ZusColumns& c) {
+  for (double v : c)
+    if (v != 0) return true;
+  return false;
+}
+
+// A person counted under an empty title code, for the lines after the
+// totals: index, surname, first name and the kind of insurance.
+void NameUntitled(const RecordView& card, std::string_view kind) {
+  ReportLine line;
+  line.Blanks(6).Text(FitStr(card.Str(kCard["Indeksosob"]), 6)).Blanks(1);
+  line.Text(MazoviaToOutput(FitStr(card.Str(kCard["Nazwaosob"]), 15))).Blanks(1);
+  line.Text(MazoviaToOutput(FitStr(card.Str(kCard["Imie1"]), 12))).Blanks(1).Text(W(kind));
+  ZusRun.UntitledPersons.push_back(line.Str());
+}
+
 // The ten columns: a person's with their pictures, a code's totals all
 // "####.###,##".
 ReportLine& Columns(ReportLine& line, const ZusColumns& c, bool code_totals = false) {
@@ -87,17 +109,31 @@ ReportLine& Columns(ReportLine& line, const ZusColumns& c, bool code_totals = fa
 
 void Line(const std::string& text) { Data.ReportFile.WriteLn(text); }
 
+// A title code of a code line, six characters.
+std::string Code(std::string_view code) { return FitStr(code == kNoTitle ? "brak" : code, 6); }
+
 }  // namespace
 
 void AddToZusTotals(const RecordView& e, const RecordView& card) {
   ZusTransferRun& r = ZusRun;
   const ZusColumns emp = Employment(e);
   bool is_new = false;
-  ZusCodeTotal& code_total =
-      CodeEntry(r.EmploymentCodeTotals, card.Str(kCard["KodTUbezp"]) + card.Str(kCard["KodNiezdDoPrac"]), is_new);
   // Employment takes its pension base only with a pension contribution.
   const bool pension = emp[1] > 0;
-  AddColumns(code_total.columns, emp, pension);
+  const std::string title = card.Str(kCard["KodTUbezp"]);
+  if (!Blank(title)) {
+    AddColumns(CodeEntry(r.EmploymentCodeTotals, title + card.Str(kCard["KodNiezdDoPrac"]), is_new).columns, emp,
+               pension);
+  } else {
+    ZusColumns added{};
+    AddColumns(added, emp, pension);
+    if (AnyAmount(added)) {
+      AddColumns(CodeEntry(r.EmploymentCodeTotals, std::string(kNoTitle) + card.Str(kCard["KodNiezdDoPrac"]), is_new)
+                     .columns,
+                 emp, pension);
+      NameUntitled(card, "umowa o pracę");
+    }
+  }
   AddColumns(r.TotalsEmployment, emp, pension);
   if (Above(emp[4]) && !r.FpExempt) {
     r.FpBase += emp[4];
@@ -106,12 +142,17 @@ void AddToZusTotals(const RecordView& e, const RecordView& card) {
   if (Above(r.ComputedHealth - e.Real(kEntry["SkZdrowOs"])))
     r.HealthShortfall = r.ComputedHealth - e.Real(kEntry["SkZdrowOs"]);
   r.ComputedHealthTotal += r.ComputedHealth;
-  const std::string title = card.Str(kCard["KodTUbezp"]);
   if (title == "011000" || title == "011010") AddColumns(r.TotalsEmploymentPs, emp, pension);
 
   const ZusColumns con = Contract(e);
-  ZusCodeTotal& contract_total = CodeEntry(r.ContractCodeTotals, card.Str(kCard["KodTUbezpZlec"]), is_new);
-  if (is_new ? Above(con[0]) : con[0] > 0) AddColumns(contract_total.columns, con, true);
+  const std::string contract_title = card.Str(kCard["KodTUbezpZlec"]);
+  if (!Blank(contract_title)) {
+    ZusCodeTotal& contract_total = CodeEntry(r.ContractCodeTotals, contract_title, is_new);
+    if (is_new ? Above(con[0]) : con[0] > 0) AddColumns(contract_total.columns, con, true);
+  } else if (Above(con[0])) {
+    AddColumns(CodeEntry(r.ContractCodeTotals, std::string(kNoTitle), is_new).columns, con, true);
+    NameUntitled(card, "zlecenia");
+  }
   AddColumns(r.TotalsContract, con, con[0] > 0);
   if (Above(e.Real(kEntry["SkZdrowZlec"]))) {
     r.HealthContractBase += e.Real(kEntry["PodstZdrowZlec"]);
@@ -182,14 +223,14 @@ void WriteZusTotals() {
     if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
     const std::string code = t.code + "        ";
     ReportLine line;
-    (i == 0 ? line.Text("      Razem  KOD   ") : line.Blanks(19)).Text(FitStr(code.substr(0, 6), 6)).Blanks(2);
+    (i == 0 ? line.Text("      Razem  KOD   ") : line.Blanks(19)).Text(Code(code.substr(0, 6))).Blanks(2);
     Line(Columns(line.Text(FitStr(code.substr(6, 2), 2)).Blanks(3), t.columns, true).Str());
   }
   for (std::size_t i = 0; i < r.ContractCodeTotals.size(); ++i) {
     const ZusCodeTotal& t = r.ContractCodeTotals[i];
     if (t.code.empty() || (t.columns[0] == 0 && t.columns[7] == 0)) continue;
     ReportLine line;
-    (i == 0 ? line.Text("           Razem  KOD   ") : line.Blanks(24)).Text(FitStr(t.code.substr(0, 6), 6)).Blanks(7);
+    (i == 0 ? line.Text("           Razem  KOD   ") : line.Blanks(24)).Text(Code(t.code.substr(0, 6))).Blanks(7);
     Line(Columns(line, t.columns, true).Str());
   }
   WriteSingleRule(kWidth);
@@ -276,6 +317,11 @@ void WriteZusTotals() {
              .Amount("###.###,##", benefit("MacierzSkEmeryt"))
              .Amount("###.###,##", benefit("MacierzSkRent"))
              .Str());
+  if (!r.UntitledPersons.empty()) {
+    WriteSingleRule(kWidth);
+    Line(W("      Bez kodu tytułu ubezpieczenia (policzeni w wierszu KOD \"brak\"):"));
+    for (const std::string& person : r.UntitledPersons) Line(person);
+  }
 }
 
 }  // namespace didur

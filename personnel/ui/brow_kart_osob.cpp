@@ -425,10 +425,7 @@ void TBrowKartOsob::TBDelOsobClick() {
   const std::string index = QuOsoba.FieldByName("IndeksOsob").AsString();
   const std::string names =
       index + "   " + QuOsoba.FieldByName("Imie1").AsString() + QuOsoba.FieldByName("NazwaOsob").AsString();
-  if (!CurrentPrompts().YesNo("Czy usunąc dane pracownika " + ShownUtf8(names) +
-                              "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o "
-                              "pracę i świadectwo pracy pozostają."))
-    return;
+  if (!CurrentPrompts().YesNo(DeleteEmployeeQuestion(ShownUtf8(names), index))) return;
   DeleteEmployee(index, KoOsobExt);
   QuOsoba.Close();
   QuOsoba.Open();

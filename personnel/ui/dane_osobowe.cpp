@@ -27,6 +27,7 @@
 #include "data/globals.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
@@ -548,14 +549,25 @@ void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
   TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
   if (!table.Active() || (changing && table.IsEmpty())) return;
   Record entry(LayoutOf(kind));
-  if (changing) ReadFamilyEntry(table, kind, entry);
+  // The entry as the dialog opens on it: a change is put onto it as stored
+  // then, field by field.
+  Record as_read(LayoutOf(kind));
+  if (changing) {
+    ReadRowFields(table, as_read);
+    ReadFamilyEntry(table, kind, entry);
+  }
   const std::string index = Personnel.EditedIndeksOsob;
   auto taken = [&](const RecordView& edited) {
     return FamilyEntryTaken(table, kind, index, edited, changing) ? std::string(kFamilyEntryTaken) : std::string();
   };
+  FamilyEntryDialog* dialog = kind == FamilyKind::Child ? static_cast<FamilyEntryDialog*>(EditDzieci1())
+                                                        : static_cast<FamilyEntryDialog*>(EditPopPraca1());
   const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
                                             : EditPopPraca1()->EditPopPracaExecute(entry, taken);
-  if (ok) StoreFamilyEntry(table, kind, index, entry, changing);
+  if (ok && !changing) AddFamilyEntry(table, kind, index, entry);
+  if (ok && changing &&
+      !ChangeFamilyEntry(table, kind, as_read, entry, [dialog](std::string_view f) { return dialog->FieldCaption(f); }))
+    CurrentPrompts().Warn(kFamilyEntryGone);
   SetFamilyRanges();
 }
 
@@ -1126,8 +1138,25 @@ std::string TDaneOsobowe::CheckChanges() {
   return {};
 }
 
+bool TDaneOsobowe::TitleCodesConfirmed() {
+  // The search stores nothing.
+  if (flow_ == EmployeeFlow::Search) return true;
+  bool insured = false;
+  for (const char* branch : {"EUbezpEmeryt", "EUbezpRent", "EUbezpChor", "EUbezpWypad", "EUbezpZdrow"})
+    insured = insured || findChild<QCheckBox*>(QLatin1String(branch))->isChecked();
+  const auto text = [this](const char* control) { return Find(control)->field->Text().trimmed().toStdString(); };
+  const std::string_view missing =
+      MissingTitleCode(insured, text("EKodTUbezp"), !text("EZusZlec").empty(), text("EKodTUbezpZlec"));
+  if (missing.empty() || CurrentPrompts().YesNo(std::string(kNoTitleCodeQuestion))) return true;
+  QWidget* field = Find(missing == "KodTUbezp" ? "EKodTUbezp" : "EKodTUbezpZlec")->field;
+  for (int i = 0; i < DaneOdsobowe->count(); ++i)
+    if (DaneOdsobowe->widget(i)->isAncestorOf(field)) DaneOdsobowe->setCurrentIndex(i);
+  field->setFocus();
+  return false;
+}
+
 void TDaneOsobowe::ZapiszClick() {
-  if (!CheckChanges().empty()) SetModalResult(ModalResult::None);
+  if (!CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
 }
 
 bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow) {

@@ -174,6 +174,9 @@ class TDaneOsobowe : public ModalForm {
   void ApplyFlow();
   bool Refuse(const std::string& message, QWidget* control);
   std::string Caption(const Bound& b) const;
+  // A ZUS card insured under an empty title code is saved only when the
+  // clerk says so; "Nie" leaves him at the empty code.
+  bool TitleCodesConfirmed();
   void ZapiszClick();
 
   std::vector<Bound> bound_;

@@ -98,6 +98,12 @@ void FamilyEntryDialog::PickCode(std::size_t row) {
   field->SetText(ToQString(MazoviaToWin1250(Personnel.SelKod)));
 }
 
+std::string FamilyEntryDialog::FieldCaption(std::string_view field) const {
+  for (const Row& r : rows_)
+    if (SameFieldName(r.field, field)) return Named(r.caption);
+  return std::string(field);
+}
+
 void FamilyEntryDialog::OkClick() {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const Row& r = rows_[i];

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/record_layout.h"
@@ -46,6 +47,9 @@ class FamilyEntryDialog : public ModalForm {
   bool Execute(RecordView& entry, const Accept& accept = {});
 
   PictureField* Field(const char* control) const;
+  // How the dialog names a field of the entry (a conflict of saves names
+  // it so); the field's own name where it shows none.
+  std::string FieldCaption(std::string_view field) const;
 
   QPushButton* BitBtn1 = nullptr;
   QPushButton* BitBtn2 = nullptr;

@@ -312,8 +312,9 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   // others' records stay.
   const std::string first = persons[0].index;
   prompts->ExpectYes("Czy usunąc dane pracownika " + first + "   " + persons[0].first + persons[0].name +
-                     "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i "
-                     "świadectwo pracy pozostają.");
+                     "\nUsunięte zostaną też kartoteka podatkowa roku 2006 (bez wpisów miesięcznych), kartoteka ZUS "
+                     "roku 2006 (bez wpisów miesięcznych), dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa "
+                     "o pracę i świadectwo pracy pozostają.");
   InBrowser([&](TBrowKartOsob& w) {
     w.QuOsoba.First();
     w.TBDelOsobClick();
@@ -329,6 +330,63 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   browser->KoOsobExt.Open();
   EXPECT_FALSE(browser->KoOsobExt.KeyExists(PersonKey(first)));
   ExpectSoundFiles();
+}
+
+// The delete question names the year's tax card and ZUS card with the
+// monthly entries each holds, and says that his payroll cards of the year
+// stay; one without cards and payroll cards hears it as it was. "Nie"
+// deletes nothing.
+TEST_F(EmployeeBrowser, TheDeleteQuestionNamesTheCardsWithTheirEntriesAndThePayrollCardsThatStay) {
+  const Person without = PolishPersons(51).back();
+  Put(FileSet::BazaOsob, PersonRecord(without));
+  auto entries = [](FileSet set, const RecordLayout& layout, const Person& p, int months) {
+    for (int m = 1; m <= months; ++m) {
+      Record e(layout);
+      e.SetStr("Indeksosob", M(p.index.c_str()));
+      e.SetStr("Miesiac", std::to_string(m));
+      Put(set, e);
+    }
+  };
+  entries(FileSet::SkladKartPod, L::SkKaPo, persons[1], 1);
+  entries(FileSet::SkladZusOsob, L::SkKZus, persons[1], 2);
+  entries(FileSet::SkladKartPod, L::SkKaPo, persons[2], 5);
+  entries(FileSet::SkladZusOsob, L::SkKZus, persons[2], 12);
+  Record pay(L::PlacOsob);
+  pay.SetStr("Indeksosob", M(persons[1].index.c_str()));
+  pay.SetStr("DataWyplaty", "06-03-10");
+  Put(FileSet::PlacOsob, pay);
+
+  const std::string stays =
+      "dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy pozostają.";
+  struct Case {
+    const Person* person;
+    std::string goes;  // what the question names before the children
+    bool payroll;
+  };
+  const Case cases[] = {
+      {&persons[1], "kartoteka podatkowa roku 2006 (1 wpis miesięczny), kartoteka ZUS roku 2006 (2 wpisy miesięczne), ",
+       true},
+      {&persons[2],
+       "kartoteka podatkowa roku 2006 (5 wpisów miesięcznych), kartoteka ZUS roku 2006 (12 wpisów miesięcznych), ",
+       false},
+      {&without, "", false},
+  };
+  const int people = Count(FileSet::BazaOsob);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.person->index);
+    const std::string question = "Czy usunąc dane pracownika " + c.person->index + "   " + c.person->first +
+                                 c.person->name + "\nUsunięte zostaną też " + c.goes + stays +
+                                 (c.payroll ? "\nKarty płacowe pracownika z roku 2006 pozostają." : "");
+    prompts->ExpectNo(question);
+    InBrowser([&](TBrowKartOsob& w) {
+      ASSERT_TRUE(w.QuOsoba.Locate("IndeksOsob", M(c.person->index.c_str()), {}));
+      w.TBDelOsobClick();
+    });
+    prompts->Verify();
+  }
+  EXPECT_EQ(Count(FileSet::BazaOsob), people);
+  EXPECT_EQ(Count(FileSet::ZusOsob), 50);
+  EXPECT_EQ(Count(FileSet::KartPod), 50);
 }
 
 TEST_F(EmployeeBrowser, ANewEmployeeWithNothingTypedIsRefusedAndNothingStored) {

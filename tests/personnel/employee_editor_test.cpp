@@ -607,6 +607,52 @@ TEST_F(EmployeeCards, FlagsShowXOrOneAndAreStoredInTheirCardsOwnWay) {
   EXPECT_EQ(tax.Str("NaliczPodatek"), "1");
 }
 
+// The ZUS tab asks as the ZUS-card editor does about an insured card
+// without its title code: "Nie" leaves the editor open at the empty code
+// with what the clerk typed, "Tak" saves; a card that insures nothing, or
+// holds no contract insurance, is not asked about.
+TEST_F(EmployeeCards, AnInsuredCardWithoutItsTitleCodeIsSavedOnlyWhenTheClerkSaysSo) {
+  const std::string question = "Brak kodu tytułu ubezpieczenia. Zapisać mimo to?";
+  struct Case {
+    const char* name;
+    const char* cleared;      // the code field cleared
+    bool insured;             // the card's branches stay checked
+    const char* rate_set;     // typed into "Stawka Zus dla zleceń :"
+    const char* asked_at;     // nullptr: not asked
+  };
+  const Case cases[] = {
+      {"no title, insured", "EKodTUbezp", true, "2", "EKodTUbezp"},
+      {"no title, no branch", "EKodTUbezp", false, "", nullptr},
+      {"no contracts' code, a contracts' rate set", "EKodTUbezpZlec", true, "2", "EKodTUbezpZlec"},
+      {"no contracts' code, no contracts' rate set", "EKodTUbezpZlec", true, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record osoba = Employee(), zus = Zus(), tax = Tax();
+    if (c.asked_at) {
+      prompts->ExpectNo(question);
+      prompts->ExpectYes(question);
+    }
+    ASSERT_TRUE(Edit(osoba, zus, tax, [&](TDaneOsobowe& w) {
+      Field(c.cleared)->SetText(QString());
+      Field("EZusZlec")->SetText(QString::fromLatin1(c.rate_set));
+      Type(Field("EMStaleTelefon"), "601");
+      if (!c.insured)
+        for (const char* box : {"EUbezpEmeryt", "EUbezpRent", "EUbezpChor", "EUbezpWypad", "EUbezpZdrow"})
+          Check(box)->setChecked(false);
+      if (!c.asked_at) return;
+      w.DaneOdsobowe->setCurrentIndex(0);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+      ASSERT_TRUE(w.isVisible());
+      EXPECT_TRUE(Field(c.asked_at)->hasFocus());
+      EXPECT_EQ(Field("EMStaleTelefon")->Text().trimmed(), "601");
+    }));
+    prompts->Verify();
+    EXPECT_EQ(zus.Str(c.cleared + 1), "");
+    EXPECT_EQ(osoba.Str("MStaleTelefon"), "601");
+  }
+}
+
 TEST_F(EmployeeCards, CostChoicesMapItemsToTheirCodes) {
   Record osoba = Employee(), zus = Zus(), tax = Tax();
   ASSERT_TRUE(Edit(osoba, zus, tax, [&](TDaneOsobowe& w) {

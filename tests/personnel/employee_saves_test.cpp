@@ -240,8 +240,9 @@ TEST_F(EmployeeSaves, DeletingAnEmployeeWithoutAZusCardTakesHisRecordAndTaxCardO
   const Record osoba = Osoba();
   prompts->ExpectYes("Czy usunąc dane pracownika " +
                      MazoviaToUtf8(index + "   " + osoba.Str("Imie1") + osoba.Str("NazwaOsob")) +
-                     "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i "
-                     "świadectwo pracy pozostają.");
+                     "\nUsunięte zostaną też kartoteka podatkowa roku 2006 (bez wpisów miesięcznych), dzieci, "
+                     "poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy pozostają."
+                     "\nKarty płacowe pracownika z roku 2006 pozostają.");
   ASSERT_TRUE(browser->QuOsoba.Locate("Indeksosob", index, {}));
   browser->TBDelOsobClick();
   prompts->Verify();

@@ -27,6 +27,7 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
 
 namespace didur::testing {
 namespace {
@@ -197,6 +198,68 @@ TEST_F(FamilyTabs, AnEntryOnAnotherEntrysDateIsRefusedAndTheDialogStaysOpen) {
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(Bytes(stored.at("NOW01         101-05-05"), 34, 14), Str("Adaś", 14));
   EXPECT_EQ(Bytes(stored.at("NOW01         103-07-07"), 34, 14), Str("Ola", 14));
+}
+
+// Another copy of the program changes the child's entry while the clerk
+// has it open: what the clerk changed goes onto the entry as stored then,
+// another field changed there stays, the same field changed there is asked
+// about by its caption, and an entry deleted there is told and not written.
+TEST_F(FamilyTabs, AChangedEntryKeepsWhatAnotherStationChangedMeanwhile) {
+  CreateDaneDod();
+  const std::string key = "NOW01         101-05-05";
+  struct Case {
+    const char* name;
+    const char* field;   // changed there; nullptr: the entry is deleted there
+    const char* value;
+    const char* typed_name;
+    bool asked;       // about the same field
+    bool keep_mine;   // the answer
+  };
+  const Case cases[] = {
+      {"another field", "Inne", "01250512343", "Adaś", false, true},
+      {"the same field, mine kept", "Imie", "Adrian", "Adaś", true, true},
+      {"the same field, theirs kept", "Imie", "Adrian", "Adaś", true, false},
+      {"deleted", nullptr, nullptr, "Adaś", false, false},
+  };
+  RecordStation other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      if (Stored().empty()) {
+        Confirm<TEditDzieci1>({{"EImie", "Adam"}, {"EData", "01-05-05"}, {"EInne", "01250500003"}});
+        w.BTnDodajDzieciClick();
+      }
+      const std::int32_t recno = RecordStation::RecnoOf(FileSet::DaneDod, key);
+      Select(w.XDBGrid1, 0);
+      OnNextModal<TEditDzieci1>([&](TEditDzieci1& d) {
+        if (c.field) other.Set(FileSet::DaneDod, recno, c.field, c.value, &L::Dzieci);
+        else other.Delete(FileSet::DaneDod, recno);
+        d.Field("EImie")->SetText(QString::fromUtf8(c.typed_name));
+        QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+      });
+      if (c.asked)
+        prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Imię. Zapisać Twoje zmiany?",
+                        c.keep_mine ? PromptAnswer::Yes : PromptAnswer::No);
+      if (!c.field) prompts->Expect("Nie znaleziono pozycji - zmian nie zapisano.");
+      w.XDBGrid1DblClick();
+    });
+    prompts->Verify();
+    const auto stored = Stored();
+    if (!c.field) {
+      EXPECT_TRUE(stored.empty());
+      continue;
+    }
+    ASSERT_EQ(stored.count(key), 1u);
+    const auto& child = stored.at(key);
+    EXPECT_EQ(Bytes(child, 34, 14), Str(c.keep_mine ? c.typed_name : c.value, 14));
+    EXPECT_EQ(Bytes(child, 20, 12), Str(std::string_view(c.field) == "Inne" ? c.value : "01250500003", 12));
+    // Each case starts from the child as first stored.
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      Select(w.XDBGrid1, 0);
+      Confirm<TEditDzieci1>({{"EImie", "Adam"}, {"EInne", "01250500003"}});
+      w.XDBGrid1DblClick();
+    });
+  }
 }
 
 TEST_F(FamilyTabs, DeleteAsksWithTheNameAndRemovesOnlyOnYes) {

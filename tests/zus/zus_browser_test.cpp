@@ -129,6 +129,7 @@ TEST_F(ZusBrowser, AddingStoresTheCardWithAllFiveBranchesUnlessTheIndexIsTakenOr
     EXPECT_TRUE(e.EIndeksOsob->hasFocus());
     Type(e.EIndeksOsob, "NOWY1");
     Type(e.findChild<PictureField*>("ENazwaosob"), "Nowak");
+    Type(e.findChild<PictureField*>("EKodTUbezp"), "011000");
   });
   EXPECT_EQ(CardCount(), before + 1);
   Record card(L::KarZus);
@@ -141,7 +142,10 @@ TEST_F(ZusBrowser, AddingStoresTheCardWithAllFiveBranchesUnlessTheIndexIsTakenOr
   // order, and an empty one.
   browser->NextOrder();
   prompts->Expect("Taki indeks w ZusOsob już istnieje");
-  ThroughEditor([&] { PressF2(); }, [&](TDaneZusosob& e) { Type(e.EIndeksOsob, "kow01"); });
+  ThroughEditor([&] { PressF2(); }, [&](TDaneZusosob& e) {
+    Type(e.EIndeksOsob, "kow01");
+    Type(e.findChild<PictureField*>("EKodTUbezp"), "011000");
+  });
   prompts->Expect("Indeks nie może być pusty");
   ThroughEditor([&] { PressF2(); }, [](TDaneZusosob& e) {
     e.EIndeksOsob->SetText(QString());
@@ -229,7 +233,10 @@ TEST_F(ZusBrowser, DeletingTakesTheCardOnYesAndLeavesItsMonthlyEntries) {
   EXPECT_TRUE(Find(FileSet::SkladZusOsob, ZusCardKey("DEL01") + "3 ", kept));
 
   // A card added again with that index shows the entry below it.
-  ThroughEditor([&] { PressF2(); }, [](TDaneZusosob& e) { Type(e.EIndeksOsob, "DEL01"); });
+  ThroughEditor([&] { PressF2(); }, [](TDaneZusosob& e) {
+    Type(e.EIndeksOsob, "DEL01");
+    Type(e.findChild<PictureField*>("EKodTUbezp"), "011000");
+  });
   ASSERT_TRUE(Locate("DEL01"));
   EXPECT_EQ(DMDidur1->KoSkladZusOsob.RecordCount(), 1);
 }

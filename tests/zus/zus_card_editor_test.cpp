@@ -77,6 +77,7 @@ class ZusCardEditor : public ZusWindowsTest {
     m("AKNrLok", "3");
     m("NazwaGminy", "Łódź-Śródmieście");
     m("KodKasyChor", "05R");
+    r.SetStr("KodTUbezp", "011000");
     r.SetStr("UbezpEmeryt", "1");
     r.SetStr("UbezpRent", "X");
     r.SetStr("OkresNiezdolP", "01-02-2006");
@@ -214,6 +215,7 @@ TEST_F(ZusCardEditor, PickedCodesTooLongForTheCardAndRateSetsOfAnotherYearAreRef
   Put(FileSet::DaneCfg, set);
   Record rec(L::KarZus);
   rec.SetStr("Indeksosob", "K1");
+  rec.SetStr("KodTUbezpZlec", "041100");
   ASSERT_TRUE(Edit(rec, [this](TDaneZusosob& e) {
     prompts->Expect("Kod kasy chorych ma więcej niż 3 znaki");
     OnNextModal<TFrmKasaChor>([](TFrmKasaChor& d) {
@@ -285,6 +287,57 @@ TEST_F(ZusCardEditor, SaveRefusesWhatTheCardCannotHoldWithTheFieldFocused) {
   }
 }
 
+// A card insured in a branch under an empty title code, or with a rate set
+// for contracts under an empty contracts' code, is saved only on "Tak";
+// "Nie" leaves the editor open at the empty code with what the clerk typed.
+TEST_F(ZusCardEditor, AnInsuredCardWithoutItsTitleCodeIsSavedOnlyWhenTheClerkSaysSo) {
+  const std::string question = "Brak kodu tytułu ubezpieczenia. Zapisać mimo to?";
+  struct Case {
+    const char* name;
+    const char* branch;    // the one branch the card insures; nullptr: none
+    const char* title;     // typed into the title code
+    const char* contract;  // typed into the contracts' rate set
+    const char* asked_at;  // the empty code the clerk is sent back to; nullptr: not asked
+  };
+  const Case cases[] = {
+      {"pension, no title", "UbezpEmeryt", "", "", "EKodTUbezp"},
+      {"health alone, no title", "UbezpZdrow", "", "", "EKodTUbezp"},
+      {"no branch, no title", nullptr, "", "", nullptr},
+      {"contracts' rate set, no contracts' code", "UbezpEmeryt", "011000", "2", "EKodTUbezpZlec"},
+      {"titled, no contracts' rate set", "UbezpEmeryt", "011000", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record rec(L::KarZus);
+    rec.SetStr("Indeksosob", "T1");
+    rec.SetStr("KodTUbezp", "011000");
+    if (c.branch) rec.SetStr(c.branch, "X");
+    auto type = [&] {
+      Field("EKodTUbezp")->SetText(QString::fromLatin1(c.title));
+      Field("EZusZlec")->SetText(QString::fromLatin1(c.contract));
+      Field("EAKtelefon")->SetText(QStringLiteral("601"));
+    };
+    if (c.asked_at) {
+      prompts->ExpectNo(question);
+      prompts->ExpectYes(question);
+    }
+    EXPECT_TRUE(Edit(rec, [&](TDaneZusosob& e) {
+      type();
+      if (!c.asked_at) return;
+      e.PageControl1->setCurrentIndex(3);
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+      ASSERT_TRUE(e.isVisible());
+      EXPECT_EQ(e.PageControl1->currentIndex(), 0);
+      EXPECT_TRUE(Field(c.asked_at)->hasFocus());
+      EXPECT_EQ(Field("EKodTUbezp")->Text().trimmed(), c.title);
+      EXPECT_EQ(Field("EAKtelefon")->Text(), "601");
+    }));
+    prompts->Verify();
+    EXPECT_EQ(rec.Str("KodTUbezp"), c.title);
+    EXPECT_EQ(rec.Str("AKTelefon"), "601");
+  }
+}
+
 TEST_F(ZusCardEditor, RateCodesComeFromTheTaxCardAndGoBackOnlyWhenChangedAndConfirmed) {
   Cards().First();
   const std::string index = CurrentIndex();
@@ -332,6 +385,7 @@ TEST_F(ZusCardEditor, RateCodesComeFromTheTaxCardAndGoBackOnlyWhenChangedAndConf
   // The contract code alone asks too, and Yes writes both.
   prompts->ExpectYes("Czy zmienić st.zus w kartotece podatkowej pracownika  ");
   rec = card();
+  rec.SetStr("KodTUbezpZlec", "041100");
   ASSERT_TRUE(Edit(rec, [this](TDaneZusosob&) { Type(Field("EZusZlec"), "2"); }));
   prompts->Verify();
   ASSERT_TRUE(StoredTaxCard(index, tax));

@@ -18,6 +18,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/field_widths.h"
 #include "tests/support/record_station.h"
+#include "tests/zus/other_station.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
 #include "zus/zus_cards.h"
@@ -109,6 +110,31 @@ TEST_F(ZusCardSaves, ACardDeletedMeanwhileIsToldAndNotWritten) {
   EXPECT_FALSE(StoredCard(index, card));
 }
 
+// The rate-set code the editor puts onto the person's tax card goes onto
+// the card as stored when it is written: another station that saves the
+// tax card just before (when this one reaches for its lock) keeps its
+// field.
+TEST_F(ZusCardSaves, ARateCodeGoesOntoTheTaxCardAsStoredThen) {
+  const std::int32_t tax_recno = RecordStation::RecnoOf(FileSet::KartPod, ZusCardKey(index));
+  Record tax(L::KarPod);
+  ASSERT_TRUE(StoredTaxCard(index, tax));
+  const std::string code = tax.Str("NaliczacZus") == "2" ? "1" : "2";
+  OtherStation lock_watch(FileSet::KartPod);
+  bool saved = false;
+  lock_watch.on_reach = [&](const std::string& file, Reach reach) {
+    if (saved || file != DiaName(FileSet::KartPod) || reach != Reach::Write) return;
+    saved = true;
+    other.Set(FileSet::KartPod, tax_recno, "UlgaMieszC", 1234.5);
+  };
+  prompts->ExpectYes("Czy zmienić st.zus w kartotece podatkowej pracownika  ");
+  prompts->ExpectNo(kChange);
+  EditWhile([] {}, [&](TDaneZusosob&) { Type(Field("ENaliczZus"), QString::fromStdString(code)); });
+  prompts->Verify();
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(StoredTaxCard(index, tax));
+  EXPECT_EQ(tax.Str("NaliczacZus"), code);
+  EXPECT_NEAR(tax.Real("UlgaMieszC"), 1234.5, 1e-9);
+}
 
 // Every card of the data set, opened and saved with nothing changed, keeps
 // every stored byte.

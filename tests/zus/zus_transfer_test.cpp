@@ -9,12 +9,15 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "isam/real48.h"
+#include "tests/isam/format_checker.h"
+#include "tests/support/record_station.h"
 #include "tests/support/report_words.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/other_station.h"
@@ -536,6 +539,95 @@ TEST_F(ZusTransfer, TheReportShowsEachPersonAndTheTotals) {
   for (const std::string& line : lines) EXPECT_EQ(line.find("zlecenia zdrowotne"), std::string::npos);
 }
 
+// An amount as the report prints it, "3.000,00".
+double PrintedAmount(std::string word) {
+  std::erase(word, '.');
+  std::replace(word.begin(), word.end(), ',', '.');
+  return std::stod(word);
+}
+
+// The ten columns at the end of a line, from its word `from_end` back.
+ZusColumns LastColumns(const std::string& line, std::size_t after = 0) {
+  const std::vector<std::string> words = ReportWords(line);
+  ZusColumns c{};
+  for (std::size_t i = 0; i < 10; ++i) c[i] = PrintedAmount(words[words.size() - after - 10 + i]);
+  return c;
+}
+
+// A month under an empty title code is counted on a code line of its own,
+// "brak", and its person named after the totals: the code lines of
+// employment and of contracts add up to their totals. A person without a
+// code and without amounts is not named.
+TEST_F(ZusTransfer, AnEmptyTitleCodeHasACodeLineOfItsOwnAndTheLinesAddUp) {
+  const Amounts employment = {{"PodstEmRent", 3000}, {"PodstChWyp", 3000}, {"PodstZdrow", 2588.70},
+                              {"SEmerytOs", 292.80}, {"SRentOs", 45},      {"SChorobOs", 73.50},
+                              {"SZdrowOs03Konc", 200.61}, {"SEmerytZak", 292.80}, {"SRentZak", 195},
+                              {"SumaZusOs", 411.30}};
+  const Amounts contract = {{"PodstEmRent", 1000}, {"PodstZdrow", 862.90}, {"SEmerytOs", 97.60},
+                            {"SRentOs", 15},       {"SChorobOs", 24.50},   {"SZdrowOs03Konc", 66.87},
+                            {"SRentZak", 12.34}};
+  auto untitled = [](Record& c) {
+    c.SetStr("KodTUbezp", "");
+    c.SetStr("KodTUbezpZlec", "      ");
+  };
+  Card("P1");
+  Card("P2", "Bezkodowa", untitled);
+  Card("P3", "Nowak");
+  Card("P4", "Bezczynny", untitled);
+  for (const char* index : {"P1", "P2", "P3"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", employment);
+    Payroll(index, "06-03-11", "Z", contract, "L2");
+  }
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const std::vector<std::string> lines = ReportLines();
+  auto starting = [&](const std::string& text) {
+    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(text, 0) == 0; });
+  };
+  const auto employment_codes = starting("      Razem  KOD   ");
+  const auto contract_codes = starting("           Razem  KOD   ");
+  const auto employment_total = starting(Utf8ToWin1250("      Razem  umowy o pracę      "));
+  const auto contract_total = starting("             zlecenia           ");
+  ASSERT_LT(employment_codes, contract_codes);
+  ASSERT_LT(contract_codes, employment_total);
+  ASSERT_LT(employment_total, contract_total);
+  ASSERT_NE(contract_total, lines.end());
+
+  const Record e2 = Entry("P2");
+  auto sum = [](auto from, auto to, std::size_t code_at, std::string& codes) {
+    ZusColumns c{};
+    for (auto l = from; l != to && l->rfind("-----", 0) != 0; ++l) {
+      codes += l->substr(code_at, 6) + "|";
+      const ZusColumns line = LastColumns(*l);
+      for (std::size_t i = 0; i < c.size(); ++i) c[i] += line[i];
+    }
+    return c;
+  };
+  std::string codes;
+  const ZusColumns by_code = sum(employment_codes, contract_codes, 19, codes);
+  EXPECT_EQ(codes, "011000|brak  |");
+  const ZusColumns employment_sum = LastColumns(*employment_total, 1);
+  for (std::size_t i = 0; i < by_code.size(); ++i) EXPECT_NEAR(by_code[i], employment_sum[i], 0.005) << i;
+  EXPECT_NEAR(LastColumns(employment_codes[1])[0], e2.Real("PodstSkEmRent"), 0.005);
+  EXPECT_NEAR(LastColumns(employment_codes[1])[8], e2.Real("SkZdrowOs"), 0.005);
+
+  codes.clear();
+  const ZusColumns contract_by_code = sum(contract_codes, employment_total, 24, codes);
+  EXPECT_EQ(codes, "041100|brak  |");
+  const ZusColumns contract_sum = LastColumns(*contract_total);
+  for (std::size_t i = 0; i < contract_by_code.size(); ++i)
+    EXPECT_NEAR(contract_by_code[i], contract_sum[i], 0.005) << i;
+  EXPECT_NEAR(LastColumns(contract_codes[1])[0], e2.Real("PodstSkEmRentZ"), 0.005);
+
+  const auto named = starting(Utf8ToWin1250("      Bez kodu tytułu ubezpieczenia"));
+  ASSERT_NE(named, lines.end());
+  EXPECT_GT(named, contract_total);
+  ASSERT_EQ(lines.end() - named, 3);
+  EXPECT_EQ(ReportWords(named[1]), (std::vector<std::string>{"P2", "Bezkodowa", "Jan", "umowa", "o",
+                                                            Utf8ToWin1250("pracę")}));
+  EXPECT_EQ(ReportWords(named[2]), (std::vector<std::string>{"P2", "Bezkodowa", "Jan", "zlecenia"}));
+}
+
 // Every amount of the entry at the largest the file holds: no column runs
 // into another, none prints as asterisks.
 TEST_F(ZusTransfer, TheReportKeepsEveryColumnApartAtTheLargestAmounts) {
@@ -699,6 +791,68 @@ TEST_F(ZusTransferLocks, ACardLockGivenUpStopsTheTransferAndKeepsTheOldReport) {
       EXPECT_NEAR(a_after.Real("SumaSkEmerytOs"), 2 * 292.80, 1e-6);
     } else {
       EXPECT_EQ(a_after.Buffer(), a_before.Buffer());
+    }
+  }
+}
+
+// Another copy of the program saves the card of the person being carried
+// over after this one has read it: it steps in when this station reaches
+// for the cards' lock to write the re-summed card back. What that station
+// saved stays, the card gets this transfer's sums, and the limit reported
+// meanwhile is not overwritten by the one computed; a card deleted
+// meanwhile stays deleted and the file sound.
+TEST_F(ZusTransferLocks, ACardSavedWhileItIsCarriedOverKeepsTheSaveAndGetsTheSums) {
+  struct Case {
+    const char* index;
+    const char* field;     // nullptr: the card is deleted
+    const char* value;
+    const char* expected;  // the field after the transfer; nullptr: the transfer's sum
+  };
+  const Case cases[] = {
+      {"C1", "AKTelefon", "601234567", "601234567"},
+      {"C2", "PrzekroczPodstR", "1", "1"},
+      {"C3", "SumaSkEmerytOs", "1", nullptr},
+      {"C4", nullptr, nullptr, nullptr},
+  };
+  RecordStation station;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::int32_t recno = Card(c.index);
+    TaxCard(c.index);
+    // A base at the yearly limit: the re-sum flags the card.
+    Payroll(c.index, "06-03-10", "D", {{"PodstEmRent", kCap}, {"SEmerytOs", 292.80}, {"SZdrowOs", 50}});
+    const std::int32_t in_use = RecordsInUse(Files.ZusOsobHandle);
+    OtherStation other(FileSet::ZusOsob);
+    bool saved = false;
+    other.on_reach = [&](const std::string& file, Reach reach) {
+      if (saved || file != DiaName(FileSet::ZusOsob) || reach != Reach::Write ||
+          ZusRun.Entry.Str("Indeksosob") != c.index)
+        return;
+      saved = true;
+      if (c.field) station.Set(FileSet::ZusOsob, recno, c.field, c.value);
+      else station.Delete(FileSet::ZusOsob, recno);
+    };
+    ASSERT_EQ(Transfer(), "x1.txt");
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(Entry(c.index).Real("SkEmerytOs"), 292.80, 1e-9);
+    if (!c.field) {
+      std::int32_t at = 0;
+      FindExactKey(Files.ZusOsobHandle, 1, at, ZusCardKey(c.index));
+      EXPECT_FALSE(Engine.EngineOk);
+      EXPECT_EQ(RecordsInUse(Files.ZusOsobHandle), in_use - 1);
+      const FormatCheck check = CheckFileblockFiles(FileNameOf(FileSet::ZusOsob));
+      EXPECT_TRUE(check.ok()) << (check.faults.empty() ? "" : check.faults.front());
+      continue;
+    }
+    const Record card = Stored(FileSet::ZusOsob, L::KarZus, recno);
+    if (c.expected) {
+      EXPECT_EQ(card.Str(c.field), c.expected);
+    }
+    EXPECT_NEAR(card.Real("SumaSkEmerytOs"), 292.80, 1e-6);
+    EXPECT_NEAR(card.Real("SumPOdstSkEmRent"), kCap, 1e-6);
+    EXPECT_NEAR(card.Real("RazemSkSpolOs"), 292.80, 1e-6);
+    if (std::string_view(c.field) != "PrzekroczPodstR") {
+      EXPECT_EQ(card.Str("PrzekroczPodstR"), "2");
     }
   }
 }

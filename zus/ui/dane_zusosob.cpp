@@ -16,6 +16,9 @@
 #include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/layouts.h"
+#include "data/record_merge.h"
+#include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
@@ -23,6 +26,7 @@
 #include "personnel/ui/frm_kasa_chor.h"
 #include "personnel/ui/frm_kod_niezdoln.h"
 #include "personnel/ui/frm_kody_zus.h"
+#include "personnel/zus_codes.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -300,7 +304,7 @@ void TDaneZusosob::BuildForm() {
   buttons->addWidget(BitBtn2);
   layout->addLayout(buttons);
   BindButton(BitBtn1, ModalResult::Ok, [this] {
-    if (!CheckFields().empty()) SetModalResult(ModalResult::None);
+    if (!CheckFields().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
   });
   BindButton(BitBtn2, ModalResult::Cancel);
 }
@@ -413,6 +417,20 @@ std::string TDaneZusosob::CheckFields() {
   return {};
 }
 
+bool TDaneZusosob::TitleCodesConfirmed() {
+  bool insured = false;
+  for (const char* branch : {"EUbezpEmeryt", "EUbezpRent", "EUbezpChor", "EUbezpWypad", "EUbezpZdrow"})
+    insured = insured || findChild<QCheckBox*>(QLatin1String(branch))->isChecked();
+  const auto text = [this](const char* control) { return TrimRight(Bytes(Field(control)->Text())); };
+  const std::string_view missing =
+      MissingTitleCode(insured, text("EKodTUbezp"), !text("EZusZlec").empty(), text("EKodTUbezpZlec"));
+  if (missing.empty() || CurrentPrompts().YesNo(std::string(kNoTitleCodeQuestion))) return true;
+  PictureField* field = Field(missing == "KodTUbezp" ? "EKodTUbezp" : "EKodTUbezpZlec");
+  PageControl1->setCurrentIndex(0);
+  field->setFocus();
+  return false;
+}
+
 bool TDaneZusosob::Refuse(const std::string& message, QWidget* control) {
   CurrentPrompts().Warn(message);
   for (int i = 0; i < PageControl1->count(); ++i)
@@ -510,6 +528,8 @@ void TDaneZusosob::ShowRateCodes(const std::string& index) {
 void TDaneZusosob::OfferRateCodes(const std::string& index) {
   if (!LocateTaxCard(index)) return;
   TBtTable& cards = *TaxCards();
+  Record as_read(layouts::KarPod);
+  ReadRowFields(cards, as_read);
   const std::string stored_basic = TrimRight(cards.FieldByName("NaliczacZus").AsString());
   const std::string stored_contract = TrimRight(cards.FieldByName("ZusZlec").AsString());
   std::string basic = TrimRight(Bytes(Field("ENaliczZus")->Text()));
@@ -523,17 +543,17 @@ void TDaneZusosob::OfferRateCodes(const std::string& index) {
   }
   if (stored_basic == basic && stored_contract == contract) return;
   if (!CurrentPrompts().YesNo("Czy zmienić st.zus w kartotece podatkowej pracownika  ")) return;
-  // Found again: the question gave another station time to remove it.
-  if (!LocateTaxCard(index)) return;
-  cards.Edit();
-  try {
-    cards.FieldByName("NaliczacZus").SetAsString(basic);
-    cards.FieldByName("ZusZlec").SetAsString(contract);
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
-  }
+  // The two codes onto the tax card as stored now: what another station
+  // saved meanwhile in its other fields stays. A card removed meanwhile
+  // (the question gave time for it) is not written.
+  Record edited = as_read;
+  edited.SetStr("NaliczacZus", basic);
+  edited.SetStr("ZusZlec", contract);
+  RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
+  const auto caption = [](std::string_view field) {
+    return Named(SameFieldName(field, "ZusZlec") ? "Stawka Zus dla zleceń :" : "Podstawowa stawka naliczania Zus :  ");
+  };
+  SaveMergedRow(cards, merge, [&] { return LocateTaxCard(index); }, caption);
   LocateTaxCard(index);
 }
 

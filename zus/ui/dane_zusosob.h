@@ -31,7 +31,8 @@ class TDaneZusosob : public ModalForm {
   ~TDaneZusosob() override;
 
   // Fills the window from rec, shows it on its first page and, on "Zapisz"
-  // once the values pass their checks, reads it back into rec and offers
+  // once the values pass their checks (and the clerk confirms a card
+  // insured under an empty title code), reads it back into rec and offers
   // the rate-set codes to the tax card: true. "Anuluj" or Esc: false, rec
   // unchanged. With Data.NewRecordMode the person index has the focus.
   bool EditZusOsob(RecordView& rec);
@@ -80,6 +81,9 @@ class TDaneZusosob : public ModalForm {
   void ShowRateCodes(const std::string& index);
   void OfferRateCodes(const std::string& index);
   bool Refuse(const std::string& message, QWidget* control);
+  // A card insured under an empty title code is saved only when the clerk
+  // says so; "Nie" leaves him at the empty code.
+  bool TitleCodesConfirmed();
 
   std::vector<Bound> bound_;
   std::vector<QWidget*> pages_;
