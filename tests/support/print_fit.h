@@ -2,7 +2,8 @@
 // Whether the texts of printed pages fit: each text measured in the font
 // the renderer draws it with, wrapped as it wraps, against its box; every
 // box inside the sheet; no two texts of a page over each other. Used with
-// every field filled to its widest (WideText).
+// every field filled to its widest (WideText), once in words and once as
+// one unbroken run.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,11 +19,18 @@
 
 namespace didur::testing {
 
-// A text of `length` characters of the widest letter, in words of nine
-// letters as a long name or a phrase would be.
-inline QString WideText(int length) {
+// How a widest text is made: in words of nine letters, as a long name or a
+// phrase would be, or as one run with no blank (a code, an account number,
+// a clerk's typing), which only a break inside the run keeps in its box.
+enum class WideKind { Words, Unbroken };
+inline constexpr WideKind kWideKinds[] = {WideKind::Words, WideKind::Unbroken};
+inline const char* WideKindName(WideKind kind) { return kind == WideKind::Words ? "in words" : "unbroken"; }
+
+// A text of `length` characters of the widest letter.
+inline QString WideText(int length, WideKind kind = WideKind::Words) {
   QString s;
-  for (int i = 0; i < length; ++i) s += (i % 10 == 9) ? QLatin1Char(' ') : QLatin1Char('W');
+  for (int i = 0; i < length; ++i)
+    s += (kind == WideKind::Words && i % 10 == 9) ? QLatin1Char(' ') : QLatin1Char('W');
   return s;
 }
 
@@ -36,7 +44,8 @@ struct DigitField {
 // Every field of a scratch layout at its widest: a text field full of wide
 // letters, a digit field full of digits, an amount the widest the contract
 // windows take; and the firm's heading printed.
-inline RecordValues WidestValues(const RecordLayout& layout, std::initializer_list<DigitField> digits) {
+inline RecordValues WidestValues(const RecordLayout& layout, std::initializer_list<DigitField> digits,
+                                 WideKind kind) {
   RecordValues values;
   for (const LayoutField& f : layout.Fields()) {
     const QString name = QString::fromLatin1(f.name.data(), static_cast<int>(f.name.size()));
@@ -51,7 +60,7 @@ inline RecordValues WidestValues(const RecordLayout& layout, std::initializer_li
       digit = true;
       if (d.length > 0) length = d.length;
     }
-    values.Set(name, digit ? QString(length, QLatin1Char('8')) : WideText(length));
+    values.Set(name, digit ? QString(length, QLatin1Char('8')) : WideText(length, kind));
   }
   values.Set(QStringLiteral("DrukNaPapierzeFirmowym"), QStringLiteral("N"));
   return values;
@@ -76,10 +85,12 @@ inline std::vector<std::string> PrintMisfits(const std::vector<PrintPage>& pages
       texts.push_back(t);
       const std::string name = "\"" + t->text.left(40).toStdString() + "\"";
       if (!sheet.contains(t->box)) misfits.push_back(where + name + " has its box beyond the sheet");
-      const QFontMetricsF metrics(PrintFont(t->font, kPxPerMm, kDpi), &device);
+      const QFont font = PrintFont(t->font, kPxPerMm, kDpi);
+      const QFontMetricsF metrics(font, &device);
       const QRectF box(0, 0, t->box.width() * kPxPerMm, t->box.height() * kPxPerMm);
-      const int flags = t->wrap ? int(Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap) : int(Qt::TextSingleLine);
-      const QRectF needed = metrics.boundingRect(box, flags, t->text);
+      // Set as the renderer sets it.
+      const QString text = t->wrap ? WrapLines(t->text, font, &device, box.width()) : t->text;
+      const QRectF needed = metrics.boundingRect(box, TextFlags(t->align, t->wrap), text);
       const double width = needed.width() / kPxPerMm;
       const double height = needed.height() / kPxPerMm;
       if (width > t->box.width() + kSlack || height > t->box.height() + kSlack)

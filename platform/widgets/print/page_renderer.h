@@ -4,10 +4,15 @@
 // Liberation Sans, its metric twin, chosen here by name rather than left to
 // the machine's font substitution; "Times New Roman" and "Courier New" go to
 // Liberation Serif and Liberation Mono likewise.
+//
+// A wrapped text breaks at blanks; a run of letters wider than its box (a
+// code, an account number, a name typed without blanks) breaks at the box's
+// edge rather than running past it. A one-line text stays one line.
 #include <QFont>
 
 #include "platform/widgets/print/page.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace didur {
@@ -18,6 +23,15 @@ QString PrintFamily(const QString& form_family);
 // The font for spec on a device of dpi dots per inch when one millimetre of
 // the page takes px_per_mm device pixels (the preview's zoom included).
 QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi);
+
+// The text of a wrapped element as it is set in a box `width` device pixels
+// wide on device: its lines joined by "\n" (a "\n" of the text always
+// breaks).
+QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width);
+
+// The QPainter::drawText flags of a text element whose wrapped text has
+// been broken by WrapLines.
+int TextFlags(TextAlign align, bool wrap);
 
 // Paints page with its top-left corner at the painter's origin.
 void RenderPage(QPainter& painter, const PrintPage& page, double px_per_mm);
