@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "data/record_layout.h"
 #include "data/ui/document_print.h"
@@ -106,6 +107,89 @@ inline std::vector<std::string> PrintMisfits(const std::vector<PrintPage>& pages
                             texts[j]->text.left(30).toStdString() + "\" overlap");
   }
   return misfits;
+}
+
+// Faults of a form's own drawing, before any fill: a check box, a row of
+// cells, a value place or a text that a frame, a line or a cell border runs
+// through; and a text with a run of blanks inside one of its lines, which
+// stands for a line break the form meant and, set as a gap, leaves the
+// words after it at the end of the line, read before the line they begin.
+inline std::vector<std::string> FormLayoutFaults(const PrintPage& page) {
+  constexpr double kDpi = 1200;
+  constexpr double kPxPerMm = kDpi / 25.4;
+  constexpr double kSlack = 0.05;  // mm
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
+  device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
+
+  struct Border {
+    std::size_t owner;
+    QPointF from, to;
+  };
+  struct Place {
+    std::size_t owner;
+    QRectF rect;
+    std::string what;
+  };
+  std::vector<Border> borders;
+  std::vector<Place> places;
+  std::vector<std::string> faults;
+  const auto frame = [&](std::size_t owner, const QRectF& r) {
+    borders.push_back({owner, r.topLeft(), r.topRight()});
+    borders.push_back({owner, r.bottomLeft(), r.bottomRight()});
+    borders.push_back({owner, r.topLeft(), r.bottomLeft()});
+    borders.push_back({owner, r.topRight(), r.bottomRight()});
+  };
+  static const QRegularExpression gap(QStringLiteral("\\S {2,}\\S"));
+  const auto& elements = page.elements();
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const PageElement& e = elements[i];
+    if (const auto* line = std::get_if<LineElement>(&e)) {
+      borders.push_back({i, line->from, line->to});
+    } else if (const auto* box = std::get_if<BoxElement>(&e)) {
+      if (box->border > 0) frame(i, box->box);
+    } else if (const auto* grid = std::get_if<DigitGrid>(&e)) {
+      if (grid->border > 0)
+        for (int c = 0; c < static_cast<int>(grid->cells.size()); ++c) frame(i, grid->CellRect(c));
+      places.push_back({i, grid->Bounds(), "the row of cells " + grid->name.toStdString()});
+    } else if (const auto* check = std::get_if<CheckBox>(&e)) {
+      frame(i, check->box);
+      places.push_back({i, check->box, "the check box " + check->name.toStdString()});
+    } else if (const auto* text = std::get_if<TextElement>(&e)) {
+      if (text->data) {
+        places.push_back({i, text->box, "the value place " + text->name.toStdString()});
+        continue;
+      }
+      if (text->text.isEmpty()) continue;
+      const QFont font = PrintFont(text->font, kPxPerMm, kDpi);
+      const QRectF box(text->box.topLeft() * kPxPerMm, text->box.size() * kPxPerMm);
+      const QString set = text->wrap ? WrapLines(text->text, font, &device, box.width()) : text->text;
+      const QRectF ink = QFontMetricsF(font, &device).boundingRect(box, TextFlags(text->align, text->wrap), set);
+      const std::string name = "the text \"" + text->text.simplified().left(40).toStdString() + "\"";
+      places.push_back({i, QRectF(ink.topLeft() / kPxPerMm, ink.size() / kPxPerMm), name});
+      for (const QString& line : set.split(QLatin1Char('\n')))
+        if (gap.match(line).hasMatch())
+          faults.push_back(name + " has a gap of blanks in its line \"" + line.simplified().toStdString() + "\"");
+    }
+  }
+  // A border cuts a place when it runs inside it, not along its edge.
+  for (const Place& p : places) {
+    const QRectF inner = p.rect.adjusted(kSlack, kSlack, -kSlack, -kSlack);
+    for (const Border& b : borders) {
+      if (b.owner == p.owner || inner.isEmpty()) continue;
+      const QRectF span = QRectF(b.from, b.to).normalized();
+      const bool across = span.height() < kSlack ? span.top() > inner.top() && span.top() < inner.bottom() &&
+                                                         span.left() < inner.right() && span.right() > inner.left()
+                                                   : span.left() > inner.left() && span.left() < inner.right() &&
+                                                         span.top() < inner.bottom() && span.bottom() > inner.top();
+      if (!across) continue;
+      faults.push_back(p.what + " is cut by a border at " +
+                       (span.height() < kSlack ? "y " + std::to_string(span.top()) : "x " + std::to_string(span.left())) +
+                       " mm");
+      break;
+    }
+  }
+  return faults;
 }
 
 // The pages printed to a PDF, for a person to look at.
