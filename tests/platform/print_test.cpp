@@ -150,6 +150,35 @@ TEST(PrintWrappedText, EveryLineStaysInItsBoxAndBreaksAtBlanksWhereItCan) {
   }
 }
 
+// One-line values in a box 40 mm wide, read back from the PDF: a value
+// wider than the box is condensed into it, on its side of the box; one that
+// fits keeps the width it has in a box of the whole page's width.
+TEST(PrintOneLineText, AValueWiderThanItsBoxIsCondensedIntoIt) {
+  constexpr double kX = 20;
+  const auto printed = [](const char* text, TextAlign align, double width) {
+    PrintPage page;
+    PageBuilder b(page);
+    b.Font("Arial", 10);
+    b.Text(kX, 20, width, 5, QString::fromUtf8(text), align);
+    Printout out;
+    out.Own(page);
+    EXPECT_TRUE(Print(out, PrintTarget::Pdf("line.pdf")));
+    const std::vector<PdfWord> words = PdfWords("line.pdf");
+    EXPECT_EQ(words.size(), 1u);
+    return words.empty() ? PdfWord{} : words[0];
+  };
+  for (const TextAlign align : {TextAlign::Left, TextAlign::Right}) {
+    const PdfWord w = printed("WWWWWWWWWWWWWWWWWWWW", align, 40);
+    EXPECT_EQ(w.text, "WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_GE(w.x_min, kX - 0.1);
+    EXPECT_LE(w.x_max, kX + 40 + 0.1);
+    EXPECT_GT(w.x_max - w.x_min, 40 - 1.5) << "condensed no more than it needs";
+  }
+  const PdfWord fits = printed("Łódź", TextAlign::Left, 40);
+  const PdfWord wide = printed("Łódź", TextAlign::Left, 170);
+  EXPECT_NEAR(fits.x_max - fits.x_min, wide.x_max - wide.x_min, 0.05);
+}
+
 // Two pages that say which they are and how often they were filled.
 struct CountingPrintout {
   PrintPage first, second;

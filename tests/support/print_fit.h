@@ -86,10 +86,11 @@ inline std::vector<std::string> PrintMisfits(const std::vector<PrintPage>& pages
       texts.push_back(t);
       const std::string name = "\"" + t->text.left(40).toStdString() + "\"";
       if (!sheet.contains(t->box)) misfits.push_back(where + name + " has its box beyond the sheet");
-      const QFont font = PrintFont(t->font, kPxPerMm, kDpi);
-      const QFontMetricsF metrics(font, &device);
       const QRectF box(0, 0, t->box.width() * kPxPerMm, t->box.height() * kPxPerMm);
       // Set as the renderer sets it.
+      QFont font = PrintFont(t->font, kPxPerMm, kDpi);
+      if (!t->wrap) font = OneLineFont(font, &device, box.width(), t->text);
+      const QFontMetricsF metrics(font, &device);
       const QString text = t->wrap ? WrapLines(t->text, font, &device, box.width()) : t->text;
       const QRectF needed = metrics.boundingRect(box, TextFlags(t->align, t->wrap), text);
       const double width = needed.width() / kPxPerMm;
@@ -161,8 +162,9 @@ inline std::vector<std::string> FormLayoutFaults(const PrintPage& page) {
         continue;
       }
       if (text->text.isEmpty()) continue;
-      const QFont font = PrintFont(text->font, kPxPerMm, kDpi);
       const QRectF box(text->box.topLeft() * kPxPerMm, text->box.size() * kPxPerMm);
+      QFont font = PrintFont(text->font, kPxPerMm, kDpi);
+      if (!text->wrap) font = OneLineFont(font, &device, box.width(), text->text);
       const QString set = text->wrap ? WrapLines(text->text, font, &device, box.width()) : text->text;
       const QRectF ink = QFontMetricsF(font, &device).boundingRect(box, TextFlags(text->align, text->wrap), set);
       const std::string name = "the text \"" + text->text.simplified().left(40).toStdString() + "\"";

@@ -32,10 +32,11 @@ class Painter {
 
   void Text(const QRectF& mm, const FontSpec& font, TextAlign align, bool wrap, const QString& text) {
     if (text.isEmpty()) return;
-    const QFont f = PrintFont(font, scale_, dpi_);
+    const QRectF box = Rect(mm);
+    QFont f = PrintFont(font, scale_, dpi_);
+    if (!wrap) f = OneLineFont(f, p_.device(), box.width(), text);
     p_.setFont(f);
     p_.setPen(Qt::black);
-    const QRectF box = Rect(mm);
     p_.drawText(box, TextFlags(align, wrap), wrap ? WrapLines(text, f, p_.device(), box.width()) : text);
   }
 
@@ -167,6 +168,18 @@ QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, 
   for (QString& line : lines)
     while (line.endsWith(QLatin1Char(' '))) line.chop(1);
   return lines.join(QLatin1Char('\n'));
+}
+
+QFont OneLineFont(const QFont& font, QPaintDevice* device, double width, const QString& text) {
+  const double needed = QFontMetricsF(font, device).horizontalAdvance(text);
+  if (needed <= width || needed <= 0) return font;
+  QFont narrow = font;
+  // Stretch is whole percents; the next lower one until the text fits.
+  for (int stretch = static_cast<int>(100 * width / needed); stretch >= 1; --stretch) {
+    narrow.setStretch(stretch);
+    if (QFontMetricsF(narrow, device).horizontalAdvance(text) <= width) break;
+  }
+  return narrow;
 }
 
 int TextFlags(TextAlign align, bool wrap) {

@@ -5,9 +5,11 @@
 // the machine's font substitution; "Times New Roman" and "Courier New" go to
 // Liberation Serif and Liberation Mono likewise.
 //
-// A wrapped text breaks at blanks; a run of letters wider than its box (a
-// code, an account number, a name typed without blanks) breaks at the box's
-// edge rather than running past it. A one-line text stays one line.
+// Every text stays in its box. A wrapped text breaks at blanks; a run of
+// letters wider than its box (a code, an account number, a name typed
+// without blanks) breaks at the box's edge rather than running past it. A
+// one-line text, a value in a box of a form, stays one line and is
+// condensed to the box's width when it is wider.
 #include <QFont>
 
 #include "platform/widgets/print/page.h"
@@ -28,6 +30,10 @@ QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi);
 // wide on device: its lines joined by "\n" (a "\n" of the text always
 // breaks).
 QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width);
+
+// The font of a one-line element: the element's own, condensed just enough
+// for a text wider than its box of `width` device pixels.
+QFont OneLineFont(const QFont& font, QPaintDevice* device, double width, const QString& text);
 
 // The QPainter::drawText flags of a text element whose wrapped text has
 // been broken by WrapLines.
