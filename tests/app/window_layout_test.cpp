@@ -196,7 +196,10 @@ QStringList GridTitlesCut(const QWidget* w) {
       cut << QStringLiteral("column title \"%1\" needs %2 px, has %3").arg(title).arg(needed).arg(width);
     const int lines = static_cast<int>(title.count('\n')) + 1;
     if (lines * fm.lineSpacing() - fm.leading() > header->height())
-      cut << QStringLiteral("column title \"%1\" needs %2 lines, has %3 px").arg(title).arg(lines).arg(header->height());
+      cut << QStringLiteral("column title \"%1\" needs %2 lines, has %3 px")
+                 .arg(title)
+                 .arg(lines)
+                 .arg(header->height());
   }
   return cut;
 }

@@ -179,15 +179,16 @@ inline std::vector<std::string> FormLayoutFaults(const PrintPage& page) {
     const QRectF inner = p.rect.adjusted(kSlack, kSlack, -kSlack, -kSlack);
     for (const Border& b : borders) {
       if (b.owner == p.owner || inner.isEmpty()) continue;
+      // The forms' frames and rules run across the page or down it.
       const QRectF span = QRectF(b.from, b.to).normalized();
-      const bool across = span.height() < kSlack ? span.top() > inner.top() && span.top() < inner.bottom() &&
-                                                         span.left() < inner.right() && span.right() > inner.left()
-                                                   : span.left() > inner.left() && span.left() < inner.right() &&
-                                                         span.top() < inner.bottom() && span.bottom() > inner.top();
-      if (!across) continue;
-      faults.push_back(p.what + " is cut by a border at " +
-                       (span.height() < kSlack ? "y " + std::to_string(span.top()) : "x " + std::to_string(span.left())) +
-                       " mm");
+      const bool across = span.height() < kSlack;
+      const bool overlaps = span.left() < inner.right() && span.right() > inner.left() &&
+                            span.top() < inner.bottom() && span.bottom() > inner.top();
+      const bool inside = across ? span.top() > inner.top() && span.top() < inner.bottom()
+                                 : span.left() > inner.left() && span.left() < inner.right();
+      if (!overlaps || !inside) continue;
+      const std::string at = across ? "y " + std::to_string(span.top()) : "x " + std::to_string(span.left());
+      faults.push_back(p.what + " is cut by a border at " + at + " mm");
       break;
     }
   }

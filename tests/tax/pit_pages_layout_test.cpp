@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "data/layouts.h"
+#include "data/record_routines.h"
+#include "tax/tax_globals.h"
 #include "tax/ui/qr_pit11.h"
 #include "tax/ui/qr_pit4.h"
 #include "tax/ui/qr_pit40.h"
 #include "tax/ui/qr_pit4r.h"
-#include "data/record_routines.h"
-#include "data/layouts.h"
-#include "tax/tax_globals.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_fit.h"
 #include "tests/support/scripted_prompts.h"
@@ -60,8 +60,9 @@ TEST(PitPagesLayout, NoBoxIsCutByABorderAndNoTitleLineReadsOutOfOrder) {
 }
 
 // Every text field of the record at its widest and every amount at its
-// largest; the fields named are digits (dates, identifiers, codes).
-void FillWidest(const RecordView& r, WideKind kind, std::initializer_list<std::pair<const char*, const char*>> digits) {
+// largest; the fields named (dates, identifiers, codes) get the value given.
+void FillWidest(const RecordView& r, WideKind kind,
+                std::initializer_list<std::pair<const char*, const char*>> fixed) {
   for (const LayoutField& f : r.Layout().Fields()) {
     if (f.type == SchemaType::Real) {
       r.SetReal(f.name, 999999.99);
@@ -69,7 +70,7 @@ void FillWidest(const RecordView& r, WideKind kind, std::initializer_list<std::p
       r.SetStr(f.name, WideText(static_cast<int>(f.size), kind).toStdString());
     }
   }
-  for (const auto& [field, value] : digits) r.SetStr(field, value);
+  for (const auto& [field, value] : fixed) r.SetStr(field, value);
 }
 
 // Every page filled with every text at its widest, in words and unbroken,
