@@ -238,10 +238,13 @@ void DataGrid::ApplyColumns() {
     if (logical < 0) continue;
     shown[logical] = true;
     h->moveSection(h->visualIndex(logical), visual++);
+    // Every column has room for its whole title and its sort indicator.
+    const int title = h->sectionSizeHint(logical) + 14;
     if (columns_[c].width > 0) {
-      // Room for the title (and its sort indicator) as well as the contents.
       const int contents = fontMetrics().horizontalAdvance(QString(columns_[c].width, u'0')) + 12;
-      h->resizeSection(logical, std::max(contents, h->sectionSizeHint(logical) + 14));
+      h->resizeSection(logical, std::max(contents, title));
+    } else if (h->sectionSize(logical) < title) {
+      h->resizeSection(logical, title);
     }
   }
   for (int i = 0; i < model_columns; ++i) setColumnHidden(i, !shown[i]);

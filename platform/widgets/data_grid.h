@@ -24,7 +24,7 @@ struct GridColumn {
   QString field;
   QString title;   // empty: the model's title (the field name)
   QString format;  // display format of numbers ("###,##0.00"); empty: as the model shows
-  int width = 0;   // characters; 0: as wide as the title and contents need
+  int width = 0;   // characters of contents; 0: the grid's default width; never narrower than the title
 };
 
 enum class SortIndicator { None, Ascending, Descending };

@@ -58,9 +58,11 @@ void TQRPit4_1::Design() {
   b.Font("Arial", 18, true);
   b.Text(L, y, 40, 9, QStringLiteral("PIT- 4"));
   b.Font("Arial", 8.5, true);
+  // The title's second line begins at "OD ŁĄCZNEJ", where the form's text
+  // has a run of blanks to push it there.
   d.Note(L + 40, y, 146, 10,
-         QStringLiteral("DEKLARACJA NA ZALICZKĘ MIESIĘCZNĄ NA PODATEK DOCHODOWY                    OD ŁĄCZNEJ "
-                        "KWOTY DOKONANYCH WYPŁAT"),
+         QStringLiteral("DEKLARACJA NA ZALICZKĘ MIESIĘCZNĄ NA PODATEK DOCHODOWY\n"
+                        "OD ŁĄCZNEJ KWOTY DOKONANYCH WYPŁAT"),
          8.5, true);
   y += 12;
   d.Field(L + 60, y, 50, 10.5, 4, QStringLiteral("Miesiąc / rok"));

@@ -83,14 +83,15 @@ void TQRPit40Page2::Design() {
   double y = 10;
   d.Section(y, QStringLiteral("D. KOSZTY UZYSKANIA PRZYCHODÓW"));
   y += 5;
-  b.Box(L, y, W, 14, 0.2);
-  d.Choice(L + 4, y + 2, QStringLiteral("EKoszty_1"), QStringLiteral("1. normalne - jeden stosunek pracy"), 88);
-  d.Choice(L + 96, y + 2, QStringLiteral("EKoszty_2"), QStringLiteral("2. normalne - więcej stosunków pracy"), 88);
-  d.Choice(L + 4, y + 6.5, QStringLiteral("EKoszty_3"), QStringLiteral("3. podwyższone - jeden stosunek pracy"), 88);
-  d.Choice(L + 96, y + 6.5, QStringLiteral("EKoszty_4"),
+  // Three rows of choices, the last as clear of the frame as the first.
+  b.Box(L, y, W, 16, 0.2);
+  d.Choice(L + 4, y + 1.7, QStringLiteral("EKoszty_1"), QStringLiteral("1. normalne - jeden stosunek pracy"), 88);
+  d.Choice(L + 96, y + 1.7, QStringLiteral("EKoszty_2"), QStringLiteral("2. normalne - więcej stosunków pracy"), 88);
+  d.Choice(L + 4, y + 6.2, QStringLiteral("EKoszty_3"), QStringLiteral("3. podwyższone - jeden stosunek pracy"), 88);
+  d.Choice(L + 96, y + 6.2, QStringLiteral("EKoszty_4"),
            QStringLiteral("4. podwyższone - więcej stosunków pracy"), 88);
-  d.Choice(L + 4, y + 10.5, QStringLiteral("EKoszty_5"), QStringLiteral("5. koszty rzeczywiste"), 88);
-  y += 16;
+  d.Choice(L + 4, y + 10.7, QStringLiteral("EKoszty_5"), QStringLiteral("5. koszty rzeczywiste"), 88);
+  y += 18;
   d.Section(y, QStringLiteral("F. DOCHODY PODATNIKA I ZALICZKI POBRANE PRZEZ PŁATNIKA"));
   y += 5;
   const double cx[] = {L, L + 66, L + 96, L + 126, L + 156};

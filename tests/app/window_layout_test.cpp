@@ -1,8 +1,9 @@
 // Every window the program makes at start-up, shown on the data set with
 // each of its tabs in turn, checked as a clerk's screen shows it: every
 // control inside its window, no two controls of one parent over each other,
-// every caption whole, and the window within a 1536×864 screen (1920×1080
-// at 125 %) or its content scrolling with the closing row in view.
+// every caption and every grid column's title whole, and the window within
+// a 1536×864 screen (1920×1080 at 125 %) or its content scrolling with the
+// closing row in view.
 #include "app/program_start.h"
 // Before Qt, whose "slots" keyword would break it.
 #include "isam/engine_internal.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,10 +38,13 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "data/data_module.h"
 #include "data/globals.h"
@@ -171,6 +176,34 @@ QString CaptionCut(const QWidget* w) {
   return {};
 }
 
+// The titles of a grid's (or a list's) columns that its columns cut, each
+// measured with the header's font against its column's width.
+QStringList GridTitlesCut(const QWidget* w) {
+  QStringList cut;
+  const QHeaderView* header = nullptr;
+  if (const auto* table = qobject_cast<const QTableView*>(w)) header = table->horizontalHeader();
+  if (const auto* tree = qobject_cast<const QTreeView*>(w)) header = tree->header();
+  if (!header || header->isHidden() || !header->model()) return cut;
+  const QFontMetrics fm = header->fontMetrics();
+  const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int logical = 0; logical < header->count(); ++logical) {
+    if (header->isSectionHidden(logical)) continue;
+    const QString title = header->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (title.isEmpty()) continue;
+    const int needed = WidestLine(fm, title) + 2 * margin;
+    const int width = header->sectionSize(logical);
+    if (needed > width)
+      cut << QStringLiteral("column title \"%1\" needs %2 px, has %3").arg(title).arg(needed).arg(width);
+    const int lines = static_cast<int>(title.count('\n')) + 1;
+    if (lines * fm.lineSpacing() - fm.leading() > header->height())
+      cut << QStringLiteral("column title \"%1\" needs %2 lines, has %3 px")
+                 .arg(title)
+                 .arg(lines)
+                 .arg(header->height());
+  }
+  return cut;
+}
+
 class LayoutCheck {
  public:
   LayoutCheck(QWidget* window, QString where) : window_(window), where_(std::move(where)) {}
@@ -202,6 +235,7 @@ class LayoutCheck {
       if (!Scrolled(w) && !qobject_cast<QAbstractScrollArea*>(parent) && !parent->rect().contains(w->geometry()))
         Fault(Name(w) + " lies outside " + Name(parent));
       if (const QString cut = CaptionCut(w); !cut.isEmpty()) Fault(Name(w) + " caption cut: " + cut);
+      for (const QString& cut : GridTitlesCut(w)) Fault(Name(w) + " " + cut);
     }
     for (std::size_t i = 0; i < shown.size(); ++i)
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
@@ -410,6 +444,12 @@ TEST(WindowLayout, TheCheckFindsEachKindOfFault) {
   auto* group = new QGroupBox(QStringLiteral("Adres do korespondencji - inny niż zamieszkania"), &window);
   group->setObjectName(QStringLiteral("Group"));
   group->setGeometry(10, 160, 120, 60);
+  auto* grid = new QTableWidget(2, 2, &window);
+  grid->setObjectName(QStringLiteral("Grid"));
+  grid->setGeometry(150, 160, 240, 100);
+  grid->setHorizontalHeaderLabels({QStringLiteral("Nazwisko panieńskie"), QStringLiteral("Imię")});
+  grid->setColumnWidth(0, 40);
+  grid->setColumnWidth(1, 100);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -417,10 +457,11 @@ TEST(WindowLayout, TheCheckFindsEachKindOfFault) {
   check.Run();
   const QString faults = check.Faults().join('\n');
   for (const char* expected : {"Cut \"Data powstania", "A \"A\" overlaps B \"B\"", "Outside lies outside",
-                               "Group \"Adres do korespondencji"})
+                               "Group \"Adres do korespondencji", "Grid column title \"Nazwisko panieńskie\""})
     EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << " not in:\n" << faults.toStdString();
   EXPECT_FALSE(faults.contains(QStringLiteral("Whole"))) << faults.toStdString();
-  EXPECT_EQ(check.Faults().size(), 4) << faults.toStdString();
+  EXPECT_FALSE(faults.contains(QStringLiteral("Imię"))) << faults.toStdString();
+  EXPECT_EQ(check.Faults().size(), 5) << faults.toStdString();
 
   window.resize(1600, 900);
   EXPECT_TRUE(FitFaults(&window).isEmpty()) << "a window that can shrink to the screen fits";

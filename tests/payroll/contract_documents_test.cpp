@@ -146,7 +146,7 @@ class ContractDocumentsTest : public ContractTest {
 constexpr ContractKind kKinds[] = {ContractKind::Mandate, ContractKind::SpecificWork};
 
 // The eight default templates with every field of the scratch table at its
-// widest: each text stays inside its box, each box on the sheet, and no two
+// widest, in words and unbroken: each text stays inside its box, each box on the sheet, and no two
 // texts run into each other.
 TEST(ContractTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
   const std::initializer_list<DigitField> digits = {
@@ -167,10 +167,15 @@ TEST(ContractTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const TemplateParse parse = ParseTemplate(file.readAll());
     ASSERT_TRUE(parse.ok());
-    const std::vector<PrintPage> pages = MergeTemplate(parse.doc, WidestValues(ContractScratchLayout(kind), digits));
-    for (const std::string& misfit : PrintMisfits(pages)) ADD_FAILURE() << misfit;
-    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
-    WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QString::fromLatin1(name) + ".pdf");
+    for (const WideKind wide : kWideKinds) {
+      SCOPED_TRACE(WideKindName(wide));
+      const std::vector<PrintPage> pages =
+          MergeTemplate(parse.doc, WidestValues(ContractScratchLayout(kind), digits, wide));
+      for (const std::string& misfit : PrintMisfits(pages)) ADD_FAILURE() << misfit;
+      QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+      WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QString::fromLatin1(name) + "_" +
+                          QString::number(static_cast<int>(wide)) + ".pdf");
+    }
   }
 }
 

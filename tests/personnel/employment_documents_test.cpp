@@ -547,7 +547,7 @@ TEST_F(EmploymentDocumentsTest, BothWindowsFitTheSmallScreen) {
 }
 
 // Both default templates with every field of their scratch tables at its
-// widest: each text stays inside its box, each box on the sheet, and no two
+// widest, in words and unbroken: each text stays inside its box, each box on the sheet, and no two
 // texts run into each other.
 TEST(DocumentTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
   struct Case {
@@ -570,10 +570,15 @@ TEST(DocumentTemplatesFit, EveryFieldAtItsWidestStaysInItsBox) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const TemplateParse parse = ParseTemplate(file.readAll());
     ASSERT_TRUE(parse.ok());
-    const std::vector<PrintPage> pages = MergeTemplate(parse.doc, testing::WidestValues(c.layout, c.digits));
-    for (const std::string& misfit : testing::PrintMisfits(pages)) ADD_FAILURE() << misfit;
-    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
-    testing::WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QFileInfo(file).baseName() + ".pdf");
+    for (const testing::WideKind kind : testing::kWideKinds) {
+      SCOPED_TRACE(testing::WideKindName(kind));
+      const std::vector<PrintPage> pages =
+          MergeTemplate(parse.doc, testing::WidestValues(c.layout, c.digits, kind));
+      for (const std::string& misfit : testing::PrintMisfits(pages)) ADD_FAILURE() << misfit;
+      QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+      testing::WritePdf(pages, DIDUR_SCREENSHOT_DIR "/widest_" + QFileInfo(file).baseName() + "_" +
+                                   QString::number(static_cast<int>(kind)) + ".pdf");
+    }
   }
 }
 

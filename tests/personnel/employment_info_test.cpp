@@ -164,29 +164,35 @@ TEST_F(EmploymentInfoTest, PrintsWhatWasTypedUnderItsHeadings) {
   }
 }
 
-// Every field of the window and of the employer at its widest, printed:
-// each text stays inside its box and on the sheet, and none runs into
-// another (a long leave text once ran off the page).
+// Every field of the window and of the employer at its widest, in words
+// and unbroken, printed: each text stays inside its box and on the sheet,
+// and none runs into another (a long leave text once ran off the page, and
+// one with no blank ran past its box).
 TEST_F(EmploymentInfoTest, EveryFieldAtItsWidestFitsThePage) {
-  std::vector<std::string> misfits;
-  Open([&](TEInforDoUmowy& w) {
-    const RecordView firm = Records.FirmaRec.As(layouts::DaneCfgPlk);
-    for (const char* field : {"KNazwa1", "KNazwa2", "KUlica", "KMiasto", "KEKD"})
-      firm.SetStr(field, testing::WideText(static_cast<int>(firm.Layout().Field(field).size)).toStdString());
-    firm.SetStr("KRegon", "888888888");
-    firm.SetStr("KNIP", "8888888888888");
-    for (PictureField* f : w.findChildren<PictureField*>())
-      if (f != w.EDataU) f->SetText(testing::WideText(f->maxLength()));
-    Type(w.EDataU, "061231");
-    w.RBCzasNieokreslony->setChecked(true);
-    PrintPage page = QRInforDoUmowy()->Page();
-    QRInforDoUmowy()->Fill(page, w.PrintValues());
-    misfits = testing::PrintMisfits({page});
-    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
-    testing::WritePdf({page}, DIDUR_SCREENSHOT_DIR "/widest_infor_do_umowy.pdf");
-    QTest::mouseClick(w.BitBtnAnuluj, Qt::LeftButton);
-  });
-  for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  for (const testing::WideKind kind : testing::kWideKinds) {
+    SCOPED_TRACE(testing::WideKindName(kind));
+    std::vector<std::string> misfits;
+    Open([&](TEInforDoUmowy& w) {
+      const RecordView firm = Records.FirmaRec.As(layouts::DaneCfgPlk);
+      for (const char* field : {"KNazwa1", "KNazwa2", "KUlica", "KMiasto", "KEKD"})
+        firm.SetStr(field,
+                    testing::WideText(static_cast<int>(firm.Layout().Field(field).size), kind).toStdString());
+      firm.SetStr("KRegon", "888888888");
+      firm.SetStr("KNIP", "8888888888888");
+      for (PictureField* f : w.findChildren<PictureField*>())
+        if (f != w.EDataU) f->SetText(testing::WideText(f->maxLength(), kind));
+      Type(w.EDataU, "061231");
+      w.RBCzasNieokreslony->setChecked(true);
+      PrintPage page = QRInforDoUmowy()->Page();
+      QRInforDoUmowy()->Fill(page, w.PrintValues());
+      misfits = testing::PrintMisfits({page});
+      QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+      testing::WritePdf({page}, QStringLiteral(DIDUR_SCREENSHOT_DIR "/widest_infor_do_umowy_%1.pdf")
+                                    .arg(kind == testing::WideKind::Words ? "words" : "unbroken"));
+      QTest::mouseClick(w.BitBtnAnuluj, Qt::LeftButton);
+    });
+    for (const std::string& misfit : misfits) ADD_FAILURE() << misfit;
+  }
 }
 
 // The window starts empty each time, also after "Zapisz dane ", which

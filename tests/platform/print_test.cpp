@@ -106,6 +106,79 @@ TEST(PrintSamplePage, ArialIsDrawnWithLiberationSansEmbedded) {
   }
 }
 
+// Wrapped texts in a box 108 mm wide, read back from the PDF: every word
+// inside the box and no letter lost; a run with no blank wider than the box
+// goes on where it stands and breaks at the box's edge; a word that fits a
+// line of its own moves there whole; "\n" starts a line.
+TEST(PrintWrappedText, EveryLineStaysInItsBoxAndBreaksAtBlanksWhereItCan) {
+  const std::string run(50, 'W');
+  const std::string word(55, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;  // as read back, words joined by one blank
+  };
+  const Case cases[] = {
+      {"a run with no blank", run, {run.substr(0, 32), run.substr(32)}},
+      {"a run after words", "zamieszkały(a): " + run, {"zamieszkały(a): " + run.substr(0, 24), run.substr(24)}},
+      {"a word after words", "Tytuł dokumentu: " + word, {"Tytuł dokumentu:", word}},
+      {"a line break", "pierwszy\ndrugi", {"pierwszy", "drugi"}},
+  };
+  constexpr double kX = 20, kW = 108, kY = 20, kH = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintPage page;
+    PageBuilder b(page);
+    b.Font("Arial", 10);
+    b.Wrapped(kX, kY, kW, kH, QString::fromStdString(c.text));
+    Printout out;
+    out.Own(page);
+    ASSERT_TRUE(Print(out, PrintTarget::Pdf("wrapped.pdf")));
+    std::vector<std::string> lines;
+    double last_y = 0;
+    for (const PdfWord& w : PdfWords("wrapped.pdf")) {
+      EXPECT_GE(w.x_min, kX - 0.1) << w.text;
+      EXPECT_LE(w.x_max, kX + kW + 0.1) << w.text;
+      EXPECT_LE(w.y_max, kY + kH) << w.text;
+      if (lines.empty() || w.y_mid() > last_y + 1)
+        lines.push_back(w.text);
+      else
+        lines.back() += " " + w.text;
+      last_y = w.y_mid();
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
+// One-line values in a box 40 mm wide, read back from the PDF: a value
+// wider than the box is condensed into it, on its side of the box; one that
+// fits keeps the width it has in a box of the whole page's width.
+TEST(PrintOneLineText, AValueWiderThanItsBoxIsCondensedIntoIt) {
+  constexpr double kX = 20;
+  const auto printed = [](const char* text, TextAlign align, double width) {
+    PrintPage page;
+    PageBuilder b(page);
+    b.Font("Arial", 10);
+    b.Text(kX, 20, width, 5, QString::fromUtf8(text), align);
+    Printout out;
+    out.Own(page);
+    EXPECT_TRUE(Print(out, PrintTarget::Pdf("line.pdf")));
+    const std::vector<PdfWord> words = PdfWords("line.pdf");
+    EXPECT_EQ(words.size(), 1u);
+    return words.empty() ? PdfWord{} : words[0];
+  };
+  for (const TextAlign align : {TextAlign::Left, TextAlign::Right}) {
+    const PdfWord w = printed("WWWWWWWWWWWWWWWWWWWW", align, 40);
+    EXPECT_EQ(w.text, "WWWWWWWWWWWWWWWWWWWW");
+    EXPECT_GE(w.x_min, kX - 0.1);
+    EXPECT_LE(w.x_max, kX + 40 + 0.1);
+    EXPECT_GT(w.x_max - w.x_min, 40 - 1.5) << "condensed no more than it needs";
+  }
+  const PdfWord fits = printed("Łódź", TextAlign::Left, 40);
+  const PdfWord wide = printed("Łódź", TextAlign::Left, 170);
+  EXPECT_NEAR(fits.x_max - fits.x_min, wide.x_max - wide.x_min, 0.05);
+}
+
 // Two pages that say which they are and how often they were filled.
 struct CountingPrintout {
   PrintPage first, second;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -31,16 +32,12 @@ class Painter {
 
   void Text(const QRectF& mm, const FontSpec& font, TextAlign align, bool wrap, const QString& text) {
     if (text.isEmpty()) return;
-    p_.setFont(PrintFont(font, scale_, dpi_));
+    const QRectF box = Rect(mm);
+    QFont f = PrintFont(font, scale_, dpi_);
+    if (!wrap) f = OneLineFont(f, p_.device(), box.width(), text);
+    p_.setFont(f);
     p_.setPen(Qt::black);
-    int flags = Qt::TextDontClip;
-    switch (align) {
-      case TextAlign::Left: flags |= Qt::AlignLeft; break;
-      case TextAlign::Center: flags |= Qt::AlignHCenter; break;
-      case TextAlign::Right: flags |= Qt::AlignRight; break;
-    }
-    flags |= wrap ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
-    p_.drawText(Rect(mm), flags, text);
+    p_.drawText(box, TextFlags(align, wrap), wrap ? WrapLines(text, f, p_.device(), box.width()) : text);
   }
 
   void Frame(const QRectF& mm, double border) {
@@ -111,6 +108,91 @@ QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi) {
   font.setItalic(spec.italic);
   font.setStyleStrategy(QFont::PreferOutline);
   return font;
+}
+
+QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width) {
+  const QFontMetricsF metrics(font, device);
+  const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    bool broken = false;  // the line follows a break: blanks before its first word are not drawn
+    qsizetype i = 0;
+    const qsizetype n = paragraph.size();
+    while (i < n) {
+      qsizetype w = i;
+      while (w < n && paragraph[w] == QLatin1Char(' ')) ++w;
+      qsizetype e = w;
+      if (w == n) break;  // blanks that end a paragraph are not drawn
+      while (e < n && paragraph[e] != QLatin1Char(' ')) ++e;
+      const QString gap = broken && line.isEmpty() ? QString() : paragraph.mid(i, w - i);
+      QString word = paragraph.mid(w, e - w);
+      i = e;
+      if (fits(line + gap + word)) {
+        line += gap + word;
+        continue;
+      }
+      if (!line.isEmpty() && fits(word)) {
+        lines << line;
+        line = word;
+        broken = true;
+        continue;
+      }
+      // A run wider than the box goes on where it stands and breaks at the
+      // box's edge, as often as it takes.
+      QString head = line.isEmpty() ? gap : line + gap;
+      while (!word.isEmpty()) {
+        qsizetype lo = 0, hi = word.size();  // the longest part of word that fits after head
+        while (lo < hi) {
+          const qsizetype mid = (lo + hi + 1) / 2;
+          if (fits(head + word.left(mid)))
+            lo = mid;
+          else
+            hi = mid - 1;
+        }
+        if (lo == 0 && head.trimmed().isEmpty()) lo = 1;  // a box narrower than one letter
+        if (lo == word.size()) {
+          head += word;
+          break;
+        }
+        lines << head + word.left(lo);
+        word.remove(0, lo);
+        head.clear();
+        broken = true;
+      }
+      line = head;
+    }
+    lines << line;
+  }
+  // The blanks a line was broken at are not drawn.
+  for (QString& line : lines)
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+  return lines.join(QLatin1Char('\n'));
+}
+
+QFont OneLineFont(const QFont& font, QPaintDevice* device, double width, const QString& text) {
+  const double needed = QFontMetricsF(font, device).horizontalAdvance(text);
+  if (needed <= width || needed <= 0) return font;
+  QFont narrow = font;
+  // Stretch is whole percents; the next lower one until the text fits.
+  for (int stretch = static_cast<int>(100 * width / needed); stretch >= 1; --stretch) {
+    narrow.setStretch(stretch);
+    if (QFontMetricsF(narrow, device).horizontalAdvance(text) <= width) break;
+  }
+  return narrow;
+}
+
+int TextFlags(TextAlign align, bool wrap) {
+  int flags = Qt::TextDontClip;
+  switch (align) {
+    case TextAlign::Left: flags |= Qt::AlignLeft; break;
+    case TextAlign::Center: flags |= Qt::AlignHCenter; break;
+    case TextAlign::Right: flags |= Qt::AlignRight; break;
+  }
+  // A wrapped text comes broken into lines; a one-line text stays one line
+  // (a "\n" in it counts as a blank).
+  flags |= wrap ? int(Qt::AlignTop) : int(Qt::AlignVCenter | Qt::TextSingleLine);
+  return flags;
 }
 
 void RenderPage(QPainter& painter, const PrintPage& page, double px_per_mm) {
