@@ -1,5 +1,6 @@
 #include "isam/network.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <vector>
@@ -109,6 +110,19 @@ Status Refresh(OpenFileblock& of, bool read_lock) {
   return status;
 }
 
+// A file system repaired after it was forced read-only leaves the files
+// written meanwhile as zeros: such a file holds neither slots nor a journal.
+Status NothingAfterFirstByte(IsamFile& dia, std::int64_t size, bool* empty) {
+  *empty = size >= 1;
+  std::uint8_t piece[4096];
+  for (std::int64_t at = 1; *empty && at < size; at += static_cast<std::int64_t>(sizeof piece)) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, sizeof piece));
+    DIDUR_TRY(FileReadAt(dia, at, piece, n));
+    for (std::size_t i = 0; i < n && *empty; ++i) *empty = piece[i] == 0;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int SlotBytes(int num_keys) { return (num_keys + 1) / 8 + 1; }
@@ -117,7 +131,9 @@ Status ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, in
   std::int64_t size = 0;
   DIDUR_TRY(FileSize(dia, &size));
   *slots = 0;
-  if (size == 1) {
+  bool empty = false;
+  DIDUR_TRY(NothingAfterFirstByte(dia, size, &empty));
+  if (empty) {
     *state = DiaState::Fresh;
     return kOk;
   }
