@@ -4,6 +4,7 @@
 
 #include "data/rebuild_progress.h"
 #include "data/report_helpers.h"
+#include "isam/dataset/bt_error.h"
 #include "isam/file_layer.h"
 #include "isam/reorganise.h"
 #include "platform/prompts.h"
@@ -112,12 +113,23 @@ int IndexesPresent(FileSet set, FileblockHandle handle) {
 
 namespace {
 
+// A refusal of the medium in words. At the start a full disk or a read-only
+// folder stands for every file there: told for the first only.
+void TellMediumRefusal(int code, std::string_view set_name) {
+  const bool whole_folder = code != kReadOnlyFileError;
+  if (Files.StartingUp && whole_folder) {
+    if (Files.StartMediumTold) return;
+    Files.StartMediumTold = true;
+  }
+  ShowError(MediumErrorText(code, set_name));
+}
+
 // A full disk or a read-only medium, told once: neither waiting for it nor
 // rebuilding the file mends it. False when the last engine call had none.
 bool ToldMediumRefusal(FileSet set) {
   if (Engine.EngineOk || !IsMediumError(Engine.EngineError)) return false;
   const int code = Engine.EngineError;
-  ShowError(MediumErrorText(code, FileSetOf(set).set_name));
+  TellMediumRefusal(code, FileSetOf(set).set_name);
   Engine.fail(code);
   return true;
 }
@@ -171,6 +183,33 @@ bool OpenFileSet(FileSet set, bool* created) {
     if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
   }
 }
+
+bool OpenStartTable(std::string_view set_name, const std::function<bool()>& open) {
+  int code = 0;
+  try {
+    return open();
+  } catch (const EBTreeError& e) {
+    code = e.ErrorCode();
+  }
+  const std::string name(set_name);
+  if (IsMediumError(code)) {
+    TellMediumRefusal(code, set_name);
+  } else if (ErrorClassOf(code) == kLockedClass) {
+    ShowError("Zbiór " + name + " jest zablokowany przez inne stanowisko i nie został otwarty.");
+  } else if (code != 0) {
+    ShowError("Nie można otworzyć zbioru " + name + " (błąd " + std::to_string(code) + ").");
+  } else {
+    ShowError("Nie można otworzyć zbioru " + name + ".");
+  }
+  return false;
+}
+
+StartingUp::StartingUp() {
+  Files.StartingUp = true;
+  Files.StartMediumTold = false;
+}
+
+StartingUp::~StartingUp() { Files.StartingUp = false; }
 
 bool CountLockError() {
   if (ErrorClass() != kLockedClass) {

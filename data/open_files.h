@@ -9,7 +9,9 @@
 // on. No answer loses data: No ends the routine with false and leaves the
 // files as they are.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/file_set.h"
 #include "isam/engine.h"
@@ -46,6 +48,11 @@ struct OpenFiles {
 
   // Lock errors in a row, for CountLockError; lives for the whole run.
   std::int32_t LockErrorCount = 0;
+
+  // While the program starts (StartingUp): a full disk or a read-only
+  // folder has been told.
+  bool StartingUp = false;
+  bool StartMediumTold = false;
 
   // Forgets the handles (the engine's own reset detaches the files).
   void reset() { *this = OpenFiles{}; }
@@ -90,6 +97,24 @@ bool RebuildFileSet(FileSet set);
 // or a read-only folder or file is told once and gives false, with no
 // retry and no rebuild offered, however it shows.
 bool OpenFileSet(FileSet set, bool* created = nullptr);
+
+// The tables that the program's start opens (the dictionaries' and the data
+// module's) are opened through this, at the start and again by a window
+// that needs one left closed: open runs the data-file routine and the
+// table's own attach. False when the table stays closed, the clerk told why
+// once: by the routine's question or message (open gives false), or here in
+// words for the EBTreeError the table raised. The start goes on without it.
+bool OpenStartTable(std::string_view set_name, const std::function<bool()>& open);
+
+// The program's start, from its making to its end: a full disk or a
+// read-only folder that the start's files meet is told once for them all.
+class StartingUp {
+ public:
+  StartingUp();
+  ~StartingUp();
+  StartingUp(const StartingUp&) = delete;
+  StartingUp& operator=(const StartingUp&) = delete;
+};
 
 // After an engine call: the call's own outcome stands (Proceed), the clerk
 // wants the call made again (Retry), or the operation ends as failed
