@@ -6,7 +6,9 @@
 #include "data/report_helpers.h"
 #include "isam/dataset/bt_error.h"
 #include "isam/file_layer.h"
+#include "isam/lock_wait.h"
 #include "isam/reorganise.h"
+#include "platform/fields.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -142,11 +144,15 @@ bool OpenFileSet(FileSet set, bool* created) {
   if (FileblockIsOpen(handle)) return true;
   const std::string& name = FileNameOf(set);
   int tries = 0;
+  // The tries while another station holds the file are one wait.
+  LockWait waiting(std::string(FileSetOf(set).set_name));
   for (;;) {
+    waiting.Begin();
     // Opened alone, its indexes are counted against their headers: a tree
     // that lost keys is rebuilt before anyone steps through it.
     AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                            Data.OpenNet);
+    if (Engine.EngineOk || Engine.EngineError != kLockedAtOpen) waiting.End();
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;
     if (code == 0) return true;
@@ -173,6 +179,7 @@ bool OpenFileSet(FileSet set, bool* created) {
         continue;
       }
       tries = 0;
+      waiting.End();
       if (!AskYesNo(LockedQuestion(set))) return false;
       continue;
     }
@@ -229,14 +236,52 @@ LockOutcome LockAborted() {
   return AskYesNo("Cannot get a lock.  Abort?") ? LockOutcome::Abort : LockOutcome::Retry;
 }
 
+namespace {
+
+// The set whose file the handle holds; empty for a table's own handle (the
+// engine's wait then names the file).
+std::string SetNameOf(FileblockHandle handle) {
+  for (const FileSetInfo& info : AllFileSets())
+    if (HandleOf(info.set) == handle) return std::string(info.set_name);
+  return {};
+}
+
+// The name the clerk knows a file by: its set's, where it has one.
+std::string SetNameOfFile(const std::string& file) {
+  for (const FileSetInfo& info : AllDataFiles()) {
+    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
+    if (SameText(file, std::string(info.set_name)) || SameText(file, stored)) return std::string(info.set_name);
+  }
+  return file;
+}
+
+void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
+  if (waited_ms == kLockWaitOver) {
+    CurrentPrompts().Notice({});
+  } else if (waited_ms >= kLockWaitNoticeMs) {
+    CurrentPrompts().Notice(LockWaitNotice(SetNameOfFile(file)));
+  }
+}
+
+}  // namespace
+
+void ShowLockWaits() { SetLockWaitHook(ShowLockWait); }
+
+std::string LockWaitNotice(std::string_view set_name) {
+  return "Zbiór " + std::string(set_name) + " jest zablokowany przez inne stanowisko. Czekam…";
+}
+
 bool LockWithRetry(FileblockHandle handle) {
+  LockWait waiting(SetNameOf(handle));
   for (;;) {
+    waiting.Begin();
     for (int i = 0; i < kLockTriesPerQuestion; ++i) {
       if (i > 0) LockPause(kLockPauseMs);
       LockWholeFileblock(handle);
       if (Engine.EngineOk) return true;
       if (ErrorClass() != kLockedClass) return false;
     }
+    waiting.End();
     if (AskYesNo("Zbior jest zablokowany. Czy przerwac ?")) return false;
   }
 }

@@ -128,6 +128,15 @@ LockOutcome LockAborted();
 // whether to abort and, on Yes, gives false.
 bool CountLockError();
 
+// A wait for another station's lock (an open, the whole-file lock) that has
+// lasted kLockWaitNoticeMs is shown as a passive notice naming the file
+// (Prompts::Notice) until it ends; the questions of the waits stay as they
+// are, the notice gone while one is asked. Installed by InitDataLayer.
+inline constexpr std::int64_t kLockWaitNoticeMs = 2000;
+void ShowLockWaits();
+// "Zbiór ZusOsob jest zablokowany przez inne stanowisko. Czekam…"
+std::string LockWaitNotice(std::string_view set_name);
+
 // Takes the whole-fileblock lock, trying 1001 times with the engine's pause
 // between tries, then asks "Zbior jest zablokowany. Czy przerwac ?": No
 // tries again, Yes gives false. An error other than a lock error gives

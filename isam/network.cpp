@@ -7,11 +7,21 @@
 
 #include "isam/engine_status.h"
 #include "isam/lock_list.h"
+#include "isam/lock_wait.h"
 #include "isam/os_env.h"
 
 namespace didur {
 
 namespace {
+
+// The fileblock's name for a wait: its "DIA" file's name without folder and
+// extension.
+std::string WaitName(const IsamFile& dia) {
+  std::string name = dia.name;
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
 
 std::int64_t SlotStart(const NetState& ns, int slot) { return kDiaSlotArea + std::int64_t{slot} * ns.slot_bytes; }
 
@@ -151,6 +161,7 @@ Status ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, in
 }
 
 Status TakeOpenLock(IsamFile& dia) {
+  LockWait wait(WaitName(dia));
   return Locks.Lock(dia.handle, kDiaOpenLock, 1, kLongLockTotalMs, kLockPauseMs) ? kOk : Fail(10355);
 }
 
@@ -209,8 +220,11 @@ Status ReleaseReadLock(OpenFileblock& of) {
 Status LockWhole(OpenFileblock& of) {
   NetState& ns = *of.net;
   if (ns.all_read_only || ns.locked) return kOk;
-  if (!Locks.Lock(of.dia.handle, kDiaSlotArea, ns.area_length(), kLongLockTotalMs, kLockPauseMs)) {
-    return Fail(10330);
+  {
+    LockWait wait(WaitName(of.dia));
+    if (!Locks.Lock(of.dia.handle, kDiaSlotArea, ns.area_length(), kLongLockTotalMs, kLockPauseMs)) {
+      return Fail(10330);
+    }
   }
   Fileblock& fb = *of.fb;
   Status status = Refresh(of, false);

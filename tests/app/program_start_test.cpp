@@ -38,6 +38,7 @@
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_kodysklad.h"
 #include "personnel/ui/frm_urzedy_sk.h"
+#include "tests/isam/lock_holder_station.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
@@ -300,6 +301,30 @@ TEST_F(ProgramStart, AReadOnlyFolderIsToldOnceAtTheStart) {
   menu->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
   EXPECT_FALSE(DMDidur1->KoOsoba.Active());
+}
+
+// Started while another station holds KARZUS07: the wait is shown before
+// the main window, and goes once the station lets go; nothing is asked.
+TEST_F(ProgramStart, AFileHeldByAnotherStationIsShownWaitingAtTheStart) {
+  Start({"-r07"});
+  EndProgram();
+  // Its write lock: the slot area of a file of two keys.
+  testing::LockHolderStation other(LOCK_HOLDER, {"KARZUS07.DIA", "3", "51"});
+  ASSERT_EQ(other.answer(), "held");
+  testing::ScriptedPrompts prompts;
+  bool menu_visible = true;
+  prompts.on_notice = [&](const std::string& text) {
+    if (text.empty()) return;
+    TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+    menu_visible = menu && menu->isVisible();
+    EXPECT_EQ(other.Stop(), 0);
+  };
+  Start({"-r07"}, false);
+  EXPECT_EQ(prompts.notices(), (std::vector<std::string>{LockWaitNotice("ZusOsob"), ""}));
+  EXPECT_FALSE(menu_visible);
+  EXPECT_TRUE(prompts.texts().empty());
+  ASSERT_NE(DMDidur1, nullptr);
+  EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
 }
 
 TEST_F(ProgramStart, TheMenuOpensTheEmployeeBrowser) {
