@@ -20,7 +20,6 @@
 #include "data/file_set.h"
 #include "data/globals.h"
 #include "data/open_files.h"
-#include "isam/dataset/bt_error.h"
 #include "isam/engine.h"
 #include "isam/file_names.h"
 #include "isam/os_env.h"
