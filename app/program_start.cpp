@@ -13,6 +13,7 @@
 
 #include "data/data_module.h"
 #include "data/globals.h"
+#include "data/open_files.h"
 #include "data/ui/stat_form.h"
 #include "isam/engine.h"
 #include "payroll/ui/brow_kart_plac1.h"
@@ -194,6 +195,12 @@ void RegisterSystemWindows(WindowRegistry& registry, std::function<void(const ch
   Add<TParametryF6>(registry, "ParametryF6", created);
 }
 
+void CreateSystemWindows(std::function<void(const char*)> created) {
+  StartingUp starting;
+  RegisterSystemWindows(Windows(), std::move(created));
+  Windows().CreateAll();
+}
+
 int RunProgram(int argc, char** argv) {
   // fontconfig reads the system's font configuration (milliseconds) while
   // the application object is made; then the same thread fills Qt's font
@@ -232,10 +239,7 @@ int RunProgram(int argc, char** argv) {
   }
 
   int exit_code = 1;
-  const bool created = RunGuarded([] {
-    RegisterSystemWindows(Windows());
-    Windows().CreateAll();
-  });
+  const bool created = RunGuarded([] { CreateSystemWindows(); });
   if (created) {
     if (TFMenu* menu = Windows().Get<TFMenu>("FMenu")) {
       // Text measured here before fontconfig has its configuration would

@@ -21,6 +21,10 @@ bool StartUnits(const std::vector<std::string>& parameters, std::string* error);
 void RegisterSystemWindows(WindowRegistry& registry,
                            std::function<void(const char*)> created = {});
 
+// The start's window creation: every window registered and made in the
+// system's order, the files the start opens told as one start (StartingUp).
+void CreateSystemWindows(std::function<void(const char*)> created = {});
+
 // The whole program: main() calls this. Returns the exit code.
 int RunProgram(int argc, char** argv);
 

@@ -256,10 +256,24 @@ void TDMDidur1::OpenStartupTables() {
   // A table that reads its schema must find it; a folder that cannot take
   // the files shows it when such a table opens.
   WriteMissingSchemaFiles();
-  OpenBazaOsob();
-  KoOsoba.Open();
-  OpenZusOsob();
-  KoZusOsob.Open();
+  OpenOsobaTable();
+  OpenZusOsobTable();
+}
+
+bool TDMDidur1::OpenOsobaTable() {
+  return OpenStartTable(FileSetOf(FileSet::BazaOsob).set_name, [this] {
+    if (!OpenBazaOsob()) return false;
+    KoOsoba.Open();
+    return true;
+  });
+}
+
+bool TDMDidur1::OpenZusOsobTable() {
+  return OpenStartTable(FileSetOf(FileSet::ZusOsob).set_name, [this] {
+    if (!OpenZusOsob()) return false;
+    KoZusOsob.Open();
+    return true;
+  });
 }
 
 bool TDMDidur1::OpenPitTable(TBtTable& table, const std::string& question) {

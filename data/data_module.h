@@ -30,8 +30,14 @@ class TDMDidur1 {
   // no table has started it, the shipped schema files written where
   // missing, each file opened by the data-file layer with its recovery
   // questions (a missing file is offered for creation) and then attached by
-  // the table itself. Raises EBTreeError when a file stays unopened.
+  // the table itself. A file that stays unopened is told once
+  // (OpenStartTable) and its table left closed; the other opens all the
+  // same.
   void OpenStartupTables();
+  // Each of the two, at the start or again for a window that needs it:
+  // true once the table is open.
+  bool OpenOsobaTable();
+  bool OpenZusOsobTable();
 
   // Open the PIT tables, creating a missing file on the clerk's consent and
   // rebuilding a defective index once; true once the table is open. Every

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "data/file_set.h"
+#include "data/open_files.h"
 #include "data/text_utils.h"
 
 namespace didur {
@@ -81,6 +82,7 @@ bool InitDataLayer(const std::vector<std::string>& parameters, std::string* erro
   if (!ParseCommandLine(error)) return false;
   Data.BuildFileNames();
   Data.CurrencyWord.clear();
+  ShowLockWaits();
   return true;
 }
 

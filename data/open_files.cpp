@@ -4,8 +4,11 @@
 
 #include "data/rebuild_progress.h"
 #include "data/report_helpers.h"
+#include "isam/dataset/bt_error.h"
 #include "isam/file_layer.h"
+#include "isam/lock_wait.h"
 #include "isam/reorganise.h"
+#include "platform/fields.h"
 #include "platform/prompts.h"
 
 namespace didur {
@@ -112,12 +115,23 @@ int IndexesPresent(FileSet set, FileblockHandle handle) {
 
 namespace {
 
+// A refusal of the medium in words. At the start a full disk or a read-only
+// folder stands for every file there: told for the first only.
+void TellMediumRefusal(int code, std::string_view set_name) {
+  const bool whole_folder = code != kReadOnlyFileError;
+  if (Files.StartingUp && whole_folder) {
+    if (Files.StartMediumTold) return;
+    Files.StartMediumTold = true;
+  }
+  ShowError(MediumErrorText(code, set_name));
+}
+
 // A full disk or a read-only medium, told once: neither waiting for it nor
 // rebuilding the file mends it. False when the last engine call had none.
 bool ToldMediumRefusal(FileSet set) {
   if (Engine.EngineOk || !IsMediumError(Engine.EngineError)) return false;
   const int code = Engine.EngineError;
-  ShowError(MediumErrorText(code, FileSetOf(set).set_name));
+  TellMediumRefusal(code, FileSetOf(set).set_name);
   Engine.fail(code);
   return true;
 }
@@ -130,11 +144,15 @@ bool OpenFileSet(FileSet set, bool* created) {
   if (FileblockIsOpen(handle)) return true;
   const std::string& name = FileNameOf(set);
   int tries = 0;
+  // The tries while another station holds the file are one wait.
+  LockWait waiting(std::string(FileSetOf(set).set_name));
   for (;;) {
+    waiting.Begin();
     // Opened alone, its indexes are counted against their headers: a tree
     // that lost keys is rebuilt before anyone steps through it.
     AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                            Data.OpenNet);
+    if (Engine.EngineOk || Engine.EngineError != kLockedAtOpen) waiting.End();
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;
     if (code == 0) return true;
@@ -161,6 +179,7 @@ bool OpenFileSet(FileSet set, bool* created) {
         continue;
       }
       tries = 0;
+      waiting.End();
       if (!AskYesNo(LockedQuestion(set))) return false;
       continue;
     }
@@ -171,6 +190,33 @@ bool OpenFileSet(FileSet set, bool* created) {
     if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
   }
 }
+
+bool OpenStartTable(std::string_view set_name, const std::function<bool()>& open) {
+  int code = 0;
+  try {
+    return open();
+  } catch (const EBTreeError& e) {
+    code = e.ErrorCode();
+  }
+  const std::string name(set_name);
+  if (IsMediumError(code)) {
+    TellMediumRefusal(code, set_name);
+  } else if (ErrorClassOf(code) == kLockedClass) {
+    ShowError("Zbiór " + name + " jest zablokowany przez inne stanowisko i nie został otwarty.");
+  } else if (code != 0) {
+    ShowError("Nie można otworzyć zbioru " + name + " (błąd " + std::to_string(code) + ").");
+  } else {
+    ShowError("Nie można otworzyć zbioru " + name + ".");
+  }
+  return false;
+}
+
+StartingUp::StartingUp() {
+  Files.StartingUp = true;
+  Files.StartMediumTold = false;
+}
+
+StartingUp::~StartingUp() { Files.StartingUp = false; }
 
 bool CountLockError() {
   if (ErrorClass() != kLockedClass) {
@@ -190,14 +236,52 @@ LockOutcome LockAborted() {
   return AskYesNo("Cannot get a lock.  Abort?") ? LockOutcome::Abort : LockOutcome::Retry;
 }
 
+namespace {
+
+// The set whose file the handle holds; empty for a table's own handle (the
+// engine's wait then names the file).
+std::string SetNameOf(FileblockHandle handle) {
+  for (const FileSetInfo& info : AllFileSets())
+    if (HandleOf(info.set) == handle) return std::string(info.set_name);
+  return {};
+}
+
+// The name the clerk knows a file by: its set's, where it has one.
+std::string SetNameOfFile(const std::string& file) {
+  for (const FileSetInfo& info : AllDataFiles()) {
+    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
+    if (SameText(file, std::string(info.set_name)) || SameText(file, stored)) return std::string(info.set_name);
+  }
+  return file;
+}
+
+void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
+  if (waited_ms == kLockWaitOver) {
+    CurrentPrompts().Notice({});
+  } else if (waited_ms >= kLockWaitNoticeMs) {
+    CurrentPrompts().Notice(LockWaitNotice(SetNameOfFile(file)));
+  }
+}
+
+}  // namespace
+
+void ShowLockWaits() { SetLockWaitHook(ShowLockWait); }
+
+std::string LockWaitNotice(std::string_view set_name) {
+  return "Zbiór " + std::string(set_name) + " jest zablokowany przez inne stanowisko. Czekam…";
+}
+
 bool LockWithRetry(FileblockHandle handle) {
+  LockWait waiting(SetNameOf(handle));
   for (;;) {
+    waiting.Begin();
     for (int i = 0; i < kLockTriesPerQuestion; ++i) {
       if (i > 0) LockPause(kLockPauseMs);
       LockWholeFileblock(handle);
       if (Engine.EngineOk) return true;
       if (ErrorClass() != kLockedClass) return false;
     }
+    waiting.End();
     if (AskYesNo("Zbior jest zablokowany. Czy przerwac ?")) return false;
   }
 }

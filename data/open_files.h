@@ -9,7 +9,9 @@
 // on. No answer loses data: No ends the routine with false and leaves the
 // files as they are.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/file_set.h"
 #include "isam/engine.h"
@@ -46,6 +48,11 @@ struct OpenFiles {
 
   // Lock errors in a row, for CountLockError; lives for the whole run.
   std::int32_t LockErrorCount = 0;
+
+  // While the program starts (StartingUp): a full disk or a read-only
+  // folder has been told.
+  bool StartingUp = false;
+  bool StartMediumTold = false;
 
   // Forgets the handles (the engine's own reset detaches the files).
   void reset() { *this = OpenFiles{}; }
@@ -91,6 +98,24 @@ bool RebuildFileSet(FileSet set);
 // retry and no rebuild offered, however it shows.
 bool OpenFileSet(FileSet set, bool* created = nullptr);
 
+// The tables that the program's start opens (the dictionaries' and the data
+// module's) are opened through this, at the start and again by a window
+// that needs one left closed: open runs the data-file routine and the
+// table's own attach. False when the table stays closed, the clerk told why
+// once: by the routine's question or message (open gives false), or here in
+// words for the EBTreeError the table raised. The start goes on without it.
+bool OpenStartTable(std::string_view set_name, const std::function<bool()>& open);
+
+// The program's start, from its making to its end: a full disk or a
+// read-only folder that the start's files meet is told once for them all.
+class StartingUp {
+ public:
+  StartingUp();
+  ~StartingUp();
+  StartingUp(const StartingUp&) = delete;
+  StartingUp& operator=(const StartingUp&) = delete;
+};
+
 // After an engine call: the call's own outcome stands (Proceed), the clerk
 // wants the call made again (Retry), or the operation ends as failed
 // (Abort). Only a lock error asks: from the 501st in a row
@@ -102,6 +127,15 @@ LockOutcome LockAborted();
 // other outcome; true for a lock error; at the 501st in a row it asks
 // whether to abort and, on Yes, gives false.
 bool CountLockError();
+
+// A wait for another station's lock (an open, the whole-file lock) that has
+// lasted kLockWaitNoticeMs is shown as a passive notice naming the file
+// (Prompts::Notice) until it ends; the questions of the waits stay as they
+// are, the notice gone while one is asked. Installed by InitDataLayer.
+inline constexpr std::int64_t kLockWaitNoticeMs = 2000;
+void ShowLockWaits();
+// "Zbiór ZusOsob jest zablokowany przez inne stanowisko. Czekam…"
+std::string LockWaitNotice(std::string_view set_name);
 
 // Takes the whole-fileblock lock, trying 1001 times with the engine's pause
 // between tries, then asks "Zbior jest zablokowany. Czy przerwac ?": No

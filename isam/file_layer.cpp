@@ -8,6 +8,7 @@
 
 #include "isam/engine_status.h"
 #include "isam/lock_list.h"
+#include "isam/lock_wait.h"
 #include "isam/os_env.h"
 
 namespace didur {
@@ -303,6 +304,9 @@ Status FileMustExist(const std::string& name) {
   return FindExistingFile(name).empty() ? Fail(MissingCode(Normalise(name))) : kOk;
 }
 
-void LockPause(int ms) { Os().SleepMs(ms); }
+void LockPause(int ms) {
+  Os().SleepMs(ms);
+  LockWaitPaused();
+}
 
 }  // namespace didur

@@ -83,7 +83,8 @@ bool FileExists(const std::string& name);
 Status FileMustExist(const std::string& name);
 // Makes the names created, renamed or deleted in the file's folder durable.
 void SyncFolderOf(const std::string& file);
-// The pause between two lock tries.
+// The pause between two lock tries; a wait in progress is told of it
+// (isam/lock_wait.h).
 void LockPause(int ms);
 
 // The file on disk that a name denotes: the exact name when it exists, else

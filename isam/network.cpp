@@ -1,16 +1,27 @@
 #include "isam/network.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <vector>
 
 #include "isam/engine_status.h"
 #include "isam/lock_list.h"
+#include "isam/lock_wait.h"
 #include "isam/os_env.h"
 
 namespace didur {
 
 namespace {
+
+// The fileblock's name for a wait: its "DIA" file's name without folder and
+// extension.
+std::string WaitName(const IsamFile& dia) {
+  std::string name = dia.name;
+  if (const std::size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name.erase(0, slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name;
+}
 
 std::int64_t SlotStart(const NetState& ns, int slot) { return kDiaSlotArea + std::int64_t{slot} * ns.slot_bytes; }
 
@@ -109,6 +120,19 @@ Status Refresh(OpenFileblock& of, bool read_lock) {
   return status;
 }
 
+// A file system repaired after it was forced read-only leaves the files
+// written meanwhile as zeros: such a file holds neither slots nor a journal.
+Status NothingAfterFirstByte(IsamFile& dia, std::int64_t size, bool* empty) {
+  *empty = size >= 1;
+  std::uint8_t piece[4096];
+  for (std::int64_t at = 1; *empty && at < size; at += static_cast<std::int64_t>(sizeof piece)) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, sizeof piece));
+    DIDUR_TRY(FileReadAt(dia, at, piece, n));
+    for (std::size_t i = 0; i < n && *empty; ++i) *empty = piece[i] == 0;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int SlotBytes(int num_keys) { return (num_keys + 1) / 8 + 1; }
@@ -117,7 +141,9 @@ Status ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, in
   std::int64_t size = 0;
   DIDUR_TRY(FileSize(dia, &size));
   *slots = 0;
-  if (size == 1) {
+  bool empty = false;
+  DIDUR_TRY(NothingAfterFirstByte(dia, size, &empty));
+  if (empty) {
     *state = DiaState::Fresh;
     return kOk;
   }
@@ -135,6 +161,7 @@ Status ExamineDia(IsamFile& dia, int num_keys, bool network, DiaState* state, in
 }
 
 Status TakeOpenLock(IsamFile& dia) {
+  LockWait wait(WaitName(dia));
   return Locks.Lock(dia.handle, kDiaOpenLock, 1, kLongLockTotalMs, kLockPauseMs) ? kOk : Fail(10355);
 }
 
@@ -193,8 +220,11 @@ Status ReleaseReadLock(OpenFileblock& of) {
 Status LockWhole(OpenFileblock& of) {
   NetState& ns = *of.net;
   if (ns.all_read_only || ns.locked) return kOk;
-  if (!Locks.Lock(of.dia.handle, kDiaSlotArea, ns.area_length(), kLongLockTotalMs, kLockPauseMs)) {
-    return Fail(10330);
+  {
+    LockWait wait(WaitName(of.dia));
+    if (!Locks.Lock(of.dia.handle, kDiaSlotArea, ns.area_length(), kLongLockTotalMs, kLockPauseMs)) {
+      return Fail(10330);
+    }
   }
   Fileblock& fb = *of.fb;
   Status status = Refresh(of, false);

@@ -10,9 +10,11 @@
 // last looked: bit 0 the data header, bit k index k, bit keys + 1 "something
 // changed". NS is 51 for a fileblock shared in network mode, 1 otherwise;
 // slot 0 belongs to stations attached read-only for all or without network
-// mode, the others take one of slots 1 to 50. A file of one byte is fresh
-// and is initialised; any other file that is not exactly 3 + NS * SS bytes
-// with 2000 at offset 1 is damaged and is initialised again.
+// mode, the others take one of slots 1 to 50. A file of one byte, or one
+// whose bytes after the first are all zero (as a repaired file system leaves
+// it), is fresh and is initialised; any other file that is not exactly
+// 3 + NS * SS bytes with 2000 at offset 1 is damaged and is initialised
+// again.
 //
 // Regions locked (L = NS * SS, S the own slot; beyond the end is legal):
 //   open lock       byte 3                 long wait   held through an attach

@@ -132,22 +132,27 @@ void SetUpKasaChorTable(TBtTable& table) {
   table.OnGetIID = DescriptorOf(FileSet::KasaChor);
 }
 
-void OpenDictionaryAtStart(TBtTable& table, FileSet set) {
+bool OpenDictionaryAtStart(TBtTable& table, FileSet set) {
   StartEngine(table);
   WriteMissingSchemaFiles();
-  if (!OpenFileSet(set)) throw EBTreeError(table.FileName, Engine.EngineError);
-  table.Open();
+  return OpenStartTable(FileSetOf(set).set_name, [&] {
+    if (!OpenFileSet(set)) return false;
+    table.Open();
+    return true;
+  });
 }
 
 bool OpenKasaChorAtStart(TBtTable& table) {
   StartEngine(table);
   WriteMissingSchemaFiles();
-  if (!FileNameExists(NameWithExtension("kasaChor", "DAT"))) {
-    if (!CurrentPrompts().YesNo(kKasaChorCreateQuestion)) return false;
-    table.CreateDataFiles();
-  }
-  table.Open();
-  return true;
+  return OpenStartTable(FileSetOf(FileSet::KasaChor).set_name, [&] {
+    if (!FileNameExists(NameWithExtension("kasaChor", "DAT"))) {
+      if (!CurrentPrompts().YesNo(kKasaChorCreateQuestion)) return false;
+      table.CreateDataFiles();
+    }
+    table.Open();
+    return true;
+  });
 }
 
 std::string LookupText(TBtTable& table, const std::string& key, std::string_view field) {

@@ -26,14 +26,16 @@ void SetUpKodSkladTable(TBtTable& table);
 void SetUpUrzadSkaTable(TBtTable& table);
 void SetUpKasaChorTable(TBtTable& table);
 
-// The start-up opening of a dictionary table: the engine started when no
-// table has started it, the shipped schema files written where missing, the
-// file opened by the data-file layer with its recovery questions (a missing
-// file is offered for creation) and then attached by the table itself.
-// Raises EBTreeError when the file stays unopened.
-void OpenDictionaryAtStart(TBtTable& table, FileSet set);
+// The start-up opening of a dictionary table, made again by its picker
+// when the table was left closed: the engine started when no table has
+// started it, the shipped schema files written where missing, the file
+// opened by the data-file layer with its recovery questions (a missing file
+// is offered for creation) and then attached by the table itself. False,
+// the table closed and the clerk told why (OpenStartTable), when the file
+// stays unopened.
+bool OpenDictionaryAtStart(TBtTable& table, FileSet set);
 // kasaChor, which no data-file routine knows: a missing file is offered for
-// creation; on No the table stays closed (an empty list) and false.
+// creation; on No, or an error told, the table stays closed and false.
 bool OpenKasaChorAtStart(TBtTable& table);
 inline constexpr const char* kKasaChorCreateQuestion = "Zbior danych kasaChor nie istnieje. Czy utworzyc nowy";
 

@@ -13,6 +13,14 @@ class StderrPrompts : public Prompts {
     std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
     return CautiousAnswer(buttons);
   }
+  void Notice(const std::string& text) override {
+    if (text == notice_) return;
+    notice_ = text;
+    if (!text.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+  }
+
+ private:
+  std::string notice_;
 };
 
 StderrPrompts g_stderr_prompts;

@@ -33,6 +33,12 @@ class Prompts {
   bool OkCancel(const std::string& text, const std::string& caption = {}) {
     return Ask(PromptKind::Confirmation, caption, text, PromptButtons::OkCancel) == PromptAnswer::Ok;
   }
+
+  // A passive notice without buttons, for as long as the program waits (a
+  // file another station holds): shown with its text, taken away with an
+  // empty one. Called again with the same text while the wait goes on, it
+  // keeps the notice on the screen up to date; it never waits for the user.
+  virtual void Notice(const std::string& text) { (void)text; }
 };
 
 // The answer of a message closed without a button: No or Cancel where the

@@ -251,9 +251,14 @@ void TBrowKartOsob::SetUpQuery() {
   query_set_up_ = true;
 }
 
+// The persons' table left closed at the start: opened again, or the clerk
+// is told why and the browser stays shut.
+bool TBrowKartOsob::FormCanShow() { return DMDidur1->KoOsoba.Active() || DMDidur1->OpenOsobaTable(); }
+
 void TBrowKartOsob::FormShow() { notes_declined_ = false; }
 
 void TBrowKartOsob::FormActivate() {
+  if (!DMDidur1->KoOsoba.Active()) return;
   std::string& folder = Personnel.WorkFolder;
   folder = std::filesystem::absolute(".").lexically_normal().string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -82,6 +82,7 @@ class TBrowKartOsob : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
   void FormActivate() override;
 

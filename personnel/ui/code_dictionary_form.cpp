@@ -51,6 +51,8 @@ void CodeDictionaryForm::BuildForm() {
 bool CodeDictionaryForm::HasCurrent() { return table_.Active() && !table_.IsEmpty(); }
 
 bool CodeDictionaryForm::WybierzKody(std::string_view prefix, std::string& code, std::string& opis) {
+  // Left closed at the start: opened again, or the clerk is told why.
+  if (!table_.Active() && !OpenDictionaryAtStart(table_, set_)) return false;
   const std::string range(prefix.substr(0, 4));
   if (table_.Active()) table_.LimitToKeyRange(range, range);
   if (ShowModal() != ModalResult::Ok || !HasCurrent()) return false;

@@ -29,7 +29,8 @@ class CodeDictionaryForm : public ModalForm {
   // prefix (the range stays after the call), shows the window and, on OK,
   // hands out the current code without its prefix and its description in
   // Windows-1250. Cancel, or OK on an empty list, changes nothing; true
-  // when a code was picked.
+  // when a code was picked. A table left closed at the start is opened
+  // again first; when it stays closed the window is not shown.
   bool WybierzKody(std::string_view prefix, std::string& code, std::string& opis);
 
   // The table (KoKody or KoKodySklad).

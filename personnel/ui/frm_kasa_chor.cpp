@@ -38,6 +38,8 @@ void TFrmKasaChor::BuildForm() {
 }
 
 bool TFrmKasaChor::WybierzKase(std::string& indeks, std::string& nazwa) {
+  // Left closed at the start: opened again, or the clerk is told why.
+  if (!KoKasaChor.Active() && !OpenKasaChorAtStart(KoKasaChor)) return false;
   if (ShowModal() != ModalResult::Ok || !KoKasaChor.Active() || KoKasaChor.IsEmpty()) return false;
   indeks = StoredText(KoKasaChor, "IndeksKasy", kSelKodKasyWidth);
   nazwa = ShownText(KoKasaChor, "NazwaKasy", kSelOpisWidth);

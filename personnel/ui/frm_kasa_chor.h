@@ -22,7 +22,9 @@ class TFrmKasaChor : public ModalForm {
 
   // On OK hands out the fund's code (at most 14 characters, as stored) and
   // name (Windows-1250, as LookupKasa gives it). Cancel, or OK on an empty
-  // list, changes nothing; true when a fund was picked.
+  // list, changes nothing; true when a fund was picked. A table left closed
+  // at the start is opened again first; when it stays closed the window is
+  // not shown.
   bool WybierzKase(std::string& indeks, std::string& nazwa);
 
   // The name (Windows-1250) of the fund with that code, any letter case;

@@ -70,6 +70,8 @@ void TFRMUrzedySk::PickCurrent() {
 }
 
 bool TFRMUrzedySk::WybierzUrzadSk(std::string& indeks, std::string& miasto) {
+  // Left closed at the start: opened again, or the clerk is told why.
+  if (!KoIzbaSkarb.Active() && !OpenDictionaryAtStart(KoIzbaSkarb, FileSet::UrzadSkarb)) return false;
   if (ShowModal() != ModalResult::Ok || !HasCurrent()) return false;
   indeks = StoredText(KoIzbaSkarb, "IndeksUrzad", kSelKodUrzadWidth);
   miasto = ShownText(KoIzbaSkarb, "MiastUrzad", kSelOpisWidth);

@@ -27,6 +27,8 @@ class TFRMUrzedySk : public ModalForm {
   // code (at most 10 characters, as stored) and town (Windows-1250). An
   // office whose code is longer than 10 characters is not picked. Cancel,
   // or OK on an empty list, changes nothing; true when an office was picked.
+  // A table left closed at the start is opened again first; when it stays
+  // closed the window is not shown.
   bool WybierzUrzadSk(std::string& indeks, std::string& miasto);
 
   // The town (Windows-1250) of the office with that code, any letter case;

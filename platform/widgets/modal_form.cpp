@@ -89,6 +89,11 @@ void ModalForm::FitToScreenSize(const QSize& screen) {
 }
 
 ModalResult ModalForm::ShowModal() {
+  bool can_show = false;
+  if (!RunGuarded([&] { can_show = FormCanShow(); }) || !can_show) {
+    modal_result_ = ModalResult::Cancel;
+    return modal_result_;
+  }
   modal_result_ = ModalResult::None;
   in_modal_loop_ = true;
   exec();

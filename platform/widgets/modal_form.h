@@ -94,6 +94,11 @@ class ModalForm : public QDialog {
   // first use rather than at start-up, when every window is created.
   virtual void BuildForm() {}
 
+  // Asked, guarded, before ShowModal shows the window: a window that cannot
+  // work (a table it needs stays closed, the clerk told why) answers false
+  // and is not shown; ShowModal then gives Cancel.
+  virtual bool FormCanShow() { return true; }
+
   // Called, guarded, each time the window is shown and each time it becomes
   // the active window again.
   virtual void FormShow() {}

@@ -1,9 +1,14 @@
 #include "platform/widgets/qt_prompts.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTranslator>
 
 namespace didur {
@@ -18,8 +23,61 @@ const char* DefaultPromptCaption(PromptKind kind) {
   return "";
 }
 
+QtPrompts::QtPrompts() = default;
+QtPrompts::~QtPrompts() = default;
+
+namespace {
+
+// The program is inside a wait, not in its event loop: the notice is shown
+// and painted here, and no input is taken meanwhile.
+void PaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+}  // namespace
+
+void QtPrompts::Notice(const std::string& text) {
+  if (text.empty()) {
+    if (notice_ && notice_->isVisible()) {
+      notice_->hide();
+      PaintNow();
+    }
+    return;
+  }
+  if (!notice_) {
+    auto* frame = new QFrame(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    frame->setObjectName(QStringLiteral("NoticeBox"));
+    frame->setAttribute(Qt::WA_ShowWithoutActivating);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(2);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(18, 14, 18, 14);
+    layout->setSpacing(14);
+    auto* icon = new QLabel(frame);
+    const int side = frame->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    icon->setPixmap(frame->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(side, side));
+    layout->addWidget(icon);
+    auto* label = new QLabel(frame);
+    label->setObjectName(QStringLiteral("NoticeText"));
+    layout->addWidget(label);
+    notice_.reset(frame);
+  }
+  auto* label = notice_->findChild<QLabel*>(QStringLiteral("NoticeText"));
+  const QString shown = QString::fromStdString(text);
+  if (label->text() != shown || !notice_->isVisible()) {
+    label->setText(shown);
+    notice_->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      notice_->move(screen->availableGeometry().center() - notice_->rect().center());
+    notice_->show();
+    notice_->raise();
+  }
+  PaintNow();
+}
+
 PromptAnswer QtPrompts::Ask(PromptKind kind, const std::string& caption, const std::string& text,
                             PromptButtons buttons) {
+  // A question of the wait stands alone; the notice comes back if the
+  // wait goes on after it.
+  if (notice_) notice_->hide();
   QMessageBox box(QApplication::activeWindow());
   box.setObjectName("PromptBox");
   box.setWindowTitle(QString::fromStdString(caption.empty() ? DefaultPromptCaption(kind) : caption));

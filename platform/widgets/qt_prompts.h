@@ -1,6 +1,8 @@
 #pragma once
 // The program's prompter: every question and message as a Qt message box,
 // with the standard buttons in Polish once InstallPolishTranslations has run.
+#include <memory>
+
 #include "platform/prompts.h"
 
 class QWidget;
@@ -9,8 +11,16 @@ namespace didur {
 
 class QtPrompts : public Prompts {
  public:
+  QtPrompts();
+  ~QtPrompts() override;
   PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
                    PromptButtons buttons) override;
+  // A small window without buttons in the middle of the screen ("NoticeBox"),
+  // painted while the program waits; a question takes its place.
+  void Notice(const std::string& text) override;
+
+ private:
+  std::unique_ptr<QWidget> notice_;
 };
 
 // Loads Qt's own Polish translations (standard buttons and dialogs) into the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,9 +20,9 @@
 #include "data/file_set.h"
 #include "data/globals.h"
 #include "data/open_files.h"
-#include "isam/dataset/bt_error.h"
 #include "isam/engine.h"
 #include "isam/file_names.h"
+#include "isam/os_env.h"
 #include "data/ui/stat_form.h"
 #include "platform/widgets/modal_form.h"
 #include "platform/widgets/window_registry.h"
@@ -36,12 +37,16 @@
 #include "personnel/ui/frm_kody.h"
 #include "personnel/ui/frm_kodysklad.h"
 #include "personnel/ui/frm_urzedy_sk.h"
+#include "tests/isam/lock_holder_station.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur {
 namespace {
 
 using testing::EndProgram;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 class ProgramStart : public ::testing::Test {
  protected:
@@ -66,8 +71,7 @@ class ProgramStart : public ::testing::Test {
       EXPECT_TRUE(CreateZusOsob());
     }
     std::vector<std::string> created;
-    RegisterSystemWindows(Windows(), [&](const char* name) { created.emplace_back(name); });
-    Windows().CreateAll();
+    CreateSystemWindows([&](const char* name) { created.emplace_back(name); });
     return created;
   }
 };
@@ -179,14 +183,147 @@ TEST_F(ProgramStart, InAnEmptyFolderTheMissingFilesAreOfferedForCreation) {
   EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
   EndProgram();
 
-  // Refused: the start ends before the main window is shown.
+  // Refused: the start goes on to the main window without the persons, and
+  // the employee browser, which needs them, asks again when it is opened.
   testing::ScriptedPrompts prompts;
   prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
   std::remove("OSOBY.DAT");
   std::remove("OSOBY.IX");
-  EXPECT_THROW(Start({"-r07"}, false), EBTreeError);
-  EXPECT_EQ(Windows().State("DMDidur1"), WindowState::NotCreated);
-  EXPECT_EQ(DMDidur1, nullptr);
+  Start({"-r07"}, false);
+  prompts.Verify();
+  ASSERT_NE(DMDidur1, nullptr);
+  EXPECT_FALSE(DMDidur1->KoOsoba.Active());
+  EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
+  menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+  auto* item = menu->findChild<QAction*>("Kartoteka1");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  prompts.Verify();
+  EXPECT_FALSE(Windows().Get<TBrowKartOsob>("BrowKartOsob")->isVisible());
+  EXPECT_FALSE(FileNameExists("OSOBY.DAT"));
+}
+
+// A repaired file system leaves the journals written meanwhile as zeros.
+// Beside a file of the file set, beside kasaChor (which only a table opens)
+// and beside the ZUS cards of the data module: no question, the start
+// reaches its main window, every file opens and its journal is made anew.
+TEST_F(ProgramStart, ZeroedJournalsAreNoDamage) {
+  Start({"-r07"});
+  EndProgram();
+  const std::vector<std::string> journals = {"KODY.DIA", "kasaChor.DIA", "KARZUS07.DIA"};
+  for (const std::string& dia : journals) {
+    ASSERT_EQ(ReadFileBytes(dia).size(), 54u) << dia;
+    WriteFileBytes(dia, std::string(54, '\0'));
+  }
+  {
+    testing::ScriptedPrompts prompts;
+    Start({"-r07"}, false);
+  }
+  TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_TRUE(Windows().Get<TFrmKody>("FrmKody")->KoKody.Active());
+  EXPECT_TRUE(Windows().Get<TFrmKasaChor>("FrmKasaChor")->KoKasaChor.Active());
+  EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
+  for (const std::string& dia : journals) {
+    const std::string bytes = ReadFileBytes(dia);
+    ASSERT_GE(bytes.size(), 3u) << dia;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]) | static_cast<unsigned char>(bytes[2]) << 8, 2000) << dia;
+  }
+}
+
+// A file the start cannot open is told once and the start goes on to the
+// main window without it; the window that needs it says so when opened.
+TEST_F(ProgramStart, AFileTheStartCannotOpenIsToldOnceAndTheStartGoesOn) {
+  Start({"-r07"});
+  EndProgram();
+  // Left by a change that stopped half-way: its update flag.
+  std::string funds = ReadFileBytes("kasaChor.DAT");
+  funds[20] = 1;
+  WriteFileBytes("kasaChor.DAT", funds);
+  const std::string told = "Nie można otworzyć zbioru KasaChor (błąd 10010).";
+  testing::ScriptedPrompts prompts;
+  prompts.Expect(told);
+  Start({"-r07"}, false);
+  prompts.Verify();
+  TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  auto* picker = Windows().Get<TFrmKasaChor>("FrmKasaChor");
+  EXPECT_FALSE(picker->KoKasaChor.Active());
+  EXPECT_TRUE(Windows().Get<TFrmKody>("FrmKody")->KoKody.Active());
+  EXPECT_TRUE(DMDidur1->KoOsoba.Active());
+
+  prompts.Expect(told);
+  std::string code = "X", name = "Y";
+  EXPECT_FALSE(picker->WybierzKase(code, name));
+  prompts.Verify();
+  EXPECT_FALSE(picker->isVisible());
+  EXPECT_EQ(code, "X");
+  EXPECT_EQ(name, "Y");
+}
+
+// The medium refuses every write (a folder mounted read-only; tests run as
+// root, so the refusal is made through the operating-system seam): the
+// start tells it once, in Polish, and reaches its main window.
+TEST_F(ProgramStart, AReadOnlyFolderIsToldOnceAtTheStart) {
+  Start({"-r07"});
+  EndProgram();
+  class ReadOnlyMount : public OsEnv {
+   public:
+    int Open(const std::string& path, OpenMode mode) override {
+      return mode == OpenMode::ReadOnly ? OsEnv::Open(path, mode) : -EROFS;
+    }
+    std::int64_t PWrite(int, const void*, std::size_t, std::int64_t) override { return -EROFS; }
+    int Truncate(int, std::int64_t) override { return -EROFS; }
+    int Unlink(const std::string&) override { return -EROFS; }
+    int RenameNoReplace(const std::string&, const std::string&) override { return -EROFS; }
+    int Rename(const std::string&, const std::string&) override { return -EROFS; }
+  } env;
+  SetOsEnv(&env);
+  {
+    testing::ScriptedPrompts prompts;
+    prompts.Expect("Zbiór BazaKody jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    Start({"-r07"}, false);
+    prompts.Verify();
+    EXPECT_EQ(prompts.transcript().size(), 1u);
+  }
+  SetOsEnv(nullptr);
+  TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+  ASSERT_NE(menu, nullptr);
+  menu->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_FALSE(DMDidur1->KoOsoba.Active());
+}
+
+// Started while another station holds KARZUS07: the wait is shown before
+// the main window, and goes once the station lets go; nothing is asked.
+TEST_F(ProgramStart, AFileHeldByAnotherStationIsShownWaitingAtTheStart) {
+  Start({"-r07"});
+  EndProgram();
+  // Its write lock: the slot area of a file of two keys.
+  testing::LockHolderStation other(LOCK_HOLDER, {"KARZUS07.DIA", "3", "51"});
+  ASSERT_EQ(other.answer(), "held");
+  testing::ScriptedPrompts prompts;
+  bool menu_visible = true;
+  prompts.on_notice = [&](const std::string& text) {
+    if (text.empty()) return;
+    TFMenu* menu = Windows().Get<TFMenu>("FMenu");
+    menu_visible = menu && menu->isVisible();
+    EXPECT_EQ(other.Stop(), 0);
+  };
+  Start({"-r07"}, false);
+  EXPECT_EQ(prompts.notices(), (std::vector<std::string>{LockWaitNotice("ZusOsob"), ""}));
+  EXPECT_FALSE(menu_visible);
+  EXPECT_TRUE(prompts.texts().empty());
+  ASSERT_NE(DMDidur1, nullptr);
+  EXPECT_TRUE(DMDidur1->KoZusOsob.Active());
 }
 
 TEST_F(ProgramStart, TheMenuOpensTheEmployeeBrowser) {

@@ -471,7 +471,9 @@ TEST_F(DataModule, StartupTablesOfferToCreateMissingFiles) {
   EXPECT_TRUE(FileNameExists("KARZUS07.DAT"));
   EXPECT_TRUE(FileNameExists("SLiPlo04.sch"));
 
-  // Refused: the start cannot go on without the persons.
+  // Refused: the persons stay closed, told by the question alone, and the
+  // ZUS cards open all the same; opened again for a window, the question
+  // comes again.
   dm.reset();
   ResetAll();
   Data.YearSuffix = "08";
@@ -481,8 +483,14 @@ TEST_F(DataModule, StartupTablesOfferToCreateMissingFiles) {
   dm = std::make_unique<TDMDidur1>();
   ScriptedPrompts prompts;
   prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
-  EXPECT_THROW(dm->OpenStartupTables(), EBTreeError);
+  prompts.ExpectYes(CreateQuestion(FileSet::ZusOsob));
+  dm->OpenStartupTables();
+  prompts.Verify();
   EXPECT_FALSE(dm->KoOsoba.Active());
+  EXPECT_TRUE(dm->KoZusOsob.Active());
+  prompts.ExpectNo("Zbior danych Bazaosob nie istnieje. Czy utworzyc nowy");
+  EXPECT_FALSE(dm->OpenOsobaTable());
+  EXPECT_FALSE(FileNameExists("OSOBY.DAT"));
 }
 
 }  // namespace

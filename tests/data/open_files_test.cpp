@@ -19,6 +19,7 @@
 #include "isam/engine_internal.h"
 #include "isam/file_layer.h"
 #include "isam/file_names.h"
+#include "isam/lock_wait.h"
 #include "isam/network.h"
 #include "isam/os_env.h"
 #include "tests/data/folder_names.h"
@@ -85,8 +86,10 @@ class OpenFilesTest : public ::testing::Test {
     Data.BazaKalendarzFileName = "KALEND06";
     Data.BazaKalObecFileName = "KALOBE06";
     ASSERT_GT(InitEngine(2, 30), 0);
+    ShowLockWaits();
   }
   void TearDown() override {
+    SetLockWaitHook(nullptr);
     SetOsEnv(nullptr);
     Isam.reset();
     Files.reset();
@@ -514,6 +517,18 @@ TEST_F(OpenFilesTest, RebuildShowsProgressAndStopsAtAnuluj) {
   ExpectEveryPerson(120);
 }
 
+// The waits of these tests last seconds of the test's clock: each wait is
+// shown once it passes two seconds and goes when it ends, before any
+// question; the question starts a new wait.
+const std::string kOsobyWait = LockWaitNotice("BazaOsob");
+const std::vector<std::string> kOneWait = {kOsobyWait, ""};
+const std::vector<std::string> kTwoWaits = {kOsobyWait, "", kOsobyWait, ""};
+
+// No notice is on the screen while a question is asked.
+void ExpectNoNoticeAtQuestions(const ScriptedPrompts& prompts) {
+  for (const ScriptedPrompts::Entry& e : prompts.transcript()) EXPECT_EQ(e.notice, "") << e.text;
+}
+
 TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {
   ASSERT_TRUE(CreateBazaOsob());
   const std::string question = "Zbior Bazaosob zablokowany. Czy ponowic probe otwarcia zbioru";
@@ -522,12 +537,14 @@ TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {
     std::vector<bool> answers;
     bool opened;
     long tries;  // refused attaches
+    std::vector<std::string> notices;
   };
   const std::vector<Case> cases = {
-      {99, {}, true, 99},               // 99 silent retries, then open
-      {-1, {false}, false, 100},        // the question at the 100th failure
-      {-1, {true, false}, false, 200},  // Yes gives another 100 tries
-      {150, {true}, true, 150},
+      {99, {}, true, 99, kOneWait},               // 99 silent retries, then open
+      {-1, {false}, false, 100, kOneWait},        // the question at the 100th failure
+      {-1, {true, false}, false, 200, kTwoWaits},  // Yes gives another 100 tries
+      {150, {true}, true, 150, kTwoWaits},
+      {20, {}, true, 20, {}},                     // 1.3 s: too short to show
   };
   for (const Case& c : cases) {
     BlockingEnv env;
@@ -539,6 +556,8 @@ TEST_F(OpenFilesTest, LockedFileAsksAtEveryHundredthTry) {
       for (bool yes : c.answers)
         prompts.Expect(question, yes ? PromptAnswer::Yes : PromptAnswer::No);
       EXPECT_EQ(OpenBazaOsob(), c.opened) << c.tries;
+      EXPECT_EQ(prompts.notices(), c.notices) << c.tries;
+      ExpectNoNoticeAtQuestions(prompts);
     }
     // Each failed attach stops at its first share lock.
     EXPECT_EQ(env.refused, c.tries);
@@ -600,12 +619,21 @@ TEST_F(OpenFilesTest, LockWithRetryAsksAfter1001Tries) {
   const FileblockHandle h = Files.SkladKartPodHandle;
   const std::string question = "Zbior jest zablokowany. Czy przerwac ?";
 
-  // The lock calls one refused LockWholeFileblock makes.
+  const std::string waits = LockWaitNotice("SkladKartPod");
+  const std::vector<std::string> one_wait = {waits, ""};
+  const std::vector<std::string> two_waits = {waits, "", waits, ""};
+
+  // The lock calls one refused LockWholeFileblock makes: its own wait of
+  // three seconds, shown under the name of the file's set.
   BlockingEnv probe;
   probe.block = BlockingEnv::Block::Regions;
   SetOsEnv(&probe);
-  LockWholeFileblock(h);
-  ASSERT_EQ(Engine.EngineError, 10330);
+  {
+    ScriptedPrompts prompts;
+    LockWholeFileblock(h);
+    ASSERT_EQ(Engine.EngineError, 10330);
+    EXPECT_EQ(prompts.notices(), one_wait);
+  }
   const long per_try = probe.refused;
   ASSERT_GT(per_try, 0);
   SetOsEnv(nullptr);
@@ -615,11 +643,12 @@ TEST_F(OpenFilesTest, LockWithRetryAsksAfter1001Tries) {
     std::vector<bool> answers;  // Yes = abort
     bool locked;
     long tries;  // calls that met the other station's lock
+    std::vector<std::string> notices;
   };
   const std::vector<Case> cases = {
-      {1000 * per_try + 1, {}, true, 1001},
-      {1001 * per_try + 1, {false}, true, 1002},
-      {-1, {false, true}, false, 2002},
+      {1000 * per_try + 1, {}, true, 1001, one_wait},
+      {1001 * per_try + 1, {false}, true, 1002, one_wait},  // had at once after the question
+      {-1, {false, true}, false, 2002, two_waits},
   };
   for (const Case& c : cases) {
     BlockingEnv env;
@@ -631,6 +660,8 @@ TEST_F(OpenFilesTest, LockWithRetryAsksAfter1001Tries) {
       for (bool yes : c.answers)
         prompts.Expect(question, yes ? PromptAnswer::Yes : PromptAnswer::No);
       EXPECT_EQ(LockWithRetry(h), c.locked);
+      EXPECT_EQ(prompts.notices(), c.notices) << c.tries;
+      ExpectNoNoticeAtQuestions(prompts);
     }
     EXPECT_EQ((env.refused + per_try - 1) / per_try, c.tries);
     SetOsEnv(nullptr);
@@ -715,6 +746,33 @@ class ReleasingPrompts : public testing::InstalledPrompts {
  private:
   Station& station_;
 };
+
+// Another station holds the write lock of KARZUS06 (its slot area, which
+// covers the open lock): the open and the whole-file lock each wait, show
+// it, and go on without a word once the station lets go.
+TEST_F(OpenFilesTest, AWaitForAnotherStationIsShownUntilItLetsGo) {
+  ASSERT_TRUE(CreateZusOsob());
+  ASSERT_TRUE(OpenZusOsob());
+  DetachFileblock(Files.ZusOsobHandle);
+  const std::string notice = "Zbiór ZusOsob jest zablokowany przez inne stanowisko. Czekam…";
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "whole-file lock");
+    Station other({"KARZUS06.DIA", "3", "51"});
+    ASSERT_EQ(other.answer(), "held");
+    ScriptedPrompts prompts;
+    // Shown while the station holds the lock; it lets go then.
+    prompts.on_notice = [&](const std::string& text) {
+      if (!text.empty()) {
+        EXPECT_EQ(other.Stop(), 0);
+      }
+    };
+    EXPECT_TRUE(open ? OpenZusOsob() : LockWithRetry(Files.ZusOsobHandle));
+    EXPECT_EQ(prompts.notices(), (std::vector<std::string>{notice, ""}));
+    EXPECT_TRUE(prompts.texts().empty());
+  }
+  UnlockWholeFileblock(Files.ZusOsobHandle);
+  EXPECT_TRUE(Engine.EngineOk);
+}
 
 TEST_F(OpenFilesTest, FileHeldByAnotherProcess) {
   ASSERT_TRUE(CreateBazaOsob());

@@ -2,6 +2,7 @@
 // state it can be found in, and the undo of a failed attach.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,27 +67,37 @@ TEST_F(AttachTest, DamagedFilesAreRefusedAndNothingStaysOpen) {
 // What an attach finds as the "DIA" file, and what it leaves there.
 TEST_F(AttachTest, DiaFileInEveryState) {
   const std::string valid_one_slot = std::string("\0\xD0\x07", 3) + std::string(1, '\0');
+  // A repaired file system leaves a file written meanwhile as zeros: the
+  // length of a slot area in network mode, or of a journal.
+  const std::string zeroed_slots(3 + 51, '\0');
+  const std::string zeroed_journal = std::string("x") + std::string(700, '\0');
   struct Case {
     const char* name;
-    const char* dia;  // nullptr: no file
+    std::optional<std::string> dia;  // nullopt: no file
     int net_mode;
     bool net, read_only, all_read_only;
     int code;
     long size_after;  // -1: no file
   };
   const Case cases[] = {
-      {"made for a net attach", nullptr, 0, true, false, false, 0, 4},
-      {"made with 51 slots in network mode", nullptr, 2, true, false, false, 0, 3 + 51},
+      {"made for a net attach", std::nullopt, 0, true, false, false, 0, 4},
+      {"made with 51 slots in network mode", std::nullopt, 2, true, false, false, 0, 3 + 51},
       {"one byte is initialised", "x", 0, true, false, false, 0, 4},
       {"damaged ends its journal at the slot area's 2000", "\x01\xD0\x07\x01\x01", 0, true, false, false, 0, 4},
       {"garbage is no journal to replay", "garbage", 0, true, false, false, 10180, 7},
+      {"zeroed slots are fresh in network mode", zeroed_slots, 2, true, false, false, 0, 3 + 51},
+      {"zeroed slots are fresh", zeroed_slots, 0, true, false, false, 0, 4},
+      {"a zeroed journal is fresh", zeroed_journal, 0, true, false, false, 0, 4},
+      {"read-only cannot initialise zeroed slots", zeroed_slots, 2, true, true, false, 10440, 3 + 51},
+      {"read-only for all leaves zeroed slots", zeroed_slots, 2, true, true, true, 0, 3 + 51},
+      {"zeroed and not needed is deleted", zeroed_slots, 0, false, false, false, 0, -1},
       {"one slot is damaged in network mode", "valid", 2, true, false, false, 0, 3 + 51},
       {"valid stays", "valid", 0, true, false, false, 0, 4},
-      {"read-only cannot make it", nullptr, 0, true, true, false, 10440, -1},
+      {"read-only cannot make it", std::nullopt, 0, true, true, false, 10440, -1},
       {"read-only cannot initialise it", "x", 0, true, true, false, 10440, 1},
       {"read-only cannot repair it", "garbage", 0, true, true, false, 10440, 7},
       {"read-only uses a valid one", "valid", 0, true, true, false, 0, 4},
-      {"read-only for all needs none", nullptr, 2, true, true, true, 0, -1},
+      {"read-only for all needs none", std::nullopt, 2, true, true, true, 0, -1},
       {"read-only for all leaves one byte", "x", 2, true, true, true, 0, 1},
       {"read-only for all cannot repair", "garbage", 2, true, true, true, 10440, 7},
       {"not needed is deleted", "valid", 0, false, false, false, 0, -1},
@@ -96,10 +107,8 @@ TEST_F(AttachTest, DiaFileInEveryState) {
     Isam.reset();
     Init(c.net_mode);
     Create();
-    if (c.dia) {
-      const std::string s = c.dia;
-      WriteFileBytes("T.DIA", s == "valid" ? valid_one_slot : s);
-    }
+    const std::string files_before = ReadFileBytes("T.DAT") + ReadFileBytes("T.IX");
+    if (c.dia) WriteFileBytes("T.DIA", *c.dia == "valid" ? valid_one_slot : *c.dia);
     FileblockHandle h;
     AttachFileblock(h, "T", c.read_only, c.all_read_only, false, c.net);
     EXPECT_EQ(LastCode(), c.code) << c.name;
@@ -112,11 +121,38 @@ TEST_F(AttachTest, DiaFileInEveryState) {
     if (c.code == 0 && c.net && !c.read_only) {
       EXPECT_EQ(U16(dia, 1), 2000) << c.name;
     }
+    if (c.code != 10180) {
+      EXPECT_EQ(ReadFileBytes("T.DAT") + ReadFileBytes("T.IX"), files_before) << c.name;
+    }
     if (!h.IsNil()) {
       DetachFileblock(h);
       EXPECT_EQ(LastCode(), 0) << c.name;
     }
   }
+}
+
+// A zeroed "DIA" file is fresh, not damage: while another station works on
+// the fileblock it cannot be initialised (10360, as any fresh one), and the
+// data file's update flag still asks for the re-index.
+TEST_F(AttachTest, AZeroedDiaFileIsFreshWhateverElseHolds) {
+  Init(2);
+  Create();
+  FileblockHandle first = Attach("T", true);
+  const std::string zeroed(ReadFileBytes("T.DIA").size(), '\0');
+  WriteFileBytes("T.DIA", zeroed);
+  FileblockHandle second;
+  AttachFileblock(second, "T", false, false, false, true);
+  EXPECT_EQ(LastCode(), 10360);
+  EXPECT_TRUE(second.IsNil());
+  DetachFileblock(first);
+
+  std::string data = ReadFileBytes("T.DAT");
+  data[20] = 1;
+  WriteFileBytes("T.DAT", data);
+  WriteFileBytes("T.DIA", zeroed);
+  AttachFileblock(second, "T", false, false, false, true);
+  EXPECT_EQ(LastCode(), 10010);
+  EXPECT_EQ(ReadFileBytes("T.DIA"), zeroed) << "left for the re-index";
 }
 
 TEST_F(AttachTest, FreshSlotAreaMarksEverythingChangedForOthers) {

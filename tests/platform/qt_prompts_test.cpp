@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +91,43 @@ TEST(QtPrompts, CallersCaptionWins) {
   Seen seen;
   AskAndAnswer(PromptKind::Error, PromptButtons::Ok, "OK", &seen, "Didur");
   EXPECT_EQ(seen.title, "Didur");
+}
+
+// The notice of a wait: a window without buttons that asks for nothing,
+// stays while its text is given, gives way to a question and goes with an
+// empty text.
+TEST(QtPrompts, ANoticeStaysWithoutButtonsUntilTakenAway) {
+  const std::string text = "Zbiór ZusOsob jest zablokowany przez inne stanowisko. Czekam…";
+  QtPrompts prompts;
+  prompts.Notice(text);
+  QWidget* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "NoticeBox") box = w;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(box->findChildren<QAbstractButton*>().isEmpty());
+  auto* label = box->findChild<QLabel*>("NoticeText");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(), text);
+  const QString dir = QStringLiteral(DIDUR_SCREENSHOT_DIR);
+  QDir().mkpath(dir);
+  EXPECT_TRUE(box->grab().save(dir + "/lock_wait_notice.png"));
+
+  prompts.Notice(text);
+  EXPECT_TRUE(box->isVisible());
+  bool shown_at_question = true;
+  QTimer::singleShot(0, [&] {
+    shown_at_question = box->isVisible();
+    QApplication::activeModalWidget()->close();
+  });
+  prompts.Ask(PromptKind::Confirmation, {}, "Zbior ZusOsob zablokowany. Czy ponowic probe otwarcia zbioru",
+              PromptButtons::YesNo);
+  EXPECT_FALSE(shown_at_question);
+  prompts.Notice(text);
+  EXPECT_TRUE(box->isVisible());
+  prompts.Notice({});
+  EXPECT_FALSE(box->isVisible());
 }
 
 }  // namespace

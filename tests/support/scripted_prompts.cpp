@@ -47,7 +47,7 @@ PromptAnswer ScriptedPrompts::Ask(PromptKind kind, const std::string& caption,
                     << " is not one of the buttons of \"" << text << "\"";
       answer = CautiousAnswer(buttons);
     }
-    transcript_.push_back({kind, caption, text, buttons, answer, true});
+    transcript_.push_back({kind, caption, text, buttons, answer, true, notice_});
     return answer;
   }
   const PromptAnswer answer = CautiousAnswer(buttons);
@@ -57,8 +57,15 @@ PromptAnswer ScriptedPrompts::Ask(PromptKind kind, const std::string& caption,
     ADD_FAILURE() << "Unexpected question \"" << text << "\"; expected \""
                   << expected_.front().text << "\"";
   }
-  transcript_.push_back({kind, caption, text, buttons, answer, false});
+  transcript_.push_back({kind, caption, text, buttons, answer, false, notice_});
   return answer;
+}
+
+void ScriptedPrompts::Notice(const std::string& text) {
+  if (text == notice_) return;
+  notice_ = text;
+  notices_.push_back(text);
+  if (on_notice) on_notice(text);
 }
 
 void ScriptedPrompts::Verify() {

@@ -13,8 +13,12 @@
 // cautious answer (No, Cancel, or Ok where that is the only button), so the
 // code under test never hangs; expectations left unanswered at the end fail
 // the test too.
+//
+// Passive notices (Prompts::Notice) are no questions: they are recorded
+// apart, each change once, and never fail the test.
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,7 @@ class ScriptedPrompts : public InstalledPrompts {
     PromptButtons buttons;
     PromptAnswer answer;
     bool expected;  // false when the question was not scripted
+    std::string notice;  // the notice on the screen when it was asked
   };
 
   ~ScriptedPrompts() override;
@@ -55,6 +60,7 @@ class ScriptedPrompts : public InstalledPrompts {
 
   PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
                    PromptButtons buttons) override;
+  void Notice(const std::string& text) override;
 
   // Fails the test for every expectation not yet met, then forgets them.
   void Verify();
@@ -63,6 +69,12 @@ class ScriptedPrompts : public InstalledPrompts {
   // The texts asked so far, in order.
   std::vector<std::string> texts() const;
   std::size_t pending() const { return expected_.size(); }
+  // Each change of the notice in order: its text when shown, "" when taken
+  // away; and the notice's text now.
+  const std::vector<std::string>& notices() const { return notices_; }
+  const std::string& notice() const { return notice_; }
+  // Told of each change of the notice (a test lets another station go).
+  std::function<void(const std::string&)> on_notice;
 
  private:
   struct Expectation {
@@ -71,6 +83,8 @@ class ScriptedPrompts : public InstalledPrompts {
   };
   std::deque<Expectation> expected_;
   std::vector<Entry> transcript_;
+  std::vector<std::string> notices_;
+  std::string notice_;
 };
 
 }  // namespace didur::testing
