@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QVariant>
 
 #include "platform/widgets/error_report.h"
 
@@ -40,7 +41,11 @@ class ContentScrollArea : public QScrollArea {
   }
 };
 
+constexpr char kCancelsWindow[] = "didurCancelsWindow";
+
 }  // namespace
+
+bool CancelsWindow(const QWidget* w) { return w && w->property(kCancelsWindow).toBool(); }
 
 ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
   setObjectName(objectName);
@@ -123,6 +128,7 @@ void ModalForm::RunButton(ModalResult r, const std::function<void()>& handler) {
 }
 
 void ModalForm::BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler) {
+  if (r == ModalResult::Cancel || r == ModalResult::Abort) button->setProperty(kCancelsWindow, true);
   connect(button, &QAbstractButton::clicked, this,
           [this, r, handler = std::move(handler)] { RunButton(r, handler); });
 }

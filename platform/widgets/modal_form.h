@@ -19,6 +19,10 @@ namespace didur {
 // The values keep the platform's numbering (None 0, Ok 1, Cancel 2, ...).
 enum class ModalResult { None = 0, Ok, Cancel, Abort, Retry, Ignore, Yes, No, All, Close };
 
+// Whether w is a button that closes its window with Cancel or Abort: a
+// field left for it is not checked, as the window is being abandoned.
+bool CancelsWindow(const QWidget* w);
+
 class ModalForm : public QDialog {
   Q_OBJECT
 

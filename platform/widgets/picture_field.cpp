@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include "platform/widgets/error_report.h"
+#include "platform/widgets/modal_form.h"
 
 namespace didur {
 
@@ -298,8 +299,10 @@ void PictureField::focusOutEvent(QFocusEvent* e) {
     if (auto v = PictureMask::ParseNumber(text())) SetValue(*v);
   }
   // Not when the whole window loses focus: the field has not been left.
+  // Nor for a button that cancels the window: its field is not checked on
+  // the way out of a window the clerk abandons.
   if (exit_handler_ && e->reason() != Qt::ActiveWindowFocusReason &&
-      e->reason() != Qt::PopupFocusReason)
+      e->reason() != Qt::PopupFocusReason && !CancelsWindow(QApplication::focusWidget()))
     RunGuarded(exit_handler_);
 }
 
