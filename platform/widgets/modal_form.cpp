@@ -1,6 +1,7 @@
 #include "platform/widgets/modal_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -137,6 +138,33 @@ void ModalForm::OnClick(QAbstractButton* button, std::function<void()> handler) 
   connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
     RunButton(ModalResult::None, handler);
   });
+}
+
+void ModalForm::OnRowEnter(QAbstractItemView* view, std::function<void()> handler) {
+  // The view's own Enter only activates the row and lets the key go on to
+  // the window, whose default button or focus move would take it.
+  class RowEnter : public QObject {
+   public:
+    RowEnter(QAbstractItemView* view, ModalForm* form, std::function<void()> handler)
+        : QObject(view), view_(view), form_(form), handler_(std::move(handler)) {}
+
+   protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return false;
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (!plain || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)) return false;
+      if (!view_->currentIndex().isValid()) return false;
+      form_->RunButton(ModalResult::None, handler_);
+      return true;
+    }
+
+   private:
+    QAbstractItemView* view_;
+    ModalForm* form_;
+    std::function<void()> handler_;
+  };
+  view->installEventFilter(new RowEnter(view, this, std::move(handler)));
 }
 
 QPushButton* ModalForm::AddRowButton(QBoxLayout* row, const char* name, const QString& caption) {

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QBoxLayout;
 class QPushButton;
 class QScrollArea;
@@ -44,6 +45,9 @@ class ModalForm : public QDialog {
   // A button that closes the window with r after its handler (if any) ran.
   // A handler that throws keeps the window open.
   void BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler = {});
+  // Enter on a row of a list or tree runs handler (the row's pick) and is
+  // consumed; without a current row Enter goes on as usual.
+  void OnRowEnter(QAbstractItemView* view, std::function<void()> handler);
   // A button with a handler only.
   void OnClick(QAbstractButton* button, std::function<void()> handler);
   // A push button of the window, named and captioned, appended to a row of
