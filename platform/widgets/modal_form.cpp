@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
 #include <QVariant>
+
+#include <optional>
+#include <vector>
 
 #include "platform/widgets/error_report.h"
 
@@ -43,6 +47,63 @@ class ContentScrollArea : public QScrollArea {
 };
 
 constexpr char kCancelsWindow[] = "didurCancelsWindow";
+constexpr char kFocusReturnName[] = "FocusReturn";
+
+// Hands the keyboard back when a modal window closes: the window that was
+// active when it opened is activated again and its control that had the
+// focus gets it back. Where no window manager does it (a bare X server),
+// nothing would have the focus after a preview, a message or the text
+// viewer, and the opener's Esc and function keys would go nowhere. It sees
+// every modal window, the platform's dialogs and message boxes included.
+class FocusReturn : public QObject {
+ public:
+  explicit FocusReturn(QObject* parent) : QObject(parent) { setObjectName(kFocusReturnName); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+      return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return false;
+    if (e->type() == QEvent::Show) {
+      if (!w->isModal()) return false;
+      // The Show event comes before the new window is active or modal.
+      QWidget* opener = QApplication::activeWindow();
+      if (!opener) opener = QApplication::activeModalWidget();
+      if (opener && opener != w) openers_.push_back({w, opener, opener->focusWidget()});
+      return false;
+    }
+    std::optional<Opener> closed;
+    for (auto it = openers_.begin(); it != openers_.end();) {
+      if (it->modal && it->modal != w) {
+        ++it;
+        continue;
+      }
+      if (it->modal) closed = *it;
+      it = openers_.erase(it);
+    }
+    if (closed) Return(*closed);
+    return false;
+  }
+
+ private:
+  struct Opener {
+    QPointer<QWidget> modal;
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+  };
+
+  static void Return(const Opener& o) {
+    if (!o.window || !o.window->isVisible()) return;
+    // Another modal window above the opener keeps the keyboard.
+    if (QWidget* top = QApplication::activeModalWidget(); top && top != o.window) return;
+    if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
+      o.focus->setFocus(Qt::ActiveWindowFocusReason);
+    o.window->activateWindow();
+  }
+
+  std::vector<Opener> openers_;
+};
 
 }  // namespace
 
@@ -50,6 +111,8 @@ bool CancelsWindow(const QWidget* w) { return w && w->property(kCancelsWindow).t
 
 ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
   setObjectName(objectName);
+  if (qApp && !qApp->findChild<QObject*>(kFocusReturnName, Qt::FindDirectChildrenOnly))
+    qApp->installEventFilter(new FocusReturn(qApp));
 }
 
 void ModalForm::EnsureBuilt() {

@@ -3,6 +3,8 @@
 // ModalResult, with the keyboard of the editors (Enter moves to the next
 // control, Esc cancels) and function keys that act whichever control has
 // focus. Handlers attached through the form run guarded (error_report.h).
+// When any modal window closes (a form, a preview, a message), the window
+// that opened it is active again with the focus on the control that had it.
 #include <functional>
 
 #include <QDialog>
