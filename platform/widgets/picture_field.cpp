@@ -188,7 +188,7 @@ void PictureField::TypeTemplate(QChar c) {
 }
 
 void PictureField::PasteTemplate(const QString& pasted) {
-  if (const std::optional<QString> date = mask_.PastedDate(pasted)) {
+  if (const std::optional<QString> date = mask_.WholeDate(pasted)) {
     EndRun();
     ReplaceTemplateText(*date, mask_.length());
     typed_to_end_ = true;

@@ -119,6 +119,8 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
   int narrow_refused = 0;
   for (QChar k : keys) narrow_refused += Type(narrow, k) == Typed::Refused;
   if (narrow_refused == 0 || !HasTwoDigitYear()) return narrow;
+  // A whole date as the clerk writes it, in either order.
+  if (const std::optional<QString> date = WholeDate(keys)) return {*date, length(), true};
   // The keys prove a four-digit year when, read so, they lose less than the
   // two-digit reading does (digits past the end, a separator after four
   // digits of the year) and the year reads as one of the 1900s or 2000s.
@@ -131,19 +133,26 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
   return {FromFourDigitYear(four.text), CursorFromFourDigitYear(four.cursor), four.typed_to_end};
 }
 
-std::optional<QString> PictureMask::PastedDate(const QString& text) const {
+std::optional<QString> PictureMask::WholeDate(const QString& text) const {
   if (!HasTwoDigitYear() || !picture_.contains(u'm') || !picture_.contains(u'd')) return std::nullopt;
   const QRegularExpression year_first(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
   const QRegularExpression year_last(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
-  QString year, month, day;
   const QString t = text.trimmed();
+  QString parts[3];  // year, month, day
   if (const QRegularExpressionMatch m = year_first.match(t); m.hasMatch()) {
-    year = m.captured(1), month = m.captured(2), day = m.captured(3);
-  } else if (const QRegularExpressionMatch m = year_last.match(t); m.hasMatch()) {
-    day = m.captured(1), month = m.captured(2), year = m.captured(3);
+    parts[0] = m.captured(1);
+    parts[1] = m.captured(2);
+    parts[2] = m.captured(3);
+  } else if (const QRegularExpressionMatch l = year_last.match(t); l.hasMatch()) {
+    parts[0] = l.captured(3);
+    parts[1] = l.captured(2);
+    parts[2] = l.captured(1);
   } else {
     return std::nullopt;
   }
+  const QString& year = parts[0];
+  const QString& month = parts[1];
+  const QString& day = parts[2];
   QString out = picture_;
   int taken[3] = {2, 0, 0};  // the year gives its last two digits
   for (int i = 0; i < length(); ++i) {

@@ -21,8 +21,9 @@
 // or the picture's next literal is taken as that literal ("30-001" in
 // "XX-XXX", "6-" in a date) before it is offered to a free place; the caret
 // jumps the literals. A date with a two-digit year takes a year typed with
-// four digits when the keys prove it (TypeRun): "2006-04-01" or "20060401"
-// in "yy-mm-dd" give "06-04-01", while "200604" stays "20-06-04".
+// four digits when the keys prove it (TypeRun): "2006-04-01", "20060401" or
+// "01-04-2006" in "yy-mm-dd" give "06-04-01", while "200604" stays
+// "20-06-04".
 #include <optional>
 
 #include <QDate>
@@ -73,9 +74,10 @@ class PictureMask {
   Typed Type(Edit& edit, QChar c) const;
   // Keys typed in one go from the first place of base.
   Edit TypeRun(const QString& base, const QString& keys) const;
-  // A whole date pasted as "yyyy-mm-dd" or "dd-mm-yyyy" into a date with a
-  // two-digit year, written in this picture; nullopt for any other text.
-  std::optional<QString> PastedDate(const QString& text) const;
+  // A whole date written "yyyy-mm-dd" or "dd-mm-yyyy" (pasted, or typed
+  // into a date with a two-digit year, whatever its order), in this
+  // picture; nullopt for any other text or picture.
+  std::optional<QString> WholeDate(const QString& text) const;
 
   // Free-text pictures: whether c may stand at position pos of the text.
   bool AcceptsFree(int pos, QChar c) const;

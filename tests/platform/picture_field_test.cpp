@@ -189,6 +189,7 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"yy-mm-dd", "2006-04-0", "06-04-0 "},       // read anew as the keys come
       {"yy-mm-dd", "2006-1-1", "06-1 -1 "},        // not 20-06-11
       {"yy-mm-dd", "1949-05-01", "49-05-01"},
+      {"yy-mm-dd", "01-04-2006", "06-04-01"},      // a whole date in the other order
       {"yy-mm-dd", "6-4-1", "6 -4 -1 "},
       {"yy-mm-dd", "0601159", "06-01-15"},         // a key too many is no year
       {"yy-mm-dd", "06-01-15-", "06-01-15"},
@@ -200,6 +201,7 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"dd-mm-yy", "01-04-2006", "01-04-06"},
       {"dd-mm-yy", "01042006", "01-04-06"},
       {"dd-mm-yy", "1-4-2006", "1 -4 -06"},
+      {"dd-mm-yy", "2006-04-01", "01-04-06"},
       // Dates with a four-digit year.
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
       {"dd-mm-yyyy", "01042006", "01-04-2006"},
