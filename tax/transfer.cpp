@@ -173,8 +173,12 @@ void TransferReportTotals(const ReportTotals& totals, const std::string& month) 
 
 std::string CheckTransferPeriod(std::string_view mode, const TransferPeriod& period) {
   const int month = MonthNumber(period.Miesiac);
-  if (period.Rok != CurrentFullYear() || period.Miesiac.size() != 2 || month < 1 || month > 12)
-    return "Niepoprawny rok lub miesiąc dołączenia";
+  const bool year = period.Rok.size() == 4 && period.Rok.find_first_not_of("0123456789") == std::string::npos &&
+                    period.Rok >= "1990" && period.Rok <= "2500";
+  if (!year || period.Miesiac.size() != 2 || month < 1 || month > 12) return "Niepoprawny rok lub miesiąc dołączenia";
+  // A real period of another year: say why it is refused.
+  if (const std::string fiscal = CurrentFullYear(); period.Rok != fiscal)
+    return "Podaj rok " + fiscal + ", rok danych programu.";
   YearParams params;
   if (mode == "01" && !ReadYearParams(params, period.Rok)) return "Brak parametrów podatkowych na rok " + period.Rok;
   return {};

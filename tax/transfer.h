@@ -15,8 +15,9 @@
 namespace didur {
 
 // Why the window refuses the period, or empty. Both modes refuse a year
-// other than the fiscal year (the files are that year's) and a month
-// outside 01..12; mode "01" also a year without tax parameters.
+// or month that is none (the field's own warning) and a year other than
+// the fiscal year, naming it (the files are that year's); mode "01" also a
+// year without tax parameters.
 std::string CheckTransferPeriod(std::string_view mode, const TransferPeriod& period);
 
 // Runs the transfer of Tax.TransferParams; the report's name for the

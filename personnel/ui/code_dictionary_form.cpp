@@ -45,7 +45,9 @@ void CodeDictionaryForm::BuildForm() {
   OnClick(BtnUsun, [this] { UsunClick(); });
   OnClick(BtnOdtw, [this] { OdtwClick(); });
   BindButton(BtnAnuluj, ModalResult::Cancel);
+  // Enter picks as a double click does.
   connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
+  connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
 }
 
 bool CodeDictionaryForm::HasCurrent() { return table_.Active() && !table_.IsEmpty(); }

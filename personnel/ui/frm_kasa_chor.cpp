@@ -34,7 +34,9 @@ void TFrmKasaChor::BuildForm() {
                         {QStringLiteral("ExtStr"), {}, {}, 20}});
   XDBGrid1->SetDeleteAllowed(false);
   layout->addWidget(XDBGrid1);
+  // Enter picks as a double click does.
   connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
+  connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
 }
 
 bool TFrmKasaChor::WybierzKase(std::string& indeks, std::string& nazwa) {

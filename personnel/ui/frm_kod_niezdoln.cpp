@@ -54,6 +54,14 @@ void TFrmKodNiezdoln::BuildForm() {
   connect(LVKodyNiezdol, &QListWidget::itemClicked, this, Guarded([this](QListWidgetItem* item) { ItemClick(item); }));
   connect(LVKodyNiezdol, &QListWidget::itemDoubleClicked, this,
           Guarded([this] { SetModalResult(ModalResult::Ok); }));
+  // Enter picks the current row as a double click does (the keyboard's
+  // moves to it are no clicks).
+  OnRowEnter(LVKodyNiezdol, [this] {
+    QListWidgetItem* item = LVKodyNiezdol->currentItem();
+    item->setSelected(true);
+    ItemClick(item);
+    SetModalResult(ModalResult::Ok);
+  });
   BindButton(BtnOk, ModalResult::Ok);
   BindButton(BtnAnuluj, ModalResult::Abort);
 }

@@ -99,6 +99,38 @@ void TFRMKodyZus::BuildForm() {
           Guarded([this](QListWidgetItem* item) { DisabilityClick(item); }));
   BindButton(BtnOk, ModalResult::Ok, [this] { OkClick(); });
   BindButton(BTnAnuluj, ModalResult::Cancel);
+
+  // Enter chooses the row as a click does (the keyboard's moves are no
+  // clicks); a group opens or closes.
+  OnRowEnter(TVKodyZus1, [this] {
+    QTreeWidgetItem* item = TVKodyZus1->currentItem();
+    if (!item->parent()) item->setExpanded(!item->isExpanded());
+    TreeClick(item);
+    AfterEnter();
+  });
+  OnRowEnter(LVEmRent, [this] {
+    LVEmRent->currentItem()->setSelected(true);
+    PensionClick(LVEmRent->currentItem());
+    AfterEnter();
+  });
+  OnRowEnter(LVStNiepSpraw, [this] {
+    LVStNiepSpraw->currentItem()->setSelected(true);
+    DisabilityClick(LVStNiepSpraw->currentItem());
+    AfterEnter();
+  });
+}
+
+void TFRMKodyZus::AfterEnter() {
+  if (!SelectedTitle()) {
+    TVKodyZus1->setFocus();
+  } else if (!pension_chosen_) {
+    LVEmRent->setFocus();
+  } else if (!disability_chosen_) {
+    LVStNiepSpraw->setFocus();
+  } else {
+    OkClick();
+    SetModalResult(ModalResult::Ok);
+  }
 }
 
 void TFRMKodyZus::FormShow() {

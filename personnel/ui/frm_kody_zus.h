@@ -45,6 +45,9 @@ class TFRMKodyZus : public ModalForm {
   void PensionClick(QListWidgetItem* item);
   void DisabilityClick(QListWidgetItem* item);
   void OkClick();
+  // After Enter chose a row: picks the code when it is complete, otherwise
+  // goes on to the choice still missing.
+  void AfterEnter();
   void ShowDescription(const QString& text);
   QTreeWidgetItem* SelectedTitle() const;
 

@@ -56,7 +56,9 @@ void TFRMUrzedySk::BuildForm() {
   OnClick(BtnUsun, [this] { UsunClick(); });
   OnClick(BtnOdtwarzanie, [this] { RebuildUrzadSka(); });
   BindButton(BtnAnuluj, ModalResult::Cancel);
+  // Enter picks as a double click does.
   connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { PickCurrent(); }));
+  connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { PickCurrent(); }));
 }
 
 bool TFRMUrzedySk::HasCurrent() { return KoIzbaSkarb.Active() && !KoIzbaSkarb.IsEmpty(); }

@@ -1,14 +1,20 @@
 #include "platform/widgets/modal_form.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
 
 #include "platform/widgets/error_report.h"
 
@@ -40,10 +46,73 @@ class ContentScrollArea : public QScrollArea {
   }
 };
 
+constexpr char kCancelsWindow[] = "didurCancelsWindow";
+constexpr char kFocusReturnName[] = "FocusReturn";
+
+// Hands the keyboard back when a modal window closes: the window that was
+// active when it opened is activated again and its control that had the
+// focus gets it back. Where no window manager does it (a bare X server),
+// nothing would have the focus after a preview, a message or the text
+// viewer, and the opener's Esc and function keys would go nowhere. It sees
+// every modal window, the platform's dialogs and message boxes included.
+class FocusReturn : public QObject {
+ public:
+  explicit FocusReturn(QObject* parent) : QObject(parent) { setObjectName(kFocusReturnName); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+      return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow()) return false;
+    if (e->type() == QEvent::Show) {
+      if (!w->isModal()) return false;
+      // The Show event comes before the new window is active or modal.
+      QWidget* opener = QApplication::activeWindow();
+      if (!opener) opener = QApplication::activeModalWidget();
+      if (opener && opener != w) openers_.push_back({w, opener, opener->focusWidget()});
+      return false;
+    }
+    std::optional<Opener> closed;
+    for (auto it = openers_.begin(); it != openers_.end();) {
+      if (it->modal && it->modal != w) {
+        ++it;
+        continue;
+      }
+      if (it->modal) closed = *it;
+      it = openers_.erase(it);
+    }
+    if (closed) Return(*closed);
+    return false;
+  }
+
+ private:
+  struct Opener {
+    QPointer<QWidget> modal;
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+  };
+
+  static void Return(const Opener& o) {
+    if (!o.window || !o.window->isVisible()) return;
+    // Another modal window above the opener keeps the keyboard.
+    if (QWidget* top = QApplication::activeModalWidget(); top && top != o.window) return;
+    if (o.focus && o.focus->window() == o.window && o.focus->isVisible() && o.focus->isEnabled())
+      o.focus->setFocus(Qt::ActiveWindowFocusReason);
+    o.window->activateWindow();
+  }
+
+  std::vector<Opener> openers_;
+};
+
 }  // namespace
+
+bool CancelsWindow(const QWidget* w) { return w && w->property(kCancelsWindow).toBool(); }
 
 ModalForm::ModalForm(const QString& objectName, QWidget* parent) : QDialog(parent) {
   setObjectName(objectName);
+  if (qApp && !qApp->findChild<QObject*>(kFocusReturnName, Qt::FindDirectChildrenOnly))
+    qApp->installEventFilter(new FocusReturn(qApp));
 }
 
 void ModalForm::EnsureBuilt() {
@@ -128,6 +197,7 @@ void ModalForm::RunButton(ModalResult r, const std::function<void()>& handler) {
 }
 
 void ModalForm::BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler) {
+  if (r == ModalResult::Cancel || r == ModalResult::Abort) button->setProperty(kCancelsWindow, true);
   connect(button, &QAbstractButton::clicked, this,
           [this, r, handler = std::move(handler)] { RunButton(r, handler); });
 }
@@ -136,6 +206,33 @@ void ModalForm::OnClick(QAbstractButton* button, std::function<void()> handler) 
   connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
     RunButton(ModalResult::None, handler);
   });
+}
+
+void ModalForm::OnRowEnter(QAbstractItemView* view, std::function<void()> handler) {
+  // The view's own Enter only activates the row and lets the key go on to
+  // the window, whose default button or focus move would take it.
+  class RowEnter : public QObject {
+   public:
+    RowEnter(QAbstractItemView* view, ModalForm* form, std::function<void()> handler)
+        : QObject(view), view_(view), form_(form), handler_(std::move(handler)) {}
+
+   protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::KeyPress) return false;
+      auto* k = static_cast<QKeyEvent*>(e);
+      const bool plain = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+      if (!plain || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)) return false;
+      if (!view_->currentIndex().isValid()) return false;
+      form_->RunButton(ModalResult::None, handler_);
+      return true;
+    }
+
+   private:
+    QAbstractItemView* view_;
+    ModalForm* form_;
+    std::function<void()> handler_;
+  };
+  view->installEventFilter(new RowEnter(view, this, std::move(handler)));
 }
 
 QPushButton* ModalForm::AddRowButton(QBoxLayout* row, const char* name, const QString& caption) {

@@ -3,12 +3,15 @@
 // ModalResult, with the keyboard of the editors (Enter moves to the next
 // control, Esc cancels) and function keys that act whichever control has
 // focus. Handlers attached through the form run guarded (error_report.h).
+// When any modal window closes (a form, a preview, a message), the window
+// that opened it is active again with the focus on the control that had it.
 #include <functional>
 
 #include <QDialog>
 #include <QKeySequence>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QBoxLayout;
 class QPushButton;
 class QScrollArea;
@@ -18,6 +21,10 @@ namespace didur {
 
 // The values keep the platform's numbering (None 0, Ok 1, Cancel 2, ...).
 enum class ModalResult { None = 0, Ok, Cancel, Abort, Retry, Ignore, Yes, No, All, Close };
+
+// Whether w is a button that closes its window with Cancel or Abort: a
+// field left for it is not checked, as the window is being abandoned.
+bool CancelsWindow(const QWidget* w);
 
 class ModalForm : public QDialog {
   Q_OBJECT
@@ -40,6 +47,9 @@ class ModalForm : public QDialog {
   // A button that closes the window with r after its handler (if any) ran.
   // A handler that throws keeps the window open.
   void BindButton(QAbstractButton* button, ModalResult r, std::function<void()> handler = {});
+  // Enter on a row of a list or tree runs handler (the row's pick) and is
+  // consumed; without a current row Enter goes on as usual.
+  void OnRowEnter(QAbstractItemView* view, std::function<void()> handler);
   // A button with a handler only.
   void OnClick(QAbstractButton* button, std::function<void()> handler);
   // A push button of the window, named and captioned, appended to a row of

@@ -10,6 +10,7 @@
 #include <QValidator>
 
 #include "platform/widgets/error_report.h"
+#include "platform/widgets/modal_form.h"
 
 namespace didur {
 
@@ -78,7 +79,9 @@ PictureField::PictureField(const QString& objectName, const QString& picture, QW
       setContextMenuPolicy(Qt::NoContextMenu);
       setDragEnabled(false);
       connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
-        if (!typing_) typed_to_end_ = false;
+        if (typing_) return;
+        typed_to_end_ = false;
+        EndRun();
       });
       break;
     case PictureKind::Number:
@@ -102,6 +105,7 @@ PictureField* PictureField::Date(const QString& objectName, const QString& pictu
 }
 
 void PictureField::SetText(const QString& t) {
+  EndRun();
   switch (mask_.kind()) {
     case PictureKind::Template: ReplaceTemplateText(mask_.Normalize(t), 0); break;
     case PictureKind::FreeText: setText(t.left(mask_.length())); break;
@@ -162,33 +166,41 @@ void PictureField::TypeTemplate(QChar c) {
     const int from = selectionStart();
     BlankRange(from, from + selectedText().size());
   }
-  QString t = text();
-  int cur = cursorPosition();
-  // Nothing can be typed at the end: a caret put there (on entry, by a click
-  // or a key) starts over at the first place; one that typing took there
-  // stays, so that a key too many changes nothing.
-  if (cur >= mask_.length() && !typed_to_end_) cur = 0;
-  const int pos = mask_.NextSlot(cur);
-  if (pos < mask_.length() && mask_.Accepts(pos, c)) {
-    t[pos] = c;
-    cur = mask_.NextSlot(pos + 1);
-  } else if (cur > 0 && !mask_.IsSlot(cur - 1) && mask_.picture()[cur - 1] == c) {
-    // The separator the caret has just passed ("2006-" in a date): taken as
-    // typed, the caret stays.
-    return;
-  } else if (!c.isDigit()) {
-    // A separator typed early jumps to the next part ("6-" in a date).
-    const int literal = mask_.picture().indexOf(c, cur);
-    if (literal < 0 || mask_.IsSlot(literal)) return;
-    cur = mask_.NextSlot(literal + 1);
-  } else {
+  PictureMask::Edit edit{text(), cursorPosition(), typed_to_end_};
+  // Keys typed in one go from the first place are read together, so that
+  // a date typed with a four-digit year is known as one.
+  const int start = edit.cursor >= mask_.length() && !typed_to_end_ ? 0 : edit.cursor;
+  if (!in_run_ && start == mask_.NextSlot(0)) {
+    in_run_ = true;
+    run_base_ = edit.text;
+    run_.clear();
+  }
+  if (in_run_) {
+    run_ += c;
+    edit = mask_.TypeRun(run_base_, run_);
+  } else if (mask_.Type(edit, c) == PictureMask::Typed::Refused) {
     return;
   }
-  cur = std::min(cur, mask_.length());
   typing_ = true;
-  ReplaceTemplateText(t, cur);
+  ReplaceTemplateText(edit.text, edit.cursor);
   typing_ = false;
-  typed_to_end_ = cur == mask_.length();
+  typed_to_end_ = edit.typed_to_end;
+}
+
+void PictureField::PasteTemplate(const QString& pasted) {
+  if (const std::optional<QString> date = mask_.WholeDate(pasted)) {
+    EndRun();
+    ReplaceTemplateText(*date, mask_.length());
+    typed_to_end_ = true;
+    return;
+  }
+  for (QChar c : pasted) TypeTemplate(c);
+}
+
+void PictureField::EndRun() {
+  in_run_ = false;
+  run_.clear();
+  run_base_.clear();
 }
 
 void PictureField::keyPressEvent(QKeyEvent* e) {
@@ -202,7 +214,7 @@ void PictureField::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e == QKeySequence::Paste) {
-    for (QChar c : QApplication::clipboard()->text()) TypeTemplate(c);
+    PasteTemplate(QApplication::clipboard()->text());
     e->accept();
     return;
   }
@@ -250,11 +262,13 @@ void PictureField::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
+  EndRun();
   QLineEdit::keyPressEvent(e);
 }
 
 void PictureField::PlaceCaretOnEntry() {
   typed_to_end_ = false;
+  EndRun();
   if (caret_to_end_) {
     deselect();
     setCursorPosition(text().size());
@@ -285,8 +299,10 @@ void PictureField::focusOutEvent(QFocusEvent* e) {
     if (auto v = PictureMask::ParseNumber(text())) SetValue(*v);
   }
   // Not when the whole window loses focus: the field has not been left.
+  // Nor for a button that cancels the window: its field is not checked on
+  // the way out of a window the clerk abandons.
   if (exit_handler_ && e->reason() != Qt::ActiveWindowFocusReason &&
-      e->reason() != Qt::PopupFocusReason)
+      e->reason() != Qt::PopupFocusReason && !CancelsWindow(QApplication::focusWidget()))
     RunGuarded(exit_handler_);
 }
 

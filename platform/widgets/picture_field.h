@@ -2,8 +2,10 @@
 // The entry field of the system's windows: a line edit that follows its
 // picture (picture_mask.h). Template pictures are typed over in place (the
 // caret jumps the literals, a separator typed where the picture has one is
-// taken as it, Backspace and Delete blank a place, and typing with the caret
-// put at the end starts at the first place); free text is edited normally
+// taken as it, a date typed with a four-digit year keeps its last two digits,
+// Backspace and Delete blank a place, and typing with the caret put at the
+// end starts at the first place); pasting types the text, a whole date is
+// taken as a date; free text is edited normally
 // up to the picture's length; numbers take digits, a sign and "," or "." and
 // show themselves formatted when the field is left.
 // F1 with the focus in the field runs the field's F1 handler (the windows
@@ -75,6 +77,8 @@ class PictureField : public QLineEdit {
 
  private:
   void TypeTemplate(QChar c);
+  void PasteTemplate(const QString& pasted);
+  void EndRun();
   void BlankRange(int from, int to);
   void ReplaceTemplateText(const QString& text, int cursor);
   bool FreeTextAccepts(const QString& text) const;
@@ -88,6 +92,11 @@ class PictureField : public QLineEdit {
   // any other move of the caret clears it.
   bool typed_to_end_ = false;
   bool typing_ = false;
+  // The keys typed in one go from the first place and the text they began
+  // on; any other key, a click or a change of the text ends the run.
+  bool in_run_ = false;
+  QString run_;
+  QString run_base_;
   std::function<void()> f1_handler_;
   std::function<void()> exit_handler_;
 };

@@ -35,6 +35,8 @@ PictureMask::PictureMask(const QString& picture) {
   } else if (is_date_ || literals) {
     kind_ = PictureKind::Template;
   }
+  const int year = picture_.indexOf(QStringLiteral("yy"));
+  if (year >= 0 && picture_.count(u'y') == 2) two_digit_year_ = year;
 }
 
 bool PictureMask::IsSlot(int pos) const {
@@ -87,6 +89,96 @@ int PictureMask::PrevSlot(int pos) const {
   for (int i = std::min(pos, static_cast<int>(picture_.size())) - 1; i >= 0; --i)
     if (IsSlot(i)) return i;
   return -1;
+}
+
+PictureMask::Typed PictureMask::Type(Edit& edit, QChar c) const {
+  int cur = edit.cursor;
+  if (cur >= length() && !edit.typed_to_end) cur = 0;
+  // The separator the caret has just passed ("2006-", "30-"): taken as
+  // typed, the caret stays.
+  if (cur > 0 && !IsSlot(cur - 1) && picture_[cur - 1] == c) return Typed::Separator;
+  int literal = cur;
+  while (literal < length() && IsSlot(literal)) ++literal;
+  // The picture's next literal, typed before its place ("6-" in a date):
+  // the caret jumps to the part after it.
+  if (literal < length() && picture_[literal] == c) {
+    edit.cursor = NextSlot(literal + 1);
+    edit.typed_to_end = edit.cursor == length();
+    return Typed::Separator;
+  }
+  const int pos = NextSlot(cur);
+  if (pos >= length() || !Accepts(pos, c)) return Typed::Refused;
+  edit.text[pos] = c;
+  edit.cursor = NextSlot(pos + 1);
+  edit.typed_to_end = edit.cursor == length();
+  return Typed::Placed;
+}
+
+PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys) const {
+  Edit narrow{Normalize(base), 0, false};
+  int narrow_refused = 0;
+  for (QChar k : keys) narrow_refused += Type(narrow, k) == Typed::Refused;
+  if (narrow_refused == 0 || !HasTwoDigitYear()) return narrow;
+  // A whole date as the clerk writes it, in either order.
+  if (const std::optional<QString> date = WholeDate(keys)) return {*date, length(), true};
+  // The keys prove a four-digit year when, read so, they lose less than the
+  // two-digit reading does (digits past the end, a separator after four
+  // digits of the year) and the year reads as one of the 1900s or 2000s.
+  const PictureMask wide = WithFourDigitYear();
+  Edit four{wide.Blank(), 0, false};
+  int wide_refused = 0;
+  for (QChar k : keys) wide_refused += wide.Type(four, k) == Typed::Refused;
+  const QString century = four.text.mid(two_digit_year_, 2);
+  if (wide_refused >= narrow_refused || (century != u"19" && century != u"20")) return narrow;
+  return {FromFourDigitYear(four.text), CursorFromFourDigitYear(four.cursor), four.typed_to_end};
+}
+
+std::optional<QString> PictureMask::WholeDate(const QString& text) const {
+  if (!HasTwoDigitYear() || !picture_.contains(u'm') || !picture_.contains(u'd')) return std::nullopt;
+  const QRegularExpression year_first(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  const QRegularExpression year_last(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
+  const QString t = text.trimmed();
+  QString parts[3];  // year, month, day
+  if (const QRegularExpressionMatch m = year_first.match(t); m.hasMatch()) {
+    parts[0] = m.captured(1);
+    parts[1] = m.captured(2);
+    parts[2] = m.captured(3);
+  } else if (const QRegularExpressionMatch l = year_last.match(t); l.hasMatch()) {
+    parts[0] = l.captured(3);
+    parts[1] = l.captured(2);
+    parts[2] = l.captured(1);
+  } else {
+    return std::nullopt;
+  }
+  const QString& year = parts[0];
+  const QString& month = parts[1];
+  const QString& day = parts[2];
+  QString out = picture_;
+  int taken[3] = {2, 0, 0};  // the year gives its last two digits
+  for (int i = 0; i < length(); ++i) {
+    const QChar p = picture_[i];
+    if (p == u'y') out[i] = year[taken[0]++];
+    else if (p == u'm') out[i] = month[taken[1]++];
+    else if (p == u'd') out[i] = day[taken[2]++];
+  }
+  return out;
+}
+
+PictureMask PictureMask::WithFourDigitYear() const {
+  QString wide = picture_;
+  wide.insert(two_digit_year_, QStringLiteral("yy"));
+  return PictureMask(wide);
+}
+
+QString PictureMask::FromFourDigitYear(const QString& wide) const {
+  QString out = wide;
+  out.remove(two_digit_year_, 2);
+  return out;
+}
+
+int PictureMask::CursorFromFourDigitYear(int wide_cursor) const {
+  if (wide_cursor <= two_digit_year_) return wide_cursor;
+  return std::max(two_digit_year_, wide_cursor - 2);
 }
 
 std::optional<QDate> PictureMask::ParseDate(const QString& text, int epoch) const {

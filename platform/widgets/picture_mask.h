@@ -16,6 +16,14 @@
 // them and empty places are blanks, so an empty date reads "  -  -  ". Free
 // text ("X" or "9" pictures without literals) is ordinary text of at most the
 // picture's length, blanks kept as typed.
+//
+// Typing into a template (Type): a character that is the literal just passed
+// or the picture's next literal is taken as that literal ("30-001" in
+// "XX-XXX", "6-" in a date) before it is offered to a free place; the caret
+// jumps the literals. A date with a two-digit year takes a year typed with
+// four digits when the keys prove it (TypeRun): "2006-04-01", "20060401" or
+// "01-04-2006" in "yy-mm-dd" give "06-04-01", while "200604" stays
+// "20-06-04".
 #include <optional>
 
 #include <QDate>
@@ -53,6 +61,24 @@ class PictureMask {
   int NextSlot(int pos) const;
   int PrevSlot(int pos) const;
 
+  // A template being typed into: its text, the caret, and whether typing
+  // (not a click or a key that moves the caret) took the caret to the end.
+  struct Edit {
+    QString text;
+    int cursor = 0;
+    bool typed_to_end = false;
+  };
+  enum class Typed { Placed, Separator, Refused };
+  // One typed character. A caret put at the end (not by typing) starts over
+  // at the first place; one that typing took there refuses what follows.
+  Typed Type(Edit& edit, QChar c) const;
+  // Keys typed in one go from the first place of base.
+  Edit TypeRun(const QString& base, const QString& keys) const;
+  // A whole date written "yyyy-mm-dd" or "dd-mm-yyyy" (pasted, or typed
+  // into a date with a two-digit year, whatever its order), in this
+  // picture; nullopt for any other text or picture.
+  std::optional<QString> WholeDate(const QString& text) const;
+
   // Free-text pictures: whether c may stand at position pos of the text.
   bool AcceptsFree(int pos, QChar c) const;
 
@@ -71,8 +97,16 @@ class PictureMask {
   static std::optional<double> ParseNumber(const QString& text);
 
  private:
+  // Dates with a two-digit year ("yy-mm-dd", "dd-mm-yy"): the same picture
+  // with a four-digit year, and its text and caret brought back to this one.
+  bool HasTwoDigitYear() const { return two_digit_year_ >= 0; }
+  PictureMask WithFourDigitYear() const;
+  QString FromFourDigitYear(const QString& wide) const;
+  int CursorFromFourDigitYear(int wide_cursor) const;
+
   QString picture_;
   PictureKind kind_ = PictureKind::FreeText;
+  int two_digit_year_ = -1;  // where the "yy" of such a date stands
   bool is_date_ = false;
   int decimals_ = 0;
   int integer_digits_ = 0;

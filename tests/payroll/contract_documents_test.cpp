@@ -275,6 +275,33 @@ TEST_F(ContractDocumentsTest, EveryDefaultTemplateFillsEveryPlaceholder) {
   EXPECT_EQ(QDir(".").entryList({"*.QR2"}, QDir::Files).size(), 8);
 }
 
+// Closing the preview gives the keyboard back to the window, on the button
+// that opened it, so that Esc closes the window at once. All by keys.
+TEST_F(ContractDocumentsTest, AfterThePreviewEscClosesTheWindow) {
+  bool closed = false;
+  OnNextModal<TDokZlecenia>([&](TDokZlecenia& w) {
+    for (int i = 0; i < 20 && QApplication::focusWidget() != w.BtnPodglad; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.BtnPodglad);
+    bool previewed = false;
+    OnNextModal<PreviewForm>([&](PreviewForm& preview) {
+      previewed = true;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &preview; }));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      EXPECT_FALSE(preview.isVisible());
+    });
+    QTest::keyClick(w.BtnPodglad, Qt::Key_Space);
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(QApplication::focusWidget(), w.BtnPodglad);
+    DictionaryTest::Screenshot(&w, "contract_documents_after_preview");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    closed = !w.isVisible();
+  });
+  EXPECT_FALSE(mandate->ShowDocuments(Contract(ContractKind::Mandate), Employer()));
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(ContractDocumentsTest, TheDesignerOverAnEmptyTableAndButton1) {
   const int fields = L::XZlecenia.FieldCount() + 1;  // and the paper
   OnNextModal<TDokZlecenia>([&](TDokZlecenia& w) {

@@ -23,6 +23,7 @@
 #include "personnel/ui/frm_dane_cfg.h"
 #include "personnel/ui/frm_dane_osob1.h"
 #include "platform/codepages.h"
+#include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "tests/personnel/dictionary_fixture.h"
@@ -379,6 +380,33 @@ TEST_F(ContractEditors, PickersOfThePersonAndOfTheRateSets) {
     EXPECT_TRUE(w.Control("ZusZlec")->isReadOnly());
     OnNextModal<TFrmDaneCfg>([](TFrmDaneCfg& sets) { sets.accept(); });
     QTest::keyClick(w.Control("ZusZlec"), Qt::Key_F1);
+  });
+  EXPECT_FALSE(mandate->EditZlecenie(rec, true));
+}
+
+// The person picker from the keyboard: Enter on a row puts that person's
+// index into the field, Esc leaves the field as it was.
+TEST_F(ContractEditors, EnterInThePersonPickerPicksTheRow) {
+  Record rec(L::Zlecenia);
+  Data.NewRecordMode = true;
+  OnNextModal<TDaneZlecenie>([&](TDaneZlecenie& w) {
+    PictureField* index = w.Control("IndeksOsob");
+    QString chosen;
+    OnNextModal<TFrmDaneosob1>([&](TFrmDaneosob1& picker) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      const QAbstractItemModel* m = picker.XDBGrid1->model();
+      chosen = m->index(picker.XDBGrid1->CurrentRow(), 0).data().toString();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(index, Qt::Key_F1);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(index->Text().trimmed(), chosen);
+    OnNextModal<TFrmDaneosob1>([&](TFrmDaneosob1&) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(index, Qt::Key_F1);
+    EXPECT_EQ(index->Text().trimmed(), chosen);
   });
   EXPECT_FALSE(mandate->EditZlecenie(rec, true));
 }

@@ -158,28 +158,60 @@ TEST(PictureField, TypingFollowsThePicture) {
   }
 }
 
-// Dates and periods typed as they are written, separators and all, in every
-// date and period picture the windows use.
-TEST(PictureField, DatesTypedWithTheirSeparators) {
+// Every template and date picture of the editors, typed as a clerk writes
+// it: separators typed (taken as the literal, never as a character of a
+// free place), years typed with four digits (the last two kept, never read
+// as another date), and the same texts pasted.
+TEST(PictureField, TemplatesTypedAsWritten) {
   struct Case {
     QString picture;
     QString keys;
     QString expected;
   };
   const Case cases[] = {
-      {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
-      {"yyyy-mm-dd", "20060401", "2006-04-01"},
-      {"yyyy-mm-dd", "2006--04-01", "2006-04-01"},  // a separator twice is one
-      {"yyyy-mm-dd", "2006-04-01-", "2006-04-01"},
+      // Postcodes: the employee's "X" places would take the dash.
+      {"XX-XXX", "30-001", "30-001"},
+      {"XX-XXX", "30001", "30-001"},
+      {"XX-XXX", "3-001", "3 -001"},               // a separator typed early jumps on
+      {"XX-XXX", "30--001", "30-001"},             // a separator twice is one
+      {"99-999", "90-032", "90-032"},
+      {"99-999", "90032", "90-032"},
+      // Periods.
+      {"9999-99", "2007-01", "2007-01"},
+      {"9999-99", "200701", "2007-01"},
+      {"9999-99", "2007-01-", "2007-01"},
+      // Dates with a two-digit year.
+      {"yy-mm-dd", "06-04-01", "06-04-01"},
+      {"yy-mm-dd", "060401", "06-04-01"},
+      {"yy-mm-dd", "200604", "20-06-04"},          // a valid date as typed
+      {"yy-mm-dd", "2006-04-01", "06-04-01"},
+      {"yy-mm-dd", "20060401", "06-04-01"},
+      {"yy-mm-dd", "2006-04-0", "06-04-0 "},       // read anew as the keys come
+      {"yy-mm-dd", "2006-1-1", "06-1 -1 "},        // not 20-06-11
+      {"yy-mm-dd", "1949-05-01", "49-05-01"},
+      {"yy-mm-dd", "01-04-2006", "06-04-01"},      // a whole date in the other order
+      {"yy-mm-dd", "6-4-1", "6 -4 -1 "},
+      {"yy-mm-dd", "0601159", "06-01-15"},         // a key too many is no year
+      {"yy-mm-dd", "06-01-15-", "06-01-15"},
+      {"yy/mm/dd", "07-03-05", "07-03-05"},
+      {"yy/mm/dd", "2007-03-05", "07-03-05"},
+      {"yy/mm/dd", "20070305", "07-03-05"},
+      // The same rule with the year last (no window has this picture).
+      {"dd-mm-yy", "01-04-06", "01-04-06"},
+      {"dd-mm-yy", "01-04-2006", "01-04-06"},
+      {"dd-mm-yy", "01042006", "01-04-06"},
+      {"dd-mm-yy", "1-4-2006", "1 -4 -06"},
+      {"dd-mm-yy", "2006-04-01", "01-04-06"},
+      // Dates with a four-digit year.
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
       {"dd-mm-yyyy", "01042006", "01-04-2006"},
-      {"yy-mm-dd", "06-04-01", "06-04-01"},
-      {"yy-mm-dd", "6-4-1", "6 -4 -1 "},            // an early separator jumps on
-      {"yy/mm/dd", "07-03-05", "07-03-05"},
+      {"dd-mm-yyyy", "1-04-2006", "1 -04-2006"},
+      {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
+      {"yyyy-mm-dd", "20060401", "2006-04-01"},
+      {"yyyy-mm-dd", "2006--04-01", "2006-04-01"},
+      {"yyyy-mm-dd", "2006-04-01-", "2006-04-01"},
       {"yyyy", "2007", "2007"},
       {"mm", "04", "04"},
-      {"9999-99", "2007-01", "2007-01"},
-      {"99-999", "90-032", "90-032"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.picture + " [" + c.keys + "]").toStdString());
@@ -187,10 +219,45 @@ TEST(PictureField, DatesTypedWithTheirSeparators) {
     TypeKeys(&f, c.keys);
     EXPECT_EQ(f.Text().toStdString(), c.expected.toStdString());
   }
-  PictureField pasted("EPrzychodOd", "yyyy-mm-dd");
-  QApplication::clipboard()->setText("2006-04-01");
-  QTest::keyClick(&pasted, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(pasted.Text().toStdString(), "2006-04-01");
+
+  // Pasted into an empty field; a whole date is read as written.
+  const Case pasted[] = {
+      {"XX-XXX", "30-001", "30-001"},
+      {"99-999", "90-032", "90-032"},
+      {"9999-99", "2007-03", "2007-03"},
+      {"yy-mm-dd", "06-04-01", "06-04-01"},
+      {"yy-mm-dd", "200604", "20-06-04"},
+      {"yy-mm-dd", "2006-04-01", "06-04-01"},
+      {"yy-mm-dd", "01-04-2006", "06-04-01"},
+      {"yy-mm-dd", " 2006-04-01\n", "06-04-01"},
+      {"yy/mm/dd", "2007-03-05", "07-03-05"},
+      {"dd-mm-yy", "2006-04-01", "01-04-06"},
+      {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
+      {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
+  };
+  for (const Case& c : pasted) {
+    SCOPED_TRACE((c.picture + " pasted [" + c.keys + "]").toStdString());
+    PictureField f("E", c.picture);
+    QApplication::clipboard()->setText(c.keys);
+    QTest::keyClick(&f, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.Text().toStdString(), c.expected.toStdString());
+  }
+}
+
+// A four-digit year is read only from keys typed in one go from the first
+// place: after a move of the caret the keys are typed where it stands.
+TEST(PictureField, AYearIsReadFromOneRunOfKeys) {
+  PictureField f("EDataUr", "yy-mm-dd");
+  TypeKeys(&f, "20");
+  QTest::keyClick(&f, Qt::Key_Left);
+  QTest::keyClick(&f, Qt::Key_Right);
+  TypeKeys(&f, "06-04-01");
+  EXPECT_EQ(f.Text().toStdString(), "20-06-04");
+  f.SetText("");
+  TypeKeys(&f, "2006-04-01");
+  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
+  TypeKeys(&f, "9");  // the caret stands after the last place
+  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
 }
 
 TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {

@@ -3,10 +3,12 @@
 // transfer window's refusals; the report.
 #include "tests/tax/tax_fixture.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "data/amounts.h"
@@ -315,18 +317,21 @@ TEST_F(TaxTransfer, TheWindowRefusesPeriodsTheFilesCannotTake) {
   TransferToKartPod();
   const std::string before = FileBytes(FileSet::SkladKartPod);
   // Leaving the field warns of a month outside 01..12 (and lets it be);
-  // "Twórz" refuses it and another year.
+  // "Twórz" refuses it, and another year naming the fiscal one.
   struct Case {
     const char* typed;
     bool warned_on_exit;
-  } cases[] = {{"2006-13", true}, {"2006-  ", true}, {"2007-03", false}};
+    const char* refusal;
+  } cases[] = {{"2006-13", true, "Niepoprawny rok lub miesiąc dołączenia"},
+               {"2006-  ", true, "Niepoprawny rok lub miesiąc dołączenia"},
+               {"2007-03", false, "Podaj rok 2006, rok danych programu."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     RunModal(*form, [&] {
       EXPECT_EQ(form->ParamRokMies->Text(), "2006-  ");
       form->ParamRokMies->SetText(QString::fromLatin1(c.typed));
       if (c.warned_on_exit) prompts->Expect("Niepoprawny rok lub miesiąc dołączenia");
-      prompts->Expect("Niepoprawny rok lub miesiąc dołączenia");
+      prompts->Expect(c.refusal);
       QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
       EXPECT_TRUE(form->isVisible());
     });
@@ -352,6 +357,44 @@ TEST_F(TaxTransfer, TheWindowRefusesPeriodsTheFilesCannotTake) {
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
   });
   prompts->Verify();
+  EXPECT_EQ(FileBytes(FileSet::SkladKartPod), before);
+}
+
+// "Anuluj", Esc and the close button abandon the window at once: the
+// period's own check, which warns when the field is left, is not run.
+TEST_F(TaxTransfer, TheWindowClosesAtOnceWhateverThePeriodHolds) {
+  CreateWindows();
+  auto* form = Windows().Get<TParametryF8>("ParametryF8");
+  ASSERT_NE(form, nullptr);
+  form->EnsureBuilt();
+  Tax.TransferMode = "01";
+  const std::string before = FileBytes(FileSet::SkladKartPod);
+  struct Way {
+    const char* name;
+    std::function<void()> close;
+  };
+  const Way ways[] = {
+      {"Anuluj", [&] { QTest::mouseClick(form->BitBtn2, Qt::LeftButton); }},
+      {"Esc", [&] { QTest::keyClick(form->ParamRokMies, Qt::Key_Escape); }},
+      {"close button", [&] { form->close(); }},
+  };
+  // Half-typed, empty and wrong periods, typed as the clerk types them.
+  for (const char* typed : {"20", "2006-", "2006-13", "1899-01"}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(typed) + " " + way.name);
+      bool open = true;
+      const ModalResult r = RunModal(*form, [&] {
+        EXPECT_EQ(QApplication::focusWidget(), form->ParamRokMies);
+        form->ParamRokMies->selectAll();
+        QTest::keyClicks(form->ParamRokMies, typed);
+        way.close();
+        open = form->isVisible();
+      });
+      EXPECT_FALSE(open);
+      EXPECT_EQ(r, ModalResult::Cancel);
+      EXPECT_TRUE(prompts->transcript().empty()) << prompts->transcript().front().text;
+    }
+  }
   EXPECT_EQ(FileBytes(FileSet::SkladKartPod), before);
 }
 

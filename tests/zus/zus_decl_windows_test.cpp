@@ -7,6 +7,7 @@
 #include "tests/zus/zus_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QFile>
@@ -420,6 +421,27 @@ TEST_F(DeclarationWindows, F8CarriesTheMonthIntoTheZusCardsAndShowsTheReport) {
   QFile report(QStringLiteral("x1.txt"));
   ASSERT_TRUE(report.open(QIODevice::ReadOnly));
   EXPECT_TRUE(report.readAll().contains("DANYCH DO KARTOTEK ZUS"));
+  prompts->Verify();
+}
+
+// Once the report of the transfer is closed, the browser has the keyboard
+// again: its next function key works without a click.
+TEST_F(DeclarationWindows, AfterTheReportTheBrowsersKeysWorkAtOnce) {
+  Tax.TransferToZusOsob = nullptr;
+  Activate();
+  browser->XDBGrid1->setFocus();
+  OnNextModal<TParametryF8>([&](TParametryF8& w) {
+    w.ParamRokMies->SetText(QStringLiteral("2006-03"));
+    OnNextModal<TViewForm>([&](TViewForm& v) { v.close(); });
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+  });
+  QTest::keyClick(browser->XDBGrid1, Qt::Key_F8);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
+  ASSERT_EQ(QApplication::focusWidget(), browser->XDBGrid1);
+  QString opened;
+  OnNextModal<ModalForm>([&](ModalForm& w) { opened = w.objectName(); });
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_EQ(opened, "ParametryF6Zus");
   prompts->Verify();
 }
 
