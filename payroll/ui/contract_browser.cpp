@@ -51,8 +51,10 @@ void Writing(TBtTable& table, Write write) {
 }
 
 // A change or delete that found its row removed by another station: the row
-// has no entry any more (10270), or its record is free or another's (0).
-bool RowGone(const EBTreeError& e) { return e.ErrorCode() == 0 || e.ErrorCode() == 10270; }
+// has no entry any more (10270), or its record is free or another's.
+bool RowGone(const EBTreeError& e) {
+  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
+}
 
 }  // namespace
 
