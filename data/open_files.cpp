@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/medium_refusals.h"
 #include "data/rebuild_progress.h"
 #include "data/report_helpers.h"
 #include "isam/file_layer.h"
@@ -117,7 +118,7 @@ namespace {
 bool ToldMediumRefusal(FileSet set) {
   if (Engine.EngineOk || !IsMediumError(Engine.EngineError)) return false;
   const int code = Engine.EngineError;
-  ShowError(MediumErrorText(code, FileSetOf(set).set_name));
+  TellMediumRefusal(code, FileSetOf(set).set_name);
   Engine.fail(code);
   return true;
 }
@@ -140,6 +141,13 @@ bool OpenFileSet(FileSet set, bool* created) {
     if (code == 0) return true;
     if (ToldMediumRefusal(set)) return false;
     if (Engine.EngineOk) DetachFileblock(handle);
+    // What a write the medium refused left (a rebuild cut short) is not
+    // offered for repair while the medium still refuses: asked once more
+    // at an open after the operation.
+    if (MediumOperations.refused != 0 && code != kLockedAtOpen) {
+      Engine.fail(code);
+      return false;
+    }
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
       if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
       if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
@@ -191,6 +199,11 @@ LockOutcome LockAborted() {
 }
 
 bool LockWithRetry(FileblockHandle handle) {
+  // No further change of an operation whose write the medium refused.
+  if (MediumOperations.refused != 0) {
+    Engine.fail(MediumOperations.refused);
+    return false;
+  }
   for (;;) {
     for (int i = 0; i < kLockTriesPerQuestion; ++i) {
       if (i > 0) LockPause(kLockPauseMs);
