@@ -183,13 +183,17 @@ void ContractBrowser::AddContract() {
   principal("Reprezentant", "KPrzedstawic");
   Data.NewRecordMode = true;
   ContractEditor* editor = Editor();
-  if (!editor || !editor->EditContract(contract_, true)) return;
-  Writing(table, [&] {
-    table.Insert();
-    ContractToRow(contract_, table);
-    table.Post();
+  if (!editor) return;
+  bool stored = false;
+  editor->EditContract(contract_, true, [&](const RecordView& contract) {
+    Writing(table, [&] {
+      table.Insert();
+      ContractToRow(contract, table);
+      table.Post();
+    });
+    stored = true;
   });
-  FollowTable();
+  if (stored) FollowTable();
 }
 
 void ContractBrowser::EditCurrentContract() {
@@ -204,27 +208,31 @@ void ContractBrowser::EditCurrentContract() {
   const TBookmark chosen = table.GetBookmark();
   Data.NewRecordMode = false;
   ContractEditor* editor = Editor();
-  if (!editor || !editor->EditContract(contract_, false)) return;
-  const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
-                                                         : "Czy zmienić dane UDzielo u pracownika  ";
-  if (!CurrentPrompts().YesNo(question)) return;
-  // Only what the clerk changed goes onto the contract as stored now;
-  // another station's edit of other fields stays.
-  Record edited = as_read;
-  ContractToStored(contract_, edited);
-  RecordMerge merge(contract_.Layout(), as_read.Buffer(), edited.Buffer());
-  merge.SetChangedBetween(shown.Buffer(), contract_.Buffer());
-  const auto place = [&] {
-    try {
-      table.GotoBookmark(chosen);
-      return true;
-    } catch (const EBTreeError& e) {
-      if (!RowGone(e)) throw;
-      return false;
-    }
-  };
-  if (!SaveMergedRow(table, merge, place, ContractEditor::FieldCaption)) CurrentPrompts().Warn(kGoneMessage);
-  FollowTable();
+  if (!editor) return;
+  bool saved = false;
+  editor->EditContract(contract_, false, [&](const RecordView& contract) {
+    const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
+                                                           : "Czy zmienić dane UDzielo u pracownika  ";
+    if (!CurrentPrompts().YesNo(question)) return;
+    // Only what the clerk changed goes onto the contract as stored now;
+    // another station's edit of other fields stays.
+    Record edited = as_read;
+    ContractToStored(contract, edited);
+    RecordMerge merge(contract_.Layout(), as_read.Buffer(), edited.Buffer());
+    merge.SetChangedBetween(shown.Buffer(), contract.Span());
+    const auto place = [&] {
+      try {
+        table.GotoBookmark(chosen);
+        return true;
+      } catch (const EBTreeError& e) {
+        if (!RowGone(e)) throw;
+        return false;
+      }
+    };
+    if (!SaveMergedRow(table, merge, place, ContractEditor::FieldCaption)) CurrentPrompts().Warn(kGoneMessage);
+    saved = true;
+  });
+  if (saved) FollowTable();
 }
 
 void ContractBrowser::DeleteContract() {

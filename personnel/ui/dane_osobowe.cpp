@@ -19,13 +19,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
@@ -550,12 +553,17 @@ void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
   Record entry(LayoutOf(kind));
   if (changing) ReadFamilyEntry(table, kind, entry);
   const std::string index = Personnel.EditedIndeksOsob;
-  auto taken = [&](const RecordView& edited) {
-    return FamilyEntryTaken(table, kind, index, edited, changing) ? std::string(kFamilyEntryTaken) : std::string();
+  // Stored while the dialog is open, so that a refused write keeps what
+  // the clerk typed.
+  auto store = [&](const RecordView& edited) {
+    if (FamilyEntryTaken(table, kind, index, edited, changing)) return std::string(kFamilyEntryTaken);
+    StoreFamilyEntry(table, kind, index, edited, changing);
+    return std::string();
   };
-  const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
-                                            : EditPopPraca1()->EditPopPracaExecute(entry, taken);
-  if (ok) StoreFamilyEntry(table, kind, index, entry, changing);
+  if (kind == FamilyKind::Child)
+    EditDzieci1()->EditDzieckoExecute(entry, store);
+  else
+    EditPopPraca1()->EditPopPracaExecute(entry, store);
   SetFamilyRanges();
 }
 
@@ -1130,7 +1138,8 @@ void TDaneOsobowe::ZapiszClick() {
   if (!CheckChanges().empty()) SetModalResult(ModalResult::None);
 }
 
-bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow) {
+bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow,
+                                const SaveEmployee& save) {
   EnsureBuilt();
   flow_ = flow;
   ShowOsobaRecord(osoba);
@@ -1142,11 +1151,26 @@ bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& 
   ShowStoredOnlyTabs();
   SetFamilyRanges();
   Find("EIndeks")->field->setFocus();
-  if (ShowModal() != ModalResult::Ok) return false;
-  ReadOsobaRecord(osoba);
-  ReadZusOsobRecord(zus);
-  ReadKartPodRecord(kartpod);
-  return true;
+  const auto copy_of = [](const RecordView& rec) {
+    Record copy(rec.Layout());
+    copy.Assign(rec.Span());
+    return copy;
+  };
+  const Record filled_osoba = copy_of(osoba), filled_zus = copy_of(zus), filled_kartpod = copy_of(kartpod);
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left_osoba = filled_osoba, left_zus = filled_zus, left_kartpod = filled_kartpod;
+      ReadOsobaRecord(left_osoba);
+      ReadZusOsobRecord(left_zus);
+      ReadKartPodRecord(left_kartpod);
+      if (save) save(left_osoba, left_zus, left_kartpod);
+      for (const auto& [from, to] : {std::pair<const Record*, RecordView*>{&left_osoba, &osoba},
+                                     {&left_zus, &zus},
+                                     {&left_kartpod, &kartpod}})
+        std::copy(from->Buffer().begin(), from->Buffer().end(), to->Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 }  // namespace didur

@@ -225,22 +225,23 @@ void TBrowZusOsob::AddZusOsob() {
   Data.NewRecordMode = true;
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(true);
-  if (!editor->EditZusOsob(rec)) return;
-  const std::string index = rec.Str("Indeksosob");
-  if (CardKeyExists(index)) {
-    CurrentPrompts().Error("Taki indeks w ZusOsob już istnieje");
-    return;
-  }
-  TBtTable& cards = Cards();
-  cards.Insert();
-  try {
-    ZusOsobToRow(rec, cards);
-    cards.FieldByName("Indeksosob").SetAsString(index);
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
-  }
+  editor->EditZusOsob(rec, [this](const RecordView& card) {
+    const std::string index = card.Str("Indeksosob");
+    if (CardKeyExists(index)) {
+      CurrentPrompts().Error("Taki indeks w ZusOsob już istnieje");
+      return;
+    }
+    TBtTable& cards = Cards();
+    cards.Insert();
+    try {
+      ZusOsobToRow(card, cards);
+      cards.FieldByName("Indeksosob").SetAsString(index);
+      cards.Post();
+    } catch (...) {
+      cards.Cancel();
+      throw;
+    }
+  });
 }
 
 void TBrowZusOsob::EditZusOsob() {
@@ -251,25 +252,29 @@ void TBrowZusOsob::EditZusOsob() {
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(false);
   Data.NewRecordMode = false;
-  bool ok = false;
+  const std::string index = as_read.Str("Indeksosob");
+  bool saved = false;
+  const auto save = [&](const RecordView& card) {
+    if (!CurrentPrompts().YesNo("Czy zmienić dane w kartotece zus pracownika  ")) return;
+    // Only what the clerk changed goes onto the card as stored now: a
+    // transfer's sums or another station's edit made meanwhile stay.
+    // Another station may also have removed the card while the editor was
+    // open.
+    RecordMerge merge(layouts::KarZus, as_read.Buffer(), card.Span());
+    if (!SaveMergedRow(Cards(), merge, [&] { return LocateCard(index); }, TDaneZusosob::FieldCaption)) {
+      CurrentPrompts().Error("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
+      return;
+    }
+    saved = true;
+  };
   try {
-    ok = editor->EditZusOsob(Zus.CurZusOsob);
+    editor->EditZusOsob(Zus.CurZusOsob, save);
   } catch (...) {
     editor->EIndeksOsob->setEnabled(true);
     throw;
   }
   editor->EIndeksOsob->setEnabled(true);
-  if (!ok || !CurrentPrompts().YesNo("Czy zmienić dane w kartotece zus pracownika  ")) return;
-  const std::string index = as_read.Str("Indeksosob");
-  // Only what the clerk changed goes onto the card as stored now: a
-  // transfer's sums or another station's edit made meanwhile stay. Another
-  // station may also have removed the card while the editor was open.
-  RecordMerge merge(layouts::KarZus, as_read.Buffer(), Zus.CurZusOsob.Buffer());
-  if (!SaveMergedRow(Cards(), merge, [&] { return LocateCard(index); }, TDaneZusosob::FieldCaption)) {
-    CurrentPrompts().Error("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
-    return;
-  }
-  LocateCard(index);
+  if (saved) LocateCard(index);
 }
 
 void TBrowZusOsob::DeleteZusOsob() {

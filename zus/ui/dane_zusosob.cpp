@@ -16,6 +16,7 @@
 #include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
@@ -421,12 +422,20 @@ bool TDaneZusosob::Refuse(const std::string& message, QWidget* control) {
   return false;
 }
 
-bool TDaneZusosob::EditZusOsob(RecordView& rec) {
+bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
   ZusOsobToFields(rec);
   PageControl1->setCurrentIndex(0);
-  if (ShowModal() != ModalResult::Ok) return false;
-  FieldsToZusOsob(rec);
-  return true;
+  Record filled(rec.Layout());
+  filled.Assign(rec.Span());
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left = filled;
+      FieldsToZusOsob(left);
+      if (save) save(left);
+      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 void TDaneZusosob::PickTitle(PictureField* field) {
