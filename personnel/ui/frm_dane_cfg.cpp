@@ -180,11 +180,15 @@ void TFrmDaneCfg::BuildForm() {
   XDBGrid1->SetDeleteAllowed(false);
   // The refused value comes back into its cell, for another try once the
   // medium takes writes again; the edit that ended is gone by then.
-  model_->on_refused = [this](const QModelIndex& index, const QString& typed) {
-    QTimer::singleShot(0, XDBGrid1, [this, index, typed] {
+  model_->on_refused = [this](const QModelIndex& refused, const QString& typed) {
+    // By row and column, as the grid shows them: it reads its rows anew
+    // after the failed post.
+    QTimer::singleShot(0, XDBGrid1, [this, row = refused.row(), column = refused.column(), typed] {
+      const QModelIndex index = XDBGrid1->model()->index(row, column);
       XDBGrid1->setCurrentIndex(index);
       XDBGrid1->edit(index);
-      if (auto* editor = XDBGrid1->viewport()->findChild<QLineEdit*>()) editor->setText(typed);
+      for (QLineEdit* editor : XDBGrid1->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) editor->setText(typed);
     });
   };
   layout->addWidget(XDBGrid1);
