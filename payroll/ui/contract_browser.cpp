@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/row_fields.h"
@@ -243,13 +244,16 @@ void ContractBrowser::DeleteContract() {
       Shown(table.FieldByName("IndeksOsob").AsString()) + " z datą  " + table.FieldByName(DateField()).AsString();
   const TBookmark chosen = table.GetBookmark();
   if (!CurrentPrompts().YesNo(question)) return;
-  try {
-    table.GotoBookmark(chosen);
-    table.Delete();
-  } catch (const EBTreeError& e) {
-    if (!RowGone(e)) throw;
-    CurrentPrompts().Warn(kGoneMessage);
-  }
+  RunSave([&] {
+    try {
+      table.GotoBookmark(chosen);
+      table.Delete();
+    } catch (const EBTreeError& e) {
+      if (!RowGone(e)) throw;
+      CurrentPrompts().Warn(kGoneMessage);
+    }
+    return true;
+  });
   // The list again from its first row.
   table.Close();
   table.Open();

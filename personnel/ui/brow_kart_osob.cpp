@@ -21,6 +21,7 @@
 
 #include "data/data_module.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "personnel/employee_notes.h"
@@ -437,7 +438,12 @@ void TBrowKartOsob::TBDelOsobClick() {
                               "\nUsunięte zostaną też dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o "
                               "pracę i świadectwo pracy pozostają."))
     return;
-  DeleteEmployee(index, KoOsobExt);
+  // A medium that refuses the first delete is told in words; nothing
+  // after it is tried.
+  RunSave([&] {
+    DeleteEmployee(index, KoOsobExt);
+    return true;
+  });
   QuOsoba.Close();
   QuOsoba.Open();
   DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());

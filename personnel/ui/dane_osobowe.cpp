@@ -489,7 +489,13 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
       lines.push_back(bytes);
     }
   }
-  const std::string refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
+  std::string refusal;
+  // A medium that refuses the notes is told in words; the memo keeps them.
+  if (!RunSave([&] {
+        refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
+        return true;
+      }))
+    return;
   if (!refusal.empty()) {
     CurrentPrompts().Warn(refusal);
     return;
@@ -574,7 +580,10 @@ void TDaneOsobowe::DeleteFamilyEntry(FamilyKind kind) {
   const bool child = kind == FamilyKind::Child;
   const std::string name = table.FieldByName(child ? "Imie" : "NazwaZak").AsString().substr(0, child ? 13 : 20);
   if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + ToQString(name).toStdString())) return;
-  table.Delete();
+  RunSave([&] {
+    table.Delete();
+    return true;
+  });
   SetFamilyRanges();
 }
 

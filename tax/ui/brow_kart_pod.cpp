@@ -8,6 +8,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
@@ -349,7 +350,10 @@ void TBrowKartPod::DeleteKartPod() {
   if (!CurrentPrompts().YesNo(question)) return;
   if (!LocateCard(index)) return;
   // The monthly entries stay: they are the advances already declared.
-  cards.Delete();
+  RunSave([&] {
+    cards.Delete();
+    return true;
+  });
   cards.Close();
   cards.SetCurIndex(kart_pod_order_);
   cards.Open();

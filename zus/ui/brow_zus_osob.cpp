@@ -9,6 +9,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
@@ -291,7 +292,10 @@ void TBrowZusOsob::DeleteZusOsob() {
     return;
   }
   // Only the card goes: its monthly entries stay for a card added again.
-  cards.Delete();
+  RunSave([&] {
+    cards.Delete();
+    return true;
+  });
   cards.Close();
   cards.Open();
 }
