@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/medium_refusals.h"
 #include "data/rebuild_progress.h"
 #include "data/report_helpers.h"
 #include "isam/dataset/bt_error.h"
@@ -115,17 +116,6 @@ int IndexesPresent(FileSet set, FileblockHandle handle) {
 
 namespace {
 
-// A refusal of the medium in words. At the start a full disk or a read-only
-// folder stands for every file there: told for the first only.
-void TellMediumRefusal(int code, std::string_view set_name) {
-  const bool whole_folder = code != kReadOnlyFileError;
-  if (Files.StartingUp && whole_folder) {
-    if (Files.StartMediumTold) return;
-    Files.StartMediumTold = true;
-  }
-  ShowError(MediumErrorText(code, set_name));
-}
-
 // A full disk or a read-only medium, told once: neither waiting for it nor
 // rebuilding the file mends it. False when the last engine call had none.
 bool ToldMediumRefusal(FileSet set) {
@@ -158,6 +148,13 @@ bool OpenFileSet(FileSet set, bool* created) {
     if (code == 0) return true;
     if (ToldMediumRefusal(set)) return false;
     if (Engine.EngineOk) DetachFileblock(handle);
+    // What a write the medium refused left (a rebuild cut short) is not
+    // offered for repair while the medium still refuses: asked once more
+    // at an open after the operation.
+    if (MediumOperations.refused != 0 && code != kLockedAtOpen) {
+      Engine.fail(code);
+      return false;
+    }
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
       if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
       if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
@@ -272,6 +269,11 @@ std::string LockWaitNotice(std::string_view set_name) {
 }
 
 bool LockWithRetry(FileblockHandle handle) {
+  // No further change of an operation whose write the medium refused.
+  if (MediumOperations.refused != 0) {
+    Engine.fail(MediumOperations.refused);
+    return false;
+  }
   LockWait waiting(SetNameOf(handle));
   for (;;) {
     waiting.Begin();

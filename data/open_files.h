@@ -95,7 +95,9 @@ bool RebuildFileSet(FileSet set);
 // would otherwise take a new station slot every time). *created, when
 // given, tells whether the file was created during this call. A full disk
 // or a read-only folder or file is told once and gives false, with no
-// retry and no rebuild offered, however it shows.
+// retry and no rebuild offered, however it shows; within an operation
+// whose write the medium refused (data/medium_refusals.h) nothing but a
+// locked file's wait is offered either.
 bool OpenFileSet(FileSet set, bool* created = nullptr);
 
 // The tables that the program's start opens (the dictionaries' and the data
@@ -141,7 +143,9 @@ std::string LockWaitNotice(std::string_view set_name);
 // between tries, then asks "Zbior jest zablokowany. Czy przerwac ?": No
 // tries again, Yes gives false. An error other than a lock error gives
 // false at once (the code stays in Engine.EngineError): waiting would not
-// mend it.
+// mend it. Within an operation whose write a full disk or read-only medium
+// refused it takes no lock and gives false with that refusal's code, so the
+// operation stops at its next change (data/medium_refusals.h).
 bool LockWithRetry(FileblockHandle handle);
 
 // The routines of the sets by their own names.

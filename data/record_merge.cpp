@@ -56,8 +56,11 @@ class MergeHandler {
   TBtTable::MergeStoredEvent kept_;
 };
 
-// The table's post found its record deleted, or another in its place.
-bool RecordGone(const EBTreeError& e) { return e.ErrorCode() == 0 || e.ErrorCode() == 10270; }
+// The table's post found its record deleted, or another in its place; any
+// other failure is told as itself.
+bool RecordGone(const EBTreeError& e) {
+  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
+}
 
 void CheckCovers(const RecordLayout& layout, std::size_t length) {
   if (length < static_cast<std::size_t>(layout.DataLength()))

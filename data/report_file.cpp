@@ -2,14 +2,29 @@
 
 #include <unistd.h>
 
+#include "data/medium_refusals.h"
 #include "data/report_helpers.h"
+#include "isam/file_layer.h"
 #include "isam/os_env.h"
 
 namespace didur {
 
 namespace {
+
 constexpr std::size_t kFlushAt = 64 * 1024;
+
+// Why a full disk or a read-only medium refused the file, for its message;
+// empty for any other failure.
+std::string MediumReason(int code) {
+  switch (code) {
+    case kDiskFullError: return "brak miejsca na dysku";
+    case kReadOnlyFolderError: return "brak prawa zapisu w folderze danych";
+    case kReadOnlyFileError: return "brak prawa zapisu do pliku";
+    default: return {};
+  }
 }
+
+}  // namespace
 
 TextFile::~TextFile() { Abandon(); }
 
@@ -22,9 +37,10 @@ bool TextFile::Rewrite() {
   temp_name_ = name_ + "." + std::to_string(::getpid()) + ".TMP";
   fd_ = name_.empty() ? -1 : Os().Open(temp_name_, OpenMode::CreateEmpty);
   if (fd_ < 0) {
+    const int err = name_.empty() ? 0 : -fd_;
     fd_ = -1;
     failed_ = true;
-    ShowError("Nie można utworzyć pliku \"" + name_ + "\".");
+    Tell("Nie można utworzyć pliku \"" + name_ + "\"", MediumErrorOf(err, false));
     return false;
   }
   return true;
@@ -44,7 +60,7 @@ void TextFile::WriteLn(std::string_view bytes) {
 bool TextFile::Flush() {
   const std::int64_t n = Os().PWrite(fd_, buffer_.data(), buffer_.size(), written_);
   if (n != static_cast<std::int64_t>(buffer_.size())) {
-    Fail("Nie można zapisać pliku \"" + name_ + "\".");
+    Fail(n < 0 ? MediumErrorOf(static_cast<int>(-n), true) : 0);
     return false;
   }
   written_ += n;
@@ -52,22 +68,30 @@ bool TextFile::Flush() {
   return true;
 }
 
-void TextFile::Fail(const std::string& message) {
-  if (!failed_) ShowError(message);
+void TextFile::Fail(int medium) {
+  if (!failed_) Tell("Nie można zapisać pliku \"" + name_ + "\"", medium);
   failed_ = true;
   buffer_.clear();
 }
 
+void TextFile::Tell(const std::string& what, int medium) {
+  if (medium == 0) {
+    ShowError(what + ".");
+    return;
+  }
+  TellMediumRefusalAs(medium, what + ": " + MediumReason(medium) + ".");
+}
+
 bool TextFile::Close() {
   if (!IsOpen()) return false;
-  if (!failed_ && Flush() && Os().Sync(fd_) != 0) Fail("Nie można zapisać pliku \"" + name_ + "\".");
+  if (!failed_ && Flush()) {
+    if (const int r = Os().Sync(fd_); r != 0) Fail(MediumErrorOf(-r, true));
+  }
   Os().Close(fd_);
   fd_ = -1;
   if (!failed_) {
     // One rename replaces the previous report: a crash leaves the old or the new.
-    if (Os().Rename(temp_name_, name_) != 0) {
-      Fail("Nie można zapisać pliku \"" + name_ + "\".");
-    }
+    if (const int r = Os().Rename(temp_name_, name_); r != 0) Fail(MediumErrorOf(-r, false));
   }
   if (failed_) Os().Unlink(temp_name_);
   return !failed_;

@@ -5,7 +5,9 @@
 // ".TMP") and renamed into place only when Close succeeds, so a report that fails or
 // is cut short leaves the previous complete file, never half of a new one.
 // Lines end with CR LF. A failure to create or write the file is shown once
-// through Prompts; Close then returns false and the caller shows nothing.
+// through Prompts, saying why when a full disk or read-only medium refused
+// it (once in an operation, data/medium_refusals.h); Close then returns
+// false and the caller shows nothing.
 #include <string>
 #include <string_view>
 
@@ -32,10 +34,17 @@ class TextFile {
   void Abandon();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // A write of the file failed (and was told): the rest of it is lost.
+  bool Failed() const { return failed_; }
 
  private:
   bool Flush();
-  void Fail(const std::string& message);
+  // A write failed; medium is the full disk's or read-only medium's code
+  // that refused it, 0 for any other failure.
+  void Fail(int medium);
+  // Tells what failed, with the reason when a full disk or read-only
+  // medium (medium, its code) refused it.
+  static void Tell(const std::string& what, int medium);
 
   std::string name_;
   std::string temp_name_;

@@ -5,6 +5,7 @@
 
 #include "data/amounts.h"
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "isam/engine_status.h"
 #include "platform/prompts.h"
@@ -91,7 +92,7 @@ std::string MediumErrorText(int code, std::string_view set_name) {
 
 void ShowEngineError(int code) {
   if (IsMediumError(code)) {
-    ShowError(MediumErrorText(code));
+    TellMediumRefusal(code);
     return;
   }
   char number[16];

@@ -55,7 +55,8 @@ void WriteUnderscoreLine(int count);
 // An error box with OK. text is UTF-8 (convert stored texts first).
 void ShowError(const std::string& text);
 // "Blad nr : " and the engine error code, right-aligned in 4 characters;
-// a full disk or read-only medium is told in words instead.
+// a full disk or read-only medium is told in words instead, once in an
+// operation (data/medium_refusals.h).
 void ShowEngineError(int code);
 // The words for a full disk or a read-only folder or file (IsMediumError),
 // naming the file's set when one is given.

@@ -97,6 +97,8 @@ Status TakeShareLock(int fd, LockType type) {
 
 }  // namespace
 
+int MediumErrorOf(int err, bool file_exists) { return MediumCode(err, file_exists); }
+
 std::string FindExistingFile(const std::string& raw) {
   const std::string name = Normalise(raw);
   if (name.empty()) return {};

@@ -53,6 +53,11 @@ struct IsamFile {
 enum class FileAccess { ReadWrite, ReadOnly };
 enum class FileShare { Shared, Exclusive };
 
+// The medium's refusal (10145, 10146, 10147) that an operating-system error
+// of a write stands for, 0 for any other: for programs that write files of
+// their own (text reports) as the engine writes its.
+int MediumErrorOf(int err, bool file_exists);
+
 Status FileOpen(IsamFile& f, const std::string& name, FileAccess access, FileShare share);
 // Creates or overwrites a file, read-write, exclusive.
 Status FileCreate(IsamFile& f, const std::string& name);

@@ -1,6 +1,7 @@
 #include "personnel/dictionaries.h"
 
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/row_fields.h"
@@ -251,16 +252,19 @@ std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& t
 }
 
 bool RebuildDictionary(TBtTable& table, FileSet set) {
+  const MediumOperation writes;
   // The rebuild needs the file free of every station, this program's two
   // handles included.
   table.Close();
   FileblockHandle& handle = HandleOf(set);
   if (FileblockIsOpen(handle)) DetachFileblock(handle);
   bool completed = RebuildFileSet(set);
+  if (!completed && IsMediumError(Engine.EngineError)) TellMediumRefusal(Engine.EngineError);
   bool open = OpenFileSet(set);
   // A re-index stopped part-way leaves a sound index short of keys, which
-  // the open cannot tell from a whole one: the clerk is offered to finish.
-  while (open && !completed && IndexShortOfKeys(handle, FileSetOf(set).num_keys)) {
+  // the open cannot tell from a whole one: the clerk is offered to finish,
+  // unless the medium refused the rebuild (it would refuse it again).
+  while (open && !completed && !writes.Refused() && IndexShortOfKeys(handle, FileSetOf(set).num_keys)) {
     if (!AskYesNo(IndexQuestion(set))) break;
     DetachFileblock(handle);
     completed = RebuildFileSet(set);

@@ -80,7 +80,8 @@ std::string StoreTaxOffice(TBtTable& table, bool correcting, const RecordView& t
 // and the index built anew under the progress window ("Anuluj" stops it);
 // afterwards, completed or not, the file is opened again through the
 // data-file layer (which offers to finish what was stopped) and the table
-// reattached. True when the rebuild completed.
+// reattached. A full disk or read-only medium that refuses the rebuild is
+// told once and nothing more is offered. True when the rebuild completed.
 bool RebuildDictionary(TBtTable& table, FileSet set);
 
 }  // namespace didur

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -253,17 +254,42 @@ Leftovers LeftoversUnder(std::string_view stored_index) {
 void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod) {
   TDMDidur1& dm = *DMDidur1;
   const Record stored = EditedOsoba(Record(layouts::Osoby), osoba);
-  dm.KoOsoba.Insert();
-  OsobaRecordToTable(osoba, dm.KoOsoba);
-  dm.KoOsoba.Post();
-  dm.KoZusOsob.Insert();
-  ZusOsobRecordToTable(zus, dm.KoZusOsob);
-  SetNames(dm.KoZusOsob, stored, "Imie1");
-  dm.KoZusOsob.Post();
-  dm.KoKartPod.Insert();
-  KartPodRecordToTable(kartpod, dm.KoKartPod);
-  SetNames(dm.KoKartPod, stored, "Imie");
-  dm.KoKartPod.Post();
+  std::vector<TBtTable*> posted;
+  const auto post = [&](TBtTable& table, const std::function<void()>& fill) {
+    table.Insert();
+    try {
+      fill();
+      table.Post();
+    } catch (...) {
+      table.Cancel();
+      throw;
+    }
+    posted.push_back(&table);
+  };
+  try {
+    post(dm.KoOsoba, [&] { OsobaRecordToTable(osoba, dm.KoOsoba); });
+    post(dm.KoZusOsob, [&] {
+      ZusOsobRecordToTable(zus, dm.KoZusOsob);
+      SetNames(dm.KoZusOsob, stored, "Imie1");
+    });
+    post(dm.KoKartPod, [&] {
+      KartPodRecordToTable(kartpod, dm.KoKartPod);
+      SetNames(dm.KoKartPod, stored, "Imie");
+    });
+  } catch (...) {
+    // Stored whole or not at all: a personnel record left without its cards
+    // would refuse the clerk's next "Zapisz" (a full disk, say, refused a
+    // card). Removing frees room and grows nothing.
+    const std::string key = PersonKey(StoredIndexOf(osoba));
+    for (TBtTable* table : posted) {
+      try {
+        if (LocateKey(*table, key)) table->Delete();
+      } catch (...) {
+        // The first failure is the one told.
+      }
+    }
+    throw;
+  }
 }
 
 bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba, const RecordView& zus,

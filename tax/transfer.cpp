@@ -7,6 +7,7 @@
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
 #include "data/report_helpers.h"
@@ -252,6 +253,8 @@ bool TransferPersonToKartPod(const std::string& index, const std::string& month,
 }
 
 std::string TransferToKartPod() {
+  // A write the medium refuses is told once and stops the transfer.
+  const MediumOperation writes;
   const TransferPeriod period = Tax.TransferParams;
   ReportTotals totals;
   int in_use = 0;
@@ -279,6 +282,11 @@ std::string TransferToKartPod() {
       const Record& e = Tax.CurSkladKartPod;
       if (e.Real("StosPracyB") > 0.001 || e.Real("UmZlecB") > 0.001 || e.Real("InneB") > 0.001)
         TransferReportLine(e, totals);
+    }
+    // The entries stored so far stay; the report of a part is not shown.
+    if (writes.Refused()) {
+      AbandonTextReport();
+      return {};
     }
     more = ReadNextRecord(Files.KartPodHandle, card, 1, recno, key) && Engine.EngineOk;
   }

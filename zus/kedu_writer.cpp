@@ -255,7 +255,8 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
         return {};
       }
     }
-    while (more && Engine.EngineOk) {
+    // A file that could not be written (told once) ends the walk.
+    while (more && Engine.EngineOk && !Data.ReportFile.Failed()) {
       current_index = card.Str("Indeksosob");
       current_person = MazoviaToUtf8(current_index + " " + card.Str("Nazwaosob") + " " + card.Str("Imie1"));
       person(card);
@@ -267,7 +268,8 @@ std::string RunKeduExport(const std::string& file_name, const std::function<void
       }
       more = key.compare(0, 14, last) <= 0;
     }
-    if (!Engine.EngineOk && Engine.EngineError != 10250 && Engine.EngineError != 10210) {
+    if (Data.ReportFile.Failed() ||
+        (!Engine.EngineOk && Engine.EngineError != 10250 && Engine.EngineError != 10210)) {
       Data.ReportFile.Abandon();
       return {};
     }

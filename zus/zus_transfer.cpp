@@ -6,6 +6,7 @@
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/record_routines.h"
@@ -420,6 +421,9 @@ bool ResumZusOsob(std::string_view index, RecordView& card) {
 }
 
 std::string TransferToZusOsob(std::string_view year, std::string_view month) {
+  // A write the medium refuses is told once and stops the transfer at its
+  // next change, as a lock given up does.
+  const MediumOperation writes;
   ZusRun.reset();
   ZusRun.Rok = std::string(year);
   ZusRun.Miesiac = std::string(month);
@@ -462,8 +466,9 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
     UnlockWholeFileblock(Files.ZusOsobHandle);
     more = ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key);
   }
-  // A walk given up stops the transfer as a given-up card write does.
-  if (LockGivenUp()) {
+  // A walk given up stops the transfer as a given-up card write does, and
+  // so does the last card's write refused.
+  if (LockGivenUp() || writes.Refused()) {
     AbandonTextReport();
     return {};
   }

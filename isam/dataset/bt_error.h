@@ -27,4 +27,12 @@ class EBTreeError : public std::runtime_error {
   int error_code_ = 0;
 };
 
+// The record the dataset stood on is no longer there: another station
+// deleted it, or stored another in its place, since it was read. A type of
+// its own, so that no other failure is taken for it.
+class ERecordGone : public EBTreeError {
+ public:
+  using EBTreeError::EBTreeError;
+};
+
 }  // namespace didur

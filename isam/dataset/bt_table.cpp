@@ -610,7 +610,7 @@ void TBtTable::RaiseWith(int code) {
 }
 
 void TBtTable::RaiseRecordGone() {
-  throw EBTreeError(FileName, 0, "The record of " + FileName + " has been deleted or changed by another user");
+  throw ERecordGone(FileName, 0, "The record of " + FileName + " has been deleted or changed by another user");
 }
 
 void TBtTable::LockForChange() {

@@ -8,6 +8,7 @@
 
 #include "data/data_module.h"
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
@@ -221,8 +222,13 @@ void TBrowKartPlac1::DeletePlacOsob() {
   if (!CurrentPrompts().YesNo(question)) return;
   const PayrollCardComponents components = PayrollCardComponents::OfRow(cards);
   const bool with_components = components.Count() > 0 && CurrentPrompts().YesNo(kDeleteComponentsQuestion);
-  cards.Delete();
-  if (with_components) components.DeleteAll();
+  // A medium that refuses the first delete is told in words; nothing
+  // after it is tried.
+  RunSave([&] {
+    cards.Delete();
+    if (with_components) components.DeleteAll();
+    return true;
+  });
   // From the first card of the order again, the components following it.
   cards.Close();
   cards.Open();

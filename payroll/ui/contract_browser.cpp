@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/row_fields.h"
@@ -51,8 +52,10 @@ void Writing(TBtTable& table, Write write) {
 }
 
 // A change or delete that found its row removed by another station: the row
-// has no entry any more (10270), or its record is free or another's (0).
-bool RowGone(const EBTreeError& e) { return e.ErrorCode() == 0 || e.ErrorCode() == 10270; }
+// has no entry any more (10270), or its record is free or another's.
+bool RowGone(const EBTreeError& e) {
+  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
+}
 
 }  // namespace
 
@@ -181,13 +184,17 @@ void ContractBrowser::AddContract() {
   principal("Reprezentant", "KPrzedstawic");
   Data.NewRecordMode = true;
   ContractEditor* editor = Editor();
-  if (!editor || !editor->EditContract(contract_, true)) return;
-  Writing(table, [&] {
-    table.Insert();
-    ContractToRow(contract_, table);
-    table.Post();
+  if (!editor) return;
+  bool stored = false;
+  editor->EditContract(contract_, true, [&](const RecordView& contract) {
+    Writing(table, [&] {
+      table.Insert();
+      ContractToRow(contract, table);
+      table.Post();
+    });
+    stored = true;
   });
-  FollowTable();
+  if (stored) FollowTable();
 }
 
 void ContractBrowser::EditCurrentContract() {
@@ -202,27 +209,31 @@ void ContractBrowser::EditCurrentContract() {
   const TBookmark chosen = table.GetBookmark();
   Data.NewRecordMode = false;
   ContractEditor* editor = Editor();
-  if (!editor || !editor->EditContract(contract_, false)) return;
-  const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
-                                                         : "Czy zmienić dane UDzielo u pracownika  ";
-  if (!CurrentPrompts().YesNo(question)) return;
-  // Only what the clerk changed goes onto the contract as stored now;
-  // another station's edit of other fields stays.
-  Record edited = as_read;
-  ContractToStored(contract_, edited);
-  RecordMerge merge(contract_.Layout(), as_read.Buffer(), edited.Buffer());
-  merge.SetChangedBetween(shown.Buffer(), contract_.Buffer());
-  const auto place = [&] {
-    try {
-      table.GotoBookmark(chosen);
-      return true;
-    } catch (const EBTreeError& e) {
-      if (!RowGone(e)) throw;
-      return false;
-    }
-  };
-  if (!SaveMergedRow(table, merge, place, ContractEditor::FieldCaption)) CurrentPrompts().Warn(kGoneMessage);
-  FollowTable();
+  if (!editor) return;
+  bool saved = false;
+  editor->EditContract(contract_, false, [&](const RecordView& contract) {
+    const char* question = kind_ == ContractKind::Mandate ? "Czy zmienić dane zlecenie u pracownika  "
+                                                           : "Czy zmienić dane UDzielo u pracownika  ";
+    if (!CurrentPrompts().YesNo(question)) return;
+    // Only what the clerk changed goes onto the contract as stored now;
+    // another station's edit of other fields stays.
+    Record edited = as_read;
+    ContractToStored(contract, edited);
+    RecordMerge merge(contract_.Layout(), as_read.Buffer(), edited.Buffer());
+    merge.SetChangedBetween(shown.Buffer(), contract.Span());
+    const auto place = [&] {
+      try {
+        table.GotoBookmark(chosen);
+        return true;
+      } catch (const EBTreeError& e) {
+        if (!RowGone(e)) throw;
+        return false;
+      }
+    };
+    if (!SaveMergedRow(table, merge, place, ContractEditor::FieldCaption)) CurrentPrompts().Warn(kGoneMessage);
+    saved = true;
+  });
+  if (saved) FollowTable();
 }
 
 void ContractBrowser::DeleteContract() {
@@ -233,13 +244,16 @@ void ContractBrowser::DeleteContract() {
       Shown(table.FieldByName("IndeksOsob").AsString()) + " z datą  " + table.FieldByName(DateField()).AsString();
   const TBookmark chosen = table.GetBookmark();
   if (!CurrentPrompts().YesNo(question)) return;
-  try {
-    table.GotoBookmark(chosen);
-    table.Delete();
-  } catch (const EBTreeError& e) {
-    if (!RowGone(e)) throw;
-    CurrentPrompts().Warn(kGoneMessage);
-  }
+  RunSave([&] {
+    try {
+      table.GotoBookmark(chosen);
+      table.Delete();
+    } catch (const EBTreeError& e) {
+      if (!RowGone(e)) throw;
+      CurrentPrompts().Warn(kGoneMessage);
+    }
+    return true;
+  });
   // The list again from its first row.
   table.Close();
   table.Open();

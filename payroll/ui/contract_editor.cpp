@@ -8,10 +8,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
@@ -491,7 +494,7 @@ void ContractEditor::ReadBack(RecordView& rec, bool is_new) {
   }
 }
 
-bool ContractEditor::EditContract(RecordView& rec, bool is_new) {
+bool ContractEditor::EditContract(RecordView& rec, bool is_new, const SaveContract& save) {
   EnsureBuilt();
   year_ = CurrentFullYear();
   read_person_ = false;
@@ -512,9 +515,17 @@ bool ContractEditor::EditContract(RecordView& rec, bool is_new) {
   rate_->SetText(QString());
   LOpisStZuszlec->setText(QString());
   if (!is_new && !index_->IsEmpty()) ReadCalculationRecords(Win1250ToMazovia(FromQString(index_->Text())));
-  if (ShowModal() != ModalResult::Ok) return false;
-  ReadBack(rec, is_new);
-  return true;
+  Record filled(rec.Layout());
+  filled.Assign(rec.Span());
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left = filled;
+      ReadBack(left, is_new);
+      if (save) save(left);
+      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 }  // namespace didur

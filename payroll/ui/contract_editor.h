@@ -5,6 +5,7 @@
 // an amount is left and the checks of "Zapisz". Each editor keeps its own
 // records (tax card, person, rate set, year parameters, calculation), so
 // what one reads is never seen by the other. The window writes no file.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,12 @@ class ContractEditor : public ModalForm {
   ~ContractEditor() override;
 
   // Shows rec (text in the clerk's letters, the personal data in Mazovia)
-  // and, on "Zapisz" once its checks pass, copies the fields back into it:
-  // true. Cancel leaves rec as it was.
-  bool EditContract(RecordView& rec, bool is_new);
+  // and, on "Zapisz" once its checks pass, copies the fields back and runs
+  // save with them, the window still open; then rec holds them: true. A full
+  // disk or read-only medium refusing a write of the save is told and keeps
+  // the window open with the clerk's values. Cancel leaves rec as it was.
+  using SaveContract = std::function<void(const RecordView& contract)>;
+  bool EditContract(RecordView& rec, bool is_new, const SaveContract& save = {});
 
   // The rate sets' picker: it only shows them (the card's set is the one
   // the calculation uses).

@@ -21,6 +21,7 @@
 
 #include "data/data_module.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
 #include "personnel/employee_notes.h"
@@ -347,28 +348,33 @@ void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
   ToWorkingCopies(as_read, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec);
   const std::string stored_index = as_read.osoba.Str("IndeksOsob");
   const std::string names = ShownUtf8(stored_index + "   " + as_read.osoba.Str("Imie1") + as_read.osoba.Str("NazwaOsob"));
-  const bool ok =
-      editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit);
-  if (!ok || !CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) {
+  enum class Outcome { Declined, NotStored, Stored } outcome = Outcome::Declined;
+  const auto save = [&](const RecordView& osoba, const RecordView& zus, const RecordView& kartpod) {
+    if (!CurrentPrompts().YesNo("Czy zmienić dane pracownika  " + names)) return;
+    outcome = Outcome::NotStored;
+    const std::string edited = StoredIndexOf(osoba);
+    if (PersonKey(edited) != PersonKey(stored_index)) {
+      // The editor keeps the index; a changed one is stored nowhere.
+      if (DMDidur1->KoOsoba.KeyExists(PersonKey(edited)))
+        CurrentPrompts().Error("Pracownik o takim indeksie już istnieje ");
+      return;
+    }
+    // Only what the clerk changed goes onto the records as stored now:
+    // another station's edit and a transfer's sums made meanwhile stay.
+    const auto caption = [editor](std::string_view field) { return editor->FieldCaption(field); };
+    if (!StoreChangedEmployee(as_read, osoba, zus, kartpod, caption)) {
+      CurrentPrompts().Error("Nie znaleziono danych pracownika " + ShownUtf8(stored_index) + ". Zmian nie zapisano.");
+      return;
+    }
+    outcome = Outcome::Stored;
+  };
+  editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Edit, save);
+  if (outcome == Outcome::Stored) {
+    ReopenOn(stored_index);
+  } else if (outcome == Outcome::Declined) {
     // The photo and notes are stored by their own buttons, kept or not.
     QuOsobaAfterScroll();
-    return;
   }
-  const std::string edited = StoredIndexOf(Personnel.OsobaRec);
-  if (PersonKey(edited) != PersonKey(stored_index)) {
-    // The editor keeps the index; a changed one is stored nowhere.
-    if (DMDidur1->KoOsoba.KeyExists(PersonKey(edited)))
-      CurrentPrompts().Error("Pracownik o takim indeksie już istnieje ");
-    return;
-  }
-  // Only what the clerk changed goes onto the records as stored now: another
-  // station's edit and a transfer's sums made meanwhile stay.
-  const auto caption = [editor](std::string_view field) { return editor->FieldCaption(field); };
-  if (!StoreChangedEmployee(as_read, Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, caption)) {
-    CurrentPrompts().Error("Nie znaleziono danych pracownika " + ShownUtf8(stored_index) + ". Zmian nie zapisano.");
-    return;
-  }
-  ReopenOn(stored_index);
 }
 
 void TBrowKartOsob::DBGrid1DblClick() {
@@ -381,28 +387,31 @@ void TBrowKartOsob::TBAddOsobClick() {
   Personnel.ZusOsobEditRec.Clear();
   Personnel.KartPodRec.Clear();
   TDaneOsobowe* editor = Editor();
-  if (editor == nullptr ||
-      !editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Add))
-    return;
-  const std::string index = StoredIndexOf(Personnel.OsobaRec);
-  if (DMDidur1->KoOsoba.KeyExists(PersonKey(index))) {
-    CurrentPrompts().Error("Taki indeks już istnieje");
-    return;
-  }
-  switch (LeftoversUnder(index)) {
-    case Leftovers::Card:
-      CurrentPrompts().Error("Pod indeksem " + ShownUtf8(index) +
-                             " jest już karta ZUS lub podatkowa roku. Nic nie zapisano.");
+  if (editor == nullptr) return;
+  std::string stored;
+  const auto save = [&](const RecordView& osoba, const RecordView& zus, const RecordView& kartpod) {
+    const std::string index = StoredIndexOf(osoba);
+    if (DMDidur1->KoOsoba.KeyExists(PersonKey(index))) {
+      CurrentPrompts().Error("Taki indeks już istnieje");
       return;
-    case Leftovers::Data:
-      if (!CurrentPrompts().YesNo("Pod tym indeksem są dane usuniętego pracownika (wpisy miesięczne, karty płacowe "
-                                  "lub dokumenty). Czy mimo to dodać?"))
+    }
+    switch (LeftoversUnder(index)) {
+      case Leftovers::Card:
+        CurrentPrompts().Error("Pod indeksem " + ShownUtf8(index) +
+                               " jest już karta ZUS lub podatkowa roku. Nic nie zapisano.");
         return;
-      break;
-    case Leftovers::None: break;
-  }
-  StoreNewEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec);
-  ReopenOn(index);
+      case Leftovers::Data:
+        if (!CurrentPrompts().YesNo("Pod tym indeksem są dane usuniętego pracownika (wpisy miesięczne, karty "
+                                    "płacowe lub dokumenty). Czy mimo to dodać?"))
+          return;
+        break;
+      case Leftovers::None: break;
+    }
+    StoreNewEmployee(osoba, zus, kartpod);
+    stored = index;
+  };
+  editor->EditEmployee(Personnel.OsobaRec, Personnel.ZusOsobEditRec, Personnel.KartPodRec, EmployeeFlow::Add, save);
+  if (!stored.empty()) ReopenOn(stored);
 }
 
 void TBrowKartOsob::TBszukajOsobClick() {
@@ -431,7 +440,12 @@ void TBrowKartOsob::TBDelOsobClick() {
   const std::string names =
       index + "   " + QuOsoba.FieldByName("Imie1").AsString() + QuOsoba.FieldByName("NazwaOsob").AsString();
   if (!CurrentPrompts().YesNo(DeleteEmployeeQuestion(ShownUtf8(names), index))) return;
-  DeleteEmployee(index, KoOsobExt);
+  // A medium that refuses the first delete is told in words; nothing
+  // after it is tried.
+  RunSave([&] {
+    DeleteEmployee(index, KoOsobExt);
+    return true;
+  });
   QuOsoba.Close();
   QuOsoba.Open();
   DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "platform/grid_model.h"
@@ -68,7 +69,10 @@ void CodeDictionaryForm::UsunClick() {
   if (!HasCurrent()) return;
   const std::string index = StoredText(table_, "IndeksKodu", 10);
   if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + MazoviaToUtf8(index))) return;
-  table_.Delete();
+  RunSave([&] {
+    table_.Delete();
+    return true;
+  });
 }
 
 void CodeDictionaryForm::OdtwClick() { RebuildDictionary(table_, set_); }

@@ -19,13 +19,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "data/data_module.h"
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
@@ -487,7 +490,13 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
       lines.push_back(bytes);
     }
   }
-  const std::string refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
+  std::string refusal;
+  // A medium that refuses the notes is told in words; the memo keeps them.
+  if (!RunSave([&] {
+        refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
+        return true;
+      }))
+    return;
   if (!refusal.empty()) {
     CurrentPrompts().Warn(refusal);
     return;
@@ -557,17 +566,23 @@ void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
     ReadFamilyEntry(table, kind, entry);
   }
   const std::string index = Personnel.EditedIndeksOsob;
-  auto taken = [&](const RecordView& edited) {
-    return FamilyEntryTaken(table, kind, index, edited, changing) ? std::string(kFamilyEntryTaken) : std::string();
-  };
   FamilyEntryDialog* dialog = kind == FamilyKind::Child ? static_cast<FamilyEntryDialog*>(EditDzieci1())
                                                         : static_cast<FamilyEntryDialog*>(EditPopPraca1());
-  const bool ok = kind == FamilyKind::Child ? EditDzieci1()->EditDzieckoExecute(entry, taken)
-                                            : EditPopPraca1()->EditPopPracaExecute(entry, taken);
-  if (ok && !changing) AddFamilyEntry(table, kind, index, entry);
-  if (ok && changing &&
-      !ChangeFamilyEntry(table, kind, as_read, entry, [dialog](std::string_view f) { return dialog->FieldCaption(f); }))
-    CurrentPrompts().Warn(kFamilyEntryGone);
+  // Stored while the dialog is open, so that a refused write keeps what
+  // the clerk typed.
+  auto store = [&](const RecordView& edited) {
+    if (FamilyEntryTaken(table, kind, index, edited, changing)) return std::string(kFamilyEntryTaken);
+    if (!changing)
+      AddFamilyEntry(table, kind, index, edited);
+    else if (!ChangeFamilyEntry(table, kind, as_read, edited,
+                                [dialog](std::string_view f) { return dialog->FieldCaption(f); }))
+      CurrentPrompts().Warn(kFamilyEntryGone);
+    return std::string();
+  };
+  if (kind == FamilyKind::Child)
+    EditDzieci1()->EditDzieckoExecute(entry, store);
+  else
+    EditPopPraca1()->EditPopPracaExecute(entry, store);
   SetFamilyRanges();
 }
 
@@ -578,7 +593,10 @@ void TDaneOsobowe::DeleteFamilyEntry(FamilyKind kind) {
   const bool child = kind == FamilyKind::Child;
   const std::string name = table.FieldByName(child ? "Imie" : "NazwaZak").AsString().substr(0, child ? 13 : 20);
   if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + ToQString(name).toStdString())) return;
-  table.Delete();
+  RunSave([&] {
+    table.Delete();
+    return true;
+  });
   SetFamilyRanges();
 }
 
@@ -1159,7 +1177,8 @@ void TDaneOsobowe::ZapiszClick() {
   if (!CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
 }
 
-bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow) {
+bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow,
+                                const SaveEmployee& save) {
   EnsureBuilt();
   flow_ = flow;
   ShowOsobaRecord(osoba);
@@ -1171,11 +1190,26 @@ bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& 
   ShowStoredOnlyTabs();
   SetFamilyRanges();
   Find("EIndeks")->field->setFocus();
-  if (ShowModal() != ModalResult::Ok) return false;
-  ReadOsobaRecord(osoba);
-  ReadZusOsobRecord(zus);
-  ReadKartPodRecord(kartpod);
-  return true;
+  const auto copy_of = [](const RecordView& rec) {
+    Record copy(rec.Layout());
+    copy.Assign(rec.Span());
+    return copy;
+  };
+  const Record filled_osoba = copy_of(osoba), filled_zus = copy_of(zus), filled_kartpod = copy_of(kartpod);
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left_osoba = filled_osoba, left_zus = filled_zus, left_kartpod = filled_kartpod;
+      ReadOsobaRecord(left_osoba);
+      ReadZusOsobRecord(left_zus);
+      ReadKartPodRecord(left_kartpod);
+      if (save) save(left_osoba, left_zus, left_kartpod);
+      for (const auto& [from, to] : {std::pair<const Record*, RecordView*>{&left_osoba, &osoba},
+                                     {&left_zus, &zus},
+                                     {&left_kartpod, &kartpod}})
+        std::copy(from->Buffer().begin(), from->Buffer().end(), to->Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 }  // namespace didur

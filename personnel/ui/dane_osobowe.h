@@ -49,10 +49,14 @@ class TDaneOsobowe : public ModalForm {
 
   // Fills the window from the working copies (OSOBY, ZUS-card and KarPod
   // layouts), shows it on "Didur I" and, on "Zapisz" once what the clerk
-  // changed passes its checks, reads the controls back into the copies:
-  // true. "Anuluj" or Esc: false, the copies unchanged.
+  // changed passes its checks, reads the controls back and runs save with
+  // them, the window still open; then the copies hold them: true. A full
+  // disk or read-only medium refusing a write of the save is told and keeps
+  // the window open with the clerk's values. "Anuluj" or Esc: false, the
+  // copies unchanged.
+  using SaveEmployee = std::function<void(const RecordView& osoba, const RecordView& zus, const RecordView& kartpod)>;
   bool EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod,
-                    EmployeeFlow flow = EmployeeFlow::Edit);
+                    EmployeeFlow flow = EmployeeFlow::Edit, const SaveEmployee& save = {});
 
   void ShowOsobaRecord(const RecordView& osoba);
   void ReadOsobaRecord(RecordView& osoba);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "platform/codepages.h"
@@ -83,7 +84,7 @@ void TEditKody::OkClick() {
     SetModalResult(ModalResult::None);
     return;
   }
-  if (accept_ && !accept_(code, description)) {
+  if (accept_ && !RunSave([&] { return accept_(code, description); })) {
     EIndeks->setFocus();
     SetModalResult(ModalResult::None);
   }

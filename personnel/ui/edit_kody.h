@@ -21,7 +21,8 @@ class TEditKody : public ModalForm {
 
  public:
   // Given the code and the description (Windows-1250) of a confirmed
-  // dialog: true when they are taken (stored), false to keep the dialog open.
+  // dialog: true when they are taken (stored), false to keep the dialog open
+  // (so does a write a full disk or read-only medium refused).
   using Accept = std::function<bool(const std::string& code, const std::string& description)>;
 
   explicit TEditKody(QWidget* parent = nullptr);

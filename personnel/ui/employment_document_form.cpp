@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/config_records.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/record_routines.h"
@@ -122,7 +123,7 @@ void EmploymentDocumentForm::BuildForm() {
   OnClick(BTNDruk, [this] { DrukClick(); });
   OnClick(BitBtnProjektuj, [this] { ProjektujClick(); });
   BindButton(BitBtnZapisz, ModalResult::Ok, [this] {
-    if (!SaveDocument()) SetModalResult(ModalResult::None);
+    if (!RunSave([this] { return SaveDocument(); })) SetModalResult(ModalResult::None);
   });
   BindButton(BitBtnAnuluj, ModalResult::Cancel);
 }
@@ -266,11 +267,11 @@ DocumentRequest EmploymentDocumentForm::Request() {
 }
 
 void EmploymentDocumentForm::PodgladClick() {
-  if (SaveDocument()) PrintDocument(Request(), DocumentAction::Preview, this);
+  if (RunSave([this] { return SaveDocument(); })) PrintDocument(Request(), DocumentAction::Preview, this);
 }
 
 void EmploymentDocumentForm::DrukClick() {
-  if (SaveDocument()) PrintDocument(Request(), DocumentAction::Print, this);
+  if (RunSave([this] { return SaveDocument(); })) PrintDocument(Request(), DocumentAction::Print, this);
 }
 
 void EmploymentDocumentForm::ProjektujClick() { DesignDocument(Request(), this, DesignTable::AsLeft); }

@@ -80,7 +80,9 @@ class EmploymentDocumentForm : public ModalForm {
   // station's change of the same field asked about; a document deleted
   // meanwhile told, nothing written). A document saved is a stored one from
   // then on, shown and kept as stored. False when a date refused; a No, a
-  // deleted document or a failed write goes on.
+  // deleted document or a failed write goes on, save for one a full disk
+  // or read-only medium refused: run through RunSave, that keeps the window
+  // open with the clerk's values.
   bool SaveDocument();
   // The field of the record as the conflict question names it (UTF-8).
   std::string FieldCaption(std::string_view record_field) const;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
@@ -138,7 +139,14 @@ void FamilyEntryDialog::OkClick() {
   if (!accept_) return;
   Record edited(*layout_);
   for (std::size_t i = 0; i < rows_.size(); ++i) edited.SetStr(rows_[i].field, Typed(i));
-  const std::string refusal = accept_(edited);
+  std::string refusal;
+  if (!RunSave([&] {
+        refusal = accept_(edited);
+        return true;
+      })) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   if (refusal.empty()) return;
   CurrentPrompts().Warn(refusal);
   if (PictureField* date = Field("EData")) date->setFocus();

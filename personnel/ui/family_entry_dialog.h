@@ -35,7 +35,8 @@ class FamilyEntryDialog : public ModalForm {
   };
 
   // Given the edited entry: the refusal that keeps the dialog open (a key
-  // another entry has), or empty when the entry is taken.
+  // another entry has), or empty when the entry is taken. A write a full
+  // disk or read-only medium refused keeps it open too, told once.
   using Accept = std::function<std::string(const RecordView& entry)>;
 
   FamilyEntryDialog(const QString& objectName, const QString& caption, const QString& group,

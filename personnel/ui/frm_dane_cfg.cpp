@@ -1,11 +1,16 @@
 #include "personnel/ui/frm_dane_cfg.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include "data/file_set.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/record_merge.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
@@ -88,12 +93,21 @@ class RateSetGridModel : public DataSetGridModel {
       return false;
     }
     bool written = false;
+    bool refused = false;
     RunGuarded([&] {
       SetCurrentRow(index.row());
-      written = SaveRateSetValue(field, text);
+      refused = !RunSave([&] {
+        written = SaveRateSetValue(field, text);
+        return true;
+      });
     });
+    if (refused && on_refused) on_refused(index, value.toString());
     return written;
   }
+
+  // A value a full disk or read-only medium refused (told already), so
+  // that the cell opens again with it.
+  std::function<void(const QModelIndex& index, const QString& typed)> on_refused;
 
  private:
   // Writes the one value onto the current set as stored now, so that what
@@ -164,6 +178,19 @@ void TFrmDaneCfg::BuildForm() {
   XDBGrid1->SetColumns(std::move(columns));
   XDBGrid1->SetEditing(true);
   XDBGrid1->SetDeleteAllowed(false);
+  // The refused value comes back into its cell, for another try once the
+  // medium takes writes again; the edit that ended is gone by then.
+  model_->on_refused = [this](const QModelIndex& refused, const QString& typed) {
+    // By row and column, as the grid shows them: it reads its rows anew
+    // after the failed post.
+    QTimer::singleShot(0, XDBGrid1, [this, row = refused.row(), column = refused.column(), typed] {
+      const QModelIndex index = XDBGrid1->model()->index(row, column);
+      XDBGrid1->setCurrentIndex(index);
+      XDBGrid1->edit(index);
+      for (QLineEdit* editor : XDBGrid1->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) editor->setText(typed);
+    });
+  };
   layout->addWidget(XDBGrid1);
   connect(XDBGrid1, &DataGrid::rowDoubleClicked, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));
   connect(XDBGrid1, &DataGrid::rowEntered, this, Guarded([this] { SetModalResult(ModalResult::Ok); }));

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "personnel/personnel_globals.h"
@@ -109,7 +110,10 @@ void TFRMUrzedySk::UsunClick() {
   if (!HasCurrent()) return;
   const std::string index = StoredText(KoIzbaSkarb, "IndeksUrzad", 10);
   if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + MazoviaToUtf8(index))) return;
-  KoIzbaSkarb.Delete();
+  RunSave([&] {
+    KoIzbaSkarb.Delete();
+    return true;
+  });
 }
 
 }  // namespace didur

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "personnel/dictionaries.h"
 #include "platform/codepages.h"
@@ -112,7 +113,7 @@ void TUrzadSkarb::ZapiszClick() {
   }
   Record typed(L::UrzadSka);
   ReadFields(typed);
-  if (accept_ && !accept_(typed)) {
+  if (accept_ && !RunSave([&] { return accept_(typed); })) {
     EIndeksUrzad->setFocus();
     SetModalResult(ModalResult::None);
   }

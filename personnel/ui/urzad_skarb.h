@@ -21,7 +21,7 @@ class TUrzadSkarb : public ModalForm {
  public:
   // Given the typed record (URZADSKA layout, texts in Windows-1250) of a
   // confirmed dialog: true when it is taken (stored), false to keep the
-  // dialog open.
+  // dialog open (so does a write a full disk or read-only medium refused).
   using Accept = std::function<bool(const RecordView& typed)>;
 
   explicit TUrzadSkarb(QWidget* parent = nullptr);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include <utility>
+
 #include "platform/widgets/error_report.h"
 
 namespace didur {
@@ -171,15 +173,35 @@ ModalResult ModalForm::ShowModal() {
   return modal_result_;
 }
 
+ModalResult ModalForm::ShowModal(std::function<bool()> commit) {
+  commit_ = std::move(commit);
+  const ModalResult r = ShowModal();
+  commit_ = nullptr;
+  return r;
+}
+
+bool ModalForm::MayClose(ModalResult r) {
+  if (r != ModalResult::Ok || !commit_) return true;
+  bool committed = false;
+  RunGuarded([this, &committed] { committed = commit_(); });
+  return committed;
+}
+
 void ModalForm::SetModalResult(ModalResult r) {
   modal_result_ = r;
-  if (r != ModalResult::None && !in_button_) QDialog::done(static_cast<int>(r));
+  if (r == ModalResult::None || in_button_) return;
+  if (!MayClose(r)) {
+    modal_result_ = ModalResult::None;
+    return;
+  }
+  QDialog::done(static_cast<int>(r));
 }
 
 void ModalForm::done(int r) {
   // QDialog's own Accepted/Rejected arrive here from accept(), reject() and
   // the close button: map them onto the platform's results.
   if (r == QDialog::Rejected) r = static_cast<int>(ModalResult::Cancel);
+  if (!MayClose(static_cast<ModalResult>(r))) return;
   modal_result_ = static_cast<ModalResult>(r);
   QDialog::done(r);
 }
@@ -192,7 +214,7 @@ void ModalForm::RunButton(ModalResult r, const std::function<void()>& handler) {
   in_button_ = true;
   const bool ok = !handler || RunGuarded(handler);
   in_button_ = false;
-  if (!ok) modal_result_ = ModalResult::None;
+  if (!ok || !MayClose(modal_result_)) modal_result_ = ModalResult::None;
   if (modal_result_ != ModalResult::None) QDialog::done(static_cast<int>(modal_result_));
 }
 

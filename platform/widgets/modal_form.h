@@ -36,6 +36,11 @@ class ModalForm : public QDialog {
   // Shows the window modally and returns how it was closed; closing it from
   // the title bar or with Esc gives Cancel.
   ModalResult ShowModal();
+  // The same for a window that saves what it shows: when it would close
+  // with OK (after the handler of the button that closes it), commit runs
+  // first, guarded, and the window closes only when commit gives true. A
+  // save that failed keeps the window open with the clerk's values.
+  ModalResult ShowModal(std::function<bool()> commit);
   bool IsShowingModal() const { return in_modal_loop_; }
 
   ModalResult modalResult() const { return modal_result_; }
@@ -120,8 +125,11 @@ class ModalForm : public QDialog {
 
  private:
   void RunButton(ModalResult r, const std::function<void()>& handler);
+  // Whether the window may close with r: commit_ gives its word on OK.
+  bool MayClose(ModalResult r);
 
   ModalResult modal_result_ = ModalResult::None;
+  std::function<bool()> commit_;
   QScrollArea* scroll_ = nullptr;
   bool built_ = false;
   bool in_modal_loop_ = false;

@@ -8,6 +8,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
@@ -260,28 +261,28 @@ void TBrowKartPod::AddKartPod() {
   rec.SetStr("OdliczKosztWl", "1");
   rec.SetStr("StosNizszaStope", "0");
   Data.NewRecordMode = true;
-  if (!editor->EditKartPod(rec)) return;
-
-  // Key 1 is asked whatever the order, so that name order refuses a
-  // duplicate index too.
-  std::int32_t recno = 0;
-  FindExactKey(Files.KartPodHandle, 1, recno, CardKey(rec.Str("IndeksOsob")));
-  if (Engine.EngineOk) {
-    CurrentPrompts().Error("Taki indeks w kartPod już istnieje");
-    return;
-  }
-  TBtTable& cards = DMDidur1->KoKartPod;
-  cards.Insert();
-  try {
-    StoreKartPodRow(cards, rec);
-    cards.FieldByName("IndeksOsob").SetAsString(rec.Str("IndeksOsob"));
-    cards.FieldByName("NazwaOsob").SetAsString(Win1250ToMazovia(rec.Str("NazwaOsob")));
-    cards.FieldByName("Imie").SetAsString(Win1250ToMazovia(rec.Str("Imie")));
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
-  }
+  editor->EditKartPod(rec, [](const RecordView& card) {
+    // Key 1 is asked whatever the order, so that name order refuses a
+    // duplicate index too.
+    std::int32_t recno = 0;
+    FindExactKey(Files.KartPodHandle, 1, recno, CardKey(card.Str("IndeksOsob")));
+    if (Engine.EngineOk) {
+      CurrentPrompts().Error("Taki indeks w kartPod już istnieje");
+      return;
+    }
+    TBtTable& cards = DMDidur1->KoKartPod;
+    cards.Insert();
+    try {
+      StoreKartPodRow(cards, card);
+      cards.FieldByName("IndeksOsob").SetAsString(card.Str("IndeksOsob"));
+      cards.FieldByName("NazwaOsob").SetAsString(Win1250ToMazovia(card.Str("NazwaOsob")));
+      cards.FieldByName("Imie").SetAsString(Win1250ToMazovia(card.Str("Imie")));
+      cards.Post();
+    } catch (...) {
+      cards.Cancel();
+      throw;
+    }
+  });
 }
 
 bool TBrowKartPod::FindCard(const std::string& index) {
@@ -313,28 +314,30 @@ void TBrowKartPod::EditCurrentKartPod() {
     ~Enable() { editor->EIndeksOsob->setEnabled(true); }
   } enable{editor};
   Data.NewRecordMode = false;
-  if (!editor->EditKartPod(card)) return;
-  if (!CurrentPrompts().YesNo("Czy zmienić dane w kartotece podatkowej pracownika  ")) return;
-  // Only what the clerk changed goes onto the card as stored now: a
-  // transfer's sums or another station's edit made meanwhile stay. The
-  // names come back in the clerk's letters.
-  Record shown = as_read;
-  Record edited = card;
-  for (const char* name : {"NazwaOsob", "Imie"}) {
-    shown.SetStr(name, MazoviaToWin1250(as_read.Str(name)));
-    edited.SetStr(name, Win1250ToMazovia(card.Str(name)));
-  }
-  RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
-  merge.SetChangedBetween(shown.Buffer(), card.Buffer());
-  // Back to the order shown; the cursor stays on the edited card.
-  struct Order {
-    TBtTable& cards;
-    int order;
-    ~Order() { cards.SetCurIndex(order); }
-  } order{cards, kart_pod_order_};
-  const std::string index = as_read.Str("IndeksOsob");
-  if (!SaveMergedRow(cards, merge, [&] { return FindCard(index); }, TDaneKartPod::FieldCaption))
-    CurrentPrompts().Error(kCardGone);
+  editor->EditKartPod(card, [&](const RecordView& left) {
+    if (!CurrentPrompts().YesNo("Czy zmienić dane w kartotece podatkowej pracownika  ")) return;
+    // Only what the clerk changed goes onto the card as stored now: a
+    // transfer's sums or another station's edit made meanwhile stay. The
+    // names come back in the clerk's letters.
+    Record shown = as_read;
+    Record edited(layouts::KarPod);
+    edited.Assign(left.Span());
+    for (const char* name : {"NazwaOsob", "Imie"}) {
+      shown.SetStr(name, MazoviaToWin1250(as_read.Str(name)));
+      edited.SetStr(name, Win1250ToMazovia(left.Str(name)));
+    }
+    RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
+    merge.SetChangedBetween(shown.Buffer(), left.Span());
+    // Back to the order shown; the cursor stays on the edited card.
+    struct Order {
+      TBtTable& cards;
+      int order;
+      ~Order() { cards.SetCurIndex(order); }
+    } order{cards, kart_pod_order_};
+    const std::string index = as_read.Str("IndeksOsob");
+    if (!SaveMergedRow(cards, merge, [&] { return FindCard(index); }, TDaneKartPod::FieldCaption))
+      CurrentPrompts().Error(kCardGone);
+  });
 }
 
 void TBrowKartPod::DeleteKartPod() {
@@ -347,7 +350,10 @@ void TBrowKartPod::DeleteKartPod() {
   if (!CurrentPrompts().YesNo(question)) return;
   if (!LocateCard(index)) return;
   // The monthly entries stay: they are the advances already declared.
-  cards.Delete();
+  RunSave([&] {
+    cards.Delete();
+    return true;
+  });
   cards.Close();
   cards.SetCurIndex(kart_pod_order_);
   cards.Open();

@@ -13,6 +13,7 @@
 
 #include "data/date_text.h"
 #include "data/globals.h"
+#include "data/medium_refusals.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
 #include "personnel/personnel_globals.h"
@@ -228,11 +229,19 @@ void TDaneKartPod::FormShow() {
   (EIndeksOsob->isEnabled() ? static_cast<QWidget*>(EIndeksOsob) : ENazwaosob)->setFocus();
 }
 
-bool TDaneKartPod::EditKartPod(const RecordView& rec) {
+bool TDaneKartPod::EditKartPod(const RecordView& rec, const SaveCard& save) {
   ShowKartPodForm(rec);
-  if (ShowModal() != ModalResult::Ok) return false;
-  ReadKartPodForm(rec);
-  return true;
+  Record filled(rec.Layout());
+  filled.Assign(rec.Span());
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left = filled;
+      ReadKartPodForm(left);
+      if (save) save(left);
+      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 void TDaneKartPod::ShowKartPodForm(const RecordView& rec) {

@@ -2,6 +2,7 @@
 // TDaneKartPod ("Dane Kartoteki podatkowej"): one tax card in the controls;
 // "Zapisz" writes them back into the caller's record, which the browser
 // then stores. Names go out and come back in Windows-1250.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,13 @@ class TDaneKartPod : public ModalForm {
  public:
   explicit TDaneKartPod(QWidget* parent = nullptr);
 
-  // Shows rec and, on "Zapisz", writes the controls back into it: true.
-  // Cancel leaves rec untouched. Data.NewRecordMode tells add from edit.
-  bool EditKartPod(const RecordView& rec);
+  // Shows rec and, on "Zapisz", reads the controls back and runs save with
+  // the clerk's card, the window still open; then rec holds that card:
+  // true. A full disk or read-only medium refusing a write of it is told
+  // and keeps the window open with the clerk's values. Cancel leaves rec
+  // untouched. Data.NewRecordMode tells add from edit.
+  using SaveCard = std::function<void(const RecordView& card)>;
+  bool EditKartPod(const RecordView& rec, const SaveCard& save = {});
   void ShowKartPodForm(const RecordView& rec);
   // The names always; of the rest, a control the clerk left as shown keeps
   // the record's value when a card is edited, so an unchanged save changes

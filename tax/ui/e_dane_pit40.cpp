@@ -461,14 +461,14 @@ void TEDanePit40Form::EH3_PodNaleznyEnter() {
 void TEDanePit40Form::EH3_DoZaplatyEnter() { Compute(Pit40ToPay); }
 void TEDanePit40Form::EH3_NadplataEnter() { Compute(Pit40Overpaid); }
 
-void TEDanePit40Form::SavePit40() {
+bool TEDanePit40Form::SavePit40() {
   Prompts& prompts = CurrentPrompts();
-  if (!prompts.YesNo("Czy zapisać pit40 ")) return;
-  SaveDeclaration(DMDidur1->KoPit40, "IndeksOsob", FitStr(Tax.Pit40PrintRec.Str("IndeksOsob"), 14), Tax.Pit40,
-                  Tax.Pit40PrintRec, [] { WritePit40Table(Tax.Pit40PrintRec); },
-                  "Pit40 dla tego indeksu już istnieje czy zmienić dane ",
-                  "Inne stanowisko zapisało w międzyczasie inną deklarację PIT40 tej osoby. "
-                  "Zastąpić ją deklaracją z tego okna?");
+  if (!prompts.YesNo("Czy zapisać pit40 ")) return true;
+  return SaveDeclaration(DMDidur1->KoPit40, "IndeksOsob", FitStr(Tax.Pit40PrintRec.Str("IndeksOsob"), 14), Tax.Pit40,
+                         Tax.Pit40PrintRec, [] { WritePit40Table(Tax.Pit40PrintRec); },
+                         "Pit40 dla tego indeksu już istnieje czy zmienić dane ",
+                         "Inne stanowisko zapisało w międzyczasie inną deklarację PIT40 tej osoby. "
+                         "Zastąpić ją deklaracją z tego okna?");
 }
 
 void TEDanePit40Form::BitBtn1Click() {
@@ -476,7 +476,11 @@ void TEDanePit40Form::BitBtn1Click() {
   // the figures the clerk typed.
   RecalcKeepingTyped();
   StorePit40Form();
-  if (!version15_) SavePit40();
+  if (!version15_ && !SavePit40()) {
+    // Not stored: the window stays, its values kept, for "Zapisz" again.
+    SetModalResult(ModalResult::None);
+    return;
+  }
   TParametryPIT40* p = ParametryPIT40();
   if (p) PrintPit40(version15_, p->Preview(), p->Count(), this);
 }

@@ -58,7 +58,8 @@ class TEDanePit40Form : public ModalForm {
 
  private:
   void BitBtn1Click();
-  void SavePit40();
+  // Asks and stores the declaration; false when the medium refused it.
+  bool SavePit40();
   void FieldsFrom(const Pit40Rec& rec);
   void FieldsInto(Pit40Rec& rec) const;
   void SetCostItem(int item);

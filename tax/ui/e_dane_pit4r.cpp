@@ -200,11 +200,16 @@ void TEDanePit4R::BitBtn1Click() {
   }
   BitPrzeliczClick();
   StorePit4RForm();
-  if (prompts.YesNo("Czy zapisać pit4R  "))
-    SaveDeclaration(DMDidur1->KoPit4R, "Rok", FitStr(Tax.Pit4RWork.Str("Rok"), 4), Tax.Pit4RSource, Tax.Pit4RWork,
-                    [] { WritePit4RTable(Tax.Pit4RWork); }, "Pit4R dla tego roku  już istnieje czy zmienić dane ",
-                    "Inne stanowisko zapisało w międzyczasie inną deklarację PIT4R za ten rok. "
-                    "Zastąpić ją deklaracją z tego okna?");
+  if (prompts.YesNo("Czy zapisać pit4R  ") &&
+      !SaveDeclaration(DMDidur1->KoPit4R, "Rok", FitStr(Tax.Pit4RWork.Str("Rok"), 4), Tax.Pit4RSource,
+                       Tax.Pit4RWork, [] { WritePit4RTable(Tax.Pit4RWork); },
+                       "Pit4R dla tego roku  już istnieje czy zmienić dane ",
+                       "Inne stanowisko zapisało w międzyczasie inną deklarację PIT4R za ten rok. "
+                       "Zastąpić ją deklaracją z tego okna?")) {
+    // Not stored: the window stays, its values kept, for "Zapisz" again.
+    SetModalResult(ModalResult::None);
+    return;
+  }
   TParametryPIT4R* p = ParametryPIT4R();
   PrintPit4R(p && p->Version1(), this);
 }

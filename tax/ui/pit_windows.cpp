@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/record_merge.h"
 #include "data/record_routines.h"
 #include "data/row_fields.h"
@@ -178,9 +179,12 @@ PitButtons AddPitButtons(QBoxLayout* layout, QWidget* owner, const char* cancel_
   return buttons;
 }
 
-void SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
-                     const Record& work, const std::function<void()>& write_row, const std::string& replace_question,
-                     const std::string& changed_question) {
+namespace {
+
+// SaveDeclaration's write.
+void SaveDeclarationRow(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
+                        const Record& work, const std::function<void()>& write_row,
+                        const std::string& replace_question, const std::string& changed_question) {
   const auto insert = [&] {
     table.Insert();
     try {
@@ -202,6 +206,17 @@ void SaveDeclaration(TBtTable& table, const char* key_field, const std::string& 
   RecordMerge merge(work.Layout(), read.Buffer(), work.Buffer());
   // Removed meanwhile: the declaration is stored as a new one.
   if (SaveWholeRow(table, merge, place, changed_question) == WholeSave::Gone) insert();
+}
+
+}  // namespace
+
+bool SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
+                     const Record& work, const std::function<void()>& write_row, const std::string& replace_question,
+                     const std::string& changed_question) {
+  return RunSave([&] {
+    SaveDeclarationRow(table, key_field, key, as_read, work, write_row, replace_question, changed_question);
+    return true;
+  });
 }
 
 }  // namespace didur

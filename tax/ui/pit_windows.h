@@ -103,8 +103,10 @@ void ReadPayerTaxOffice();
 // another since the window read `as_read`, the clerk is asked
 // `changed_question` first, with no lock held; nothing is mixed. A window
 // whose key was typed over read none of that key: the one stored now is
-// what the clerk agreed to replace.
-void SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
+// what the clerk agreed to replace. False when a full disk or read-only
+// medium refused the write (told once): the window stays open with its
+// values for a save once the medium is back.
+bool SaveDeclaration(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
                      const Record& work, const std::function<void()>& write_row, const std::string& replace_question,
                      const std::string& changed_question);
 

@@ -316,6 +316,43 @@ TEST_F(MergedSaves, ARecordDeletedMeanwhileIsNotWritten) {
   EXPECT_EQ(Table().State(), DataSetState::Browse);
 }
 
+// Only the dataset's own signal of a record gone counts as a deletion: any
+// other failure of the post, one without an engine code included, is told
+// as itself and not taken for another station's delete.
+TEST_F(MergedSaves, OnlyARecordGoneIsTakenForADeletion) {
+  Record edited = Card();
+  edited.SetStr("AKTelefon", "601000000");
+  RecordMerge merge(L::KarZus, Card().Buffer(), edited.Buffer());
+  Table().BeforePost = [](TDataSet&) { throw EBTreeError("Dataset is not in edit mode"); };
+  ScriptedPrompts prompts;
+  try {
+    SaveMergedRow(Table(), merge, [&] { return Place(); }, nullptr);
+    ADD_FAILURE() << "the failure was taken for a deletion";
+  } catch (const EBTreeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Dataset is not in edit mode");
+    EXPECT_EQ(dynamic_cast<const ERecordGone*>(&e), nullptr);
+  }
+  EXPECT_EQ(Table().State(), DataSetState::Browse);
+  Table().BeforePost = nullptr;
+
+  // The dataset's signal keeps its code and text under its own type.
+  ASSERT_TRUE(Place());
+  Table().Edit();
+  const FileblockHandle h = HandleOf(FileSet::ZusOsob);
+  LockWholeFileblock(h);
+  FreeDataRecord(h, recno);
+  UnlockWholeFileblock(h);
+  try {
+    Table().Post();
+    ADD_FAILURE() << "posted over a record freed meanwhile";
+  } catch (const ERecordGone& e) {
+    EXPECT_EQ(e.ErrorCode(), 0);
+    EXPECT_EQ(std::string(e.what()),
+              "The record of " + Table().FileName + " has been deleted or changed by another user");
+  }
+  Table().Cancel();
+}
+
 TEST_F(MergedSaves, AComputedWholeIsReplacedWholeOnlyWhenTheClerkSaysSo) {
   struct Case {
     bool changed_there;

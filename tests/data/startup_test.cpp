@@ -161,7 +161,7 @@ TEST_F(Startup, ReportFileFailuresAreShownOnceAndKeepTheOldFile) {
   FailingWrites failing;
   SetOsEnv(&failing);
   ScriptedPrompts prompts;
-  prompts.Expect("Nie można zapisać pliku \"x1.txt\".");
+  prompts.Expect("Nie można zapisać pliku \"x1.txt\": brak miejsca na dysku.");
   Data.ReportFile.Assign("x1.txt");
   ASSERT_TRUE(Data.ReportFile.Rewrite());
   Data.ReportFile.WriteLn("a line");

@@ -31,6 +31,8 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/field_widths.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur::testing {
 namespace {
@@ -363,6 +365,40 @@ TEST_F(CodesRebuild, ARebuildStoppedHalfWayLeavesASoundFileOpenAgain) {
     std::string opis;
     TFrmKody::LookupKod(8, "0120", opis);
     EXPECT_EQ(opis, "kod 120");
+    FrmKody()->KoKody.Close();
+    DetachFileblock(Files.BazaKodyHandle);
+    const FormatCheck check = CheckFileblockFiles("KODY");
+    EXPECT_TRUE(check.ok()) << (check.faults.empty() ? "" : check.faults.front());
+    EXPECT_EQ(check.records_in_use, 120);
+    ASSERT_TRUE(OpenBazaKody());
+    FrmKody()->KoKody.Open();
+  }
+}
+
+// A disk that fills during the rebuild, in its copy or in its index: told
+// once, not offered again while the disk stays full; once there is room the
+// rebuild gives the whole dictionary.
+TEST_F(CodesRebuild, ARebuildOnAFullDiskIsToldOnceAndRunsWholeOnceThereIsRoom) {
+  const std::int64_t data_bytes = static_cast<std::int64_t>(ReadFileBytes("KODY.DAT").size());
+  struct Case {
+    const char* name;
+    std::int64_t room;
+  };
+  for (const Case& c : {Case{"in the copy", 0}, Case{"in the index", data_bytes + 512}}) {
+    SCOPED_TRACE(c.name);
+    SetStatForm(nullptr);
+    {
+      RefusingMedium medium;
+      medium.fault = RefusingMedium::Fault::Full;
+      medium.room = c.room;
+      prompts->Expect("Brak miejsca na dysku.");
+      EXPECT_FALSE(FrmKody()->RebuildKody());
+      prompts->Verify();
+      EXPECT_GT(medium.refused, 0) << "the medium never refused";
+    }
+    ASSERT_TRUE(FrmKody()->RebuildKody());
+    prompts->Verify();
+    ASSERT_TRUE(FrmKody()->KoKody.Active());
     FrmKody()->KoKody.Close();
     DetachFileblock(Files.BazaKodyHandle);
     const FormatCheck check = CheckFileblockFiles("KODY");

@@ -35,6 +35,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_fit.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 #include "tests/support/screen_fit.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -685,6 +686,39 @@ TEST_F(DocumentSaves, ADocumentDeletedMeanwhileIsToldAndNotWritten) {
     prompts.Verify();
     EXPECT_EQ(StoredCount(k.set), 0);
     EXPECT_EQ(FileBytes(k.contract ? "UMOWYP.DAT" : "SWPRAC03.DAT").find("Nowe"), std::string::npos);
+  }
+}
+
+// The medium turns read-only while the document is open: "Zapisz dane"
+// tells it once in words and the window stays with what the clerk typed;
+// once the medium takes writes again, "Zapisz dane" stores it. A new
+// document as much as a stored one.
+TEST_F(DocumentSaves, AReadOnlyMediumKeepsTheWindowOpenWithTheClerksValues) {
+  struct Case {
+    const char* question;
+    const char* typed;
+  };
+  for (const Case& c : {Case{"czy zapisać umowę ?", "Spawacz źródeł"}, Case{"czy zmienić umowę ?", "Tokarz"}}) {
+    SCOPED_TRACE(c.question);
+    testing::RefusingMedium medium;
+    ScriptedPrompts prompts;
+    prompts.ExpectYes(c.question);
+    prompts.Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    prompts.ExpectYes(c.question);
+    OpenDocument(true, [&](EmploymentDocumentForm& w) {
+      Type(w.Field("EObowiazki"), QString::fromUtf8(c.typed));
+      medium.fault = testing::RefusingMedium::Fault::ReadOnly;
+      QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+      EXPECT_TRUE(w.isVisible());
+      EXPECT_EQ(Shown(w.Field("EObowiazki")), c.typed);
+      EXPECT_GT(medium.refused, 0);
+      medium.fault = testing::RefusingMedium::Fault::None;
+      QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+      EXPECT_FALSE(w.isVisible());
+    });
+    prompts.Verify();
+    ASSERT_EQ(StoredCount(FileSet::BazaUmowy), 1);
+    EXPECT_EQ(MazoviaToUtf8(StoredContract().Str("Obowiazki")), c.typed);
   }
 }
 

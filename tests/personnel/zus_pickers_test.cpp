@@ -26,6 +26,7 @@
 #include "platform/widgets/window_registry.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 
 namespace didur::testing {
 namespace {
@@ -197,6 +198,37 @@ TEST_F(RateSets, RefusedValuesAndAnUndoneEditWriteNothing) {
     EXPECT_TRUE(open);
     EXPECT_EQ(Stored("1", "2006").Buffer(), before.Buffer());
   }
+}
+
+// A value the medium refused (it turned read-only) is told once in words
+// and comes back into its cell, open for editing; once the medium takes
+// writes again, Enter stores it.
+TEST_F(RateSets, AValueTheMediumRefusedComesBackIntoItsCell) {
+  RefusingMedium medium;
+  prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+  QString reopened;
+  OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& w) {
+    medium.fault = RefusingMedium::Fault::ReadOnly;
+    EditCell(w, "StEmerytOs", "10,5", Qt::Key_Return);
+    // The grid commits the edit, and the refused value comes back, from
+    // its event loop.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    medium.fault = RefusingMedium::Fault::None;
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : w.XDBGrid1->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    if (editor != nullptr) {
+      reopened = editor->text();
+      QTest::keyClick(editor, Qt::Key_Return);
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    }
+    w.reject();
+  });
+  std::string code = "1", year = "2006", name;
+  form->WybierzDaneCfg("ZUS-", code, year, name);
+  prompts->Verify();
+  EXPECT_EQ(reopened, QStringLiteral("10,5"));
+  EXPECT_DOUBLE_EQ(Stored("1", "2006").Real("StEmerytOs"), 10.5);
 }
 
 // Another copy of the program changes a rate of the set while the clerk

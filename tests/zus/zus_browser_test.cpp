@@ -25,6 +25,7 @@
 #include "shell/main_menu.h"
 #include "tax/tax_globals.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/refusing_medium.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
 #include "zus/zus_cards.h"
@@ -223,6 +224,18 @@ TEST_F(ZusBrowser, DeletingTakesTheCardOnYesAndLeavesItsMonthlyEntries) {
   ASSERT_TRUE(Locate("DEL01"));
   prompts->ExpectNo(question);
   PressKey(Qt::Key_F3);
+  // Refused by a medium turned read-only: told in words once, the card kept.
+  {
+    RefusingMedium medium;
+    medium.fault = RefusingMedium::Fault::ReadOnly;
+    ASSERT_TRUE(Locate("DEL01"));
+    prompts->ExpectYes(question);
+    prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    PressKey(Qt::Key_F3);
+    prompts->Verify();
+  }
+  Record still(L::KarZus);
+  EXPECT_TRUE(StoredCard("DEL01", still));
   ASSERT_TRUE(Locate("DEL01"));
   prompts->ExpectYes(question);
   PressKey(Qt::Key_F3);

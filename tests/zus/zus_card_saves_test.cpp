@@ -18,6 +18,7 @@
 #include "tests/shell/modal_driver.h"
 #include "tests/support/field_widths.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 #include "tests/zus/other_station.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
@@ -134,6 +135,29 @@ TEST_F(ZusCardSaves, ARateCodeGoesOntoTheTaxCardAsStoredThen) {
   ASSERT_TRUE(StoredTaxCard(index, tax));
   EXPECT_EQ(tax.Str("NaliczacZus"), code);
   EXPECT_NEAR(tax.Real("UlgaMieszC"), 1234.5, 1e-9);
+}
+
+// The medium turns read-only while the card is edited: "Zapisz" tells it in
+// the data layer's words once, and the editor stays open with what the
+// clerk typed; once the medium takes writes again, "Zapisz" stores it.
+TEST_F(ZusCardSaves, AReadOnlyMediumKeepsTheEditorOpenWithTheClerksValues) {
+  RefusingMedium medium;
+  prompts->ExpectYes(kChange);
+  prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+  prompts->ExpectYes(kChange);
+  EditWhile([] {},
+            [&](TDaneZusosob& e) {
+              Type(Field("EAKtelefon"), "601234567");
+              medium.fault = RefusingMedium::Fault::ReadOnly;
+              QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+              EXPECT_TRUE(e.isVisible());
+              EXPECT_EQ(Field("EAKtelefon")->Text().trimmed(), QStringLiteral("601234567"));
+              EXPECT_GT(medium.refused, 0);
+              medium.fault = RefusingMedium::Fault::None;
+            });
+  prompts->Verify();
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(Stored().Str("AKTelefon"), "601234567");
 }
 
 // Every card of the data set, opened and saved with nothing changed, keeps

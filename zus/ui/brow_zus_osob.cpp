@@ -9,6 +9,7 @@
 #include "data/data_module.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
@@ -225,22 +226,23 @@ void TBrowZusOsob::AddZusOsob() {
   Data.NewRecordMode = true;
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(true);
-  if (!editor->EditZusOsob(rec)) return;
-  const std::string index = rec.Str("Indeksosob");
-  if (CardKeyExists(index)) {
-    CurrentPrompts().Error("Taki indeks w ZusOsob już istnieje");
-    return;
-  }
-  TBtTable& cards = Cards();
-  cards.Insert();
-  try {
-    ZusOsobToRow(rec, cards);
-    cards.FieldByName("Indeksosob").SetAsString(index);
-    cards.Post();
-  } catch (...) {
-    cards.Cancel();
-    throw;
-  }
+  editor->EditZusOsob(rec, [this](const RecordView& card) {
+    const std::string index = card.Str("Indeksosob");
+    if (CardKeyExists(index)) {
+      CurrentPrompts().Error("Taki indeks w ZusOsob już istnieje");
+      return;
+    }
+    TBtTable& cards = Cards();
+    cards.Insert();
+    try {
+      ZusOsobToRow(card, cards);
+      cards.FieldByName("Indeksosob").SetAsString(index);
+      cards.Post();
+    } catch (...) {
+      cards.Cancel();
+      throw;
+    }
+  });
 }
 
 void TBrowZusOsob::EditZusOsob() {
@@ -251,25 +253,29 @@ void TBrowZusOsob::EditZusOsob() {
   editor->EnsureBuilt();
   editor->EIndeksOsob->setEnabled(false);
   Data.NewRecordMode = false;
-  bool ok = false;
+  const std::string index = as_read.Str("Indeksosob");
+  bool saved = false;
+  const auto save = [&](const RecordView& card) {
+    if (!CurrentPrompts().YesNo("Czy zmienić dane w kartotece zus pracownika  ")) return;
+    // Only what the clerk changed goes onto the card as stored now: a
+    // transfer's sums or another station's edit made meanwhile stay.
+    // Another station may also have removed the card while the editor was
+    // open.
+    RecordMerge merge(layouts::KarZus, as_read.Buffer(), card.Span());
+    if (!SaveMergedRow(Cards(), merge, [&] { return LocateCard(index); }, TDaneZusosob::FieldCaption)) {
+      CurrentPrompts().Error("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
+      return;
+    }
+    saved = true;
+  };
   try {
-    ok = editor->EditZusOsob(Zus.CurZusOsob);
+    editor->EditZusOsob(Zus.CurZusOsob, save);
   } catch (...) {
     editor->EIndeksOsob->setEnabled(true);
     throw;
   }
   editor->EIndeksOsob->setEnabled(true);
-  if (!ok || !CurrentPrompts().YesNo("Czy zmienić dane w kartotece zus pracownika  ")) return;
-  const std::string index = as_read.Str("Indeksosob");
-  // Only what the clerk changed goes onto the card as stored now: a
-  // transfer's sums or another station's edit made meanwhile stay. Another
-  // station may also have removed the card while the editor was open.
-  RecordMerge merge(layouts::KarZus, as_read.Buffer(), Zus.CurZusOsob.Buffer());
-  if (!SaveMergedRow(Cards(), merge, [&] { return LocateCard(index); }, TDaneZusosob::FieldCaption)) {
-    CurrentPrompts().Error("Nie znaleziono kartoteki zus pracownika " + MazoviaToUtf8(index));
-    return;
-  }
-  LocateCard(index);
+  if (saved) LocateCard(index);
 }
 
 void TBrowZusOsob::DeleteZusOsob() {
@@ -286,7 +292,10 @@ void TBrowZusOsob::DeleteZusOsob() {
     return;
   }
   // Only the card goes: its monthly entries stay for a card added again.
-  cards.Delete();
+  RunSave([&] {
+    cards.Delete();
+    return true;
+  });
   cards.Close();
   cards.Open();
 }

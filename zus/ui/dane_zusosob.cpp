@@ -17,6 +17,7 @@
 #include "data/date_text.h"
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/record_merge.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
@@ -439,12 +440,20 @@ bool TDaneZusosob::Refuse(const std::string& message, QWidget* control) {
   return false;
 }
 
-bool TDaneZusosob::EditZusOsob(RecordView& rec) {
+bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
   ZusOsobToFields(rec);
   PageControl1->setCurrentIndex(0);
-  if (ShowModal() != ModalResult::Ok) return false;
-  FieldsToZusOsob(rec);
-  return true;
+  Record filled(rec.Layout());
+  filled.Assign(rec.Span());
+  return ShowModal([&] {
+    return RunSave([&] {
+      Record left = filled;
+      FieldsToZusOsob(left);
+      if (save) save(left);
+      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
+      return true;
+    });
+  }) == ModalResult::Ok;
 }
 
 void TDaneZusosob::PickTitle(PictureField* field) {

@@ -4,6 +4,7 @@
 // insurance, the yearly sums, the correspondence address), opened by the
 // ZUS-card browser. Its save also offers the person's rate-set codes to
 // the tax card.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,10 +33,14 @@ class TDaneZusosob : public ModalForm {
 
   // Fills the window from rec, shows it on its first page and, on "Zapisz"
   // once the values pass their checks (and the clerk confirms a card
-  // insured under an empty title code), reads it back into rec and offers
-  // the rate-set codes to the tax card: true. "Anuluj" or Esc: false, rec
-  // unchanged. With Data.NewRecordMode the person index has the focus.
-  bool EditZusOsob(RecordView& rec);
+  // insured under an empty title code), reads them back, offers the
+  // rate-set codes to the tax card and runs save with the clerk's card, the
+  // window still open; then rec holds that card: true. A full disk or
+  // read-only medium refusing a write of it is told and keeps the window
+  // open with the clerk's values. "Anuluj" or Esc: false, rec unchanged.
+  // With Data.NewRecordMode the person index has the focus.
+  using SaveCard = std::function<void(const RecordView& card)>;
+  bool EditZusOsob(RecordView& rec, const SaveCard& save = {});
 
   void ZusOsobToFields(const RecordView& rec);
   void FieldsToZusOsob(RecordView& rec);

@@ -1,0 +1,44 @@
+#include "data/medium_refusals.h"
+
+#include "data/open_files.h"
+#include "data/report_helpers.h"
+#include "isam/dataset/bt_error.h"
+#include "isam/engine_status.h"
+
+namespace didur {
+
+MediumOperationState MediumOperations;
+
+void TellMediumRefusal(int code, std::string_view set_name) {
+  TellMediumRefusalAs(code, MediumErrorText(code, set_name));
+}
+
+void TellMediumRefusalAs(int code, const std::string& text) {
+  // At the start a full disk or a read-only folder stands for every file
+  // there: told for the first only.
+  if (Files.StartingUp && code != kReadOnlyFileError) {
+    if (Files.StartMediumTold) return;
+    Files.StartMediumTold = true;
+  }
+  if (MediumOperations.depth > 0) {
+    if (MediumOperations.refused != 0) return;
+    MediumOperations.refused = code;
+  }
+  ShowError(text);
+}
+
+bool RunSave(const std::function<bool()>& save) {
+  MediumOperation writes;
+  int refused = 0;
+  try {
+    const bool saved = save();
+    if (!writes.Refused()) return saved;
+  } catch (const EBTreeError& e) {
+    if (!IsMediumError(e.ErrorCode())) throw;
+    refused = e.ErrorCode();
+  }
+  if (refused != 0) TellMediumRefusal(refused);
+  return false;
+}
+
+}  // namespace didur

@@ -1,0 +1,56 @@
+#pragma once
+// A full disk or a read-only medium refuses every write alike, and neither
+// waiting nor rebuilding mends it. An operation of many writes (a transfer,
+// an export, a re-index, a window's save) therefore stops at its first
+// refused write and tells it once, in words; what it wrote before stays.
+//
+// An operation is marked by a MediumOperation for as long as it runs; one
+// begun inside another is part of it. Within it the first refusal is told
+// and the others are not, and LockWithRetry takes no lock for a further
+// change (data/open_files.h), so that a walk of changes stops at its next
+// change as it stops at a lock the clerk gave up. Outside an operation each
+// refusal is told.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace didur {
+
+// The operation under way, program-wide like the engine's status.
+struct MediumOperationState {
+  int depth = 0;    // operations begun and not ended
+  int refused = 0;  // the code of the refusal told in it; 0 while none
+
+  void reset() { *this = MediumOperationState{}; }
+};
+
+extern MediumOperationState MediumOperations;
+
+class MediumOperation {
+ public:
+  MediumOperation() { ++MediumOperations.depth; }
+  ~MediumOperation() {
+    if (--MediumOperations.depth == 0) MediumOperations.refused = 0;
+  }
+  MediumOperation(const MediumOperation&) = delete;
+  MediumOperation& operator=(const MediumOperation&) = delete;
+
+  // A write of the operation was refused, and told.
+  bool Refused() const { return MediumOperations.refused != 0; }
+  int RefusedCode() const { return MediumOperations.refused; }
+};
+
+// Tells a refusal (a code of IsMediumError) in the data layer's words
+// (MediumErrorText, naming the set when given), or in the caller's own text:
+// once within an operation, each time outside one.
+void TellMediumRefusal(int code, std::string_view set_name = {});
+void TellMediumRefusalAs(int code, const std::string& text);
+
+// Runs a window's save as one operation. A full disk or read-only medium
+// that refuses a write of it, whether a record routine told it or the
+// dataset raised it, is told once in words and gives false: the window
+// stays open with the clerk's values, for a save once the medium is back.
+// Otherwise the save's own result; every other error passes on as before.
+bool RunSave(const std::function<bool()>& save);
+
+}  // namespace didur
