@@ -131,8 +131,9 @@ bool OpenFileSet(FileSet set, bool* created) {
   const std::string& name = FileNameOf(set);
   int tries = 0;
   for (;;) {
-    // Opened alone, its indexes are counted against their headers: a tree
-    // that lost keys is rebuilt before anyone steps through it.
+    // Its indexes are counted against their headers and their keys' records
+    // read (at every open alone, once a run with others attached): damage
+    // is rebuilt before anyone steps through it or writes over it.
     AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                            Data.OpenNet);
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;

@@ -79,6 +79,7 @@ void EngineState::reset() {
   }
   slots.clear();
   open_order.clear();
+  counted.clear();
   cache.Allocate(0);
   Locks.reset();
   initialised = false;
@@ -270,10 +271,14 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
   of.fb->unrefreshed = net && all_read_only;
   DIDUR_TRY(CheckIndexRoots(*of.fb));
 
-  // Alone on the fileblock (no other station's presence, no writer while
-  // the open lock is held), its trees can be walked without keeping anyone
-  // waiting longer than this attach.
-  if (count_entries && (!network || (shared && NoOtherStation(of.dia)))) DIDUR_TRY(CountIndexEntries(*of.fb));
+  // The trees are walked under the open lock, which keeps every writer out:
+  // at every open alone on the fileblock, and once a run with other
+  // stations attached, whom it keeps waiting to write meanwhile.
+  if (count_entries && (!network || shared) &&
+      (!network || NoOtherStation(of.dia) || !Isam.counted.contains(a.names.data))) {
+    DIDUR_TRY(CountIndexEntries(*of.fb));
+    Isam.counted.insert(a.names.data);
+  }
 
   if (net) {
     try {

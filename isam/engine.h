@@ -82,12 +82,13 @@ void NewFileblock(const std::string& name, std::int32_t record_length, int num_k
 // Handle is set on success and left unchanged on failure.
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net);
-// As AttachFileblock; besides, when no other station has the fileblock
-// attached, every index is walked from its root under the attach's own lock,
-// its entries counted against its header and the record of each key read:
-// 10010 when a tree is damaged, a count disagrees or a key leads to a record
-// beyond the record count or not in use, the file then marked so that every
-// open asks for the re-index.
+// As AttachFileblock; besides, every index is walked from its root under
+// the attach's own lock, its entries counted against its header and the
+// record of each key read: 10010 when a tree is damaged, a count disagrees
+// or a key leads to a record beyond the record count or not in use, the
+// file then marked so that every open asks for the re-index. The walk runs
+// at every attach alone on the fileblock and, with other stations
+// attached, whose changes wait for it, at the first attach of the run.
 void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                             bool save_mode, bool net);
 // Handle becomes nil.
