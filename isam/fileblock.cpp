@@ -712,15 +712,16 @@ Status IndexPointsAt(Fileblock& fb, int k, std::int32_t recno, bool* pointed) {
 }
 
 // Every record in keyed[] is in use. The records are read in spans of the
-// file, each of them once; a record too long for that is read by its mark
-// alone.
+// file, each of them once: a read of its mark alone costs a call of the
+// system per record, which takes longer than the bytes of a whole span.
+// A record longer than a span is read by its mark alone.
 Status KeyedRecordsInUse(Fileblock& fb, const std::vector<bool>& keyed) {
   constexpr std::int64_t kSpanBytes = 256 * 1024;
-  constexpr std::int64_t kLongRecord = 4096;
   const std::int64_t rl = fb.header.record_length;
+  const bool marks_only = rl > kSpanBytes;
   const std::int32_t count = fb.header.record_count;
-  const std::int32_t per_span = rl > kLongRecord ? 1 : static_cast<std::int32_t>(kSpanBytes / rl);
-  std::vector<std::uint8_t> span(static_cast<std::size_t>(rl > kLongRecord ? 4 : per_span * rl));
+  const std::int32_t per_span = marks_only ? 1 : static_cast<std::int32_t>(kSpanBytes / rl);
+  std::vector<std::uint8_t> span(static_cast<std::size_t>(marks_only ? 4 : per_span * rl));
   for (std::int32_t r = 1; r <= count;) {
     if (!keyed[static_cast<std::size_t>(r)]) {
       ++r;
@@ -728,7 +729,7 @@ Status KeyedRecordsInUse(Fileblock& fb, const std::vector<bool>& keyed) {
     }
     auto last = static_cast<std::int32_t>(std::min<std::int64_t>(count, std::int64_t{r} + per_span - 1));
     while (!keyed[static_cast<std::size_t>(last)]) --last;
-    const std::int64_t bytes = rl > kLongRecord ? 4 : (std::int64_t{last} - r + 1) * rl;
+    const std::int64_t bytes = marks_only ? 4 : (std::int64_t{last} - r + 1) * rl;
     DIDUR_TRY(FileReadAt(fb.data, std::int64_t{r} * rl, span.data(), static_cast<std::size_t>(bytes)));
     for (std::int32_t q = r; q <= last; ++q) {
       if (keyed[static_cast<std::size_t>(q)] && !RecordInUse(span.data() + (q - r) * rl)) {
