@@ -1,15 +1,17 @@
-// The count of an open alone on a file (every index walked from its root and
-// its entries counted against its header) against the same attach without
-// it, in one run.
+// The count of an open (every index walked from its root, its entries
+// counted against its header and the record of each key read) against the
+// same attach without it, in one run: alone on the file, and with another
+// station attached, where the count runs at the first open of the run.
 //
 //   open_count_bench [PERSONS]      (default 100000)
 //
 // A data set of PERSONS persons is built in a temporary folder. For every
 // data file of the last fiscal year, and for the six the employee browser
-// opens together, both attaches are timed in wall-clock time, the files in
+// opens together, the attaches are timed in wall-clock time, the files in
 // the system's cache (best of five, each followed by its detach), with the
-// entries and index bytes the count goes through. The first open of a day
-// from a network folder reads those bytes over the wire as well.
+// entries, index bytes and data bytes the count goes through. The first
+// open of a day from a network folder reads those bytes over the wire as
+// well.
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "data/file_set.h"
 #include "data/globals.h"
 #include "isam/engine.h"
+#include "isam/engine_internal.h"
 #include "tests/fixtures/data_set_builder.h"
 
 namespace {
@@ -31,11 +34,13 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The least wall-clock time of five attaches of the file, each detached.
+// The least wall-clock time of five attaches of the file, each detached;
+// each counted one the first of its run.
 double BestAttach(const std::string& name, bool counted) {
   double best = 1e30;
   for (int run = 0; run < 5; ++run) {
     FileblockHandle h;
+    Isam.counted.clear();
     const double start = WallSeconds();
     if (counted) {
       AttachFileblockCounted(h, name, false, false, false, true);
@@ -53,29 +58,39 @@ double BestAttach(const std::string& name, bool counted) {
 }
 
 struct Measured {
-  double counted = 0, plain = 0;
-  std::int64_t entries = 0, index_bytes = 0;
+  double counted = 0, plain = 0, with_others = 0;
+  std::int64_t entries = 0, index_bytes = 0, data_bytes = 0;
 };
+
+std::int64_t FileBytes(const std::string& name) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(name, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
 
 Measured Measure(FileSet set) {
   const std::string& name = FileNameOf(set);
   Measured m;
   m.plain = BestAttach(name, false);
   m.counted = BestAttach(name, true);
-  FileblockHandle h;
-  AttachFileblock(h, name, false, false, false, true);
-  for (int k = 1; k <= FileSetOf(set).num_keys; ++k) m.entries += KeyCount(h, k);
-  DetachFileblock(h);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(NameWithExtension(name, "IX"), ec);
-  m.index_bytes = ec ? 0 : static_cast<std::int64_t>(size);
+  // Another station: a handle of its own, whose presence the attach sees.
+  FileblockHandle other;
+  AttachFileblock(other, name, false, false, false, true);
+  m.with_others = BestAttach(name, true);
+  for (int k = 1; k <= FileSetOf(set).num_keys; ++k) m.entries += KeyCount(other, k);
+  DetachFileblock(other);
+  m.index_bytes = FileBytes(NameWithExtension(name, "IX"));
+  m.data_bytes = FileBytes(NameWithExtension(name, "DAT"));
   return m;
 }
 
 void Print(const char* what, const Measured& m) {
-  std::printf("  %-10s %9lld entries %9.2f MB   plain %8.5f s   counted %8.5f s   +%8.5f s   ratio %6.2f\n", what,
-              static_cast<long long>(m.entries), static_cast<double>(m.index_bytes) / 1e6, m.plain, m.counted,
-              m.counted - m.plain, m.counted / m.plain);
+  std::printf(
+      "  %-10s %9lld entries %8.2f MB ix %8.2f MB dat   plain %8.5f s   counted alone %8.5f s (+%8.5f s)   "
+      "with others %8.5f s (+%8.5f s)\n",
+      what, static_cast<long long>(m.entries), static_cast<double>(m.index_bytes) / 1e6,
+      static_cast<double>(m.data_bytes) / 1e6, m.plain, m.counted, m.counted - m.plain, m.with_others,
+      m.with_others - m.plain);
 }
 
 }  // namespace
@@ -100,9 +115,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (status == 0) {
-    Data.YearSuffix = std::to_string(fixtures::kLastYear % 100);
+    char year[8];
+    std::snprintf(year, sizeof year, "%02d", fixtures::kLastYear % 100);
+    Data.YearSuffix = year;
     Data.BuildFileNames();
-    std::printf("%d persons, attach of each file alone (wall clock, best of 5)\n", options.persons);
+    std::printf("%d persons, attach of each file (wall clock, best of 5)\n", options.persons);
     for (const FileSetInfo& info : AllFileSets()) {
       if (info.num_keys == 0 || !FileNameExists(NameWithExtension(FileNameOf(info.set), "DAT"))) continue;
       Print(FileNameOf(info.set).c_str(), Measure(info.set));
@@ -114,8 +131,10 @@ int main(int argc, char** argv) {
       const Measured m = Measure(set);
       browser.plain += m.plain;
       browser.counted += m.counted;
+      browser.with_others += m.with_others;
       browser.entries += m.entries;
       browser.index_bytes += m.index_bytes;
+      browser.data_bytes += m.data_bytes;
     }
     std::printf("the employee browser's six files together\n");
     Print("browser", browser);

@@ -138,8 +138,9 @@ bool OpenFileSet(FileSet set, bool* created) {
   LockWait waiting(std::string(FileSetOf(set).set_name));
   for (;;) {
     waiting.Begin();
-    // Opened alone, its indexes are counted against their headers: a tree
-    // that lost keys is rebuilt before anyone steps through it.
+    // Its indexes are counted against their headers and their keys' records
+    // read (at every open alone, once a run with others attached): damage
+    // is rebuilt before anyone steps through it or writes over it.
     AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
                            Data.OpenNet);
     if (Engine.EngineOk || Engine.EngineError != kLockedAtOpen) waiting.End();

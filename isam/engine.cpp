@@ -79,6 +79,7 @@ void EngineState::reset() {
   }
   slots.clear();
   open_order.clear();
+  counted.clear();
   cache.Allocate(0);
   Locks.reset();
   initialised = false;
@@ -270,10 +271,14 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
   of.fb->unrefreshed = net && all_read_only;
   DIDUR_TRY(CheckIndexRoots(*of.fb));
 
-  // Alone on the fileblock (no other station's presence, no writer while
-  // the open lock is held), its trees can be walked without keeping anyone
-  // waiting longer than this attach.
-  if (count_entries && (!network || (shared && NoOtherStation(of.dia)))) DIDUR_TRY(CountIndexEntries(*of.fb));
+  // The trees are walked under the open lock, which keeps every writer out:
+  // at every open alone on the fileblock, and once a run with other
+  // stations attached, whom it keeps waiting to write meanwhile.
+  if (count_entries && (!network || shared) &&
+      (!network || NoOtherStation(of.dia) || !Isam.counted.contains(a.names.data))) {
+    DIDUR_TRY(CountIndexEntries(*of.fb));
+    Isam.counted.insert(a.names.data);
+  }
 
   if (net) {
     try {
@@ -509,39 +514,50 @@ void ResetKeyPosition(FileblockHandle handle, int key_nr) {
   if (call.ok()) IndexResetPosition(call.fb(), key_nr);
 }
 
+namespace {
+
+// A key found leads to a record in use within the record count: one that
+// leads elsewhere is damage, told before the caller reads or reuses what
+// it points at. The record number is taken once the search has set it.
+void FinishAtRecord(EngineCall& call, Status found, const std::int32_t& recno) {
+  call.Finish(found ? CheckKeyedRecord(call.fb(), recno) : found);
+}
+
+}  // namespace
+
 void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  call.Finish(IndexNext(call.fb(), key_nr, &key, &recno));
+  FinishAtRecord(call, IndexNext(call.fb(), key_nr, &key, &recno), recno);
 }
 
 void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  call.Finish(IndexPrev(call.fb(), key_nr, &key, &recno));
+  FinishAtRecord(call, IndexPrev(call.fb(), key_nr, &key, &recno), recno);
 }
 
 void FindExactKey(FileblockHandle handle, int key_nr, std::int32_t& recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   const std::string sought(Cut(key));
-  call.Finish(IndexFindExact(call.fb(), key_nr, sought, &recno));
+  FinishAtRecord(call, IndexFindExact(call.fb(), key_nr, sought, &recno), recno);
 }
 
 void FindKeyAtOrAfter(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  call.Finish(IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno));
+  FinishAtRecord(call, IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno), recno);
 }
 
 void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key, int direction) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  call.Finish(IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction));
+  FinishAtRecord(call, IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction), recno);
 }
 
 void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
@@ -569,7 +585,11 @@ void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::
 void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::int32_t scale, IsamKeyStr& key,
                     std::int32_t& recno) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
-  if (call.ok()) call.Finish(IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno));
+  if (!call.ok()) return;
+  const Status found = IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno);
+  // Position 0 may stand before the first entry: no key, no record.
+  if (found && recno == 0 && key.empty()) return;
+  FinishAtRecord(call, found, recno);
 }
 
 }  // namespace didur

@@ -82,11 +82,13 @@ void NewFileblock(const std::string& name, std::int32_t record_length, int num_k
 // Handle is set on success and left unchanged on failure.
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net);
-// As AttachFileblock; besides, when no other station has the fileblock
-// attached, every index is walked from its root under the attach's own lock
-// and its entries counted against its header: 10010 when a tree is damaged
-// or a count disagrees, the file then marked so that every open asks for
-// the re-index.
+// As AttachFileblock; besides, every index is walked from its root under
+// the attach's own lock, its entries counted against its header and the
+// record of each key read: 10010 when a tree is damaged, a count disagrees
+// or a key leads to a record beyond the record count or not in use, the
+// file then marked so that every open asks for the re-index. The walk runs
+// at every attach alone on the fileblock and, with other stations
+// attached, whose changes wait for it, at the first attach of the run.
 void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                             bool save_mode, bool net);
 // Handle becomes nil.
@@ -110,7 +112,10 @@ void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer rec
 // bytes are cleared, in the buffer too: they mark it as in use.
 void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer rec, bool no_lock);
 // Stores the record in the first free record or after the last; its first
-// four bytes are cleared. 10170 when the free chain is damaged.
+// four bytes are cleared. 10170 when the free chain is damaged, the file
+// marked. A record in use already after the last is the leftover of an add
+// cut off and is written over, unless a key of index 1 points at it: 10010,
+// the file marked, nothing written.
 void AddDataRecord(FileblockHandle handle, std::int32_t& recno, RecordBuffer rec);
 // 10135 outside 1..record count or for a record that is not in use.
 void FreeDataRecord(FileblockHandle handle, std::int32_t recno);
@@ -126,6 +131,10 @@ bool RecordIsLocked(FileblockHandle handle, std::int32_t recno);
 std::int32_t KeyCount(FileblockHandle handle, int key_nr);
 // Before the first key, which is also after the last.
 void ResetKeyPosition(FileblockHandle handle, int key_nr);
+// Every key found, stepped to or positioned at must lead to a record in use
+// within the record count: 10010 otherwise, the file marked (unless
+// attached read-only for all, which takes in no other station's changes).
+//
 // The next/previous key; 10250/10260 past the end, after which the position
 // is reset. Key and RecNo must hold the entry returned last: a position made
 // stale by a change is found again from them. A walk from the first key to

@@ -4,6 +4,7 @@
 // for tests. Callers outside the engine use isam/engine.h.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct EngineState {
   };
   std::vector<Slot> slots;                // handle.slot - 1
   std::vector<std::uint32_t> open_order;  // slots in attach order
+  // Data files whose indexes an attach counted in this run.
+  std::set<std::string> counted;
   // Never reset: a stale handle must not match a later fileblock.
   std::uint32_t last_generation = 0;
 

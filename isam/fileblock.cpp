@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "isam/btree.h"
 #include "isam/engine_status.h"
@@ -523,28 +525,58 @@ Status ReadFreeLink(IsamFile& f, std::int64_t at, std::int32_t head, std::int32_
   return kOk;
 }
 
+// A free chain that cannot be followed is damage the file keeps: it is
+// marked for the re-index, while the call reports the 10170 itself.
+Status ChainFollowed(Fileblock& fb, Status s) {
+  if (s.code() == 10170) MarkDamaged(fb);
+  return s;
+}
+
 // Headers are checked when read, so a change that breaks this is the engine's.
 void AssertFreeChain(std::int32_t first_free, std::int32_t free_count, std::int32_t last) {
   DIDUR_INVARIANT(FreeChainHeadAgrees(first_free, free_count, last));
+}
+
+Status IndexPointsAt(Fileblock& fb, int k, std::int32_t recno, bool* pointed);
+
+// The slot after the record count is taken by an append. When the file
+// already holds a record in use there, an add was cut off after writing it
+// and before its header, whose count the journal kept: a leftover that no
+// key points at, taken again. A key of index 1 pointing at it shows a count
+// short of the records instead, and the append would overwrite one.
+Status AppendSlotFree(Fileblock& fb, std::int32_t slot) {
+  const std::int64_t rl = fb.header.record_length;
+  std::int64_t size = 0;
+  DIDUR_TRY(FileSize(fb.data, &size));
+  if ((std::int64_t{slot} + 1) * rl > size || fb.num_keys() == 0) return kOk;
+  std::uint8_t mark[4];
+  DIDUR_TRY(FileReadAt(fb.data, std::int64_t{slot} * rl, mark, 4));
+  if (!RecordInUse(mark)) return kOk;
+  bool pointed = false;
+  DIDUR_TRY(IndexPointsAt(fb, 1, slot, &pointed));
+  return pointed ? Damaged(fb) : kOk;
 }
 
 }  // namespace
 
 Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno) {
   DataHeader& h = fb.header;
+  if (h.first_free == -1 && h.free_count == 0 && h.record_count < INT32_MAX) {
+    DIDUR_TRY(AppendSlotFree(fb, h.record_count + 1));
+  }
   DIDUR_TRY(BeginChange(fb));
   std::int32_t target;
   if (h.first_free != -1) {
     std::int32_t next;
-    DIDUR_TRY(ReadFreeLink(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length, h.first_free,
-                           h.free_count, h.record_count, &next));
+    DIDUR_TRY(ChainFollowed(fb, ReadFreeLink(fb.data, static_cast<std::int64_t>(h.first_free) * h.record_length,
+                                             h.first_free, h.free_count, h.record_count, &next)));
     target = h.first_free;
     DIDUR_TRY(JournalTaken(fb, 0, next));
     DIDUR_TRY(WriteRecord(fb, target, rec));
     h.first_free = next;
     --h.free_count;
   } else {
-    if (h.free_count != 0 || h.record_count == INT32_MAX) return Fail(10170);
+    if (h.free_count != 0 || h.record_count == INT32_MAX) return ChainFollowed(fb, Fail(10170));
     target = h.record_count + 1;
     DIDUR_TRY(WriteRecord(fb, target, rec));
     h.record_count = target;
@@ -611,12 +643,16 @@ namespace {
 // the cache as they stand there, which may be newer than the disk) and
 // marked as reached; a page reached twice or outside the index, leaves at
 // uneven depths, or a page whose entries leave the bounds its parent's
-// separators set, is a damaged index.
+// separators set, is a damaged index. Each entry is shown to the visitor,
+// when there is one, whose failure ends the walk.
 class TreeWalk {
  public:
-  TreeWalk(Fileblock& fb, int k) : fb_(fb), k_(k), ix_(fb.ix(k)), dups_(ix_.header.allow_duplicates != 0) {}
+  using Visitor = std::function<Status(const PageEntry&)>;
+  TreeWalk(Fileblock& fb, int k, Visitor visitor = nullptr)
+      : fb_(fb), k_(k), ix_(fb.ix(k)), dups_(ix_.header.allow_duplicates != 0), visitor_(std::move(visitor)) {}
 
   Status Run() {
+    ix_.live_known = false;
     ix_.live.assign(static_cast<std::size_t>(ix_.header.pages) + 1, false);
     if (ix_.header.root != 0) DIDUR_TRY(Visit(ix_.header.root, 1, nullptr, nullptr));
     ix_.live_known = true;
@@ -644,6 +680,9 @@ class TreeWalk {
       return Damaged(fb_);
     }
     entries_ += page.count;
+    if (visitor_) {
+      for (int i = 1; i <= page.count; ++i) DIDUR_TRY(visitor_(page.entries[i]));
+    }
     if (page.entries[0].child == 0) {
       if (leaf_depth_ == 0) leaf_depth_ = depth;
       return leaf_depth_ == depth ? kOk : Damaged(fb_);
@@ -659,9 +698,48 @@ class TreeWalk {
   const int k_;
   IndexState& ix_;
   const bool dups_;
+  const Visitor visitor_;
   int leaf_depth_ = 0;
   std::int64_t entries_ = 0;
 };
+
+Status IndexPointsAt(Fileblock& fb, int k, std::int32_t recno, bool* pointed) {
+  *pointed = false;
+  return TreeWalk(fb, k, [recno, pointed](const PageEntry& e) {
+           if (e.recno == recno) *pointed = true;
+           return kOk;
+         }).Run();
+}
+
+// Every record in keyed[] is in use. The records are read in spans of the
+// file, each of them once: a read of its mark alone costs a call of the
+// system per record, which takes longer than the bytes of a whole span.
+// A record longer than a span is read by its mark alone.
+Status KeyedRecordsInUse(Fileblock& fb, const std::vector<bool>& keyed) {
+  constexpr std::int64_t kSpanBytes = 256 * 1024;
+  const std::int64_t rl = fb.header.record_length;
+  const bool marks_only = rl > kSpanBytes;
+  const std::int32_t count = fb.header.record_count;
+  const std::int32_t per_span = marks_only ? 1 : static_cast<std::int32_t>(kSpanBytes / rl);
+  std::vector<std::uint8_t> span(static_cast<std::size_t>(marks_only ? 4 : per_span * rl));
+  for (std::int32_t r = 1; r <= count;) {
+    if (!keyed[static_cast<std::size_t>(r)]) {
+      ++r;
+      continue;
+    }
+    auto last = static_cast<std::int32_t>(std::min<std::int64_t>(count, std::int64_t{r} + per_span - 1));
+    while (!keyed[static_cast<std::size_t>(last)]) --last;
+    const std::int64_t bytes = marks_only ? 4 : (std::int64_t{last} - r + 1) * rl;
+    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{r} * rl, span.data(), static_cast<std::size_t>(bytes)));
+    for (std::int32_t q = r; q <= last; ++q) {
+      if (keyed[static_cast<std::size_t>(q)] && !RecordInUse(span.data() + (q - r) * rl)) {
+        return Damaged(fb);
+      }
+    }
+    r = last + 1;
+  }
+  return kOk;
+}
 
 void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
   if (!ix.live_known) return;
@@ -672,13 +750,7 @@ void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
 // The head of index k's free chain must be a page the tree does not reach.
 Status CheckFreeHead(Fileblock& fb, int k) {
   IndexState& ix = fb.ix(k);
-  if (!ix.live_known) {
-    const Status marked = TreeWalk(fb, k).Run();
-    if (!marked) {
-      ix.live_known = false;
-      return marked;
-    }
-  }
+  if (!ix.live_known) DIDUR_TRY(TreeWalk(fb, k).Run());
   const auto head = static_cast<std::size_t>(ix.header.first_free);
   return head < ix.live.size() && ix.live[head] ? Damaged(fb) : kOk;
 }
@@ -691,18 +763,37 @@ Status CheckIndexRoots(Fileblock& fb) {
 }
 
 Status CountIndexEntries(Fileblock& fb) {
+  const std::int32_t count = fb.header.record_count;
+  std::vector<bool> keyed(static_cast<std::size_t>(count) + 1, false);
+  const auto note = [&fb, &keyed, count](const PageEntry& e) {
+    if (e.recno < 1 || e.recno > count) return Damaged(fb);
+    keyed[static_cast<std::size_t>(e.recno)] = true;
+    return kOk;
+  };
   for (int k = 1; k <= fb.num_keys(); ++k) {
-    TreeWalk walk(fb, k);
-    if (const Status walked = walk.Run(); !walked) {
-      fb.ix(k).live_known = false;
-      return walked;
-    }
+    TreeWalk walk(fb, k, note);
+    DIDUR_TRY(walk.Run());
     if (walk.entries() != fb.ix(k).header.entries) return Damaged(fb);
   }
-  return kOk;
+  return KeyedRecordsInUse(fb, keyed);
 }
 
-Status Damaged(Fileblock& fb) {
+Status CheckKeyedRecord(Fileblock& fb, std::int32_t recno) {
+  if (fb.unrefreshed) return kOk;
+  if (recno < 1 || recno > fb.header.record_count) return Damaged(fb);
+  std::uint8_t mark[4];
+  if (RecordsPerBlock(fb) > 0) {
+    // Through the cache: the caller reads the record next.
+    std::uint8_t rec[sizeof(Page)];
+    DIDUR_TRY(ReadRecord(fb, recno, rec));
+    std::memcpy(mark, rec, 4);
+  } else {
+    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4));
+  }
+  return RecordInUse(mark) ? kOk : Damaged(fb);
+}
+
+void MarkDamaged(Fileblock& fb) {
   fb.damaged = true;
   if (!fb.read_only) {
     const std::uint8_t one = 1;
@@ -711,6 +802,10 @@ Status Damaged(Fileblock& fb) {
       fb.in_update = true;
     }
   }
+}
+
+Status Damaged(Fileblock& fb) {
+  MarkDamaged(fb);
   return Fail(10010);
 }
 
@@ -723,14 +818,15 @@ Status NewPage(Fileblock& fb, int k, PageBuffer** page) {
   IndexHeaderChanging(fb, k);
   if (h.first_free != -1) {
     std::int32_t next;
-    DIDUR_TRY(ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next));
+    DIDUR_TRY(ChainFollowed(
+        fb, ReadFreeLink(fb.index, PageOffset(fb, ix, h.first_free), h.first_free, h.free_count, h.pages, &next)));
     DIDUR_TRY(CheckFreeHead(fb, k));
     page_no = h.first_free;
     DIDUR_TRY(JournalTaken(fb, k, next));
     h.first_free = next;
     --h.free_count;
   } else {
-    if (h.free_count != 0 || h.pages == INT32_MAX) return Fail(10170);
+    if (h.free_count != 0 || h.pages == INT32_MAX) return ChainFollowed(fb, Fail(10170));
     page_no = h.pages + 1;
     if (page_no > fb.index_rows) {
       DIDUR_TRY(FileZeroFill(fb.index, static_cast<std::int64_t>(page_no) * fb.row_size, fb.row_size));

@@ -190,6 +190,8 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
 // (update flag 1, unless attached read-only) so that every station's next
 // open asks for the re-index and no station changes it meanwhile. 10010.
 Status Damaged(Fileblock& fb);
+// The mark alone, for a damage the call reports with a code of its own.
+void MarkDamaged(Fileblock& fb);
 
 // Every index's root is a page of the index that holds entries, exactly
 // while its header counts entries, and none of its free chain (followed as
@@ -197,10 +199,16 @@ Status Damaged(Fileblock& fb);
 // change stopped half-way has been replayed.
 Status CheckIndexRoots(Fileblock& fb);
 
-// Walks every index from its root, each page once, and counts its entries
-// against its header: the open of a fileblock no other station works on.
-// 10010, the file marked, when a tree is damaged or a count disagrees.
+// Walks every index from its root, each page once, counts its entries
+// against its header and reads the record of every key, which must lie
+// within the record count and be in use. 10010, the file marked, when a
+// tree is damaged, a count disagrees or a key leads to no record.
 Status CountIndexEntries(Fileblock& fb);
+// A key led to record recno: it must lie within the record count and be in
+// use (10010, the file marked, otherwise). A fileblock that never takes in
+// other stations' changes is not checked: its header may be older than the
+// pages it reads.
+Status CheckKeyedRecord(Fileblock& fb, std::int32_t recno);
 
 // Writes every dirty page and modified index header.
 Status WriteBackChanges(Fileblock& fb);
@@ -240,7 +248,9 @@ Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec);
 // From the file itself, the cache left as it is.
 Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec);
 Status WriteRecord(Fileblock& fb, std::int32_t recno, const void* rec);  // 10130 for record 0
-Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);   // 10170 damaged free chain
+// 10170 damaged free chain (the file marked); 10010 when the slot after the
+// record count holds a record a key of index 1 points at.
+Status AddRecord(Fileblock& fb, const void* rec, std::int32_t* recno);
 // 10135 outside 1..count. A continuation section of a variable-length
 // record is in use with the mark 1 in its first byte.
 Status FreeRecord(Fileblock& fb, std::int32_t recno, bool continuation = false);
@@ -259,7 +269,7 @@ std::int32_t FileRecordCount(const Fileblock& fb);
 // index's pages otherwise); a bad page gives 10010.
 Status FetchPage(Fileblock& fb, int k, std::int32_t page_no, PageBuffer** page);
 // A new page for index k from its free chain or beyond its last page
-// (10170 when the free chain is damaged); empty, dirty.
+// (10170 when the free chain is damaged, the file marked); empty, dirty.
 Status NewPage(Fileblock& fb, int k, PageBuffer** page);
 // Puts a page on index k's free chain and releases its buffer.
 Status FreePage(Fileblock& fb, int k, PageBuffer* b);

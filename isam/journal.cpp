@@ -176,7 +176,9 @@ Status JournalEnd(Fileblock& fb, Status change, int undo_code) {
   DIDUR_TRY(ReplayJournal(fb, *j->dia));
   // Undone, the change leaves the file as damaged as it found it: that is
   // told as what it is, and the file marked for the re-index.
-  return change.code() == 10010 ? Damaged(fb) : Fail(undo_code);
+  if (change.code() == 10010) return Damaged(fb);
+  if (change.code() == 10170) MarkDamaged(fb);
+  return Fail(undo_code);
 }
 
 Status ReplayJournal(Fileblock& fb, IsamFile& dia) {

@@ -31,14 +31,7 @@ bool Grow(std::size_t size) {
 // until the file is rebuilt, even when this time no rebuild follows. The
 // mark is a courtesy: the 10170 is what the call reports.
 Status BrokenChain(Fileblock& fb) {
-  if (!fb.read_only && !fb.damaged) {
-    fb.damaged = true;
-    const std::uint8_t one = 1;
-    if (FileWriteAt(fb.data, kUpdateFlagOffset, &one, 1) && FileFlush(fb.data)) {
-      fb.header.update_flag = 1;
-      fb.in_update = true;
-    }
-  }
+  if (!fb.damaged) MarkDamaged(fb);
   return Fail(10170);
 }
 

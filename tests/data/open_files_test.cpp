@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "tests/data/folder_names.h"
 #include "tests/data/record_bytes.h"
 #include "tests/isam/lock_holder_station.h"
+#include "tests/isam/station.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
@@ -407,9 +409,165 @@ TEST_F(OpenFilesTest, HeadersBentFromTheirTreesAreFoundAndRebuilt) {
   }
 }
 
-// The count runs only where no other station works on the file: with the
-// file attached elsewhere, an open does not walk it.
-TEST_F(OpenFilesTest, TheCountWaitsForAnOpenAloneOnTheFile) {
+// OSOBY's records and keys at odds: the header counting one record too few
+// (the next add would write over the last record) or one too many, a key of
+// person 0 leading to a freed record (the next add would hand it a new one)
+// or beyond the records. The open finds each before anything is written,
+// alone on the file and with another station attached: every later attach
+// refuses the file, and the open's rebuild restores every record in use.
+TEST_F(OpenFilesTest, RecordsAndKeysAtOddsAreFoundBeforeAWriteAndRebuilt) {
+  constexpr int kPeople = 40;
+  constexpr std::size_t kRow = (6 + 62 * 23) + (6 + 62 * 19);
+  // Person 0's entry of index 1: the first of its one page.
+  const auto bend_first_key = [](std::string&, std::string& ix, std::int32_t recno) {
+    PutLongAt(ix, static_cast<std::size_t>(LongAt(ix, 16)) * kRow + 6, recno);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::string& dat, std::string& ix)> damage;
+    int people_after;
+  };
+  const std::vector<Case> cases = {
+      {"record count one low", [](std::string& dat, std::string&) { PutLongAt(dat, 8, kPeople - 1); }, kPeople},
+      {"record count one high", [](std::string& dat, std::string&) { PutLongAt(dat, 8, kPeople + 1); }, kPeople},
+      {"a key leading to a freed record",
+       [&](std::string& dat, std::string& ix) {
+         // The last person deleted as the program deletes: keys, then record.
+         FileblockHandle h;
+         AttachFileblock(h, "OSOBY", false, false, false, true);
+         LockWholeFileblock(h);
+         const RecordBytes last = Person(kPeople - 1);
+         for (int k = 1; k <= 2; ++k) {
+           std::string key;
+           BazaOsobKey(last.data(), k, key);
+           RemoveKey(h, k, kPeople, key);
+         }
+         FreeDataRecord(h, kPeople);
+         UnlockWholeFileblock(h);
+         ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+         DetachFileblock(h);
+         dat = ReadFileBytes("OSOBY.DAT");
+         ix = ReadFileBytes("OSOBY.IX");
+         bend_first_key(dat, ix, kPeople);
+       },
+       kPeople - 1},
+      {"a key leading beyond the records",
+       [&](std::string& dat, std::string& ix) { bend_first_key(dat, ix, kPeople + 5); }, kPeople},
+  };
+  const std::string question = "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc";
+  for (const Case& c : cases) {
+    for (bool others : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (others ? ", another station attached" : ", alone"));
+      WritePeople(kPeople);
+      std::optional<testing::Station> station;
+      if (others) {
+        station.emplace();
+        ASSERT_EQ(station->Ask("init 2 30"), "0");
+        ASSERT_EQ(station->Ask("attach OSOBY 0 0 1"), "0");
+      }
+      std::string dat = ReadFileBytes("OSOBY.DAT"), ix = ReadFileBytes("OSOBY.IX");
+      c.damage(dat, ix);
+      WriteFileBytes("OSOBY.DAT", dat);
+      WriteFileBytes("OSOBY.IX", ix);
+      // The program started afresh: its first open of the file.
+      ExitEngine();
+      Isam.reset();
+      ASSERT_GT(InitEngine(2, 30), 0);
+      {
+        ScriptedPrompts prompts;
+        prompts.ExpectNo(question);
+        EXPECT_FALSE(OpenBazaOsob());
+      }
+      EXPECT_EQ(ReadFileBytes("OSOBY.IX"), ix);
+      const std::string after = ReadFileBytes("OSOBY.DAT");
+      EXPECT_EQ(after.substr(0, 20), dat.substr(0, 20));
+      EXPECT_EQ(after.substr(21), dat.substr(21));
+      FileblockHandle h;
+      AttachFileblock(h, "OSOBY", false, false, false, true);
+      EXPECT_EQ(Engine.EngineError, 10010) << "refused by every later attach";
+      if (station) {
+        EXPECT_EQ(station->Ask("detach"), "0");
+        station.reset();
+      }
+      {
+        ScriptedPrompts prompts;
+        prompts.ExpectYes(question);
+        ASSERT_TRUE(OpenBazaOsob());
+      }
+      ExpectEveryPerson(c.people_after);
+      DetachFileblock(Files.BazaOsobHandle);
+    }
+  }
+}
+
+// SKPLAC06 with index 1's root bent onto another page of its own tree while
+// another station works on the file: that page and the keys under it read
+// as a sound index, so the attach's look at the root passes, and a search
+// finds most keys missing. The first open of the run walks the trees all
+// the same and finds it before anything is written: the file is marked, and
+// the other station's next change is refused as well.
+TEST_F(OpenFilesTest, ARootBentWhileAnotherStationWorksIsFoundAtTheFirstOpen) {
+  constexpr int kComponents = 3247;
+  constexpr std::size_t kRow = 2 * (6 + 62 * 33) + (6 + 62 * 29);
+  const std::string name = FileNameOf(FileSet::SkladPlacOsob);
+  ASSERT_EQ(name, "SKPLAC06");
+  ASSERT_TRUE(CreateFileSet(FileSet::SkladPlacOsob));
+  {
+    FileblockHandle h;
+    AttachFileblock(h, name, false, false, false, true);
+    LockWholeFileblock(h);
+    for (int i = 0; i < kComponents && Engine.EngineOk; ++i) {
+      char person[8], month[4], component[8];
+      std::snprintf(person, sizeof person, "%06d", i / 40);
+      std::snprintf(month, sizeof month, "%02d", i % 40 / 4 + 1);
+      std::snprintf(component, sizeof component, "S%03d", i % 4);
+      RecordBytes rec(40);
+      rec.Str(4, person).Str(11, "L1").Str(16, month).Str(19, component).Str(33, "P1");
+      std::int32_t recno = 0;
+      AddDataRecord(h, recno, RecordBuffer(rec.data(), 40));
+      for (int k = 1; k <= 3 && Engine.EngineOk; ++k) {
+        std::string key;
+        SkladPlacOsobKey(rec.data(), k, key);
+        InsertKey(h, k, recno, key);
+      }
+    }
+    ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+    UnlockWholeFileblock(h);
+    DetachFileblock(h);
+  }
+  testing::Station station;
+  ASSERT_EQ(station.Ask("init 2 30"), "0");
+  ASSERT_EQ(station.Ask("attach " + name + " 0 0 1"), "0");
+  const std::string dat = ReadFileBytes(name + ".DAT");
+  std::string ix = ReadFileBytes(name + ".IX");
+  const std::int32_t root = LongAt(ix, 16);
+  const std::int32_t page = LongAt(ix, static_cast<std::size_t>(root) * kRow + 2);
+  ASSERT_GT(page, 0) << "a tree of more than one level";
+  PutLongAt(ix, 16, page);
+  WriteFileBytes(name + ".IX", ix);
+
+  ExitEngine();
+  Isam.reset();
+  ASSERT_GT(InitEngine(2, 30), 0);
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectNo("Bledny zbior Indeksowy. Czy go odtworzyc");
+    EXPECT_FALSE(OpenFileSet(FileSet::SkladPlacOsob));
+  }
+  EXPECT_EQ(station.Ask("lock"), "10010");
+  EXPECT_EQ(station.Ask("insert 1 X 1"), "10398");
+  EXPECT_EQ(ReadFileBytes(name + ".IX"), ix);
+  const std::string marked = ReadFileBytes(name + ".DAT");
+  EXPECT_EQ(marked[20], 1);
+  EXPECT_EQ(marked.substr(21), dat.substr(21));
+  EXPECT_EQ(station.Ask("detach"), "0");
+}
+
+// With other stations attached the count runs only at the first open of
+// the file in the run, since their changes wait for it: OSOBY, counted when
+// it was written, is not walked again while another station works on it,
+// and the next open alone counts it once more.
+TEST_F(OpenFilesTest, WithOtherStationsTheCountRunsOnceARun) {
   WritePeople(100);
   std::string ix = ReadFileBytes("OSOBY.IX");
   PutLongAt(ix, 22, 99);

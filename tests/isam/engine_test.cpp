@@ -34,7 +34,8 @@ const std::vector<Operation>& Operations() {
       {"ReadDataRecord", 0, [](FileblockHandle h, int) { ReadDataRecord(h, 1, rec.bytes, false); }},
       {"WriteDataRecord", kCheckWrite | kCheckLock, [](FileblockHandle h, int) { WriteDataRecord(h, 1, rec.bytes, false); }},
       {"AddDataRecord", kCheckWrite | kCheckLock, [](FileblockHandle h, int) { AddDataRecord(h, recno, rec.bytes); }},
-      {"FreeDataRecord", kCheckWrite | kCheckLock, [](FileblockHandle h, int) { FreeDataRecord(h, 1); }},
+      // The record just added: a key still leads to record 1.
+      {"FreeDataRecord", kCheckWrite | kCheckLock, [](FileblockHandle h, int) { FreeDataRecord(h, recno); }},
       {"RecordsInUse", 0, [](FileblockHandle h, int) { RecordsInUse(h); }},
       {"FileRecordCount", 0, [](FileblockHandle h, int) { FileRecordCount(h); }},
       {"DataRecordLength", 0, [](FileblockHandle h, int) { DataRecordLength(h); }},
@@ -49,8 +50,8 @@ const std::vector<Operation>& Operations() {
       {"FindExactKey", kCheckKey, [](FileblockHandle h, int k) { FindExactKey(h, k, recno, "K1"); }},
       {"FindKeyAtOrAfter", kCheckKey, [](FileblockHandle h, int k) { FindKeyAtOrAfter(h, k, recno, key); }},
       {"FindKeyWithRecNo", kCheckKey, [](FileblockHandle h, int k) { FindKeyWithRecNo(h, k, recno, key, 1); }},
-      {"InsertKey", kCheckWrite | kCheckLock | kCheckKey, [](FileblockHandle h, int k) { InsertKey(h, k, 7, "K7"); }},
-      {"RemoveKey", kCheckWrite | kCheckLock | kCheckKey, [](FileblockHandle h, int k) { RemoveKey(h, k, 7, "K7"); }},
+      {"InsertKey", kCheckWrite | kCheckLock | kCheckKey, [](FileblockHandle h, int k) { InsertKey(h, k, 1, "K7"); }},
+      {"RemoveKey", kCheckWrite | kCheckLock | kCheckKey, [](FileblockHandle h, int k) { RemoveKey(h, k, 1, "K7"); }},
       {"GetKeyPosition", kCheckKey, [](FileblockHandle h, int k) { GetKeyPosition(h, k, pos, 10, "K1", 1); }},
       {"SetKeyPosition", kCheckKey, [](FileblockHandle h, int k) { SetKeyPosition(h, k, 1, 10, key, recno); }},
   };
@@ -400,6 +401,102 @@ TEST_F(EngineTest, FailedExactFindStepsToTheFirstGreaterKey) {
     }
   }
   DetachFileblock(h);
+}
+
+// "T" of five records K1..K5 whose files a station reads as they stand
+// (attached without the count): the record after the count, a key or the
+// free chain bent. A leftover after the count that no key leads to is taken
+// again; anything else is damage found before a byte of it is written, the
+// file marked.
+TEST_F(EngineTest, RecordsAndKeysAtOddsAreFoundBeforeAWrite) {
+  constexpr std::size_t kRow = (6 + 62 * 23) + (6 + 62 * 19);
+  const auto last_keys_removed = [](FileblockHandle h) {
+    RemoveKey(h, 1, 5, "K5");
+    RemoveKey(h, 2, 5, "D5");
+  };
+  const auto last_freed = [&](FileblockHandle h) {
+    last_keys_removed(h);
+    FreeDataRecord(h, 5);
+  };
+  // Record K1's entry of index 1, the first of its one page.
+  const auto first_key_to = [](std::string& ix, std::int32_t recno) {
+    PutI32(ix, static_cast<std::size_t>(I32(ix, 16)) * kRow + 6, recno);
+  };
+  const auto add = [](FileblockHandle h) {
+    Rec r("NEW");
+    std::int32_t recno = 0;
+    AddDataRecord(h, recno, r.bytes);
+    return recno;
+  };
+  const auto find_first = [](FileblockHandle h) {
+    std::int32_t recno = 0;
+    FindExactKey(h, 1, recno, "K1");
+    return recno;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(FileblockHandle)> before;
+    std::function<void(std::string& dat, std::string& ix)> damage;
+    std::function<std::int32_t(FileblockHandle)> act;
+    bool save_mode;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"a leftover after the count, no key leading to it", last_keys_removed,
+       [](std::string& dat, std::string&) { PutI32(dat, 8, 4); }, add, false, 0},
+      {"record count one low", nullptr, [](std::string& dat, std::string&) { PutI32(dat, 8, 4); }, add, false, 10010},
+      {"record count one low, in save mode", nullptr, [](std::string& dat, std::string&) { PutI32(dat, 8, 4); }, add,
+       true, 10010},
+      {"a key leading to a freed record", last_freed, [&](std::string&, std::string& ix) { first_key_to(ix, 5); },
+       find_first, false, 10010},
+      {"a key leading beyond the records", nullptr, [&](std::string&, std::string& ix) { first_key_to(ix, 9); },
+       [](FileblockHandle h) {
+         std::int32_t recno = 0;
+         std::string key;
+         ResetKeyPosition(h, 1);
+         StepToNextKey(h, 1, recno, key);
+         return recno;
+       },
+       false, 10010},
+      {"a free chain leading nowhere", last_freed, [](std::string& dat, std::string&) { PutI32(dat, 5 * kRecLen, 77); },
+       add, false, 10170},
+      {"a free chain leading nowhere, in save mode", last_freed,
+       [](std::string& dat, std::string&) { PutI32(dat, 5 * kRecLen, 77); }, add, true, 10001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Isam.reset();
+    Init();
+    Create();
+    FileblockHandle h = Attach();
+    for (int i = 1; i <= 5; ++i) Add(h, "K" + std::to_string(i), "D" + std::to_string(i));
+    if (c.before) c.before(h);
+    ASSERT_EQ(LastCode(), 0);
+    DetachFileblock(h);
+    std::string dat = ReadFileBytes("T.DAT"), ix = ReadFileBytes("T.IX");
+    c.damage(dat, ix);
+    WriteFileBytes("T.DAT", dat);
+    WriteFileBytes("T.IX", ix);
+
+    AttachFileblock(h, "T", false, false, c.save_mode, false);
+    ASSERT_EQ(LastCode(), 0) << "the files pass the attach";
+    const std::int32_t recno = c.act(h);
+    EXPECT_EQ(LastCode(), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(recno, 5) << "the leftover's slot is taken again";
+      DetachFileblock(h);
+      EXPECT_EQ(ReadFileBytes("T.DAT")[20], 0);
+      continue;
+    }
+    EXPECT_EQ(ReadFileBytes("T.IX"), ix);
+    const std::string marked = ReadFileBytes("T.DAT");
+    EXPECT_EQ(marked[20], 1) << "marked at once";
+    EXPECT_EQ(marked.substr(0, 20), dat.substr(0, 20));
+    EXPECT_EQ(marked.substr(21), dat.substr(21));
+    DetachFileblock(h);
+    AttachFileblock(h, "T", false, false, false, false);
+    EXPECT_EQ(LastCode(), 10010) << "every later attach asks for the re-index";
+  }
 }
 
 TEST_F(EngineTest, ExitEngineDetachesWhatIsLeft) {

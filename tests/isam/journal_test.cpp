@@ -23,7 +23,7 @@ namespace didur::testing {
 namespace {
 
 std::string Key(int i) {
-  char buf[8];
+  char buf[16];
   std::snprintf(buf, sizeof buf, "k%03d", i);
   return buf;
 }
@@ -200,6 +200,67 @@ TEST_F(JournalTest, AChangeKilledAtAnyWriteIsUndoneByTheNextAttach) {
         });
     EXPECT_GT(killed, 2);
   }
+}
+
+// An add killed at any of its writes, in save mode: once its record is
+// written and before its header counts it, the record stands after the
+// count with no key leading to it, as the journal leaves it. The next open
+// counts the file sound, nothing is marked, and the next add takes that
+// slot again.
+TEST_F(JournalTest, AnAddKilledAfterItsRecordLeavesItsSlotToBeTakenAgain) {
+  Isam.reset();
+  Init();
+  Create();
+  {
+    FileblockHandle h = Attach();
+    AddRecords(h, 3);
+    for (int i = 1; i <= 3; ++i) InsertKey(h, 1, i, Key(i));
+    ASSERT_EQ(LastCode(), 0);
+    DetachFileblock(h);
+  }
+  const std::string dat = ReadFileBytes("T.DAT"), ix = ReadFileBytes("T.IX"), dia = ReadFileBytes("T.DIA");
+  int taken_again = 0;
+  const int killed = KillAtEveryChange(
+      200,
+      [&] {
+        WriteFileBytes("T.DAT", dat);
+        WriteFileBytes("T.IX", ix);
+        WriteFileBytes("T.DIA", dia);
+        Isam.reset();
+      },
+      [&] {
+        InitEngine(0, 30);
+        FileblockHandle h;
+        AttachFileblock(h, "T", false, false, true, false);
+        Rec r(Key(4));
+        std::int32_t recno = 0;
+        AddDataRecord(h, recno, r.bytes);
+        if (Engine.EngineOk) InsertKey(h, 1, recno, Key(4));
+        return Engine.EngineOk;
+      },
+      [&](long) {
+        Init();
+        FileblockHandle h;
+        AttachFileblockCounted(h, "T", false, false, true, false);
+        ASSERT_EQ(LastCode(), 0);
+        EXPECT_EQ(ReadFileBytes("T.DAT")[20], 0) << "not marked";
+        const std::int32_t count = FileRecordCount(h) - 1;
+        const bool leftover = ReadFileBytes("T.DAT").size() > std::size_t(count + 1) * kRecLen;
+        Rec r(Key(5));
+        std::int32_t recno = 0;
+        AddDataRecord(h, recno, r.bytes);
+        ASSERT_EQ(LastCode(), 0);
+        EXPECT_EQ(recno, count + 1);
+        if (leftover) ++taken_again;
+        InsertKey(h, 1, recno, Key(5));
+        ASSERT_EQ(LastCode(), 0);
+        DetachFileblock(h);
+        EXPECT_EQ(ReadFileBytes("T.DAT")[20], 0);
+        const FormatCheck check = CheckFileblockFiles("T");
+        ASSERT_TRUE(check.ok()) << check.faults.front();
+      });
+  EXPECT_GT(killed, 2);
+  EXPECT_GT(taken_again, 0);
 }
 
 }  // namespace
