@@ -1,5 +1,7 @@
 #include "data/medium_refusals.h"
 
+#include <algorithm>
+
 #include "data/open_files.h"
 #include "data/report_helpers.h"
 #include "isam/dataset/bt_error.h"
@@ -39,6 +41,17 @@ bool RunSave(const std::function<bool()>& save) {
   }
   if (refused != 0) TellMediumRefusal(refused);
   return false;
+}
+
+bool SaveEditedRecord(const RecordView& rec, const Record& filled, const std::function<void(Record&)>& read_back,
+                      const std::function<void(const RecordView&)>& save) {
+  return RunSave([&] {
+    Record left = filled;
+    read_back(left);
+    if (save) save(left);
+    std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
+    return true;
+  });
 }
 
 }  // namespace didur

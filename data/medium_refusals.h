@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/record_layout.h"
+
 namespace didur {
 
 // The operation under way, program-wide like the engine's status.
@@ -52,5 +54,12 @@ void TellMediumRefusalAs(int code, const std::string& text);
 // stays open with the clerk's values, for a save once the medium is back.
 // Otherwise the save's own result; every other error passes on as before.
 bool RunSave(const std::function<bool()>& save);
+
+// RunSave of an editor of one record: the clerk's values read back onto a
+// copy of the record as the window was filled with it, that copy handed to
+// save (when given), and only once saved put into rec, which a refused
+// save leaves as it was.
+bool SaveEditedRecord(const RecordView& rec, const Record& filled, const std::function<void(Record&)>& read_back,
+                      const std::function<void(const RecordView&)>& save);
 
 }  // namespace didur

@@ -234,13 +234,7 @@ bool TDaneKartPod::EditKartPod(const RecordView& rec, const SaveCard& save) {
   Record filled(rec.Layout());
   filled.Assign(rec.Span());
   return ShowModal([&] {
-    return RunSave([&] {
-      Record left = filled;
-      ReadKartPodForm(left);
-      if (save) save(left);
-      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
-      return true;
-    });
+    return SaveEditedRecord(rec, filled, [this](Record& left) { ReadKartPodForm(left); }, save);
   }) == ModalResult::Ok;
 }
 

@@ -446,13 +446,7 @@ bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
   Record filled(rec.Layout());
   filled.Assign(rec.Span());
   return ShowModal([&] {
-    return RunSave([&] {
-      Record left = filled;
-      FieldsToZusOsob(left);
-      if (save) save(left);
-      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
-      return true;
-    });
+    return SaveEditedRecord(rec, filled, [this](Record& left) { FieldsToZusOsob(left); }, save);
   }) == ModalResult::Ok;
 }
 
