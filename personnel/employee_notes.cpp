@@ -6,6 +6,7 @@
 
 #include "data/file_set.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
@@ -27,26 +28,40 @@ constexpr int kChainDamaged = 10170;
 
 std::string NotesKey(std::string_view index) { return UpperPl(FitStr(index, 14)); }
 
+enum class Rebuild { Done, Declined, Refused };
+
 // With the clerk's consent, rebuilds the notes file: every record whose
-// chain is whole is kept, the broken ones are left out and counted.
-bool RebuildNotesWithConsent(TBtTable& table) {
-  if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return false;
-  table.RebuildTable();
+// chain is whole is kept, the broken ones are left out and counted. A
+// rebuild the medium refused is told, the table left closed.
+Rebuild RebuildNotesWithConsent(TBtTable& table) {
+  if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return Rebuild::Declined;
+  if (!RunTableUpkeep(table, FileSetOf(FileSet::OpisOsob).set_name, [&] {
+        table.RebuildTable();
+        return true;
+      }))
+    return Rebuild::Refused;
   if (Reorg.ChainsDropped > 0) CurrentPrompts().Inform(NotesDroppedMessage(Reorg.ChainsDropped));
-  return true;
+  return Rebuild::Done;
 }
 
 // Runs work; a broken chain met on the way is offered for the rebuild, after
-// which the work runs once more. Declined, the error stands.
+// which the work runs once more. Declined, the error stands; a rebuild the
+// medium refused (told) leaves the work undone: false.
 template <typename Work>
-void RepairingBrokenChain(TBtTable& table, const Work& work) {
+bool RepairingBrokenChain(TBtTable& table, const Work& work) {
   try {
     work();
-    return;
+    return true;
   } catch (const EBTreeError& e) {
-    if (e.ErrorCode() != kChainDamaged || !RebuildNotesWithConsent(table)) throw;
+    if (e.ErrorCode() != kChainDamaged) throw;
+    switch (RebuildNotesWithConsent(table)) {
+      case Rebuild::Declined: throw;
+      case Rebuild::Refused: return false;
+      case Rebuild::Done: break;
+    }
   }
   work();
+  return true;
 }
 
 }  // namespace
@@ -79,19 +94,21 @@ void SetUpNotesTable(TBtTable& table) {
 
 bool OpenNotesTable(TBtTable& table) {
   if (table.Active()) return true;
-  if (!FileNameExists(NameWithExtension(table.FileName, "DAT"))) {
-    if (!CurrentPrompts().YesNo(kNotesCreateQuestion)) return false;
-    table.CreateDataFiles();
-  }
-  try {
-    table.Open();
-  } catch (const EBTreeError& e) {
-    // Without the rebuild the notes of every person would stay out of reach.
-    if (e.ErrorCode() != kIndexDamaged && e.ErrorCode() != kChainDamaged) throw;
-    if (!RebuildNotesWithConsent(table)) return false;
-    table.Open();
-  }
-  return true;
+  return RunTableUpkeep(table, FileSetOf(FileSet::OpisOsob).set_name, [&] {
+    if (!FileNameExists(NameWithExtension(table.FileName, "DAT"))) {
+      if (!CurrentPrompts().YesNo(kNotesCreateQuestion)) return false;
+      table.CreateDataFiles();
+    }
+    try {
+      table.Open();
+    } catch (const EBTreeError& e) {
+      // Without the rebuild the notes of every person would stay out of reach.
+      if (e.ErrorCode() != kIndexDamaged && e.ErrorCode() != kChainDamaged) throw;
+      if (RebuildNotesWithConsent(table) != Rebuild::Done) return false;
+      table.Open();
+    }
+    return true;
+  });
 }
 
 std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index) {

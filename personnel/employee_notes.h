@@ -19,7 +19,9 @@ void SetUpNotesTable(TBtTable& table);
 // Opens the table; a missing file is offered for creation first, a file
 // that a station left in the middle of a change or in which a broken chain
 // of sections was found (10010, 10170) for a rebuild. False, the table
-// closed, when the clerk declines.
+// closed, when the clerk declines, or when a full disk or read-only medium
+// refuses the opening, the creation or the rebuild (told once, in words;
+// the rebuild is offered again at an opening once the medium takes writes).
 bool OpenNotesTable(TBtTable& table);
 inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy";
 inline constexpr const char* kNotesIndexQuestion = "Bledny zbior Indeksowy OpisOsob. Czy go odtworzyc";
@@ -36,7 +38,8 @@ inline constexpr const char* kNotesTooLong =
 // Text after the last line end is not a line. Here and in WriteNotes a
 // broken chain of sections (10170) is offered for the rebuild, and the
 // work is done again after it; a declined rebuild reads no lines, and
-// fails the write.
+// fails the write; a rebuild the medium refused (told) reads no lines and
+// writes nothing.
 std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index);
 
 // The bytes stored for the lines.

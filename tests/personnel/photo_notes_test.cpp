@@ -26,6 +26,8 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/refusing_medium.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur::testing {
 namespace {
@@ -257,6 +259,77 @@ TEST_F(PhotoAndNotes, ALoopingNotesChainIsRebuiltKeepingTheOtherPersonsNotes) {
                                 : std::vector<std::string>{};
       EXPECT_EQ(ReadNotes(*notes, index), expected) << index;
     }
+  }
+}
+
+// The notes file's rebuild, offered at the opening or at a read that meets a
+// broken chain, refused by a disk that fills in its copy or in its re-index,
+// or an opening on a read-only medium: told once, in words, the table left
+// closed; once the medium takes writes the next opening offers the rebuild
+// again, which gives every person's notes back.
+TEST_F(PhotoAndNotes, ANotesRebuildTheMediumRefusesIsToldOnceAndWholeAtTheNextOpening) {
+  using Fault = RefusingMedium::Fault;
+  constexpr int kPersons = 300;
+  auto person = [](int i) { return "P" + std::to_string(1000 + i); };
+  for (int i = 0; i < kPersons; ++i) ASSERT_EQ(WriteNotes(*notes, person(i), {"notes of " + person(i)}), "");
+  notes->Close();
+  const std::string data = ReadFileBytes("OpisOsob.DAT");
+  const std::string index = ReadFileBytes("OpisOsob.IX");
+  const std::int64_t copy_and_half_the_index =
+      static_cast<std::int64_t>(data.size()) + static_cast<std::int64_t>(index.size()) / 2;
+  const std::string broken = person(150);
+  const std::string full = "Brak miejsca na dysku: zbioru OpisOsob nie można otworzyć.";
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::int64_t room;
+    bool at_a_read;  // else at the opening
+    std::string told;
+  };
+  for (const Case& c : {Case{"opening, in the copy", Fault::Full, 0, false, full},
+                        Case{"opening, in the index", Fault::Full, copy_and_half_the_index, false, full},
+                        Case{"opening, read-only", Fault::ReadOnly, 0, false,
+                             "Zbiór OpisOsob jest tylko do odczytu (brak prawa zapisu w folderze danych)."},
+                        // The chain left out is logged first, and the log is refused.
+                        Case{"a read, in the copy", Fault::Full, 0, true, "Nie można zapisać pliku \"OpisOsob.MSG\"."}}) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes("OpisOsob.DAT", data);
+    WriteFileBytes("OpisOsob.IX", index);
+    if (c.at_a_read) {
+      LoopNotesChain(broken);
+      ASSERT_TRUE(OpenNotesTable(*notes));
+    } else {
+      // Left in the middle of a change.
+      std::string marked = data;
+      marked[20] = 1;
+      WriteFileBytes("OpisOsob.DAT", marked);
+    }
+    {
+      RefusingMedium medium;
+      medium.fault = c.fault;
+      medium.room = c.room;
+      if (c.fault == Fault::Full) prompts->ExpectYes(kNotesIndexQuestion);
+      prompts->Expect(c.told);
+      if (c.at_a_read) {
+        EXPECT_TRUE(ReadNotes(*notes, broken).empty());
+      } else {
+        EXPECT_FALSE(OpenNotesTable(*notes));
+      }
+      prompts->Verify();
+      EXPECT_GT(medium.refused, 0) << "the medium never refused";
+    }
+    EXPECT_FALSE(notes->Active());
+    prompts->ExpectYes(kNotesIndexQuestion);
+    if (c.at_a_read) prompts->Expect(NotesDroppedMessage(1));
+    ASSERT_TRUE(OpenNotesTable(*notes));
+    prompts->Verify();
+    for (int i = 0; i < kPersons; ++i) {
+      const std::vector<std::string> expected =
+          c.at_a_read && person(i) == broken ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"notes of " + person(i)};
+      EXPECT_EQ(ReadNotes(*notes, person(i)), expected) << person(i);
+    }
+    notes->Close();
   }
 }
 
