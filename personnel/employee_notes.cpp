@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "data/file_set.h"
 #include "data/layouts.h"
@@ -64,6 +65,57 @@ bool RepairingBrokenChain(TBtTable& table, const Work& work) {
   return true;
 }
 
+// The notes file's lock, taken as a post takes it, from the read of the
+// stored notes to the write; the post gives it up itself.
+class NotesLock {
+ public:
+  explicit NotesLock(TBtTable& table) : handle_(table.Fileblock) {
+    LockWholeFileblock(handle_);
+    if (!Engine.EngineOk) throw EBTreeError(table.FileName, Engine.EngineError);
+  }
+  ~NotesLock() {
+    const EngineStatus kept = Engine;
+    UnlockWholeFileblock(handle_);
+    if (!kept.EngineOk) Engine = kept;
+  }
+  NotesLock(const NotesLock&) = delete;
+  NotesLock& operator=(const NotesLock&) = delete;
+
+ private:
+  FileblockHandle handle_;
+};
+
+StoredNotes ReadStored(TBtTable& table, const std::string& key) {
+  StoredNotes notes;
+  if (!table.Active() || !table.KeyExists(key) || !table.Locate({}, key, {})) return notes;
+  std::array<std::uint8_t, kOpisBytes> opis{};
+  table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
+  // A length beyond the field is read as the field.
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(table.FieldByName("LenOpis").AsInteger(), 0)), kOpisBytes);
+  notes.present = true;
+  notes.bytes.assign(reinterpret_cast<const char*>(opis.data()), length);
+  return notes;
+}
+
+// Puts the bytes into the person's record, made when he has none.
+void PostNotes(TBtTable& table, std::string_view index, const std::string& key, const std::string& bytes) {
+  const bool stored = table.KeyExists(key) && table.Locate({}, key, {});
+  if (stored) table.Edit();
+  else table.Insert();
+  try {
+    std::array<std::uint8_t, kOpisBytes> opis{};
+    std::copy(bytes.begin(), bytes.end(), opis.begin());
+    table.FieldByName("IndeksOsob").SetAsString(std::string(index.substr(0, 14)));
+    table.FieldByName("LenOpis").SetAsInteger(static_cast<int>(bytes.size()));
+    table.SetFieldBytes(table.FieldByName("Opis"), opis.data());
+    table.Post();
+  } catch (...) {
+    table.Cancel();
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string NotesDroppedMessage(int dropped) {
@@ -111,35 +163,37 @@ bool OpenNotesTable(TBtTable& table) {
   });
 }
 
-std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index) {
-  std::vector<std::string> lines;
-  const std::string key = NotesKey(index);
-  std::array<std::uint8_t, kOpisBytes> opis{};
-  bool found = false;
+StoredNotes ReadStoredNotes(TBtTable& table, std::string_view index) {
+  StoredNotes notes;
   try {
-    RepairingBrokenChain(table, [&] {
-      found = table.Active() && table.KeyExists(key) && table.Locate({}, key, {});
-      if (found) table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
-    });
+    RepairingBrokenChain(table, [&] { notes = ReadStored(table, NotesKey(index)); });
   } catch (const EBTreeError& e) {
     // Declined: the person's notes cannot be shown, and the file stays marked
     // for the rebuild at the next opening.
     if (e.ErrorCode() != kChainDamaged) throw;
   }
-  if (!found) return lines;
-  // The closing byte is not text; a length beyond the field is read as the field.
-  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(std::max(table.FieldByName("LenOpis").AsInteger(), 1)), kOpisBytes);
+  return notes;
+}
+
+std::vector<std::string> NotesLines(const StoredNotes& notes) {
+  std::vector<std::string> lines;
+  // The closing byte is not text.
+  const std::size_t length = notes.bytes.empty() ? 0 : notes.bytes.size() - 1;
   std::string line;
-  for (std::size_t i = 0; i + 1 < length; ++i) {
-    if (opis[i] == 13) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (notes.bytes[i] == 13) {
       lines.push_back(line);
       line.clear();
       ++i;  // the 10 after it
     } else {
-      line += static_cast<char>(opis[i]);
+      line += notes.bytes[i];
     }
   }
   return lines;
+}
+
+std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index) {
+  return NotesLines(ReadStoredNotes(table, index));
 }
 
 std::string NotesBytes(const std::vector<std::string>& lines) {
@@ -152,24 +206,45 @@ std::string NotesBytes(const std::vector<std::string>& lines) {
 std::string WriteNotes(TBtTable& table, std::string_view index, const std::vector<std::string>& lines) {
   const std::string bytes = NotesBytes(lines);
   if (bytes.size() > static_cast<std::size_t>(kNotesBytesMax)) return kNotesTooLong;
-  const std::string key = NotesKey(index);
-  RepairingBrokenChain(table, [&] {
-    const bool stored = table.KeyExists(key) && table.Locate({}, key, {});
-    if (stored) table.Edit();
-    else table.Insert();
-    try {
-      std::array<std::uint8_t, kOpisBytes> opis{};
-      std::copy(bytes.begin(), bytes.end(), opis.begin());
-      table.FieldByName("IndeksOsob").SetAsString(std::string(index.substr(0, 14)));
-      table.FieldByName("LenOpis").SetAsInteger(static_cast<int>(bytes.size()));
-      table.SetFieldBytes(table.FieldByName("Opis"), opis.data());
-      table.Post();
-    } catch (...) {
-      table.Cancel();
-      throw;
-    }
-  });
+  RepairingBrokenChain(table, [&] { PostNotes(table, index, NotesKey(index), bytes); });
   return {};
+}
+
+NotesSave SaveNotes(TBtTable& table, std::string_view index, StoredNotes& as_read,
+                    const std::vector<std::string>& lines, const FieldCaption& caption) {
+  if (lines == NotesLines(as_read)) return NotesSave::Unchanged;
+  const std::string bytes = NotesBytes(lines);
+  if (bytes.size() > static_cast<std::size_t>(kNotesBytesMax)) return NotesSave::TooLong;
+  const std::string key = NotesKey(index);
+  const StoredNotes mine{true, bytes};
+  // What the clerk agreed to replace: the notes as stored when he was asked.
+  StoredNotes accepted = as_read;
+  for (;;) {
+    std::optional<NotesSave> outcome;
+    StoredNotes now;
+    const bool done = RepairingBrokenChain(table, [&] {
+      outcome.reset();
+      const NotesLock lock(table);
+      now = ReadStored(table, key);
+      if (now == mine) {
+        outcome = NotesSave::Written;  // the same notes stored there too
+      } else if (as_read.present && !now.present) {
+        outcome = NotesSave::Gone;
+      } else if (now == accepted) {
+        PostNotes(table, index, key, bytes);
+        outcome = NotesSave::Written;
+      }
+    });
+    if (!done) return NotesSave::Stopped;
+    if (outcome == NotesSave::Written) as_read = mine;
+    if (outcome) return *outcome;
+    // Changed there meanwhile: asked with no lock held.
+    if (!CurrentPrompts().YesNo(ConflictQuestion({layouts::OsobExt.Field("Opis")}, caption))) {
+      as_read = now;
+      return NotesSave::Kept;
+    }
+    accepted = now;
+  }
 }
 
 }  // namespace didur

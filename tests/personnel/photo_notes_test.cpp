@@ -15,6 +15,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "data/layouts.h"
 #include "data/text_utils.h"
@@ -26,6 +27,7 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
 #include "tests/support/refusing_medium.h"
 #include "tests/support/temp_dir.h"
 
@@ -165,6 +167,52 @@ TEST_F(PhotoAndNotes, NotesFillAtMostTheRecordAndUnchangedNotesAreNotWritten) {
     w.BTnZapiszOpisClick();
   });
   EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"third"});
+}
+
+// Another copy of the program saves the same person's notes while the clerk
+// has them open: changed there and here, the clerk is asked by the notes'
+// caption and his answer decides (the memo then shows what is stored);
+// the same notes stored there, or nothing changed there, ask nothing;
+// deleted there with the person, they are told gone and not written.
+TEST_F(PhotoAndNotes, NotesSavedByAnotherStationMeanwhileAreAskedAbout) {
+  struct Case {
+    const char* name;
+    const char* theirs;  // saved there meanwhile; nullptr: nothing; "": deleted
+    std::optional<bool> keep_mine;  // the answer, when asked
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"nothing there", nullptr, std::nullopt, {"mine"}},
+      {"changed there, mine kept", "theirs", true, {"mine"}},
+      {"changed there, theirs kept", "theirs", false, {"theirs"}},
+      {"the same there", "mine", std::nullopt, {"mine"}},
+      {"deleted there", "", std::nullopt, {}},
+  };
+  RecordStation other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(WriteNotes(*notes, "NOW01", {"first"}), "");
+    QString shown;
+    bool modified = true;
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      ASSERT_EQ(w.MemoOsob2->toPlainText(), QStringLiteral("first"));
+      if (c.theirs && *c.theirs) other.Notes("NOW01", c.theirs);
+      if (c.theirs && !*c.theirs) other.DeleteNotes("NOW01");
+      Paste(w.MemoOsob2, QStringLiteral("mine"));
+      if (c.keep_mine)
+        prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Notes. Zapisać Twoje zmiany?",
+                        *c.keep_mine ? PromptAnswer::Yes : PromptAnswer::No);
+      if (c.theirs && !*c.theirs) prompts->Expect("Nie znaleziono danych pracownika NOW01. Zmian nie zapisano.");
+      w.BTnZapiszOpisClick();
+      shown = w.MemoOsob2->toPlainText();
+      modified = w.MemoOsob2->document()->isModified();
+    });
+    prompts->Verify();
+    EXPECT_EQ(ReadNotes(*notes, "NOW01"), c.stored);
+    // The memo keeps the clerk's lines unless he kept the stored ones.
+    EXPECT_EQ(shown, c.keep_mine == false ? QStringLiteral("theirs") : QStringLiteral("mine"));
+    EXPECT_EQ(modified, c.theirs && !*c.theirs);
+  }
 }
 
 TEST_F(PhotoAndNotes, APolishIndexInLowerCaseFindsItsNotes) {
