@@ -421,6 +421,53 @@ TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) 
   }
 }
 
+// A full disk or a read-only medium refuses the photo: told once, in the
+// words of the program's files, the old photo kept and the clerk's picture
+// still shown; "Zapisz zmiany" once the medium takes writes stores it.
+TEST_F(PhotoAndNotes, APhotoTheMediumRefusesIsToldOnceAndStoredOnceItTakesWrites) {
+  using Fault = RefusingMedium::Fault;
+  const QString old_photo = Bitmap(QStringLiteral("old.bmp"), 130, 170, QImage::Format_Indexed8);
+  // Another picture: the last point of the old one in another colour.
+  std::string new_photo = ReadFileBytes("old.bmp");
+  new_photo.back() = static_cast<char>(new_photo.back() + 1);
+  WriteFileBytes("new.bmp", new_photo);
+  const std::string photo = QDir::currentPath().toStdString() + "/picture/NOW01.bmp";
+  struct Case {
+    Fault fault;
+    std::string told;
+  };
+  for (const Case& c : {Case{Fault::Full, "Nie można zapisać pliku \"" + photo + "\": brak miejsca na dysku."},
+                        Case{Fault::ReadOnly, "Nie można utworzyć pliku \"" + photo +
+                                                  "\": brak prawa zapisu w folderze danych."}}) {
+    SCOPED_TRACE(c.told);
+    ASSERT_EQ(SavePhoto("NOW01", old_photo), "");
+    bool shown = false;
+    bool changed = false;
+    QByteArray refused_left;
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      chosen = QStringLiteral("new.bmp");
+      w.BTnCzytajClick();
+      {
+        RefusingMedium medium;
+        medium.fault = c.fault;
+        prompts->Expect(c.told);
+        w.BTnZapiszClick();
+        prompts->Verify();
+        EXPECT_GT(medium.refused, 0) << "the medium never refused";
+      }
+      shown = w.Image1->isVisible() && !w.Image1->pixmap().isNull();
+      changed = w.PhotoChanged;
+      refused_left = FileBytes(QString::fromStdString(photo));
+      w.BTnZapiszClick();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(refused_left, FileBytes(old_photo));
+    EXPECT_EQ(FileBytes(QString::fromStdString(photo)), FileBytes(QStringLiteral("new.bmp")));
+    EXPECT_EQ(QDir(QStringLiteral("picture")).entryList(QDir::Files), QStringList{QStringLiteral("NOW01.bmp")});
+  }
+}
+
 TEST_F(PhotoAndNotes, AnIndexThatCannotNameAFileHasNoPhoto) {
   for (const char* index : {"", ".", "..", "a/b", "a\\b"}) EXPECT_FALSE(PhotoPath(index)) << index;
   EXPECT_TRUE(PhotoPath("AB.1"));
