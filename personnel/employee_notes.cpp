@@ -91,8 +91,8 @@ StoredNotes ReadStored(TBtTable& table, const std::string& key) {
   std::array<std::uint8_t, kOpisBytes> opis{};
   table.GetFieldBytes(table.FieldByName("Opis"), opis.data());
   // A length beyond the field is read as the field.
-  const std::size_t length =
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(table.FieldByName("LenOpis").AsInteger(), 0)), kOpisBytes);
+  const int stored_length = std::max(table.FieldByName("LenOpis").AsInteger(), 0);
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(stored_length), kOpisBytes);
   notes.present = true;
   notes.bytes.assign(reinterpret_cast<const char*>(opis.data()), length);
   return notes;

@@ -485,9 +485,9 @@ TEST_F(DataModule, APitTableRebuildTheMediumRefusesIsToldOnceAndWholeAtTheNextOp
   };
   const std::int64_t copy_and_half_the_index =
       static_cast<std::int64_t>(data.size()) + static_cast<std::int64_t>(index.size()) / 2;
-  for (const Case& c : {Case{"in the copy", Fault::Full, 0, "Brak miejsca na dysku: zbioru Pit40 nie można otworzyć."},
-                        Case{"in the index", Fault::Full, copy_and_half_the_index,
-                             "Brak miejsca na dysku: zbioru Pit40 nie można otworzyć."},
+  const char* full = "Brak miejsca na dysku: zbioru Pit40 nie można otworzyć.";
+  for (const Case& c : {Case{"in the copy", Fault::Full, 0, full},
+                        Case{"in the index", Fault::Full, copy_and_half_the_index, full},
                         Case{"read-only", Fault::ReadOnly, 0,
                              "Zbiór Pit40 jest tylko do odczytu (brak prawa zapisu w folderze danych)."}}) {
     SCOPED_TRACE(c.name);
