@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "data/layouts.h"
+#include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/schema_files.h"
 #include "data/text_utils.h"
@@ -276,42 +277,44 @@ bool TDMDidur1::OpenZusOsobTable() {
   });
 }
 
-bool TDMDidur1::OpenPitTable(TBtTable& table, const std::string& question) {
+bool TDMDidur1::OpenPitTable(TBtTable& table, FileSet set, const std::string& question) {
   bool created = false;
   bool rebuilt = false;
-  for (;;) {
-    try {
-      table.Open();
-      return true;
-    } catch (const EBTreeError& e) {
-      // A file just made or an index just rebuilt that still fails is not
-      // cured by doing it again.
-      if (e.ErrorCode() == 9903 && !created) {
-        if (!CurrentPrompts().YesNo(question)) throw;
-        table.CreateDataFiles();
-        created = true;
-      } else if (e.ErrorCode() == 10010 && !rebuilt) {
-        table.RebuildTable();
-        rebuilt = true;
-      } else {
-        throw;
+  return RunTableUpkeep(table, FileSetOf(set).set_name, [&] {
+    for (;;) {
+      try {
+        table.Open();
+        return true;
+      } catch (const EBTreeError& e) {
+        // A file just made or an index just rebuilt that still fails is not
+        // cured by doing it again.
+        if (e.ErrorCode() == 9903 && !created) {
+          if (!CurrentPrompts().YesNo(question)) throw;
+          table.CreateDataFiles();
+          created = true;
+        } else if (e.ErrorCode() == 10010 && !rebuilt) {
+          table.RebuildTable();
+          rebuilt = true;
+        } else {
+          throw;
+        }
       }
     }
-  }
+  });
 }
 
 bool TDMDidur1::OpenPit4RTable() {
   KoPit4R.FileName = DataFileName(FileSet::Pit4R);
   KoPit4R.TableName = "PIT4R";
   KoPit4R.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::Pit4R).record_length);
-  return OpenPitTable(KoPit4R, "Zbiór Pit4R nie istnieje. Czy go utworzyć");
+  return OpenPitTable(KoPit4R, FileSet::Pit4R, "Zbiór Pit4R nie istnieje. Czy go utworzyć");
 }
 
 bool TDMDidur1::OpenPit40Table() {
   KoPit40.FileName = DataFileName(FileSet::Pit40).substr(0, 7);
   KoPit40.TableName = "Pit40";
   KoPit40.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::Pit40).record_length);
-  return OpenPitTable(KoPit40, "Zbiór Pit40 nie istnieje. Czy go utworzyć");
+  return OpenPitTable(KoPit40, FileSet::Pit40, "Zbiór Pit40 nie istnieje. Czy go utworzyć");
 }
 
 }  // namespace didur

@@ -12,6 +12,7 @@
 // two PIT routines.
 #include <string>
 
+#include "data/file_set.h"
 #include "data/record_layout.h"
 #include "isam/dataset/bt_table.h"
 #include "platform/data_source.h"
@@ -40,8 +41,10 @@ class TDMDidur1 {
   bool OpenZusOsobTable();
 
   // Open the PIT tables, creating a missing file on the clerk's consent and
-  // rebuilding a defective index once; true once the table is open. Every
-  // failure the routine does not cure leaves as EBTreeError.
+  // rebuilding a defective index once; true once the table is open. A full
+  // disk or read-only medium that refuses the opening, the creation or the
+  // rebuild is told once in words and gives false; every other failure the
+  // routine does not cure leaves as EBTreeError.
   bool OpenPit4RTable();
   bool OpenPit40Table();
 
@@ -75,7 +78,7 @@ class TDMDidur1 {
   TDataSource DSSkladPlacOsob;
 
  private:
-  bool OpenPitTable(TBtTable& table, const std::string& question);
+  bool OpenPitTable(TBtTable& table, FileSet set, const std::string& question);
 };
 
 // Stored Mazovia text shown in Windows-1250, as the module's tables show

@@ -5,7 +5,9 @@
 #include "data/open_files.h"
 #include "data/report_helpers.h"
 #include "isam/dataset/bt_error.h"
+#include "isam/dataset/bt_table.h"
 #include "isam/engine_status.h"
+#include "isam/file_names.h"
 
 namespace didur {
 
@@ -52,6 +54,35 @@ bool SaveEditedRecord(const RecordView& rec, const Record& filled, const std::fu
     std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
     return true;
   });
+}
+
+namespace {
+
+// The rebuild's log ("MSG") could not be created (9505) or written (9500 +
+// another I/O result): the engine keeps the I/O result only, not why.
+constexpr bool IsLogFailure(int code) { return code >= 9500 && code <= 9899; }
+
+}  // namespace
+
+bool RunTableUpkeep(TBtTable& table, std::string_view set_name, const std::function<bool()>& work) {
+  MediumOperation writes;
+  int refused = 0;
+  try {
+    const bool done = work();
+    if (!writes.Refused()) return done;
+  } catch (const EBTreeError& e) {
+    if (!IsMediumError(e.ErrorCode()) && !IsLogFailure(e.ErrorCode())) throw;
+    refused = e.ErrorCode();
+  }
+  table.Close();
+  if (IsLogFailure(refused)) {
+    const std::string log = NameWithExtension(table.FileName, "MSG");
+    TellMediumRefusalAs(refused, std::string(refused == 9505 ? "Nie można utworzyć" : "Nie można zapisać") +
+                                     " pliku \"" + log + "\".");
+  } else if (refused != 0) {
+    TellMediumRefusal(refused, set_name);
+  }
+  return false;
 }
 
 }  // namespace didur

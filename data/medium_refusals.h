@@ -18,6 +18,8 @@
 
 namespace didur {
 
+class TBtTable;
+
 // The operation under way, program-wide like the engine's status.
 struct MediumOperationState {
   int depth = 0;    // operations begun and not ended
@@ -61,5 +63,15 @@ bool RunSave(const std::function<bool()>& save);
 // save leaves as it was.
 bool SaveEditedRecord(const RecordView& rec, const Record& filled, const std::function<void(Record&)>& read_back,
                       const std::function<void(const RecordView&)>& save);
+
+// Runs, as one operation, the opening, creation or rebuild of a table that
+// opens its own file. A full disk or read-only medium that refuses it is
+// told once in words, naming the set, and so is a rebuild's log that could
+// not be written (naming the file), and gives false with the table closed:
+// neither creating nor rebuilding the file mends that, and once the medium
+// takes writes the next opening finds the file as the refused write left
+// it (a rebuild cut short is offered again). Otherwise the work's own
+// result; every other error passes on as before.
+bool RunTableUpkeep(TBtTable& table, std::string_view set_name, const std::function<bool()>& work);
 
 }  // namespace didur

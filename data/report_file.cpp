@@ -26,6 +26,14 @@ std::string MediumReason(int code) {
 
 }  // namespace
 
+void TellFileFailure(const std::string& what, int medium) {
+  if (medium == 0) {
+    ShowError(what + ".");
+    return;
+  }
+  TellMediumRefusalAs(medium, what + ": " + MediumReason(medium) + ".");
+}
+
 TextFile::~TextFile() { Abandon(); }
 
 bool TextFile::Rewrite() {
@@ -40,7 +48,7 @@ bool TextFile::Rewrite() {
     const int err = name_.empty() ? 0 : -fd_;
     fd_ = -1;
     failed_ = true;
-    Tell("Nie można utworzyć pliku \"" + name_ + "\"", MediumErrorOf(err, false));
+    TellFileFailure("Nie można utworzyć pliku \"" + name_ + "\"", MediumErrorOf(err, false));
     return false;
   }
   return true;
@@ -69,18 +77,11 @@ bool TextFile::Flush() {
 }
 
 void TextFile::Fail(int medium) {
-  if (!failed_) Tell("Nie można zapisać pliku \"" + name_ + "\"", medium);
+  if (!failed_) TellFileFailure("Nie można zapisać pliku \"" + name_ + "\"", medium);
   failed_ = true;
   buffer_.clear();
 }
 
-void TextFile::Tell(const std::string& what, int medium) {
-  if (medium == 0) {
-    ShowError(what + ".");
-    return;
-  }
-  TellMediumRefusalAs(medium, what + ": " + MediumReason(medium) + ".");
-}
 
 bool TextFile::Close() {
   if (!IsOpen()) return false;

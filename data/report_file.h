@@ -13,6 +13,11 @@
 
 namespace didur {
 
+// Tells what failed of a file of the program's own (what: e.g. "Nie można
+// zapisać pliku \"X\""), with the reason when a full disk or read-only
+// medium (medium, its code) refused it: once in an operation.
+void TellFileFailure(const std::string& what, int medium);
+
 class TextFile {
  public:
   TextFile() = default;
@@ -42,9 +47,6 @@ class TextFile {
   // A write failed; medium is the full disk's or read-only medium's code
   // that refused it, 0 for any other failure.
   void Fail(int medium);
-  // Tells what failed, with the reason when a full disk or read-only
-  // medium (medium, its code) refused it.
-  static void Tell(const std::string& what, int medium);
 
   std::string name_;
   std::string temp_name_;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/record_merge.h"
 #include "isam/dataset/bt_table.h"
 
 namespace didur {
@@ -19,7 +20,9 @@ void SetUpNotesTable(TBtTable& table);
 // Opens the table; a missing file is offered for creation first, a file
 // that a station left in the middle of a change or in which a broken chain
 // of sections was found (10010, 10170) for a rebuild. False, the table
-// closed, when the clerk declines.
+// closed, when the clerk declines, or when a full disk or read-only medium
+// refuses the opening, the creation or the rebuild (told once, in words;
+// the rebuild is offered again at an opening once the medium takes writes).
 bool OpenNotesTable(TBtTable& table);
 inline constexpr const char* kNotesCreateQuestion = "Zbior danych OpisOsob nie istnieje. Czy utworzyc nowy";
 inline constexpr const char* kNotesIndexQuestion = "Bledny zbior Indeksowy OpisOsob. Czy go odtworzyc";
@@ -32,11 +35,23 @@ inline constexpr int kNotesBytesMax = 842;
 inline constexpr const char* kNotesTooLong =
     "Notatki są za długie (najwyżej 841 znaków, koniec każdego wiersza liczy się za 2 znaki).";
 
-// The person's lines (as stored, Windows-1250); none when he has no notes.
-// Text after the last line end is not a line. Here and in WriteNotes a
-// broken chain of sections (10170) is offered for the rebuild, and the
-// work is done again after it; a declined rebuild reads no lines, and
-// fails the write.
+// The person's notes as stored: whether he has a record, and the bytes of
+// its text in use (LenOpis of them, the closing byte included).
+struct StoredNotes {
+  bool present = false;
+  std::string bytes;
+  bool operator==(const StoredNotes&) const = default;
+};
+
+// Here and in the writes below a broken chain of sections (10170) is
+// offered for the rebuild, and the work is done again after it; a declined
+// rebuild reads nothing, and fails the write with the error; a rebuild the
+// medium refused (told) reads nothing and writes nothing.
+StoredNotes ReadStoredNotes(TBtTable& table, std::string_view index);
+// The lines of the notes (as stored, Windows-1250); text after the last
+// line end is not a line.
+std::vector<std::string> NotesLines(const StoredNotes& notes);
+// The person's lines; none when he has no notes.
 std::vector<std::string> ReadNotes(TBtTable& table, std::string_view index);
 
 // The bytes stored for the lines.
@@ -45,5 +60,25 @@ std::string NotesBytes(const std::vector<std::string>& lines);
 // Stores the lines under the person index, replacing his notes: the
 // refusal (kNotesTooLong) with nothing written, or empty.
 std::string WriteNotes(TBtTable& table, std::string_view index, const std::vector<std::string>& lines);
+
+// The clerk's save of the notes that a window read (as_read). Under the
+// notes file's lock the notes stored now are compared with them: unchanged
+// there, the clerk's lines are written; changed there to other notes than
+// the clerk's, the clerk is asked first, with no lock held, the question of
+// the editors' saves naming the notes by their caption ("Opis"): Tak writes
+// his lines (asked again only when they changed there once more), Nie
+// keeps the stored ones. Notes deleted there (with their person) are not
+// written again. Lines the clerk left as read write nothing. as_read
+// becomes the notes stored after the save.
+enum class NotesSave {
+  Written,    // the clerk's lines are stored
+  Unchanged,  // the clerk changed nothing: nothing written
+  Kept,       // the other station's notes stay
+  Gone,       // deleted there: nothing written
+  TooLong,    // kNotesTooLong: nothing written
+  Stopped,    // a rebuild the medium refused (told): nothing written
+};
+NotesSave SaveNotes(TBtTable& table, std::string_view index, StoredNotes& as_read,
+                    const std::vector<std::string>& lines, const FieldCaption& caption);
 
 }  // namespace didur

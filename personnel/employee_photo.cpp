@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "data/report_file.h"
 #include "data/text_utils.h"
+#include "isam/file_layer.h"
 #include "personnel/personnel_globals.h"
 #include "platform/codepages.h"
 
@@ -64,10 +67,20 @@ std::string SavePhoto(std::string_view stored_index, const QString& source) {
   const QByteArray bytes = in.readAll();
   if (!IsPhotoBitmap(std::span<const char>(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
     return kPhotoRefused;
-  QDir().mkpath(PictureFolder());
-  QSaveFile out(*target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return "Nie można zapisać zdjęcia: " + out.errorString().toStdString();
+  const std::string name = target->toStdString();
+  std::error_code folder;
+  std::filesystem::create_directory(std::filesystem::path(PictureFolder().toStdString()), folder);
+  if (folder) {
+    TellFileFailure("Nie można utworzyć pliku \"" + name + "\"", MediumErrorOf(folder.value(), false));
+    return {};
+  }
+  // Written as the reports are: a complete file replaces the old photo.
+  TextFile out;
+  out.Assign(name);
+  if (out.Rewrite()) {
+    out.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    out.Close();
+  }
   return {};
 }
 

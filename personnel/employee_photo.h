@@ -24,7 +24,10 @@ inline constexpr const char* kPhotoRefused =
 
 // Copies the chosen file into the person's photo file (the folder
 // "picture" made when missing; the old photo replaced only by a complete
-// new one): the refusal, with nothing written, or empty.
+// new one): the refusal of a picture that is no photo, with nothing
+// written, or empty. A folder or file the system would not write, a full
+// disk or a read-only medium among them, is told by itself, once, in the
+// words of the text files (data/report_file.h), the old photo kept.
 std::string SavePhoto(std::string_view stored_index, const QString& source);
 
 }  // namespace didur

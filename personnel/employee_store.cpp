@@ -318,6 +318,10 @@ bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba
   return true;
 }
 
+std::string EmployeeGoneMessage(std::string_view stored_index) {
+  return "Nie znaleziono danych pracownika " + MazoviaToUtf8(stored_index) + ". Zmian nie zapisano.";
+}
+
 std::string DeleteEmployeeQuestion(const std::string& shown, std::string_view stored_index) {
   TDMDidur1& dm = *DMDidur1;
   const std::string key = PersonKey(stored_index);

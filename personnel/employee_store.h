@@ -65,6 +65,8 @@ void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const Reco
 // nor changed.
 bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba, const RecordView& zus,
                           const RecordView& kartpod, const FieldCaption& caption);
+// Told when a save finds the employee gone: another station deleted him.
+std::string EmployeeGoneMessage(std::string_view stored_index);
 // The question of deleting the employee whose index and names the row
 // shows as `shown` (UTF-8): what goes with him (his tax card and ZUS card
 // of the year, each with the number of monthly entries it holds, where he

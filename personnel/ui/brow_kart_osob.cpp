@@ -363,7 +363,7 @@ void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
     // another station's edit and a transfer's sums made meanwhile stay.
     const auto caption = [editor](std::string_view field) { return editor->FieldCaption(field); };
     if (!StoreChangedEmployee(as_read, osoba, zus, kartpod, caption)) {
-      CurrentPrompts().Error("Nie znaleziono danych pracownika " + ShownUtf8(stored_index) + ". Zmian nie zapisano.");
+      CurrentPrompts().Error(EmployeeGoneMessage(stored_index));
       return;
     }
     outcome = Outcome::Stored;

@@ -36,6 +36,7 @@
 #include "personnel/employee_record.h"
 #include "personnel/employee_notes.h"
 #include "personnel/employee_photo.h"
+#include "personnel/employee_store.h"
 #include "personnel/family_entries.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/zus_codes.h"
@@ -447,12 +448,15 @@ void TDaneOsobowe::LoadPhoto() {
 }
 
 void TDaneOsobowe::LoadNotes() {
-  MemoOsob2->clear();
-  if (KoOsobExt && KoOsobExt->Active()) {
-    QStringList lines;
-    for (const std::string& line : ReadNotes(*KoOsobExt, Personnel.EditedIndeksOsob)) lines << ToQString(line);
-    MemoOsob2->setPlainText(lines.join(QLatin1Char('\n')));
-  }
+  notes_as_read_ = KoOsobExt && KoOsobExt->Active() ? ReadStoredNotes(*KoOsobExt, Personnel.EditedIndeksOsob)
+                                                    : StoredNotes{};
+  ShowNotes();
+}
+
+void TDaneOsobowe::ShowNotes() {
+  QStringList lines;
+  for (const std::string& line : NotesLines(notes_as_read_)) lines << ToQString(line);
+  MemoOsob2->setPlainText(lines.join(QLatin1Char('\n')));
   MemoOsob2->document()->setModified(false);
 }
 
@@ -490,18 +494,20 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
       lines.push_back(bytes);
     }
   }
-  std::string refusal;
+  NotesSave outcome = NotesSave::Unchanged;
   // A medium that refuses the notes is told in words; the memo keeps them.
   if (!RunSave([&] {
-        refusal = WriteNotes(*KoOsobExt, Personnel.EditedIndeksOsob, lines);
-        return true;
+        outcome = SaveNotes(*KoOsobExt, Personnel.EditedIndeksOsob, notes_as_read_, lines,
+                            [this](std::string_view field) { return FieldCaption(field); });
+        return outcome != NotesSave::Stopped;
       }))
     return;
-  if (!refusal.empty()) {
-    CurrentPrompts().Warn(refusal);
-    return;
+  switch (outcome) {
+    case NotesSave::TooLong: CurrentPrompts().Warn(kNotesTooLong); return;
+    case NotesSave::Gone: CurrentPrompts().Error(EmployeeGoneMessage(Personnel.EditedIndeksOsob)); return;
+    case NotesSave::Kept: ShowNotes(); return;
+    default: MemoOsob2->document()->setModified(false); return;
   }
-  MemoOsob2->document()->setModified(false);
 }
 
 void TDaneOsobowe::ShowStoredOnlyTabs() {
@@ -518,6 +524,7 @@ void TDaneOsobowe::ShowStoredOnlyTabs() {
   Image1->hide();
   BTnCzytaj->setText(U("Wczytaj zdjęcie "));
   MemoOsob2->clear();
+  notes_as_read_ = {};
   PhotoChanged = false;
   picture_file_.clear();
 }
@@ -1065,6 +1072,7 @@ std::string TDaneOsobowe::FieldCaption(std::string_view field) const {
       {"StosNizszaStope", "Stopa podatku"},
       {"OdliczKosztWl", "Rodzaj kosztów"},
       {"KosztZlec", "Koszty zleceń"},
+      {"Opis", "Notes"},
   };
   for (const auto& [name, caption] : kOthers)
     if (SameFieldName(name, field)) return caption;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/record_layout.h"
+#include "personnel/employee_notes.h"
 #include "platform/widgets/modal_form.h"
 
 class QAbstractButton;
@@ -93,6 +94,8 @@ class TDaneOsobowe : public ModalForm {
   void TDDodatkoweShow();
   void LoadPhoto();
   void LoadNotes();
+  // The memo shows the notes as read, unmodified.
+  void ShowNotes();
   void BTnCzytajClick();
   void BTnZapiszClick();
   void BTnZapiszOpisClick();
@@ -202,6 +205,7 @@ class TDaneOsobowe : public ModalForm {
   std::vector<QLabel*> stored_only_notes_;
   std::vector<std::vector<GridColumn>> family_columns_;
   QString picture_file_;  // the picture loaded, which "Zapisz zmiany" copies
+  StoredNotes notes_as_read_;  // the notes the memo was filled from
   std::unique_ptr<DataSetGridModel> children_model_;
   std::unique_ptr<DataSetGridModel> jobs_model_;
 };

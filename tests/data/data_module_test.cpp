@@ -20,9 +20,10 @@
 #include "isam/file_names.h"
 #include "isam/os_env.h"
 #include "isam/real48.h"
+#include "tests/support/refusing_medium.h"
+#include "tests/support/reset_layers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/reset_layers.h"
 
 namespace didur {
 namespace {
@@ -452,6 +453,66 @@ TEST_F(DataModule, PitTableWithADefectIsRebuiltOnce) {
   }
   SetOsEnv(nullptr);
   EXPECT_FALSE(dm->KoPit4R.Active());
+}
+
+// The rebuild that a defective index gets at the opening, refused by a disk
+// that fills in its copy or in its re-index, or by a read-only medium: told
+// once in words, the table left closed; once the medium takes writes the
+// next opening rebuilds it whole.
+TEST_F(DataModule, APitTableRebuildTheMediumRefusesIsToldOnceAndWholeAtTheNextOpening) {
+  using Fault = testing::RefusingMedium::Fault;
+  Data.YearSuffix = "06";
+  constexpr int kPersons = 300;
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes("Zbiór Pit40 nie istnieje. Czy go utworzyć");
+    ASSERT_TRUE(dm->OpenPit40Table());
+  }
+  TBtTable& table = dm->KoPit40;
+  for (int i = 0; i < kPersons; ++i) {
+    table.Append();
+    table.FieldByName("IndeksOsob").SetAsString("P" + std::to_string(1000 + i));
+    table.Post();
+  }
+  table.Close();
+  const std::string data = testing::ReadFileBytes("Pit4006.DAT");
+  const std::string index = testing::ReadFileBytes("Pit4006.IX");
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::int64_t room;
+    const char* told;
+  };
+  const std::int64_t copy_and_half_the_index =
+      static_cast<std::int64_t>(data.size()) + static_cast<std::int64_t>(index.size()) / 2;
+  const char* full = "Brak miejsca na dysku: zbioru Pit40 nie można otworzyć.";
+  for (const Case& c : {Case{"in the copy", Fault::Full, 0, full},
+                        Case{"in the index", Fault::Full, copy_and_half_the_index, full},
+                        Case{"read-only", Fault::ReadOnly, 0,
+                             "Zbiór Pit40 jest tylko do odczytu (brak prawa zapisu w folderze danych)."}}) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFileBytes("Pit4006.DAT", data);
+    testing::WriteFileBytes("Pit4006.IX", index);
+    Spoil("Pit4006.IX", 16);  // the root of the index
+    {
+      testing::RefusingMedium medium;
+      medium.fault = c.fault;
+      medium.room = c.room;
+      ScriptedPrompts prompts;
+      prompts.Expect(c.told);
+      EXPECT_FALSE(dm->OpenPit40Table());
+      prompts.Verify();
+      EXPECT_GT(medium.refused, 0) << "the medium never refused";
+    }
+    EXPECT_FALSE(table.Active());
+    ScriptedPrompts silent;
+    ASSERT_TRUE(dm->OpenPit40Table());
+    EXPECT_EQ(KeyCount(table.Fileblock, 1), kPersons);
+    EXPECT_EQ(RecordsInUse(table.Fileblock), kPersons);
+    for (int i = 0; i < kPersons; ++i)
+      EXPECT_TRUE(table.KeyExists(FitStr("P" + std::to_string(1000 + i), 14))) << i;
+    table.Close();
+  }
 }
 
 TEST_F(DataModule, StartupTablesOfferToCreateMissingFiles) {

@@ -27,6 +27,7 @@
 #include "tests/data/record_bytes.h"
 #include "tests/isam/lock_holder_station.h"
 #include "tests/isam/station.h"
+#include "tests/support/refusing_medium.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_dir.h"
 
@@ -619,6 +620,40 @@ TEST_F(OpenFilesTest, InterruptedRebuildIsFinishedFromTheSaveCopy) {
   }
   ExpectEveryPerson(120);
   EXPECT_FALSE(FileNameExists("OSOBY.SAV"));
+}
+
+// A disk that fills under the rebuild an open offers, in its copy or in its
+// re-index: told once, in words, and nothing more is tried; once there is
+// room the next open offers the rebuild again, which gives every person
+// back (an index the re-index had only half built is not taken for whole).
+TEST_F(OpenFilesTest, ARebuildOnAFullDiskIsToldOnceAndOfferedAgainOnceThereIsRoom) {
+  const std::string question = "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc";
+  for (const bool in_the_index : {false, true}) {
+    SCOPED_TRACE(in_the_index ? "in the index" : "in the copy");
+    WritePeople(300);
+    const std::int64_t room = static_cast<std::int64_t>(ReadFileBytes("OSOBY.DAT").size()) +
+                              static_cast<std::int64_t>(ReadFileBytes("OSOBY.IX").size()) / 2;
+    ASSERT_EQ(std::remove("OSOBY.IX"), 0);
+    {
+      testing::RefusingMedium medium;
+      medium.fault = testing::RefusingMedium::Fault::Full;
+      // Room for the copy and half the index.
+      medium.room = in_the_index ? room : 0;
+      ScriptedPrompts prompts;
+      prompts.ExpectYes(question).Expect("Brak miejsca na dysku: zbioru BazaOsob nie można otworzyć.");
+      EXPECT_FALSE(OpenBazaOsob());
+      prompts.Verify();
+      EXPECT_GT(medium.refused, 0) << "the medium never refused";
+    }
+    {
+      ScriptedPrompts prompts;
+      prompts.ExpectYes(question);
+      ASSERT_TRUE(OpenBazaOsob());
+    }
+    ExpectEveryPerson(300);
+    DetachFileblock(Files.BazaOsobHandle);
+    for (const char* file : {"OSOBY.DAT", "OSOBY.IX", "OSOBY.DIA"}) std::remove(file);
+  }
 }
 
 // Any other error offers a rebuild; one that cannot help asks again, and No

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "data/layouts.h"
 #include "data/text_utils.h"
@@ -26,6 +27,9 @@
 #include "platform/widgets/window_registry.h"
 #include "shell/calendar_popup.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur::testing {
 namespace {
@@ -165,6 +169,52 @@ TEST_F(PhotoAndNotes, NotesFillAtMostTheRecordAndUnchangedNotesAreNotWritten) {
   EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"third"});
 }
 
+// Another copy of the program saves the same person's notes while the clerk
+// has them open: changed there and here, the clerk is asked by the notes'
+// caption and his answer decides (the memo then shows what is stored);
+// the same notes stored there, or nothing changed there, ask nothing;
+// deleted there with the person, they are told gone and not written.
+TEST_F(PhotoAndNotes, NotesSavedByAnotherStationMeanwhileAreAskedAbout) {
+  struct Case {
+    const char* name;
+    const char* theirs;  // saved there meanwhile; nullptr: nothing; "": deleted
+    std::optional<bool> keep_mine;  // the answer, when asked
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"nothing there", nullptr, std::nullopt, {"mine"}},
+      {"changed there, mine kept", "theirs", true, {"mine"}},
+      {"changed there, theirs kept", "theirs", false, {"theirs"}},
+      {"the same there", "mine", std::nullopt, {"mine"}},
+      {"deleted there", "", std::nullopt, {}},
+  };
+  RecordStation other;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(WriteNotes(*notes, "NOW01", {"first"}), "");
+    QString shown;
+    bool modified = true;
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      ASSERT_EQ(w.MemoOsob2->toPlainText(), QStringLiteral("first"));
+      if (c.theirs && *c.theirs) other.Notes("NOW01", c.theirs);
+      if (c.theirs && !*c.theirs) other.DeleteNotes("NOW01");
+      Paste(w.MemoOsob2, QStringLiteral("mine"));
+      if (c.keep_mine)
+        prompts->Expect("Inne stanowisko zmieniło w międzyczasie: Notes. Zapisać Twoje zmiany?",
+                        *c.keep_mine ? PromptAnswer::Yes : PromptAnswer::No);
+      if (c.theirs && !*c.theirs) prompts->Expect("Nie znaleziono danych pracownika NOW01. Zmian nie zapisano.");
+      w.BTnZapiszOpisClick();
+      shown = w.MemoOsob2->toPlainText();
+      modified = w.MemoOsob2->document()->isModified();
+    });
+    prompts->Verify();
+    EXPECT_EQ(ReadNotes(*notes, "NOW01"), c.stored);
+    // The memo keeps the clerk's lines unless he kept the stored ones.
+    EXPECT_EQ(shown, c.keep_mine == false ? QStringLiteral("theirs") : QStringLiteral("mine"));
+    EXPECT_EQ(modified, c.theirs && !*c.theirs);
+  }
+}
+
 TEST_F(PhotoAndNotes, APolishIndexInLowerCaseFindsItsNotes) {
   ASSERT_EQ(WriteNotes(*notes, Utf8ToMazovia("ŻÓŁ01"), {FromQString(QString::fromUtf8("zażółć"))}), "");
   QString shown;
@@ -260,6 +310,78 @@ TEST_F(PhotoAndNotes, ALoopingNotesChainIsRebuiltKeepingTheOtherPersonsNotes) {
   }
 }
 
+// The notes file's rebuild, offered at the opening or at a read that meets a
+// broken chain, refused by a disk that fills in its copy or in its re-index,
+// or an opening on a read-only medium: told once, in words, the table left
+// closed; once the medium takes writes the next opening offers the rebuild
+// again, which gives every person's notes back.
+TEST_F(PhotoAndNotes, ANotesRebuildTheMediumRefusesIsToldOnceAndWholeAtTheNextOpening) {
+  using Fault = RefusingMedium::Fault;
+  constexpr int kPersons = 300;
+  auto person = [](int i) { return "P" + std::to_string(1000 + i); };
+  for (int i = 0; i < kPersons; ++i) ASSERT_EQ(WriteNotes(*notes, person(i), {"notes of " + person(i)}), "");
+  notes->Close();
+  const std::string data = ReadFileBytes("OpisOsob.DAT");
+  const std::string index = ReadFileBytes("OpisOsob.IX");
+  const std::int64_t copy_and_half_the_index =
+      static_cast<std::int64_t>(data.size()) + static_cast<std::int64_t>(index.size()) / 2;
+  const std::string broken = person(150);
+  const std::string full = "Brak miejsca na dysku: zbioru OpisOsob nie można otworzyć.";
+  struct Case {
+    const char* name;
+    Fault fault;
+    std::int64_t room;
+    bool at_a_read;  // else at the opening
+    std::string told;
+  };
+  for (const Case& c : {Case{"opening, in the copy", Fault::Full, 0, false, full},
+                        Case{"opening, in the index", Fault::Full, copy_and_half_the_index, false, full},
+                        Case{"opening, read-only", Fault::ReadOnly, 0, false,
+                             "Zbiór OpisOsob jest tylko do odczytu (brak prawa zapisu w folderze danych)."},
+                        // The chain left out is logged first, and the log is refused.
+                        Case{"a read, in the copy", Fault::Full, 0, true,
+                             "Nie można zapisać pliku \"OpisOsob.MSG\"."}}) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes("OpisOsob.DAT", data);
+    WriteFileBytes("OpisOsob.IX", index);
+    if (c.at_a_read) {
+      LoopNotesChain(broken);
+      ASSERT_TRUE(OpenNotesTable(*notes));
+    } else {
+      // Left in the middle of a change.
+      std::string marked = data;
+      marked[20] = 1;
+      WriteFileBytes("OpisOsob.DAT", marked);
+    }
+    {
+      RefusingMedium medium;
+      medium.fault = c.fault;
+      medium.room = c.room;
+      if (c.fault == Fault::Full) prompts->ExpectYes(kNotesIndexQuestion);
+      prompts->Expect(c.told);
+      if (c.at_a_read) {
+        EXPECT_TRUE(ReadNotes(*notes, broken).empty());
+      } else {
+        EXPECT_FALSE(OpenNotesTable(*notes));
+      }
+      prompts->Verify();
+      EXPECT_GT(medium.refused, 0) << "the medium never refused";
+    }
+    EXPECT_FALSE(notes->Active());
+    prompts->ExpectYes(kNotesIndexQuestion);
+    if (c.at_a_read) prompts->Expect(NotesDroppedMessage(1));
+    ASSERT_TRUE(OpenNotesTable(*notes));
+    prompts->Verify();
+    for (int i = 0; i < kPersons; ++i) {
+      const std::vector<std::string> expected =
+          c.at_a_read && person(i) == broken ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"notes of " + person(i)};
+      EXPECT_EQ(ReadNotes(*notes, person(i)), expected) << person(i);
+    }
+    notes->Close();
+  }
+}
+
 TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) {
   const QString good = Bitmap(QStringLiteral("good.bmp"), 130, 170, QImage::Format_Indexed8);
   const QString deep = Bitmap(QStringLiteral("deep.bmp"), 130, 170, QImage::Format_RGB888);
@@ -297,6 +419,53 @@ TEST_F(PhotoAndNotes, APhotoIsCopiedOnlyWhenItIsAnEightBitBitmapOfTheRightSize) 
     prompts->Verify();
     EXPECT_EQ(caption_after, QString::fromUtf8("Zmień zdjęcie"));
     EXPECT_EQ(FileBytes(photo), good_bytes);
+  }
+}
+
+// A full disk or a read-only medium refuses the photo: told once, in the
+// words of the program's files, the old photo kept and the clerk's picture
+// still shown; "Zapisz zmiany" once the medium takes writes stores it.
+TEST_F(PhotoAndNotes, APhotoTheMediumRefusesIsToldOnceAndStoredOnceItTakesWrites) {
+  using Fault = RefusingMedium::Fault;
+  const QString old_photo = Bitmap(QStringLiteral("old.bmp"), 130, 170, QImage::Format_Indexed8);
+  // Another picture: the last point of the old one in another colour.
+  std::string new_photo = ReadFileBytes("old.bmp");
+  new_photo.back() = static_cast<char>(new_photo.back() + 1);
+  WriteFileBytes("new.bmp", new_photo);
+  const std::string photo = QDir::currentPath().toStdString() + "/picture/NOW01.bmp";
+  struct Case {
+    Fault fault;
+    std::string told;
+  };
+  for (const Case& c : {Case{Fault::Full, "Nie można zapisać pliku \"" + photo + "\": brak miejsca na dysku."},
+                        Case{Fault::ReadOnly, "Nie można utworzyć pliku \"" + photo +
+                                                  "\": brak prawa zapisu w folderze danych."}}) {
+    SCOPED_TRACE(c.told);
+    ASSERT_EQ(SavePhoto("NOW01", old_photo), "");
+    bool shown = false;
+    bool changed = false;
+    QByteArray refused_left;
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      chosen = QStringLiteral("new.bmp");
+      w.BTnCzytajClick();
+      {
+        RefusingMedium medium;
+        medium.fault = c.fault;
+        prompts->Expect(c.told);
+        w.BTnZapiszClick();
+        prompts->Verify();
+        EXPECT_GT(medium.refused, 0) << "the medium never refused";
+      }
+      shown = w.Image1->isVisible() && !w.Image1->pixmap().isNull();
+      changed = w.PhotoChanged;
+      refused_left = FileBytes(QString::fromStdString(photo));
+      w.BTnZapiszClick();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(refused_left, FileBytes(old_photo));
+    EXPECT_EQ(FileBytes(QString::fromStdString(photo)), FileBytes(QStringLiteral("new.bmp")));
+    EXPECT_EQ(QDir(QStringLiteral("picture")).entryList(QDir::Files), QStringList{QStringLiteral("NOW01.bmp")});
   }
 }
 

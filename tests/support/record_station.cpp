@@ -13,6 +13,9 @@
 //   delete SET RECNO               -> 0 | code   the record and all its keys
 //   zus YYYY MM                    -> 0 | 1      the month's ZUS transfer
 //   tax YYYY MM                    -> 0 | 1      the month's tax transfer
+//   notes INDEX TEXT               -> 0 | code   stores the person's notes:
+//                                    one line, the rest of the line (UTF-8)
+//   nonotes INDEX                  -> 0 | code   deletes the person's notes
 //
 // SET is a data file's set name ("ZusOsob", "KartPod", "BazaOsob", "Pit4R", ...),
 // for a file of several record kinds followed by "/" and the kind's layout
@@ -31,7 +34,9 @@
 #include "data/open_files.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
+#include "isam/dataset/bt_table.h"
 #include "isam/engine.h"
+#include "personnel/employee_notes.h"
 #include "tax/tax_globals.h"
 #include "tax/transfer.h"
 #include "zus/zus_transfer.h"
@@ -121,10 +126,38 @@ std::string Delete(const FileSetInfo& info, FileblockHandle h, std::int32_t recn
   return std::to_string(code);
 }
 
+// The notes file, as the employee browser opens it.
+TBtTable& NotesTable() {
+  static TBtTable table;
+  if (!table.Active()) {
+    SetUpNotesTable(table);
+    table.Open();
+  }
+  return table;
+}
+
+std::string Notes(const std::string& cmd, const std::string& index, const std::string& text) {
+  try {
+    TBtTable& notes = NotesTable();
+    if (cmd == "notes") return WriteNotes(notes, index, {Utf8ToWin1250(text)}).empty() ? "0" : "1";
+    const std::string key = UpperPl(FitStr(index, 14));
+    if (notes.KeyExists(key) && notes.Locate({}, key, {})) notes.Delete();
+    return "0";
+  } catch (const EBTreeError& e) {
+    return std::to_string(e.ErrorCode());
+  }
+}
+
 std::string Command(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  if (cmd == "notes" || cmd == "nonotes") {
+    std::string index, text;
+    in >> index;
+    std::getline(in >> std::ws, text);
+    return Notes(cmd, Utf8ToMazovia(index), text);
+  }
   if (cmd == "zus" || cmd == "tax") {
     std::string year, month;
     in >> year >> month;

@@ -45,6 +45,11 @@ class RecordStation {
   void Delete(FileSet set, std::int32_t recno) {
     EXPECT_EQ(station_.Ask("delete " + std::string(FileSetOf(set).set_name) + " " + std::to_string(recno)), "0");
   }
+  // Stores the person's notes as one line (UTF-8), or deletes them.
+  void Notes(std::string_view index, std::string_view line) {
+    EXPECT_EQ(station_.Ask("notes " + std::string(index) + " " + std::string(line)), "0");
+  }
+  void DeleteNotes(std::string_view index) { EXPECT_EQ(station_.Ask("nonotes " + std::string(index)), "0"); }
   // The month's transfer ("yyyy", "mm") into the ZUS or the tax cards.
   void ZusTransfer(const std::string& year, const std::string& month) {
     EXPECT_EQ(station_.Ask("zus " + year + " " + month), "0");
