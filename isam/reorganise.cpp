@@ -134,13 +134,14 @@ class MsgLog {
  public:
   explicit MsgLog(std::string name) : name_(std::move(name)) {}
   ~MsgLog() { Close(); }
-  // 9500 + an I/O result when the log cannot be written.
+  // 9500 + an I/O result when the log cannot be written; a full disk or a
+  // read-only medium keeps its own code, since the clerk is told why.
   Status Write(const std::string& text) {
     if (!file_.is_open()) {
-      if (!FileCreate(file_, name_)) return Fail(9500 + 5);
+      if (const Status made = FileCreate(file_, name_); !made) return LogFailure(made, 5);
       written_ = true;
     }
-    if (!FileWriteAt(file_, at_, text.data(), text.size())) return Fail(9500 + 101);
+    if (const Status put = FileWriteAt(file_, at_, text.data(), text.size()); !put) return LogFailure(put, 101);
     at_ += static_cast<std::int64_t>(text.size());
     return kOk;
   }
@@ -150,6 +151,10 @@ class MsgLog {
   bool written() const { return written_; }
 
  private:
+  static Status LogFailure(Status failed, int io_result) {
+    return IsMediumError(failed.code()) ? failed : Fail(9500 + io_result);
+  }
+
   std::string name_;
   IsamFile file_;
   std::int64_t at_ = 0;

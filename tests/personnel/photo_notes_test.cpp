@@ -339,8 +339,7 @@ TEST_F(PhotoAndNotes, ANotesRebuildTheMediumRefusesIsToldOnceAndWholeAtTheNextOp
                         Case{"opening, read-only", Fault::ReadOnly, 0, false,
                              "Zbiór OpisOsob jest tylko do odczytu (brak prawa zapisu w folderze danych)."},
                         // The chain left out is logged first, and the log is refused.
-                        Case{"a read, in the copy", Fault::Full, 0, true,
-                             "Nie można zapisać pliku \"OpisOsob.MSG\"."}}) {
+                        Case{"a read, in the copy", Fault::Full, 0, true, full}}) {
     SCOPED_TRACE(c.name);
     WriteFileBytes("OpisOsob.DAT", data);
     WriteFileBytes("OpisOsob.IX", index);
