@@ -71,6 +71,8 @@ void TParametryPIT4R::BuildForm() {
   BindButton(BitBtn2, ModalResult::Cancel);
 }
 
+bool TParametryPIT4R::FormCanShow() { return DMDidur1->KoPit4R.Active() || DMDidur1->OpenPit4RTable(); }
+
 void TParametryPIT4R::FormShow() {
   EPrzychodRokPar->SetText((QStringLiteral("20") + QString::fromStdString(Data.YearSuffix)).left(4));
   EPrzychodRokPar->setFocus();

@@ -35,6 +35,9 @@ class TParametryPIT4R : public TPitParamsForm {
 
  protected:
   void BuildForm() override;
+  // The declarations' table the tax browser could not open is opened again,
+  // with its questions; without it the window is not shown.
+  bool FormCanShow() override;
   void FormShow() override;
 };
 

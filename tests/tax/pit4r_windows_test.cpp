@@ -11,9 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "data/amounts.h"
+#include "data/data_module.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
@@ -23,12 +25,14 @@
 #include "platform/widgets/print/preview_form.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/e_dane_pit4r.h"
+#include "tax/ui/parametry_pit40.h"
 #include "tax/ui/parametry_pit4r.h"
 #include "tests/platform/run_modal.h"
 #include "tests/shell/modal_driver.h"
 #include "tests/support/pdf_dialogs.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 
 namespace didur::testing {
 namespace {
@@ -347,6 +351,46 @@ TEST_F(Pit4RWindows, ThePreviewShowsTheFourPagesOfTheForm) {
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
   });
   EXPECT_TRUE(previewed);
+}
+
+// A declarations' table the tax browser could not open (the medium refused
+// it) is opened again when a PIT window that needs it is opened: refused
+// again, that is told once and the window is not shown; once the medium
+// takes writes the window is shown over the table opened.
+TEST_F(Pit4RWindows, AWindowWhoseTableTheBrowserCouldNotOpenOpensItOrIsNotShown) {
+  struct Case {
+    const char* set;
+    TBtTable* table;
+    ModalForm* window;
+  };
+  for (const Case& c :
+       {Case{"Pit4R", &DMDidur1->KoPit4R, params}, Case{"Pit40", &DMDidur1->KoPit40, ParametryPIT40()}}) {
+    SCOPED_TRACE(c.set);
+    ASSERT_TRUE(c.window);
+    c.table->Close();
+    {
+      RefusingMedium medium;
+      medium.fault = RefusingMedium::Fault::ReadOnly;
+      prompts->Expect(std::string("Zbiór ") + c.set + " jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+      // A window shown all the same is closed, so that the test fails
+      // rather than waits.
+      bool refused_showing_over = false;
+      QTimer::singleShot(0, c.window, [&] {
+        if (refused_showing_over || !c.window->isVisible()) return;
+        ADD_FAILURE() << "shown over a table it could not open";
+        c.window->reject();
+      });
+      EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel);
+      refused_showing_over = true;
+      prompts->Verify();
+      EXPECT_FALSE(c.table->Active());
+    }
+    bool shown = false;
+    RunModal(*c.window, [&] { shown = c.window->isVisible(); });
+    prompts->Verify();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(c.table->Active());
+  }
 }
 
 }  // namespace
