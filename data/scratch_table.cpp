@@ -72,18 +72,9 @@ ScratchSession::~ScratchSession() {
 }
 
 void ScratchSession::AddRecord(const std::function<void(TBtTable&)>& fill) {
-  table_.Insert();
-  try {
+  table_.InsertPosted([&] {
     if (fill) fill(table_);
-    table_.Post();
-  } catch (...) {
-    try {
-      table_.Cancel();
-    } catch (...) {
-      // The first failure is the one to report.
-    }
-    throw;
-  }
+  });
 }
 
 }  // namespace didur

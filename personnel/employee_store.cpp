@@ -256,14 +256,7 @@ void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const Reco
   const Record stored = EditedOsoba(Record(layouts::Osoby), osoba);
   std::vector<TBtTable*> posted;
   const auto post = [&](TBtTable& table, const std::function<void()>& fill) {
-    table.Insert();
-    try {
-      fill();
-      table.Post();
-    } catch (...) {
-      table.Cancel();
-      throw;
-    }
+    table.InsertPosted(fill);
     posted.push_back(&table);
   };
   try {

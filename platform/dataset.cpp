@@ -578,6 +578,21 @@ void TDataSet::Cancel() {
   Fire(AfterCancel);
 }
 
+void TDataSet::InsertPosted(const std::function<void()>& fill) {
+  Insert();
+  try {
+    if (fill) fill();
+    Post();
+  } catch (...) {
+    try {
+      Cancel();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+}
+
 void TDataSet::Delete() {
   CheckActive();
   if (state_ == DataSetState::Insert) {

@@ -90,6 +90,10 @@ class TDataSet {
   void Edit();
   void Post();
   void Cancel();
+  // Inserts a record, lets fill set its fields and posts it: stored whole or
+  // not at all, the insert cancelled when fill or the post fails (the first
+  // failure is the one that passes on).
+  void InsertPosted(const std::function<void()>& fill);
   void Delete();
   // Posts a modified edit or insert, cancels an unmodified one.
   void CheckBrowseMode();

@@ -185,16 +185,7 @@ namespace {
 void SaveDeclarationRow(TBtTable& table, const char* key_field, const std::string& key, const Record& as_read,
                         const Record& work, const std::function<void()>& write_row,
                         const std::string& replace_question, const std::string& changed_question) {
-  const auto insert = [&] {
-    table.Insert();
-    try {
-      write_row();
-      table.Post();
-    } catch (...) {
-      table.Cancel();
-      throw;
-    }
-  };
+  const auto insert = [&] { table.InsertPosted(write_row); };
   if (!table.KeyExists(key)) {
     insert();
     return;

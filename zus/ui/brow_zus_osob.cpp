@@ -233,15 +233,10 @@ void TBrowZusOsob::AddZusOsob() {
       return;
     }
     TBtTable& cards = Cards();
-    cards.Insert();
-    try {
+    cards.InsertPosted([&] {
       ZusOsobToRow(card, cards);
       cards.FieldByName("Indeksosob").SetAsString(index);
-      cards.Post();
-    } catch (...) {
-      cards.Cancel();
-      throw;
-    }
+    });
   });
 }
 
