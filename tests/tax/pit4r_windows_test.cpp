@@ -373,15 +373,17 @@ TEST_F(Pit4RWindows, AWindowWhoseTableTheBrowserCouldNotOpenOpensItOrIsNotShown)
       medium.fault = RefusingMedium::Fault::ReadOnly;
       prompts->Expect(std::string("Zbiór ") + c.set + " jest tylko do odczytu (brak prawa zapisu w folderze danych).");
       // A window shown all the same is closed, so that the test fails
-      // rather than waits.
-      bool refused_showing_over = false;
-      QTimer::singleShot(0, c.window, [&] {
-        if (refused_showing_over || !c.window->isVisible()) return;
+      // rather than waits; the guard goes with this block, so a window not
+      // shown leaves no timer behind for the next one.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, c.window, [&] {
+        if (!c.window->isVisible()) return;
         ADD_FAILURE() << "shown over a table it could not open";
         c.window->reject();
       });
+      guard.start(0);
       EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel);
-      refused_showing_over = true;
       prompts->Verify();
       EXPECT_FALSE(c.table->Active());
     }
