@@ -101,8 +101,8 @@ bool ParseCommandLine(const std::vector<std::string>& parameters, std::string* e
 bool ParseCommandLine(std::string* error);
 
 // The start-up step, before any window exists: defaults, the command line,
-// the data files' names, waits for other stations' locks shown. False with the message in *error when the command
-// line is refused.
+// the data files' names, and waits for other stations' locks made shown.
+// False with the message in *error when the command line is refused.
 bool InitDataLayer(const std::vector<std::string>& parameters, std::string* error);
 // The same from main's arguments; a refused command line is reported on
 // standard error and gives false (the program then exits with a failure).

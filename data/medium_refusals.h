@@ -41,7 +41,6 @@ class MediumOperation {
 
   // A write of the operation was refused, and told.
   bool Refused() const { return MediumOperations.refused != 0; }
-  int RefusedCode() const { return MediumOperations.refused; }
 };
 
 // Tells a refusal (a code of IsMediumError) in the data layer's words

@@ -197,4 +197,10 @@ void Record::Assign(std::span<const std::uint8_t> stored) {
 
 void Record::Clear() { std::fill(bytes_.begin(), bytes_.end(), 0); }
 
+Record CopyOf(const RecordView& rec) {
+  Record copy(rec.Layout());
+  copy.Assign(rec.Span());
+  return copy;
+}
+
 }  // namespace didur

@@ -276,4 +276,7 @@ class Record : public RecordView {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A record of its own holding a copy of rec, in rec's layout.
+Record CopyOf(const RecordView& rec);
+
 }  // namespace didur

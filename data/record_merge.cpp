@@ -56,12 +56,6 @@ class MergeHandler {
   TBtTable::MergeStoredEvent kept_;
 };
 
-// The table's post found its record deleted, or another in its place; any
-// other failure is told as itself.
-bool RecordGone(const EBTreeError& e) {
-  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
-}
-
 void CheckCovers(const RecordLayout& layout, std::size_t length) {
   if (length < static_cast<std::size_t>(layout.DataLength()))
     throw std::logic_error("Record of " + std::string(layout.Name()) + " shorter than its layout");
@@ -87,6 +81,10 @@ std::optional<bool> PostWith(TBtTable& table, TBtTable::MergeStoredEvent merge_s
 }
 
 }  // namespace
+
+bool RecordGone(const EBTreeError& e) {
+  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
+}
 
 bool SameFieldValue(const FieldRef& f, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   const auto x = FieldBytes(f, a);

@@ -26,10 +26,16 @@
 
 namespace didur {
 
+class EBTreeError;
 class TBtTable;
 
 // The two values of the field are the same (see above).
 bool SameFieldValue(const FieldRef& field, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+
+// A post, change or delete found its record deleted by another station, or
+// another in its place (no entry any more, 10270); any other failure is told
+// as itself.
+bool RecordGone(const EBTreeError& e);
 
 class RecordMerge {
  public:

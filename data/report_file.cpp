@@ -82,7 +82,6 @@ void TextFile::Fail(int medium) {
   buffer_.clear();
 }
 
-
 bool TextFile::Close() {
   if (!IsOpen()) return false;
   if (!failed_ && Flush()) {

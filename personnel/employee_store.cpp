@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -72,32 +73,25 @@ bool LocateKey(TBtTable& table, const std::string& key) {
   return table.Locate("", key, {});
 }
 
-// Some key of the index begins with prefix.
-bool KeyWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
-  if (!FileNameExists(NameWithExtension(DataFileName(set), "DAT"))) return false;
-  if (!OpenFileSet(set)) return false;
-  std::int32_t recno = 0;
-  std::string key = prefix;
-  FindKeyAtOrAfter(HandleOf(set), key_nr, recno, key);
-  const bool found = Engine.EngineOk && key.compare(0, prefix.size(), prefix) == 0;
-  Engine.reset();
-  return found;
-}
-
-// The keys of the index that begin with prefix.
-int KeysWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
+// The keys of the index that begin with prefix, counted up to most.
+int KeysWithPrefix(FileSet set, int key_nr, const std::string& prefix, int most = INT_MAX) {
   if (!FileNameExists(NameWithExtension(DataFileName(set), "DAT"))) return 0;
   if (!OpenFileSet(set)) return 0;
   int count = 0;
   std::int32_t recno = 0;
   std::string key = prefix;
   FindKeyAtOrAfter(HandleOf(set), key_nr, recno, key);
-  while (Engine.EngineOk && key.compare(0, prefix.size(), prefix) == 0) {
+  while (count < most && Engine.EngineOk && key.compare(0, prefix.size(), prefix) == 0) {
     ++count;
-    StepToNextKey(HandleOf(set), key_nr, recno, key);
+    if (count < most) StepToNextKey(HandleOf(set), key_nr, recno, key);
   }
   Engine.reset();
   return count;
+}
+
+// Some key of the index begins with prefix.
+bool KeyWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
+  return KeysWithPrefix(set, key_nr, prefix, 1) > 0;
 }
 
 // "1 wpis miesięczny", "2 wpisy miesięczne", "5 wpisów miesięcznych".

@@ -70,17 +70,12 @@ bool FamilyEntryTaken(TBtTable& table, FamilyKind kind, std::string_view index, 
 }
 
 void AddFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry) {
-  table.Insert();
-  try {
+  table.InsertPosted([&] {
     table.FieldByName("IndeksOsob").SetAsString(std::string(index));
     for (const FamilyField& f : FamilyFields(kind))
       table.FieldByName(f.name).SetAsString(Cut(entry.Str(f.name), f.width));
     table.FieldByName("TypDanej").SetAsInteger(static_cast<int>(kind));
-    table.Post();
-  } catch (...) {
-    table.Cancel();
-    throw;
-  }
+  });
 }
 
 bool ChangeFamilyEntry(TBtTable& table, FamilyKind kind, const RecordView& as_read, const RecordView& entry,

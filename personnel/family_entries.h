@@ -45,8 +45,8 @@ void ReadFamilyEntry(TBtTable& table, FamilyKind kind, RecordView& entry);
 bool FamilyEntryTaken(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry,
                       bool changing);
 
-// Writes the entry under the index as a new row. The post is cancelled
-// when it fails.
+// Writes the entry under the index as a new row, stored whole or not at
+// all.
 void AddFamilyEntry(TBtTable& table, FamilyKind kind, std::string_view index, const RecordView& entry);
 
 // Writes what the clerk changed of the entry read as `as_read` (the whole

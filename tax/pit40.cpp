@@ -53,13 +53,14 @@ void AddEntry(const Record& e, double threshold, Pit40Rec& rec) {
   }
 }
 
+
+}  // namespace
+
 double SumColumn(const Pit40Rec& rec, const char* column, std::initializer_list<int> rows) {
   double s = 0;
   for (int r : rows) s += rec.Real(F(r, column));
   return s;
 }
-
-}  // namespace
 
 void SumKartPodPit40(std::string_view index, Pit40Rec& rec) {
   YearParams params;

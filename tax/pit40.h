@@ -2,6 +2,7 @@
 // PIT-40: the employer's yearly tax calculation for one employee, summed
 // from the person's monthly tax-card entries, computed on the tax scale and
 // kept per person in the year's Pit40 table (version 16).
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class Pit40Rec : public Record {
 // 0.2) and 7, the yearly relief UlgaR and the totals Razem1-4. A person
 // without entries leaves rec as it came.
 void SumKartPodPit40(std::string_view index, Pit40Rec& rec);
+// The sum of a column of section F ("_1", "SZdrow", ...) over the rows.
+double SumColumn(const Pit40Rec& rec, const char* column, std::initializer_list<int> rows);
 
 // The yearly tax relief of the year ("yyyy") whose monthly relief is
 // monthly. The tax law subtracts a yearly amount of which the monthly relief

@@ -39,24 +39,6 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // Stored Mazovia text as the messages show it.
 std::string Shown(const std::string& stored) { return ToQString(MazoviaToWin1250(stored)).toStdString(); }
 
-// Runs a write of the table; one that fails leaves the table browsing again,
-// its error on its way to the clerk.
-template <class Write>
-void Writing(TBtTable& table, Write write) {
-  try {
-    write();
-  } catch (...) {
-    if (table.State() != DataSetState::Browse) table.Cancel();
-    throw;
-  }
-}
-
-// A change or delete that found its row removed by another station: the row
-// has no entry any more (10270), or its record is free or another's.
-bool RowGone(const EBTreeError& e) {
-  return dynamic_cast<const ERecordGone*>(&e) != nullptr || e.ErrorCode() == 10270;
-}
-
 }  // namespace
 
 ContractBrowser::ContractBrowser(ContractKind kind, const QString& objectName, QWidget* parent)
@@ -187,11 +169,7 @@ void ContractBrowser::AddContract() {
   if (!editor) return;
   bool stored = false;
   editor->EditContract(contract_, true, [&](const RecordView& contract) {
-    Writing(table, [&] {
-      table.Insert();
-      ContractToRow(contract, table);
-      table.Post();
-    });
+    table.InsertPosted([&] { ContractToRow(contract, table); });
     stored = true;
   });
   if (stored) FollowTable();
@@ -226,7 +204,7 @@ void ContractBrowser::EditCurrentContract() {
         table.GotoBookmark(chosen);
         return true;
       } catch (const EBTreeError& e) {
-        if (!RowGone(e)) throw;
+        if (!RecordGone(e)) throw;
         return false;
       }
     };
@@ -249,7 +227,7 @@ void ContractBrowser::DeleteContract() {
       table.GotoBookmark(chosen);
       table.Delete();
     } catch (const EBTreeError& e) {
-      if (!RowGone(e)) throw;
+      if (!RecordGone(e)) throw;
       CurrentPrompts().Warn(kGoneMessage);
     }
     return true;

@@ -8,8 +8,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "data/amounts.h"
 #include "data/date_text.h"
 #include "data/globals.h"
@@ -515,16 +513,9 @@ bool ContractEditor::EditContract(RecordView& rec, bool is_new, const SaveContra
   rate_->SetText(QString());
   LOpisStZuszlec->setText(QString());
   if (!is_new && !index_->IsEmpty()) ReadCalculationRecords(Win1250ToMazovia(FromQString(index_->Text())));
-  Record filled(rec.Layout());
-  filled.Assign(rec.Span());
+  const Record filled = CopyOf(rec);
   return ShowModal([&] {
-    return RunSave([&] {
-      Record left = filled;
-      ReadBack(left, is_new);
-      if (save) save(left);
-      std::copy(left.Buffer().begin(), left.Buffer().end(), rec.Data());
-      return true;
-    });
+    return SaveEditedRecord(rec, filled, [&](Record& left) { ReadBack(left, is_new); }, save);
   }) == ModalResult::Ok;
 }
 

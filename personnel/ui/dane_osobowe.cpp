@@ -1198,12 +1198,7 @@ bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& 
   ShowStoredOnlyTabs();
   SetFamilyRanges();
   Find("EIndeks")->field->setFocus();
-  const auto copy_of = [](const RecordView& rec) {
-    Record copy(rec.Layout());
-    copy.Assign(rec.Span());
-    return copy;
-  };
-  const Record filled_osoba = copy_of(osoba), filled_zus = copy_of(zus), filled_kartpod = copy_of(kartpod);
+  const Record filled_osoba = CopyOf(osoba), filled_zus = CopyOf(zus), filled_kartpod = CopyOf(kartpod);
   return ShowModal([&] {
     return RunSave([&] {
       Record left_osoba = filled_osoba, left_zus = filled_zus, left_kartpod = filled_kartpod;

@@ -14,9 +14,8 @@
 #include <QVariant>
 
 #include <optional>
-#include <vector>
-
 #include <utility>
+#include <vector>
 
 #include "platform/widgets/error_report.h"
 

@@ -135,8 +135,8 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
 
 std::optional<QString> PictureMask::WholeDate(const QString& text) const {
   if (!HasTwoDigitYear() || !picture_.contains(u'm') || !picture_.contains(u'd')) return std::nullopt;
-  const QRegularExpression year_first(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-  const QRegularExpression year_last(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
+  static const QRegularExpression year_first(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+  static const QRegularExpression year_last(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
   const QString t = text.trimmed();
   QString parts[3];  // year, month, day
   if (const QRegularExpressionMatch m = year_first.match(t); m.hasMatch()) {

@@ -271,17 +271,12 @@ void TBrowKartPod::AddKartPod() {
       return;
     }
     TBtTable& cards = DMDidur1->KoKartPod;
-    cards.Insert();
-    try {
+    cards.InsertPosted([&] {
       StoreKartPodRow(cards, card);
       cards.FieldByName("IndeksOsob").SetAsString(card.Str("IndeksOsob"));
       cards.FieldByName("NazwaOsob").SetAsString(Win1250ToMazovia(card.Str("NazwaOsob")));
       cards.FieldByName("Imie").SetAsString(Win1250ToMazovia(card.Str("Imie")));
-      cards.Post();
-    } catch (...) {
-      cards.Cancel();
-      throw;
-    }
+    });
   });
 }
 

@@ -231,8 +231,7 @@ void TDaneKartPod::FormShow() {
 
 bool TDaneKartPod::EditKartPod(const RecordView& rec, const SaveCard& save) {
   ShowKartPodForm(rec);
-  Record filled(rec.Layout());
-  filled.Assign(rec.Span());
+  const Record filled = CopyOf(rec);
   return ShowModal([&] {
     return SaveEditedRecord(rec, filled, [this](Record& left) { ReadKartPodForm(left); }, save);
   }) == ModalResult::Ok;

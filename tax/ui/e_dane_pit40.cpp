@@ -382,8 +382,7 @@ bool TEDanePit40Form::GatherPit40(const Pit40Rec& rec) {
     Tax.Pit40PrintRec = rec;
     // A stored deductible health contribution other than the sum was
     // typed when the declaration was saved: showing it keeps it.
-    double health = 0;
-    for (int r = 1; r <= 7; ++r) health += rec.Real("F" + std::to_string(r) + "SZdrow");
+    const double health = SumColumn(rec, "SZdrow", {1, 2, 3, 4, 5, 6, 7});
     if (std::abs(rec.Real("H2_SkzdrowOdl") - health) >= 0.005) typed_.insert("H2_SkzdrowOdl");
   }
   ReadPitPayer();

@@ -443,8 +443,7 @@ bool TDaneZusosob::Refuse(const std::string& message, QWidget* control) {
 bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
   ZusOsobToFields(rec);
   PageControl1->setCurrentIndex(0);
-  Record filled(rec.Layout());
-  filled.Assign(rec.Span());
+  const Record filled = CopyOf(rec);
   return ShowModal([&] {
     return SaveEditedRecord(rec, filled, [this](Record& left) { FieldsToZusOsob(left); }, save);
   }) == ModalResult::Ok;
