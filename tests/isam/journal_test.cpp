@@ -127,6 +127,18 @@ class JournalTest : public EngineTest {
     DetachFileblock(h);
     return Content();
   }
+  // The fileblock's three files as they stand, to be put back before each
+  // killed run.
+  struct Saved {
+    std::string dat, ix, dia;
+  };
+  static Saved Save() { return {ReadFileBytes("T.DAT"), ReadFileBytes("T.IX"), ReadFileBytes("T.DIA")}; }
+  static void Restore(const Saved& saved) {
+    WriteFileBytes("T.DAT", saved.dat);
+    WriteFileBytes("T.IX", saved.ix);
+    WriteFileBytes("T.DIA", saved.dia);
+    Isam.reset();
+  }
 };
 
 TEST_F(JournalTest, AChangeThatFailsAtAnyWriteIsUndone) {
@@ -164,7 +176,7 @@ TEST_F(JournalTest, AChangeKilledAtAnyWriteIsUndoneByTheNextAttach) {
   for (const Change& c : kChanges) {
     SCOPED_TRACE(c.name);
     const std::string before = Arrange(c);
-    const std::string dat = ReadFileBytes("T.DAT"), ix = ReadFileBytes("T.IX"), dia = ReadFileBytes("T.DIA");
+    const Saved saved = Save();
     {
       FileblockHandle h = AttachSaved();
       c.act(h);
@@ -174,12 +186,7 @@ TEST_F(JournalTest, AChangeKilledAtAnyWriteIsUndoneByTheNextAttach) {
     const std::string after = Content();
     const int killed = KillAtEveryChange(
         200,
-        [&] {
-          WriteFileBytes("T.DAT", dat);
-          WriteFileBytes("T.IX", ix);
-          WriteFileBytes("T.DIA", dia);
-          Isam.reset();
-        },
+        [&] { Restore(saved); },
         [&] {
           InitEngine(0, 30);
           FileblockHandle h;
@@ -218,16 +225,11 @@ TEST_F(JournalTest, AnAddKilledAfterItsRecordLeavesItsSlotToBeTakenAgain) {
     ASSERT_EQ(LastCode(), 0);
     DetachFileblock(h);
   }
-  const std::string dat = ReadFileBytes("T.DAT"), ix = ReadFileBytes("T.IX"), dia = ReadFileBytes("T.DIA");
+  const Saved saved = Save();
   int taken_again = 0;
   const int killed = KillAtEveryChange(
       200,
-      [&] {
-        WriteFileBytes("T.DAT", dat);
-        WriteFileBytes("T.IX", ix);
-        WriteFileBytes("T.DIA", dia);
-        Isam.reset();
-      },
+      [&] { Restore(saved); },
       [&] {
         InitEngine(0, 30);
         FileblockHandle h;
