@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -90,9 +91,13 @@ class Pit40Windows : public TaxTest {
   // the data window (cancelled if it stays open).
   template <class Window>
   bool Make(const char* index, const std::function<void(Window&)>& drive, bool expect_window = true) {
-    Tax.CurKartPod.Clear();
-    Tax.CurKartPod.SetStr("Indeksosob", index);
-    Tax.CurKartPod.SetStr("OdliczKosztWl", "1");
+    // The person's tax card as the browser copies it; the test's own
+    // persons have none and count normal costs.
+    if (!Find(FileSet::KartPod, FitStr(UpperPl(index), 14), Tax.CurKartPod)) {
+      Tax.CurKartPod.Clear();
+      Tax.CurKartPod.SetStr("Indeksosob", index);
+      Tax.CurKartPod.SetStr("OdliczKosztWl", "1");
+    }
     bool shown = false;
     RunModal(*params, [&] {
       if (expect_window)
@@ -790,6 +795,100 @@ TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
       w.reject();
     }));
     prompts->Verify();
+  }
+  UseFiscalYear("06", {&DMDidur1->KoPit40});
+}
+
+// The demo's persons as the law has them, worked out by hand from their
+// payroll cards (tests/fixtures/data_set_test.cpp shows them):
+// 000003 in 2007: income 47,283.49 + social 9,678.75 = 56,962.24; costs 12
+//   x 108.50 = 1,302; base 56,962.24 - 1,302 - 9,678.75 = 45,981.49 ->
+//   45,981; tax 43,405 x 19 % = 8,246.95 + (45,981 - 43,405) x 30 % =
+//   772.80: 9,019.75 - 572.54 = 8,447.21 (the 2006 scale, 37,024 / 74,048,
+//   gave 9,149.12); health 3,664.48; due 4,782.73 -> 4,783; advances 4,785:
+//   2 overpaid. Printed as the window shows them.
+// 000009 in 2006 and 000047 in 2008 work away from where they live: their
+//   tax cards count the increased costs of one employer, 12 x 127.81 =
+//   1,533.72 and 12 x 139.06 = 1,668.72, and the form ticks box 3.
+TEST_F(Pit40Windows, TheDemoPersonsAsTheLawHasThem) {
+  const struct {
+    const char* suffix;
+    const char* index;
+    bool v15;
+    int cost_item;  // of the window's choice: 0 code 1, 1 code 3
+    const char* code;
+    double costs;
+  } cases[] = {{"07", "000003", true, 0, "1", 1302},
+               {"06", "000009", true, 1, "3", 1533.72},
+               {"08", "000047", false, 1, "3", 1668.72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
+    ASSERT_TRUE(DMDidur1->OpenPit40Table());
+    OpenTransferFiles();
+    for (int m = 1; m <= 12; ++m) {
+      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
+      ASSERT_FALSE(TransferToKartPod().empty()) << m;
+    }
+    Version(c.v15);
+    const QString pdf = QStringLiteral("demo_%1.pdf").arg(QLatin1String(c.index));
+    PdfDialogs dialogs(pdf);
+    params->EWydrukPit->setChecked(true);
+    params->Edrukstron->SetValue(1);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (c.v15)
+      prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    else
+      prompts->ExpectNo("Czy zapisać pit40 ");
+    EXPECT_TRUE(Make<TEDanePit40Form>(c.index, [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_EQ(w.CostItem(), c.cost_item);
+      EXPECT_NEAR(clerk.Shown("E1_2"), c.costs, 1e-9);
+      if (std::string(c.index) == "000003") {
+        EXPECT_NEAR(clerk.Shown("E1_1"), 56962.24, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EG_SSpol"), 9678.75, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 45981);
+        EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 8447.21, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EH2_SZdrowOdl"), 3664.48, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4783);
+        EXPECT_EQ(clerk.Shown("ERazem_4"), 4785);
+        EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 0);
+        EXPECT_EQ(clerk.Shown("EH3_Nadplata"), 2);
+      }
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    }));
+    prompts->Verify();
+    EXPECT_EQ(Tax.Pit40PrintRec.Str("KosztyUzyskE"), c.code);
+    ASSERT_EQ(PdfPageCount(pdf.toStdString()), 3);
+    QFile::remove(QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    QFile::copy(pdf, QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    std::vector<PdfWord> p2;
+    for (const PdfWord& w : PdfWords(pdf.toStdString()))
+      if (w.page == 2) p2.push_back(w);
+    // The cross beside the caption of the code, "3. podwyższone ...".
+    const auto caption = std::find_if(p2.begin(), p2.end(), [&](const PdfWord& w) {
+      return w.text == std::string(c.code) + "." && w.y_min < 40;
+    });
+    ASSERT_NE(caption, p2.end());
+    int crosses = 0;
+    for (const PdfWord& w : p2)
+      if (w.text == "X") {
+        ++crosses;
+        EXPECT_NEAR(w.y_mid(), caption->y_mid(), 1);
+        EXPECT_NEAR(w.x_max, caption->x_min, 6);
+      }
+    EXPECT_EQ(crosses, 1);
+    if (std::string(c.index) == "000003") {
+      EXPECT_EQ(InBox(p2, 40), "56 962,24");
+      EXPECT_EQ(InBox(p2, 41), "1 302,00");
+      EXPECT_EQ(InBox(p2, 74), "45 981,00");
+      EXPECT_EQ(InBox(p2, 75), "8 447,21");
+      const std::vector<PdfWord> words = PdfWords(pdf.toStdString());
+      std::vector<PdfWord> p3;
+      std::copy_if(words.begin(), words.end(), std::back_inserter(p3), [](const PdfWord& w) { return w.page == 3; });
+      EXPECT_EQ(InBox(p3, 82), "4 783,00");
+      EXPECT_EQ(InBox(p3, 84), "2,00");
+    }
   }
   UseFiscalYear("06", {&DMDidur1->KoPit40});
 }
