@@ -402,6 +402,8 @@ TEST_F(Pit11Windows, PagesToPdf) {
     });
     ASSERT_EQ(dialogs.printer_asks, 1);
     ASSERT_EQ(PdfPageCount(pdf.toStdString()), 2);
+    QFile::remove(QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    QFile::copy(pdf, QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
     const std::string p1 = PdfText(pdf.toStdString(), 1), p2 = PdfText(pdf.toStdString(), 2);
     EXPECT_NE(p1.find(v15 ? "PIT-11(15)" : "PIT-11(16)"), std::string::npos);
     for (const char* t : {"Żółkiewska-Łęcka", "Gabriela", "Świętokrzyska", "małopolskie", "POLSKA", "30-001"})
