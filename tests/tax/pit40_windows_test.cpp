@@ -110,6 +110,18 @@ class Pit40Windows : public TaxTest {
     return shown;
   }
 
+  // The demo's payroll of the fiscal year yy carried into its tax cards,
+  // month by month.
+  static void TransferTheYear(const char* yy) {
+    UseFiscalYear(yy, {&DMDidur1->KoPit40});
+    ASSERT_TRUE(DMDidur1->OpenPit40Table());
+    OpenTransferFiles();
+    for (int m = 1; m <= 12; ++m) {
+      Tax.TransferParams = {"20" + std::string(yy), (m < 10 ? "0" : "") + std::to_string(m)};
+      ASSERT_FALSE(TransferToKartPod().empty()) << m;
+    }
+  }
+
   void Version(bool v15) {
     params->EWersja15->setChecked(v15);
     params->EWersja16->setChecked(!v15);
@@ -774,13 +786,7 @@ TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
                {"08", false, 586.85, 19375, 3094.40, 1605, 1489, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.suffix);
-    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
-    ASSERT_TRUE(DMDidur1->OpenPit40Table());
-    OpenTransferFiles();
-    for (int m = 1; m <= 12; ++m) {
-      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
-      ASSERT_FALSE(TransferToKartPod().empty()) << m;
-    }
+    ASSERT_NO_FATAL_FAILURE(TransferTheYear(c.suffix));
     Version(c.v15);
     prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
     if (c.v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
@@ -823,13 +829,7 @@ TEST_F(Pit40Windows, TheDemoPersonsAsTheLawHasThem) {
                {"08", "000047", false, 1, "3", 1668.72}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
-    ASSERT_TRUE(DMDidur1->OpenPit40Table());
-    OpenTransferFiles();
-    for (int m = 1; m <= 12; ++m) {
-      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
-      ASSERT_FALSE(TransferToKartPod().empty()) << m;
-    }
+    ASSERT_NO_FATAL_FAILURE(TransferTheYear(c.suffix));
     Version(c.v15);
     const QString pdf = QStringLiteral("demo_%1.pdf").arg(QLatin1String(c.index));
     PdfDialogs dialogs(pdf);
