@@ -122,6 +122,28 @@ std::string FormatAmount(std::string_view picture, double value) {
   return out;
 }
 
+std::string FormatPolishAmount(std::string_view picture, double value, bool grouped) {
+  const std::size_t dot = picture.find('.');
+  const std::size_t point = dot == std::string_view::npos ? dot : picture.find_last_of(",.");
+  const bool other_order = point != std::string_view::npos ? picture[point] == '.'
+                                                           : picture.find(',') != std::string_view::npos;
+  std::string text = FormatAmount(picture, value);
+  if (!other_order) return text;
+  // Only where a separator stands in the text: one left of the first digit
+  // took the fill, and an overflow is asterisks throughout.
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsSeparator(picture[i]) || text[i] != picture[i]) {
+      out += text[i];
+    } else if (i == point) {
+      out += ',';
+    } else if (grouped) {
+      out += ' ';
+    }
+  }
+  return std::string(text.size() - out.size(), ' ') + out;
+}
+
 std::string FormatAmountOrBlank(std::string_view picture, double value) {
   picture = picture.substr(0, 20);
   // The rounded amount is a whole number of thousandths; "below 0.01" is

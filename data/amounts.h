@@ -25,6 +25,14 @@ double RoundToStep(bool mode, double value, double step);
 // a blank-filled picture and no sign in a zero- or asterisk-filled one. A
 // value that needs more places than the picture has gives "*" throughout.
 std::string FormatAmount(std::string_view picture, double value);
+// An amount of a printed form or document as a Polish reader reads it,
+// whatever order the picture was written in: a picture whose decimal point
+// is "." or that groups a whole number with "," ("###,###.##", "###,###")
+// prints a blank between thousands (nothing when grouped is false) and a
+// decimal comma, filled on the left to the picture's length; a picture
+// already in that order ("###.###,##") and every other one print as
+// FormatAmount. A "," between thousands reads as the decimal sign there.
+std::string FormatPolishAmount(std::string_view picture, double value, bool grouped = true);
 // Blanks of the picture's length for an amount below 0.01 (rounded to
 // 0.001), else FormatAmount cut to 20 characters.
 std::string FormatAmountOrBlank(std::string_view picture, double value);

@@ -108,7 +108,7 @@ QString RecordValues::Text(const QString& field, const QString& picture) const {
   if (!v) return {};
   if (!v->number) return v->text;
   const std::string formatted =
-      FormatAmount(picture.isEmpty() ? std::string(kNumberPicture) : FromQString(picture), *v->number);
+      FormatPolishAmount(picture.isEmpty() ? std::string(kNumberPicture) : FromQString(picture), *v->number);
   return ToQString(formatted).trimmed();
 }
 

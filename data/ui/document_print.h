@@ -35,9 +35,9 @@ class TBtTable;
 
 // The values a document prints: the fields of the table's current record
 // found by name in any letter case (text as Windows-1250, numbers written
-// with a placeholder's picture by FormatAmount, by "###.###.###,##" without
-// one), and values the caller adds. A table without a record gives every
-// field empty.
+// with a placeholder's picture the Polish way by FormatPolishAmount, by
+// "###.###.###,##" without one), and values the caller adds. A table
+// without a record gives every field empty.
 class RecordValues : public TemplateValues {
  public:
   RecordValues() = default;

@@ -9,6 +9,7 @@
 #include "data/text_utils.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
+#include "platform/widgets/print/page_renderer.h"
 #include "platform/widgets/print/preview_form.h"
 #include "tax/pit11.h"
 
@@ -264,6 +265,12 @@ void PrintPitPages(std::initializer_list<TQRPitPage*> pages, const QString& titl
   PrintPitPrintout(out, preview, count, parent);
 }
 
-QString PageAmount(const char* picture, double value) { return ToQString(FormatAmount(picture, value)); }
+void SetPageAmount(TextElement& label, const char* picture, double value) {
+  // The box aligns the amount; the picture's filling blanks would only
+  // take its width.
+  label.text = ToQString(FormatPolishAmount(picture, value)).trimmed();
+  if (!FitsUncondensed(label.font, label.box.width(), label.text))
+    label.text = ToQString(FormatPolishAmount(picture, value, false)).trimmed();
+}
 
 }  // namespace didur

@@ -135,7 +135,10 @@ void PrintPitPages(std::initializer_list<TQRPitPage*> pages, const QString& titl
 // The same for a printout made by the caller.
 void PrintPitPrintout(Printout& out, bool preview, int count, QWidget* parent);
 
-// An amount of a form's box, written with its picture.
-QString PageAmount(const char* picture, double value);
+// An amount into a form's box, written with its picture the Polish way
+// (FormatPolishAmount): blanks between thousands, a decimal comma; without
+// the blanks when the box is too narrow for them, so that no digit is
+// squeezed for a separator.
+void SetPageAmount(TextElement& label, const char* picture, double value);
 
 }  // namespace didur

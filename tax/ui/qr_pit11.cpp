@@ -207,7 +207,7 @@ void TQRPit11Page2::Design() {
 void TQRPit11Page2::QuickRepBeforePrint(PrintPage& page) {
   const Pit11Rec& pit = Tax.Pit11;
   for (int n = 36; n <= 84; ++n) {
-    if (TextElement* label = page.FindLabel(Pit11Box(n).c_str())) label->text = PageAmount(kAmountPicture, pit.Box(n));
+    if (TextElement* label = page.FindLabel(Pit11Box(n).c_str())) SetPageAmount(*label, kAmountPicture, pit.Box(n));
   }
   TParametryPIT11* params = ParametryPIT11();
   page.Label(QStringLiteral("EImie")).text = params ? params->PayerFirstName() : QString();

@@ -107,11 +107,11 @@ void TQRPit4_1::QuickRepBeforePrint(PrintPage& page) {
   FillPurpose(page, p && p->Correction());
   for (int r = 0; r < 8; ++r) {
     const int first = 19 + 3 * r;
-    page.Label(QStringLiteral("E%1").arg(first)).text = PageAmount(kCount, pit.Box(first));
-    page.Label(QStringLiteral("E%1").arg(first + 1)).text = PageAmount(kAmount, pit.Box(first + 1));
-    page.Label(QStringLiteral("E%1").arg(first + 2)).text = PageAmount(kAmount, pit.Box(first + 2));
+    SetPageAmount(page.Label(QStringLiteral("E%1").arg(first)), kCount, pit.Box(first));
+    SetPageAmount(page.Label(QStringLiteral("E%1").arg(first + 1)), kAmount, pit.Box(first + 1));
+    SetPageAmount(page.Label(QStringLiteral("E%1").arg(first + 2)), kAmount, pit.Box(first + 2));
   }
-  page.Label(QStringLiteral("E43")).text = PageAmount(kAmount, pit.Box(43));
+  SetPageAmount(page.Label(QStringLiteral("E43")), kAmount, pit.Box(43));
 }
 
 void TQRPit4_2::Design() {
@@ -159,7 +159,7 @@ void TQRPit4_2::Design() {
 
 void TQRPit4_2::QuickRepBeforePrint(PrintPage& page) {
   const Pit4Rec& pit = Tax.Pit4;
-  for (int box = 44; box <= 53; ++box) page.Label(QStringLiteral("E%1").arg(box)).text = PageAmount(kAmount, pit.Box(box));
+  for (int box = 44; box <= 53; ++box) SetPageAmount(page.Label(QStringLiteral("E%1").arg(box)), kAmount, pit.Box(box));
   TParametryPIT4* p = ParametryPIT4();
   page.Label(QStringLiteral("EImie")).text = p ? p->PayerFirstName() : QString();
   page.Label(QStringLiteral("ENazwisko")).text = p ? p->PayerLastName() : QString();

@@ -33,7 +33,9 @@ void AmountLine(FormDrawer& d, double& y, int no, const QString& caption, const 
   y += 8;
 }
 
-QString Amount(const char* field) { return PageAmount(kAmount, Tax.Pit40PrintRec.Real(field)); }
+void SetAmount(TextElement& label, const char* field) {
+  SetPageAmount(label, kAmount, Tax.Pit40PrintRec.Real(field));
+}
 
 }  // namespace
 
@@ -182,11 +184,11 @@ void TQRPit40Page2::QuickRepBeforePrint(PrintPage& page) {
       {"H1_podstPod", "H1_PodstPod"},  {"H1_ObliczPodatek", "H1_ObliczPodatek"},
       {"H1_DoliczPodatek", "H1_DoliczPodatek"}, {"H1_Podatek", "H1_Podatek"}};
   for (const auto& [label, field] : amounts)
-    if (TextElement* e = page.FindLabel(QString::fromLatin1(label))) e->text = Amount(field);
+    if (TextElement* e = page.FindLabel(QString::fromLatin1(label))) SetAmount(*e, field);
   for (int r = 1; r <= 7; ++r)
     for (int c = 1; c <= 6; ++c) {
       const QString name = QStringLiteral("F%1_%2").arg(r).arg(c);
-      if (TextElement* e = page.FindLabel(name)) e->text = Amount(name.toLatin1().constData());
+      if (TextElement* e = page.FindLabel(name)) SetAmount(*e, name.toLatin1().constData());
     }
   page.Label(QStringLiteral("G_RodzinneOdlOdDoch")).text = ToQString(pit.Str("G_RodzInneOdlOdDoch"));
 }
@@ -238,7 +240,7 @@ void TQRPit40Page3::QuickRepBeforePrint(PrintPage& page) {
       {"H2_inneodlOdPod", "H2_InneodlOdPod"}, {"H3_PodatekNalezny", "H3_PodatekNalezny"},
       {"H3_DoZaplaty", "H3_DoZaplaty"},       {"H3_Nadplata", "H3_Nadplata"}};
   for (const auto& [label, field] : amounts)
-    if (TextElement* e = page.FindLabel(QString::fromLatin1(label))) e->text = Amount(field);
+    if (TextElement* e = page.FindLabel(QString::fromLatin1(label))) SetAmount(*e, field);
   page.Label(QStringLiteral("H2_RodzinneOdlOdPod")).text = ToQString(pit.Str("H_RodzInneOdlOdPOd"));
   TParametryPIT40* p = ParametryPIT40();
   page.Label(QStringLiteral("IImie")).text = p ? p->PayerFirstName() : QString();

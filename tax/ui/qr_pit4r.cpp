@@ -189,13 +189,13 @@ void TQRPit4RPage::QuickRepBeforePrint(PrintPage& page) {
     for (int m = 1; m <= 12; ++m) {
       const int half = m <= 6 ? 0 : 12;
       const int col = (m - 1) % 6;
-      page.Label(Box(19 + half + col)).text = PageAmount(kCount, work.Real(Pit4RCountField(m)));
-      page.Label(Box(25 + half + col)).text = PageAmount(kAmount, work.Real(Pit4RField(1, m)));
+      SetPageAmount(page.Label(Box(19 + half + col)), kCount, work.Real(Pit4RCountField(m)));
+      SetPageAmount(page.Label(Box(25 + half + col)), kAmount, work.Real(Pit4RField(1, m)));
     }
     return;
   }
   for (const PrintedRow& row : RowsOf(number_, version_))
-    for (const Cell& c : row.cells) page.Label(Box(c.box)).text = PageAmount(kAmount, work.Real(c.field));
+    for (const Cell& c : row.cells) SetPageAmount(page.Label(Box(c.box)), kAmount, work.Real(c.field));
   if (number_ == 4) {
     page.Label(QStringLiteral("D%1").arg(version_ == 1 ? 177 : 179)).text = ToQString(work.Str("D177_1"));
     if (version_ == 2) {

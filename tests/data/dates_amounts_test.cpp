@@ -179,6 +179,41 @@ TEST_F(DatesAmounts, FormatAmountPictures) {
   EXPECT_EQ(FormatTotal(places + "." + places, -1e300).substr(0, 3), "-10");
 }
 
+// Printed forms read amounts the Polish way whatever order their picture
+// was written in; a picture already in that order prints as FormatAmount.
+TEST_F(DatesAmounts, FormatPolishAmount) {
+  struct Case {
+    const char* picture;
+    double value;
+    const char* grouped;
+    const char* plain;
+  };
+  const Case cases[] = {
+      {"###,###.##", 49017.96, " 49 017,96", "  49017,96"},
+      {"###,###.##", 999999.99, "999 999,99", " 999999,99"},
+      {"###,###.##", 12.5, "     12,50", "     12,50"},
+      {"###,###.##", -1234.5, " -1 234,50", "  -1234,50"},
+      {"###,###.##", 0, "      0,00", "      0,00"},
+      {"###,###.##", 1000000, "**********", "**********"},
+      {"##,###.##", 1234.5, " 1 234,50", "  1234,50"},
+      {"##,###,###.##", 1234567.8, " 1 234 567,80", "   1234567,80"},
+      {"###,###", 1234, "  1 234", "   1234"},
+      {"###,###", 12, "     12", "     12"},
+      {"####.##", 1234.5, "1234,50", "1234,50"},
+      {"@@@,@@@.@@", 1234.5, "001 234,50", " 001234,50"},
+      {"@@@,@@@.@@", 49.5, "0000049,50", "0000049,50"},
+      {"*##,###.##", 12.5, "*****12,50", "*****12,50"},
+      {"###.###,##", 49017.96, " 49.017,96", " 49.017,96"},
+      {"#.###.###,##", 1234567.891, "1.234.567,89", "1.234.567,89"},
+      {"###", 12, " 12", " 12"},
+      {"@#", 7, "07", "07"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatPolishAmount(c.picture, c.value), c.grouped) << c.picture << " " << c.value;
+    EXPECT_EQ(FormatPolishAmount(c.picture, c.value, false), c.plain) << c.picture << " " << c.value;
+  }
+}
+
 TEST_F(DatesAmounts, FormatAmountOrBlank) {
   EXPECT_EQ(FormatAmountOrBlank("###.###,##", 0.004), "          ");
   EXPECT_EQ(FormatAmountOrBlank("###.###,##", -0.004), "          ");

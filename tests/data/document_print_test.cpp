@@ -38,6 +38,7 @@ constexpr char kTemplate[] =
     "text 0 0 170 10 title center \"UMOWA PRÓBNA\"\n"
     "text 0 15 55 40 \"{ImieNazwisko} wykona pracę opisaną tak: {Opis}\"\n"
     "text 100 15 70 6 right \"Kwota: {Wynagrodz|###.###,##} zł\"\n"
+    "text 100 25 70 6 right \"Brutto: {Wynagrodz|###,###.##} zł\"\n"
     "text 0 60 170 6 \"Na papierze firmowym\" when DrukNaPapierzeFirmowym = \"T\"\n"
     "text 0 70 170 6 \"Na zwykłym papierze\" when DrukNaPapierzeFirmowym <> \"T\"\n";
 
@@ -102,6 +103,8 @@ TEST_F(DocumentFixture, MergesTheRecordAndTheCallersValuesIntoThePdf) {
     EXPECT_NE(flat.find("Zażółć Gęślą-Jaźń wykona pracę"), std::string::npos) << text;
     EXPECT_NE(flat.find("dwukrotnym gruntowaniem"), std::string::npos) << text;
     EXPECT_NE(text.find("Kwota: 12.345,50 zł"), std::string::npos) << text;
+    // A picture the designer wrote in the other order still reads Polish.
+    EXPECT_NE(text.find("Brutto: 12 345,50 zł"), std::string::npos) << text;
     EXPECT_EQ(text.find("Na papierze firmowym") != std::string::npos, *paper == 'T');
     EXPECT_EQ(text.find("Na zwykłym papierze") != std::string::npos, *paper == 'N');
     EXPECT_EQ(text.find_first_of("{}"), std::string::npos);

@@ -1,5 +1,7 @@
 #include "tests/support/pdf_text.h"
 
+#include <algorithm>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -65,6 +67,26 @@ std::vector<PdfWord> PdfWords(const std::string& pdf) {
                      text.toStdString()});
   }
   return words;
+}
+
+std::string LineText(const std::vector<PdfWord>& words, const PdfWord& first, double x_from, double x_to) {
+  std::vector<const PdfWord*> line;
+  for (const PdfWord& w : words)
+    if (w.page == first.page && w.y_mid() > first.y_min && w.y_mid() < first.y_max && w.x_min >= x_from &&
+        w.x_min < x_to)
+      line.push_back(&w);
+  std::sort(line.begin(), line.end(), [](const PdfWord* a, const PdfWord* b) { return a->x_min < b->x_min; });
+  std::string text;
+  for (const PdfWord* w : line) text += (text.empty() ? "" : " ") + w->text;
+  return text;
+}
+
+std::string FormAmountText(double value) {
+  const QString fixed = QString::number(value, 'f', 2);
+  QString whole = fixed.left(fixed.size() - 3);
+  const int first = whole.startsWith('-') ? 1 : 0;
+  for (int i = whole.size() - 3; i > first; i -= 3) whole.insert(i, ' ');
+  return (whole + ',' + fixed.right(2)).toStdString();
 }
 
 std::vector<std::pair<std::string, bool>> PdfFonts(const std::string& pdf) {

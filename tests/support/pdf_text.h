@@ -2,6 +2,7 @@
 // Reads a PDF back for tests through poppler's command-line tools: the text
 // as pdftotext lays it out, the page count, and every word with its box.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace didur::testing {
@@ -26,6 +27,14 @@ std::vector<PdfPageSize> PdfPageSizes(const std::string& pdf);
 
 // Every word of the file (pdftotext -bbox).
 std::vector<PdfWord> PdfWords(const std::string& pdf);
+
+// The words on the line of `first` whose left edge lies from x_from to
+// x_to, left to right, joined by blanks: an amount printed with blanks
+// between its thousands reads back as it was printed.
+std::string LineText(const std::vector<PdfWord>& words, const PdfWord& first, double x_from, double x_to);
+
+// An amount as the printed forms show it, to the grosz: "49 017,96".
+std::string FormAmountText(double value);
 
 // The names of the fonts the file uses, and whether each is embedded
 // (pdffonts): "LiberationSans" -> true.

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <map>
 
-#include "data/amounts.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
@@ -36,12 +35,6 @@
 
 namespace didur::testing {
 namespace {
-
-std::string AmountText(double v) {
-  std::string s = FormatAmount("###,###.##", v);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
 
 // The pages of a PDF as pdftotext lays them out.
 std::vector<std::string> Pages(const QString& pdf) {
@@ -118,7 +111,7 @@ class Pit11ForCards : public TaxTest {
       income += e.Real("StosPracyB") + e.Real("PracSumaZusOs");
       advance += e.Real("StosPracyZ");
     }
-    return {AmountText(income), AmountText(advance)};
+    return {FormAmountText(income), FormAmountText(advance)};
   }
 
   std::string NameLine(const std::string& index) {

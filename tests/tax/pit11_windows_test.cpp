@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <regex>
 
-#include "data/amounts.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
@@ -358,12 +358,6 @@ TEST_F(Pit11Windows, CountOfZero) {
   }
 }
 
-std::string FormatAmountText(double v) {
-  std::string s = FormatAmount("###,###.##", v);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
 // Every word of the pages with its place.
 std::vector<PdfWord> WordsOf(const QString& pdf, int page) {
   std::vector<PdfWord> out;
@@ -408,6 +402,8 @@ TEST_F(Pit11Windows, PagesToPdf) {
     });
     ASSERT_EQ(dialogs.printer_asks, 1);
     ASSERT_EQ(PdfPageCount(pdf.toStdString()), 2);
+    QFile::remove(QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    QFile::copy(pdf, QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
     const std::string p1 = PdfText(pdf.toStdString(), 1), p2 = PdfText(pdf.toStdString(), 2);
     EXPECT_NE(p1.find(v15 ? "PIT-11(15)" : "PIT-11(16)"), std::string::npos);
     for (const char* t : {"Żółkiewska-Łęcka", "Gabriela", "Świętokrzyska", "małopolskie", "POLSKA", "30-001"})
@@ -416,10 +412,12 @@ TEST_F(Pit11Windows, PagesToPdf) {
     EXPECT_NE(p1.find(office + " ul."), std::string::npos) << office;
     const RecordView firm = Records.FirmaRec.As(layouts::DaneCfgPla);
     EXPECT_NE(p1.find(MazoviaToUtf8(firm.Str("PayerName1"))), std::string::npos);
-    // 120 000 zł and more in December.
-    const double e36 = Months(1, 12, 101) + 120000;
-    EXPECT_NE(p2.find(FormatAmountText(e36)), std::string::npos) << FormatAmountText(e36);
-    EXPECT_NE(p2.find(FormatAmountText(Months(1, 12, 10))), std::string::npos);
+    // 120 000 zł and more in December: 78 x 101 + 120 000 = 127 878 of
+    // income, 78 x 10 = 780 of advances, as the window shows them; no
+    // amount with a decimal point.
+    EXPECT_NE(p2.find("127 878,00"), std::string::npos) << p2;
+    EXPECT_NE(p2.find("780,00"), std::string::npos);
+    EXPECT_FALSE(std::regex_search(p2, std::regex(R"(\d\.\d)"))) << p2;
     EXPECT_NE(p2.find("Józef"), std::string::npos);
     EXPECT_NE(p2.find("Ślęzak"), std::string::npos);
     EXPECT_EQ(p2.find("***"), std::string::npos);

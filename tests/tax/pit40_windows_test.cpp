@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <regex>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
@@ -89,9 +91,13 @@ class Pit40Windows : public TaxTest {
   // the data window (cancelled if it stays open).
   template <class Window>
   bool Make(const char* index, const std::function<void(Window&)>& drive, bool expect_window = true) {
-    Tax.CurKartPod.Clear();
-    Tax.CurKartPod.SetStr("Indeksosob", index);
-    Tax.CurKartPod.SetStr("OdliczKosztWl", "1");
+    // The person's tax card as the browser copies it; the test's own
+    // persons have none and count normal costs.
+    if (!Find(FileSet::KartPod, FitStr(UpperPl(index), 14), Tax.CurKartPod)) {
+      Tax.CurKartPod.Clear();
+      Tax.CurKartPod.SetStr("Indeksosob", index);
+      Tax.CurKartPod.SetStr("OdliczKosztWl", "1");
+    }
     bool shown = false;
     RunModal(*params, [&] {
       if (expect_window)
@@ -102,6 +108,18 @@ class Pit40Windows : public TaxTest {
       QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
     });
     return shown;
+  }
+
+  // The demo's payroll of the fiscal year yy carried into its tax cards,
+  // month by month.
+  static void TransferTheYear(const char* yy) {
+    UseFiscalYear(yy, {&DMDidur1->KoPit40});
+    ASSERT_TRUE(DMDidur1->OpenPit40Table());
+    OpenTransferFiles();
+    for (int m = 1; m <= 12; ++m) {
+      Tax.TransferParams = {"20" + std::string(yy), (m < 10 ? "0" : "") + std::to_string(m)};
+      ASSERT_FALSE(TransferToKartPod().empty()) << m;
+    }
   }
 
   void Version(bool v15) {
@@ -458,7 +476,7 @@ std::string InBox(const std::vector<PdfWord>& words, int n) {
     if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 40 &&
         (!below || w.y_min < below->y_min))
       below = &w;
-  return below ? below->text : std::string();
+  return below ? LineText(words, *below, at->x_min - 1, at->x_min + 40) : std::string();
 }
 
 // Both versions, two copies: the amounts, the cost box, the version label,
@@ -486,7 +504,13 @@ TEST_F(Pit40Windows, PagesToPdf) {
       if (w.page == 1) p1.push_back(w);
       if (w.page == 2) p2.push_back(w);
     }
-    EXPECT_EQ(InBox(p2, 40), FormatAmount("###,###.##", Income()).substr(FormatAmount("###,###.##", Income()).find_first_not_of(' ')));
+    // Income(), as the window shows it: blanks between thousands, a
+    // decimal comma; no amount of pages 2 and 3 with a decimal point.
+    EXPECT_EQ(InBox(p2, 40), "47 400,00");
+    for (int page : {2, 3}) {
+      const std::string text = PdfText(pdf.toStdString(), page);
+      EXPECT_FALSE(std::regex_search(text, std::regex(R"(\d\.\d)"))) << text;
+    }
     int crosses = 0;
     for (const PdfWord& w : p2) crosses += w.text == "X";
     EXPECT_EQ(crosses, 1);  // cost code 1
@@ -579,11 +603,11 @@ constexpr ComputedFigure kComputed[] = {
 };
 constexpr std::size_t kFigures = std::size(kComputed);
 
-// An amount as the pages print it ("8,537.28"), as a number.
+// An amount as the pages print it ("8 537,28"), as a number.
 double Printed(const std::string& text) {
   std::string digits;
   for (char c : text)
-    if (c != ',') digits += c;
+    if (c != ' ') digits += c == ',' ? '.' : c;
   return std::stod(digits);
 }
 
@@ -613,44 +637,44 @@ class Pit40TypedFigures : public Pit40Windows {
         // Base 40,000 - 3,600 = 36,400; tax 6,916.00 - 530.08 = 6,385.92;
         // due 3,385.92 -> 3,386; to pay 986.
         {"E1_3", "40000",
-         {"40,000.00", "40,000.00", "3,600.00", "36,400.00", "6,385.92", "6,385.92", "3,000.00", "3,000.00",
-          "3,386.00", "986.00", "0.00"}},
+         {"40 000,00", "40 000,00", "3 600,00", "36 400,00", "6 385,92", "6 385,92", "3 000,00", "3 000,00",
+          "3 386,00", "986,00", "0,00"}},
         // Base 42,400; tax 7,034.56 + 5,376 x 30 % = 1,612.80: 8,647.36 -
         // 530.08 = 8,117.28; due 5,117.28 -> 5,117; to pay 2,717.
         {"EG_SSpol", "5000",
-         {"47,400.00", "47,400.00", "5,000.00", "42,400.00", "8,117.28", "8,117.28", "3,000.00", "3,000.00",
-          "5,117.00", "2,717.00", "0.00"}},
+         {"47 400,00", "47 400,00", "5 000,00", "42 400,00", "8 117,28", "8 117,28", "3 000,00", "3 000,00",
+          "5 117,00", "2 717,00", "0,00"}},
         // Tax 7,034.56 + 2,976 x 30 % = 892.80: 7,927.36 - 530.08 =
         // 7,397.28; due 4,397.28 -> 4,397; to pay 1,997.
         {"EH1_PodstPod", "40000",
-         {"47,400.00", "47,400.00", "3,600.00", "40,000.00", "7,397.28", "7,397.28", "3,000.00", "3,000.00",
-          "4,397.00", "1,997.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "40 000,00", "7 397,28", "7 397,28", "3 000,00", "3 000,00",
+          "4 397,00", "1 997,00", "0,00"}},
         // Due 8,000 - 3,000 = 5,000; to pay 2,600.
         {"EH1_ObliczonyPod", "8000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,000.00", "8,000.00", "3,000.00", "3,000.00",
-          "5,000.00", "2,600.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 000,00", "8 000,00", "3 000,00", "3 000,00",
+          "5 000,00", "2 600,00", "0,00"}},
         // Due 9,000 - 3,000 = 6,000; to pay 3,600.
         {"EH1_Podatek", "9000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "9,000.00", "3,000.00", "3,000.00",
-          "6,000.00", "3,600.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "9 000,00", "3 000,00", "3 000,00",
+          "6 000,00", "3 600,00", "0,00"}},
         // All of the 2,000 deductible: due 6,537.28 -> 6,537; to pay 4,137.
         {"EH2_SZdrow", "2000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "2,000.00", "2,000.00",
-          "6,537.00", "4,137.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "8 537,28", "2 000,00", "2 000,00",
+          "6 537,00", "4 137,00", "0,00"}},
         // Due 8,537.28 - 1,000 = 7,537.28 -> 7,537; to pay 5,137.
         {"EH2_SZdrowOdl", "1000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "1,000.00",
-          "7,537.00", "5,137.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "8 537,28", "3 000,00", "1 000,00",
+          "7 537,00", "5 137,00", "0,00"}},
         // To pay 5,000 - 2,400 = 2,600.
         {"EH3_PodNalezny", "5000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
-          "5,000.00", "2,600.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "8 537,28", "3 000,00", "3 000,00",
+          "5 000,00", "2 600,00", "0,00"}},
         {"EH3_DoZaplaty", "3000",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
-          "5,537.00", "3,000.00", "0.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "8 537,28", "3 000,00", "3 000,00",
+          "5 537,00", "3 000,00", "0,00"}},
         {"EH3_Nadplata", "100",
-         {"47,400.00", "47,400.00", "3,600.00", "43,800.00", "8,537.28", "8,537.28", "3,000.00", "3,000.00",
-          "5,537.00", "3,137.00", "100.00"}},
+         {"47 400,00", "47 400,00", "3 600,00", "43 800,00", "8 537,28", "8 537,28", "3 000,00", "3 000,00",
+          "5 537,00", "3 137,00", "100,00"}},
     };
     AddPerson("P7", "Nowicka");
     Version(v15);
@@ -762,13 +786,7 @@ TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
                {"08", false, 586.85, 19375, 3094.40, 1605, 1489, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.suffix);
-    UseFiscalYear(c.suffix, {&DMDidur1->KoPit40});
-    ASSERT_TRUE(DMDidur1->OpenPit40Table());
-    OpenTransferFiles();
-    for (int m = 1; m <= 12; ++m) {
-      Tax.TransferParams = {"20" + std::string(c.suffix), (m < 10 ? "0" : "") + std::to_string(m)};
-      ASSERT_FALSE(TransferToKartPod().empty()) << m;
-    }
+    ASSERT_NO_FATAL_FAILURE(TransferTheYear(c.suffix));
     Version(c.v15);
     prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
     if (c.v15) prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
@@ -783,6 +801,94 @@ TEST_F(Pit40Windows, TheDemoYearsOf000001TakeTheLawsRelief) {
       w.reject();
     }));
     prompts->Verify();
+  }
+  UseFiscalYear("06", {&DMDidur1->KoPit40});
+}
+
+// The demo's persons as the law has them, worked out by hand from their
+// payroll cards (tests/fixtures/data_set_test.cpp shows them):
+// 000003 in 2007: income 47,283.49 + social 9,678.75 = 56,962.24; costs 12
+//   x 108.50 = 1,302; base 56,962.24 - 1,302 - 9,678.75 = 45,981.49 ->
+//   45,981; tax 43,405 x 19 % = 8,246.95 + (45,981 - 43,405) x 30 % =
+//   772.80: 9,019.75 - 572.54 = 8,447.21 (the 2006 scale, 37,024 / 74,048,
+//   gave 9,149.12); health 3,664.48; due 4,782.73 -> 4,783; advances 4,785:
+//   2 overpaid. Printed as the window shows them.
+// 000009 in 2006 and 000047 in 2008 work away from where they live: their
+//   tax cards count the increased costs of one employer, 12 x 127.81 =
+//   1,533.72 and 12 x 139.06 = 1,668.72, and the form ticks box 3.
+TEST_F(Pit40Windows, TheDemoPersonsAsTheLawHasThem) {
+  const struct {
+    const char* suffix;
+    const char* index;
+    bool v15;
+    int cost_item;  // of the window's choice: 0 code 1, 1 code 3
+    const char* code;
+    double costs;
+  } cases[] = {{"07", "000003", true, 0, "1", 1302},
+               {"06", "000009", true, 1, "3", 1533.72},
+               {"08", "000047", false, 1, "3", 1668.72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    ASSERT_NO_FATAL_FAILURE(TransferTheYear(c.suffix));
+    Version(c.v15);
+    const QString pdf = QStringLiteral("demo_%1.pdf").arg(QLatin1String(c.index));
+    PdfDialogs dialogs(pdf);
+    params->EWydrukPit->setChecked(true);
+    params->Edrukstron->SetValue(1);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    if (c.v15)
+      prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
+    else
+      prompts->ExpectNo("Czy zapisać pit40 ");
+    EXPECT_TRUE(Make<TEDanePit40Form>(c.index, [&](TEDanePit40Form& w) {
+      const Clerk clerk{w};
+      EXPECT_EQ(w.CostItem(), c.cost_item);
+      EXPECT_NEAR(clerk.Shown("E1_2"), c.costs, 1e-9);
+      if (std::string(c.index) == "000003") {
+        EXPECT_NEAR(clerk.Shown("E1_1"), 56962.24, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EG_SSpol"), 9678.75, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 45981);
+        EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 8447.21, 1e-9);
+        EXPECT_NEAR(clerk.Shown("EH2_SZdrowOdl"), 3664.48, 1e-9);
+        EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4783);
+        EXPECT_EQ(clerk.Shown("ERazem_4"), 4785);
+        EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 0);
+        EXPECT_EQ(clerk.Shown("EH3_Nadplata"), 2);
+      }
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    }));
+    prompts->Verify();
+    EXPECT_EQ(Tax.Pit40PrintRec.Str("KosztyUzyskE"), c.code);
+    ASSERT_EQ(PdfPageCount(pdf.toStdString()), 3);
+    QFile::remove(QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    QFile::copy(pdf, QStringLiteral(DIDUR_SCREENSHOT_DIR "/") + pdf);
+    std::vector<PdfWord> p2;
+    for (const PdfWord& w : PdfWords(pdf.toStdString()))
+      if (w.page == 2) p2.push_back(w);
+    // The cross beside the caption of the code, "3. podwyższone ...".
+    const auto caption = std::find_if(p2.begin(), p2.end(), [&](const PdfWord& w) {
+      return w.text == std::string(c.code) + "." && w.y_min < 40;
+    });
+    ASSERT_NE(caption, p2.end());
+    int crosses = 0;
+    for (const PdfWord& w : p2)
+      if (w.text == "X") {
+        ++crosses;
+        EXPECT_NEAR(w.y_mid(), caption->y_mid(), 1);
+        EXPECT_NEAR(w.x_max, caption->x_min, 6);
+      }
+    EXPECT_EQ(crosses, 1);
+    if (std::string(c.index) == "000003") {
+      EXPECT_EQ(InBox(p2, 40), "56 962,24");
+      EXPECT_EQ(InBox(p2, 41), "1 302,00");
+      EXPECT_EQ(InBox(p2, 74), "45 981,00");
+      EXPECT_EQ(InBox(p2, 75), "8 447,21");
+      const std::vector<PdfWord> words = PdfWords(pdf.toStdString());
+      std::vector<PdfWord> p3;
+      std::copy_if(words.begin(), words.end(), std::back_inserter(p3), [](const PdfWord& w) { return w.page == 3; });
+      EXPECT_EQ(InBox(p3, 82), "4 783,00");
+      EXPECT_EQ(InBox(p3, 84), "2,00");
+    }
   }
   UseFiscalYear("06", {&DMDidur1->KoPit40});
 }

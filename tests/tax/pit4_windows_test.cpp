@@ -176,7 +176,7 @@ std::string InBox(const std::vector<PdfWord>& words, int n, double width = 30) {
   if (at == words.end()) return "(no box " + number + ")";
   for (const PdfWord& w : words)
     if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + width)
-      return w.text;
+      return LineText(words, w, at->x_min - 1, at->x_min + width);
   return {};
 }
 
@@ -196,15 +196,15 @@ TEST_F(Pit4Windows, PagesToPdf) {
   std::vector<PdfWord> p1, p2;
   for (const PdfWord& w : PdfWords("pit4.pdf")) (w.page == 1 ? p1 : p2).push_back(w);
   EXPECT_EQ(InBox(p1, 19), "2");
-  EXPECT_EQ(InBox(p1, 20), "3,000.00");
-  EXPECT_EQ(InBox(p1, 21), "360.00");
-  EXPECT_EQ(InBox(p1, 42), "30.00");
-  EXPECT_EQ(InBox(p1, 43), "390.00");
-  // 51 = 390 + 123,456.78; 52 = 0.3 % of it, 371.54; 53 = the rest to the zloty.
-  EXPECT_EQ(InBox(p2, 46), "123,456.78");
-  EXPECT_EQ(InBox(p2, 51), "123,846.78");
-  EXPECT_EQ(InBox(p2, 52), "371.54");
-  EXPECT_EQ(InBox(p2, 53), "123,475.00");
+  EXPECT_EQ(InBox(p1, 20), "3 000,00");
+  EXPECT_EQ(InBox(p1, 21), "360,00");
+  EXPECT_EQ(InBox(p1, 42), "30,00");
+  EXPECT_EQ(InBox(p1, 43), "390,00");
+  // 51 = 390 + 123 456,78; 52 = 0.3 % of it, 371,54; 53 = the rest to the zloty.
+  EXPECT_EQ(InBox(p2, 46), "123 456,78");
+  EXPECT_EQ(InBox(p2, 51), "123 846,78");
+  EXPECT_EQ(InBox(p2, 52), "371,54");
+  EXPECT_EQ(InBox(p2, 53), "123 475,00");
   std::string nip;
   for (const PdfWord& w : p1)
     if (w.text.size() == 1 && w.y_min < 20 && w.x_min < 85) nip += w.text;

@@ -265,7 +265,7 @@ std::string InBox(const std::vector<PdfWord>& words, int n) {
   if (at == words.end()) return "(no box " + number + ")";
   for (const PdfWord& w : words)
     if (w.y_min > at->y_max && w.y_min < at->y_max + 6 && w.x_min > at->x_min - 1 && w.x_max < at->x_min + 16)
-      return w.text;
+      return LineText(words, w, at->x_min - 1, at->x_min + 16);
   return {};
 }
 
@@ -294,9 +294,9 @@ TEST_F(Pit4RWindows, PagesToPdf) {
     ASSERT_EQ(PdfPageCount(pdf.toStdString()), 4);
     const std::vector<PdfWord> p1 = WordsOf(pdf, 1), p2 = WordsOf(pdf, 2), p3 = WordsOf(pdf, 3);
     EXPECT_EQ(InBox(p1, 19), "1");
-    EXPECT_EQ(InBox(p1, 25), "100.00");
+    EXPECT_EQ(InBox(p1, 25), "100,00");
     EXPECT_EQ(InBox(p1, 21), "2");
-    EXPECT_EQ(InBox(p1, 27), "360.00");
+    EXPECT_EQ(InBox(p1, 27), "360,00");
     const std::string t1 = PdfText(pdf.toStdString(), 1);
     EXPECT_NE(t1.find(v1 ? "PIT-4R(1)" : "PIT-4R(2)"), std::string::npos);
     std::string nip;
@@ -308,17 +308,17 @@ TEST_F(Pit4RWindows, PagesToPdf) {
     for (const PdfWord& w : p1) crosses += w.text == "X" && w.y_min < 130;
     EXPECT_EQ(crosses, 2);  // correction, payer kind
     if (v1) {
-      EXPECT_EQ(InBox(p2, 95), "33.00");  // March
-      EXPECT_EQ(InBox(p3, 105), "12,345.67");
-      EXPECT_EQ(InBox(p3, 117), "77.00");
-      EXPECT_EQ(InBox(p3, 129), "45.00");
+      EXPECT_EQ(InBox(p2, 95), "33,00");  // March
+      EXPECT_EQ(InBox(p3, 105), "12 345,67");
+      EXPECT_EQ(InBox(p3, 117), "77,00");
+      EXPECT_EQ(InBox(p3, 129), "45,00");
     } else {
-      EXPECT_EQ(InBox(p2, 95), "11.00");
-      EXPECT_EQ(InBox(p2, 96), "22.00");
-      EXPECT_EQ(InBox(p2, 97), "33.00");
-      EXPECT_EQ(InBox(p3, 107), "12,345.67");
-      EXPECT_EQ(InBox(p3, 119), "45.00");
-      EXPECT_EQ(InBox(p3, 131), "77.00");
+      EXPECT_EQ(InBox(p2, 95), "11,00");
+      EXPECT_EQ(InBox(p2, 96), "22,00");
+      EXPECT_EQ(InBox(p2, 97), "33,00");
+      EXPECT_EQ(InBox(p3, 107), "12 345,67");
+      EXPECT_EQ(InBox(p3, 119), "45,00");
+      EXPECT_EQ(InBox(p3, 131), "77,00");
       const std::string t4 = PdfText(pdf.toStdString(), 4);
       EXPECT_NE(t4.find(std::string(140, ' ').replace(0, 140, QString(70, QChar(u'ż')).toStdString())),
                 std::string::npos);

@@ -16,6 +16,7 @@
 #include "tax/ui/qr_pit4.h"
 #include "tax/ui/qr_pit40.h"
 #include "tax/ui/qr_pit4r.h"
+#include "tax/ui/pit_pages.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/print_fit.h"
 #include "tests/support/scripted_prompts.h"
@@ -121,6 +122,35 @@ TEST(PitPagesLayout, EveryValueAtItsWidestStaysInItsBox) {
     }
   }
   prompts.Verify();
+}
+
+// An amount in a box of a form: the blanks between its thousands where the
+// box has room for them; where it has not, the digits keep their width and
+// the blanks go, and a box too narrow even for that condenses the digits
+// rather than cutting one. Read back from the PDF, whole inside the box.
+TEST(PitPagesLayout, AnAmountInANarrowBoxKeepsItsDigitsWhole) {
+  struct Case {
+    double width;  // mm; "999 999,99" in Arial 8.5 takes about 15.0
+    const char* text;
+  };
+  const Case cases[] = {{16, "999 999,99"}, {14.6, "999999,99"}, {9, "999999,99"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    PrintPage page(PageOrientation::Portrait, QStringLiteral("Narrow"));
+    PageBuilder b(page);
+    b.Font("Arial", 8.5);
+    TextElement& label = b.Label(QStringLiteral("Kwota"), 50, 50, c.width, 4.6, TextAlign::Right);
+    SetPageAmount(label, "###,###.##", 999999.99);
+    EXPECT_EQ(label.text.toStdString(), c.text);
+    ASSERT_TRUE(WritePdf({page}, QStringLiteral("narrow.pdf")));
+    std::string read;
+    for (const PdfWord& w : PdfWords("narrow.pdf")) {
+      read += read.empty() ? w.text : " " + w.text;
+      EXPECT_GE(w.x_min, 50 - 0.2);
+      EXPECT_LE(w.x_max, 50 + c.width + 0.2);
+    }
+    EXPECT_EQ(read, c.text);
+  }
 }
 
 // The check itself, on a page drawn with one fault of each kind beside

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -180,6 +181,15 @@ QFont OneLineFont(const QFont& font, QPaintDevice* device, double width, const Q
     if (QFontMetricsF(narrow, device).horizontalAdvance(text) <= width) break;
   }
   return narrow;
+}
+
+bool FitsUncondensed(const FontSpec& spec, double width_mm, const QString& text) {
+  constexpr double kDpi = 1200;
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
+  device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
+  const double px_per_mm = kDpi / kMmPerInch;
+  return QFontMetricsF(PrintFont(spec, px_per_mm, kDpi), &device).horizontalAdvance(text) <= width_mm * px_per_mm;
 }
 
 int TextFlags(TextAlign align, bool wrap) {

@@ -35,6 +35,10 @@ QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, 
 // for a text wider than its box of `width` device pixels.
 QFont OneLineFont(const QFont& font, QPaintDevice* device, double width, const QString& text);
 
+// Whether text fits on one line of a box width_mm wide in the font of spec
+// without being condensed, measured as a PDF of the page sets it.
+bool FitsUncondensed(const FontSpec& spec, double width_mm, const QString& text);
+
 // The QPainter::drawText flags of a text element whose wrapped text has
 // been broken by WrapLines.
 int TextFlags(TextAlign align, bool wrap);
