@@ -694,10 +694,10 @@ class ZusTransferLocks : public ZusTransfer {
 };
 
 // The other station holds the monthly entries while the first person is
-// carried over and lets go when this one comes to that person's card. The
-// clerk gives up: that person gets no entry and is not in the report, the
-// card keeps its sums (its re-sum was given up too), and the transfer goes
-// on to the next person.
+// carried over and lets go when this one, done with that person's card,
+// steps to the next. The clerk gives up: that person gets no entry and is
+// not in the report, the card keeps its sums (its re-sum was given up too),
+// and the transfer goes on to the next person.
 TEST_F(ZusTransferLocks, AnEntryGivenUpIsNeitherStoredNorReported) {
   Card("B");
   TaxCard("B");
@@ -717,8 +717,11 @@ TEST_F(ZusTransferLocks, AnEntryGivenUpIsNeitherStoredNorReported) {
 
   OtherStation other(FileSet::SkladZusOsob);
   other.Take();
+  bool card_locked = false;
   other.on_reach = [&](const std::string& file, Reach reach) {
-    if (other.holding && file == DiaName(FileSet::ZusOsob) && reach == Reach::Write) other.Release();
+    if (file != DiaName(FileSet::ZusOsob)) return;
+    if (reach == Reach::Write) card_locked = true;
+    else if (card_locked && other.holding) other.Release();
   };
   {
     ClerkAtLocks clerk(other, true);
@@ -855,6 +858,34 @@ TEST_F(ZusTransferLocks, ACardSavedWhileItIsCarriedOverKeepsTheSaveAndGetsTheSum
       EXPECT_EQ(card.Str("PrzekroczPodstR"), "2");
     }
   }
+}
+
+// Two stations carry different months over at once: the other station
+// carries April over the whole file while this one, March stored, reaches
+// for the cards' lock to write the first card. The card written last has
+// both months in its sums.
+TEST_F(ZusTransferLocks, AMonthAnotherStationCarriesOverMeanwhileIsInTheSums) {
+  const std::int32_t a = Card("A");
+  Card("B");
+  for (const char* index : {"A", "B"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", pay);
+    Payroll(index, "06-04-10", "D", {{"PodstEmRent", 1000}, {"SEmerytOs", 97.60}});
+  }
+  RecordStation station;
+  OtherStation lock_watch(FileSet::ZusOsob);
+  bool carried = false;
+  lock_watch.on_reach = [&](const std::string& file, Reach reach) {
+    if (carried || file != DiaName(FileSet::ZusOsob) || reach != Reach::Write) return;
+    carried = true;
+    station.ZusTransfer("2006", "04");
+  };
+  ASSERT_EQ(Transfer(), "x1.txt");
+  ASSERT_TRUE(carried);
+  EXPECT_TRUE(HasEntry("A", "4"));
+  const Record card = Stored(FileSet::ZusOsob, L::KarZus, a);
+  EXPECT_NEAR(card.Real("SumPOdstSkEmRent"), 3000 + 1000, 1e-6);
+  EXPECT_NEAR(card.Real("SumaSkEmerytOs"), 292.80 + 97.60, 1e-6);
 }
 
 }  // namespace
