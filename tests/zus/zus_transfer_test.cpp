@@ -397,6 +397,41 @@ TEST_F(ZusTransfer, TheSameMonthTwiceLeavesTheSumsAndTheYearlyLimitIsFlagged) {
   EXPECT_EQ(RecordsInUse(Files.SkladZusOsobHandle), 4);
 }
 
+// Every yearly sum of the card by its rule, from a stored month whose
+// amounts all differ and a month carried over without payroll; none keeps
+// what the card held before.
+TEST_F(ZusTransfer, EveryYearlySumOfTheCardIsRewrittenFromTheEntries) {
+  struct Sum {
+    const char* card;
+    double expected;
+  };
+  const Sum sums[] = {
+      {"SumPOdstSkEmRent", 1000 + 200}, {"SumPOdstSkChWyp", 3000 + 200}, {"SumPOdstSkZdrow", 4000 + 500},
+      {"SumaSkEmerytOs", 10 + 1},       {"SumaSkRentOs", 20 + 2},        {"SumaSkChorOs", 30 + 3},
+      {"RazemSkSpolOs", 11 + 22 + 33},  {"SumaSkEmerytZ", 40 + 4},       {"SumaSkRentZ", 50 + 5},
+      {"SumaSkWypadZ", 61 + 6},         {"SumaKwotyRodz", 70},           {"SumaKwotyWych", 80},
+      {"SumaKwotyPieleg", 90},          {"SumaKwotyMacierz", 100},       {"SumaRazemZasilki", 70 + 80 + 90},
+  };
+  const std::int32_t p = Card("P1", "Nowak", [&](Record& c) {
+    for (const Sum& sum : sums) c.SetReal(sum.card, 99999);
+  });
+  Record february(L::SkKZus);
+  february.SetStr("Indeksosob", "P1");
+  february.SetStr("Miesiac", "2");
+  for (const auto& [field, value] : Amounts{
+           {"PodstSkEmRent", 1000}, {"PodstSkEmRentZ", 200}, {"PodstSkChWyp", 3000}, {"PodstSkZdrow", 4000},
+           {"PodstSkZdrowZ", 500},  {"SkEmerytOs", 10},      {"SkEmerytOsZ", 1},     {"SkRentOs", 20},
+           {"SkRentOsZ", 2},        {"SkChorOs", 30},        {"SkChorOsZ", 3},       {"SkEmerytZ", 40},
+           {"SkEmerytZZ", 4},       {"SkRentZ", 50},         {"SkRentZZ", 5},        {"SkWypadZ", 61},
+           {"SkWypadZZ", 6},        {"KwotaRodz", 70},       {"KwotaWych", 80},      {"KwotaPieleg", 90},
+           {"KwotaMacierz", 100}})
+    february.SetReal(field, value);
+  Put(FileSet::SkladZusOsob, february);
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const Record card = Stored(FileSet::ZusOsob, L::KarZus, p);
+  for (const Sum& sum : sums) EXPECT_NEAR(card.Real(sum.card), sum.expected, 1e-9) << sum.card;
+}
+
 TEST_F(ZusTransfer, NoCardsNoYearParametersAndAnExemptionFromTheLabourFund) {
   prompts->Expect("Nie znaleziono rekordów ");
   EXPECT_EQ(Transfer(), "");
