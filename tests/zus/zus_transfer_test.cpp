@@ -18,6 +18,7 @@
 #include "isam/real48.h"
 #include "tests/isam/format_checker.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 #include "tests/support/report_words.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/other_station.h"
@@ -430,6 +431,33 @@ TEST_F(ZusTransfer, EveryYearlySumOfTheCardIsRewrittenFromTheEntries) {
   ASSERT_EQ(Transfer(), "x1.txt");
   const Record card = Stored(FileSet::ZusOsob, L::KarZus, p);
   for (const Sum& sum : sums) EXPECT_NEAR(card.Real(sum.card), sum.expected, 1e-9) << sum.card;
+}
+
+// The medium turns read-only as the first card's sums are written: that
+// refusal is told, and the next person's entry, refused as the transfer
+// stops, is not told again. The first person's entry stays, the card keeps
+// its sums, and no report is shown.
+TEST_F(ZusTransfer, AMediumGoneReadOnlyAtACardsSumsIsToldOnce) {
+  const std::int32_t a = Card("A", "Adamski", [](Record& c) { c.SetReal("SumaSkEmerytOs", 123.45); });
+  Card("B");
+  for (const char* index : {"A", "B"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", {{"PodstEmRent", 3000}, {"SEmerytOs", 292.80}, {"SZdrowOs", 50}});
+  }
+  const Record a_before = Stored(FileSet::ZusOsob, L::KarZus, a);
+  {
+    RefusingMedium medium;
+    medium.read_only_from = UpperPl(FileNameOf(FileSet::ZusOsob)) + ".DAT";
+    prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    EXPECT_EQ(Transfer(), "");
+    prompts->Verify();
+    EXPECT_GT(medium.refused, 0) << "the medium never refused";
+  }
+  EXPECT_NEAR(Entry("A").Real("SkEmerytOs"), 292.80, 1e-9);
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, a).Buffer(), a_before.Buffer());
+  std::int32_t recno = 0;
+  FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey("B") + FitStr("3", 2));
+  EXPECT_FALSE(Engine.EngineOk);
 }
 
 TEST_F(ZusTransfer, NoCardsNoYearParametersAndAnExemptionFromTheLabourFund) {
