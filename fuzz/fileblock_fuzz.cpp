@@ -1,11 +1,12 @@
 // A fileblock made of fuzzed bytes. Input: a flags byte (1 attach with Net,
-// 2 save mode with the "DIA" file, 4 variable records), the lengths of the
-// data and index files (4 bytes each, little-endian), the data file, the
-// index file, and the rest as the "DIA" file. The fileblock is attached alone
-// and then with Net; every index is walked both ways, every record read
-// (whole chains for variable records); attached alone, the first entries of
-// every index are removed and put back, so that changes are written back
-// onto what the file holds; then the index is rebuilt.
+// 2 save mode with the "DIA" file, 4 variable records, 8 every attach
+// counted as the program's opens are), the lengths of the data and index
+// files (4 bytes each, little-endian), the data file, the index file, and
+// the rest as the "DIA" file. The fileblock is attached alone and then with
+// Net; every index is walked both ways, every record read (whole chains for
+// variable records); attached alone, the first entries of every index are
+// removed and put back, so that changes are written back onto what the
+// file holds; then the index is rebuilt.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -66,7 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::EnterScratchFolder();
   fuzz::Input in(data, size);
   const std::uint8_t flags = in.Byte();
-  const bool net = flags & 1, save_mode = flags & 2, var_rec = flags & 4;
+  const bool net = flags & 1, save_mode = flags & 2, var_rec = flags & 4, counted = flags & 8;
+  const auto attach = [counted](FileblockHandle& h, bool save, bool with_net) {
+    if (counted)
+      AttachFileblockCounted(h, "F", false, false, save, with_net);
+    else
+      AttachFileblock(h, "F", false, false, save, with_net);
+  };
   const std::uint32_t dat_length = in.U32(), ix_length = in.U32();
   fuzz::WriteFile("F.DAT", in.Bytes(dat_length));
   fuzz::WriteFile("F.IX", in.Bytes(ix_length));
@@ -83,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (net) attaches.push_back(true);
   for (bool with_net : attaches) {
     FileblockHandle h;
-    AttachFileblock(h, "F", false, false, save_mode, with_net);
+    attach(h, save_mode, with_net);
     if (!Engine.EngineOk) continue;
     const Fileblock& fb = *Isam.Find(h)->fb;
     shape.num_keys = fb.num_keys();
@@ -109,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool log_written = false;
     RebuildFileblockIndex("F", shape.num_keys, iid, var_rec, keys, true, log_written, nullptr, 0);
     FileblockHandle h;
-    AttachFileblock(h, "F", false, false, false, false);
+    attach(h, false, false);
     if (Engine.EngineOk) {
       testing::WalkFileblock(h, var_rec, buffer, kMaxSteps);
       DetachFileblock(h);

@@ -63,6 +63,8 @@ void FileblockSeeds() {
     const std::string dat_bytes = ReadAll(entry.path()), ix_bytes = ReadAll(ix);
     Seed("fileblock", base, PackFileblock(0, dat_bytes, ix_bytes, ""));
     Seed("fileblock", base + "-net", PackFileblock(1, dat_bytes, ix_bytes, ""));
+    Seed("fileblock", base + "-counted", PackFileblock(8, dat_bytes, ix_bytes, ""));
+    Seed("fileblock", base + "-net-counted", PackFileblock(9, dat_bytes, ix_bytes, ""));
     if (++written == 6) break;
   }
   // Records in chains of sections, of lengths across a section's bounds.

@@ -455,14 +455,15 @@ std::string TransferToZusOsob(std::string_view year, std::string_view month) {
   while (more && Engine.EngineOk) {
     const std::string index = FitStr(card.Str(kCard["Indeksosob"]), kZusIndexWidth);
     if (ComputeZusForPerson(index, card)) WriteZusPersonLines(ZusRun.Entry, card);
-    Record resummed = card;
-    const bool resummed_ok = ResumZusOsob(index, resummed);
     if (!LockWithRetry(Files.ZusOsobHandle)) {
       AbandonTextReport();
       return {};
     }
-    // A re-sum cut short keeps the card's old sums.
-    if (resummed_ok) PutCardSums(card, resummed, recno);
+    // Re-summed under the cards' lock from the entries as stored now: of two
+    // stations carrying different months over, the one that writes the card
+    // last has the other's month too. A re-sum cut short keeps the old sums.
+    Record resummed = card;
+    if (ResumZusOsob(index, resummed)) PutCardSums(card, resummed, recno);
     UnlockWholeFileblock(Files.ZusOsobHandle);
     more = ReadNextRecord(Files.ZusOsobHandle, card, 1, recno, key);
   }

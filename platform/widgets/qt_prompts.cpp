@@ -1,11 +1,13 @@
 #include "platform/widgets/qt_prompts.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -28,22 +30,37 @@ QtPrompts::~QtPrompts() = default;
 
 namespace {
 
-// The program is inside a wait, not in its event loop: the notice is shown
-// and painted here, and no input is taken meanwhile.
-void PaintNow() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// The notice is shown from inside an engine call that waits: running the
+// event loop here would let a timer or a queued call of the program reach
+// the engine in the middle of that call. So the notice is painted straight
+// into its window, and every event waits for the program's own loop. A
+// window the screen has not yet taken is painted again at the next pause.
+void PaintNow(QWidget& notice) {
+  QBackingStore* store = notice.backingStore();
+  if (!store || !notice.windowHandle()) return;
+  const QRect all(QPoint(), notice.size());
+  if (store->size() != notice.size()) store->resize(notice.size());
+  store->beginPaint(all);
+  {
+    QPainter painter(store->paintDevice());
+    notice.render(&painter);
+  }
+  store->endPaint();
+  store->flush(all, notice.windowHandle());
+}
 
 }  // namespace
 
 void QtPrompts::Notice(const std::string& text) {
   if (text.empty()) {
-    if (notice_ && notice_->isVisible()) {
-      notice_->hide();
-      PaintNow();
-    }
+    if (notice_ && notice_->isVisible()) notice_->hide();
     return;
   }
   if (!notice_) {
-    auto* frame = new QFrame(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    // Not a splash screen: showing one before the event loop runs processes
+    // events. A window of this kind is on top and is put on the screen at
+    // once, without the window manager, so its first painting shows.
+    auto* frame = new QFrame(nullptr, Qt::ToolTip | Qt::WindowStaysOnTopHint);
     frame->setObjectName(QStringLiteral("NoticeBox"));
     frame->setAttribute(Qt::WA_ShowWithoutActivating);
     frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -70,7 +87,7 @@ void QtPrompts::Notice(const std::string& text) {
     notice_->show();
     notice_->raise();
   }
-  PaintNow();
+  PaintNow(*notice_);
 }
 
 PromptAnswer QtPrompts::Ask(PromptKind kind, const std::string& caption, const std::string& text,

@@ -16,7 +16,8 @@ class QtPrompts : public Prompts {
   PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
                    PromptButtons buttons) override;
   // A small window without buttons in the middle of the screen ("NoticeBox"),
-  // painted while the program waits; a question takes its place.
+  // painted while the program waits, without running the event loop; a
+  // question takes its place.
   void Notice(const std::string& text) override;
 
  private:

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -94,8 +95,9 @@ TEST(QtPrompts, CallersCaptionWins) {
 }
 
 // The notice of a wait: a window without buttons that asks for nothing,
-// stays while its text is given, gives way to a question and goes with an
-// empty text.
+// on the screen as soon as it is given, without the event loop having run
+// (it is given inside a wait of the engine); it stays while its text is
+// given, gives way to a question and goes with an empty text.
 TEST(QtPrompts, ANoticeStaysWithoutButtonsUntilTakenAway) {
   const std::string text = "Zbiór ZusOsob jest zablokowany przez inne stanowisko. Czekam…";
   QtPrompts prompts;
@@ -105,6 +107,9 @@ TEST(QtPrompts, ANoticeStaysWithoutButtonsUntilTakenAway) {
     if (w->objectName() == "NoticeBox") box = w;
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
+  const QImage drawn = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage on_screen = box->screen()->grabWindow(box->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(on_screen == drawn) << "the notice is not on the screen as drawn";
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(box->findChildren<QAbstractButton*>().isEmpty());
   auto* label = box->findChild<QLabel*>("NoticeText");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "isam/os_env.h"
+#include "tests/support/open_file_name.h"
 
 namespace didur::testing {
 
@@ -28,12 +29,16 @@ class RefusingMedium : public OsEnv {
   std::int64_t room = 0;
   // Writes refused so far.
   int refused = 0;
+  // A file (upper-case, without its folder) whose first write finds the
+  // medium gone read-only, as a mount that turns so between two writes.
+  std::string read_only_from;
 
   int Open(const std::string& path, OpenMode mode) override {
     if (mode != OpenMode::ReadOnly && fault == Fault::ReadOnly) return Refuse(EROFS);
     return OsEnv::Open(path, mode);
   }
   std::int64_t PWrite(int fd, const void* buf, std::size_t n, std::int64_t offset) override {
+    if (!read_only_from.empty() && OpenFileName(fd) == read_only_from) fault = Fault::ReadOnly;
     if (fault == Fault::ReadOnly) return Refuse(EROFS);
     if (!Grows(fd, offset + static_cast<std::int64_t>(n))) return Refuse(ENOSPC);
     return OsEnv::PWrite(fd, buf, n, offset);

@@ -4,10 +4,7 @@
 #include "isam/engine_internal.h"
 #include "tests/tax/tax_fixture.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 
@@ -18,6 +15,7 @@
 #include "isam/file_layer.h"
 #include "isam/os_env.h"
 #include "platform/prompts.h"
+#include "tests/support/open_file_name.h"
 #include "tests/support/scripted_prompts.h"
 #include "tax/statement.h"
 #include "tax/tax_globals.h"
@@ -44,12 +42,7 @@ class StationHoldingFile : public OsEnv {
   std::int64_t now = 1'000'000;
 
  private:
-  bool Holds(int fd) const {
-    char link[64], target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target);
-    return n > 0 && UpperPl(std::string(target, static_cast<std::size_t>(n))).find(name_) != std::string::npos;
-  }
+  bool Holds(int fd) const { return OpenFileName(fd).find(name_) != std::string::npos; }
   std::string name_;
 };
 

@@ -5,11 +5,8 @@
 // station is told of every lock it reaches for on a file's "DIA" before
 // the try, so the other station can step in at a chosen point of a run.
 // Pauses between lock tries take no time.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +16,7 @@
 #include "isam/network.h"
 #include "isam/os_env.h"
 #include "platform/prompts.h"
+#include "tests/support/open_file_name.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/isam/station.h"
 
@@ -67,14 +65,9 @@ class OtherStation : public OsEnv {
   // The name of the "DIA" file open as fd, without its extension; empty for
   // any other file.
   static std::string DiaFile(int fd) {
-    char link[64], target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t n = readlink(link, target, sizeof target);
-    if (n <= 0) return {};
-    std::string path = UpperPl(std::string(target, static_cast<std::size_t>(n)));
-    path = path.substr(path.find_last_of('/') + 1);
-    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".DIA") != 0) return {};
-    return path.substr(0, path.size() - 4);
+    const std::string name = OpenFileName(fd);
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".DIA") != 0) return {};
+    return name.substr(0, name.size() - 4);
   }
 
   Station process_;

@@ -18,6 +18,7 @@
 #include "isam/real48.h"
 #include "tests/isam/format_checker.h"
 #include "tests/support/record_station.h"
+#include "tests/support/refusing_medium.h"
 #include "tests/support/report_words.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/zus/other_station.h"
@@ -397,6 +398,68 @@ TEST_F(ZusTransfer, TheSameMonthTwiceLeavesTheSumsAndTheYearlyLimitIsFlagged) {
   EXPECT_EQ(RecordsInUse(Files.SkladZusOsobHandle), 4);
 }
 
+// Every yearly sum of the card by its rule, from a stored month whose
+// amounts all differ and a month carried over without payroll; none keeps
+// what the card held before.
+TEST_F(ZusTransfer, EveryYearlySumOfTheCardIsRewrittenFromTheEntries) {
+  struct Sum {
+    const char* card;
+    double expected;
+  };
+  const Sum sums[] = {
+      {"SumPOdstSkEmRent", 1000 + 200}, {"SumPOdstSkChWyp", 3000 + 200}, {"SumPOdstSkZdrow", 4000 + 500},
+      {"SumaSkEmerytOs", 10 + 1},       {"SumaSkRentOs", 20 + 2},        {"SumaSkChorOs", 30 + 3},
+      {"RazemSkSpolOs", 11 + 22 + 33},  {"SumaSkEmerytZ", 40 + 4},       {"SumaSkRentZ", 50 + 5},
+      {"SumaSkWypadZ", 61 + 6},         {"SumaKwotyRodz", 70},           {"SumaKwotyWych", 80},
+      {"SumaKwotyPieleg", 90},          {"SumaKwotyMacierz", 100},       {"SumaRazemZasilki", 70 + 80 + 90},
+  };
+  const std::int32_t p = Card("P1", "Nowak", [&](Record& c) {
+    for (const Sum& sum : sums) c.SetReal(sum.card, 99999);
+  });
+  Record february(L::SkKZus);
+  february.SetStr("Indeksosob", "P1");
+  february.SetStr("Miesiac", "2");
+  for (const auto& [field, value] : Amounts{
+           {"PodstSkEmRent", 1000}, {"PodstSkEmRentZ", 200}, {"PodstSkChWyp", 3000}, {"PodstSkZdrow", 4000},
+           {"PodstSkZdrowZ", 500},  {"SkEmerytOs", 10},      {"SkEmerytOsZ", 1},     {"SkRentOs", 20},
+           {"SkRentOsZ", 2},        {"SkChorOs", 30},        {"SkChorOsZ", 3},       {"SkEmerytZ", 40},
+           {"SkEmerytZZ", 4},       {"SkRentZ", 50},         {"SkRentZZ", 5},        {"SkWypadZ", 61},
+           {"SkWypadZZ", 6},        {"KwotaRodz", 70},       {"KwotaWych", 80},      {"KwotaPieleg", 90},
+           {"KwotaMacierz", 100}})
+    february.SetReal(field, value);
+  Put(FileSet::SkladZusOsob, february);
+  ASSERT_EQ(Transfer(), "x1.txt");
+  const Record card = Stored(FileSet::ZusOsob, L::KarZus, p);
+  for (const Sum& sum : sums) EXPECT_NEAR(card.Real(sum.card), sum.expected, 1e-9) << sum.card;
+}
+
+// The medium turns read-only as the first card's sums are written: that
+// refusal is told, and the next person's entry, refused as the transfer
+// stops, is not told again. The first person's entry stays, the card keeps
+// its sums, and no report is shown.
+TEST_F(ZusTransfer, AMediumGoneReadOnlyAtACardsSumsIsToldOnce) {
+  const std::int32_t a = Card("A", "Adamski", [](Record& c) { c.SetReal("SumaSkEmerytOs", 123.45); });
+  Card("B");
+  for (const char* index : {"A", "B"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", {{"PodstEmRent", 3000}, {"SEmerytOs", 292.80}, {"SZdrowOs", 50}});
+  }
+  const Record a_before = Stored(FileSet::ZusOsob, L::KarZus, a);
+  {
+    RefusingMedium medium;
+    medium.read_only_from = UpperPl(FileNameOf(FileSet::ZusOsob)) + ".DAT";
+    prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    EXPECT_EQ(Transfer(), "");
+    prompts->Verify();
+    EXPECT_GT(medium.refused, 0) << "the medium never refused";
+  }
+  EXPECT_NEAR(Entry("A").Real("SkEmerytOs"), 292.80, 1e-9);
+  EXPECT_EQ(Stored(FileSet::ZusOsob, L::KarZus, a).Buffer(), a_before.Buffer());
+  std::int32_t recno = 0;
+  FindExactKey(Files.SkladZusOsobHandle, 1, recno, ZusCardKey("B") + FitStr("3", 2));
+  EXPECT_FALSE(Engine.EngineOk);
+}
+
 TEST_F(ZusTransfer, NoCardsNoYearParametersAndAnExemptionFromTheLabourFund) {
   prompts->Expect("Nie znaleziono rekordów ");
   EXPECT_EQ(Transfer(), "");
@@ -694,10 +757,10 @@ class ZusTransferLocks : public ZusTransfer {
 };
 
 // The other station holds the monthly entries while the first person is
-// carried over and lets go when this one comes to that person's card. The
-// clerk gives up: that person gets no entry and is not in the report, the
-// card keeps its sums (its re-sum was given up too), and the transfer goes
-// on to the next person.
+// carried over and lets go when this one, done with that person's card,
+// steps to the next. The clerk gives up: that person gets no entry and is
+// not in the report, the card keeps its sums (its re-sum was given up too),
+// and the transfer goes on to the next person.
 TEST_F(ZusTransferLocks, AnEntryGivenUpIsNeitherStoredNorReported) {
   Card("B");
   TaxCard("B");
@@ -717,8 +780,11 @@ TEST_F(ZusTransferLocks, AnEntryGivenUpIsNeitherStoredNorReported) {
 
   OtherStation other(FileSet::SkladZusOsob);
   other.Take();
+  bool card_locked = false;
   other.on_reach = [&](const std::string& file, Reach reach) {
-    if (other.holding && file == DiaName(FileSet::ZusOsob) && reach == Reach::Write) other.Release();
+    if (file != DiaName(FileSet::ZusOsob)) return;
+    if (reach == Reach::Write) card_locked = true;
+    else if (card_locked && other.holding) other.Release();
   };
   {
     ClerkAtLocks clerk(other, true);
@@ -855,6 +921,34 @@ TEST_F(ZusTransferLocks, ACardSavedWhileItIsCarriedOverKeepsTheSaveAndGetsTheSum
       EXPECT_EQ(card.Str("PrzekroczPodstR"), "2");
     }
   }
+}
+
+// Two stations carry different months over at once: the other station
+// carries April over the whole file while this one, March stored, reaches
+// for the cards' lock to write the first card. The card written last has
+// both months in its sums.
+TEST_F(ZusTransferLocks, AMonthAnotherStationCarriesOverMeanwhileIsInTheSums) {
+  const std::int32_t a = Card("A");
+  Card("B");
+  for (const char* index : {"A", "B"}) {
+    TaxCard(index);
+    Payroll(index, "06-03-10", "D", pay);
+    Payroll(index, "06-04-10", "D", {{"PodstEmRent", 1000}, {"SEmerytOs", 97.60}});
+  }
+  RecordStation station;
+  OtherStation lock_watch(FileSet::ZusOsob);
+  bool carried = false;
+  lock_watch.on_reach = [&](const std::string& file, Reach reach) {
+    if (carried || file != DiaName(FileSet::ZusOsob) || reach != Reach::Write) return;
+    carried = true;
+    station.ZusTransfer("2006", "04");
+  };
+  ASSERT_EQ(Transfer(), "x1.txt");
+  ASSERT_TRUE(carried);
+  EXPECT_TRUE(HasEntry("A", "4"));
+  const Record card = Stored(FileSet::ZusOsob, L::KarZus, a);
+  EXPECT_NEAR(card.Real("SumPOdstSkEmRent"), 3000 + 1000, 1e-6);
+  EXPECT_NEAR(card.Real("SumaSkEmerytOs"), 292.80 + 97.60, 1e-6);
 }
 
 }  // namespace
