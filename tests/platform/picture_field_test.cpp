@@ -206,8 +206,11 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
       {"dd-mm-yyyy", "01042006", "01-04-2006"},
       {"dd-mm-yyyy", "1-04-2006", "1 -04-2006"},
+      {"dd-mm-yyyy", "2006-04-01", "01-04-2006"},  // a whole date in the other order
+      {"dd-mm-yyyy", "20060401", "20-06-0401"},    // digits alone go in the field's order
       {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
       {"yyyy-mm-dd", "20060401", "2006-04-01"},
+      {"yyyy-mm-dd", "01-04-2006", "2006-04-01"},
       {"yyyy-mm-dd", "2006--04-01", "2006-04-01"},
       {"yyyy-mm-dd", "2006-04-01-", "2006-04-01"},
       {"yyyy", "2007", "2007"},
@@ -233,7 +236,9 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"yy/mm/dd", "2007-03-05", "07-03-05"},
       {"dd-mm-yy", "2006-04-01", "01-04-06"},
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
+      {"dd-mm-yyyy", "2006-04-01", "01-04-2006"},
       {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
+      {"yyyy-mm-dd", "01-04-2006", "2006-04-01"},
   };
   for (const Case& c : pasted) {
     SCOPED_TRACE((c.picture + " pasted [" + c.keys + "]").toStdString());
@@ -258,6 +263,16 @@ TEST(PictureField, AYearIsReadFromOneRunOfKeys) {
   EXPECT_EQ(f.Text().toStdString(), "06-04-01");
   TypeKeys(&f, "9");  // the caret stands after the last place
   EXPECT_EQ(f.Text().toStdString(), "06-04-01");
+
+  PictureField year_last("EDataObowUbezpS", "dd-mm-yyyy");
+  TypeKeys(&year_last, "20");
+  QTest::keyClick(&year_last, Qt::Key_Left);
+  QTest::keyClick(&year_last, Qt::Key_Right);
+  TypeKeys(&year_last, "06-04-01");
+  EXPECT_EQ(year_last.Text().toStdString(), "20-06-0401");
+  year_last.SetText("");
+  TypeKeys(&year_last, "2006-04-01");
+  EXPECT_EQ(year_last.Text().toStdString(), "01-04-2006");
 }
 
 TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {
