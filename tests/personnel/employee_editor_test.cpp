@@ -692,7 +692,7 @@ TEST_F(EmployeeCards, ANewEmployeeGetsNoRadioButtonOfThePreviousOne) {
   ASSERT_TRUE(form->EditEmployee(fresh, fresh_zus, fresh_tax, EmployeeFlow::Add));
   EXPECT_EQ(fresh_tax.Str("StosujUlge"), "");
   EXPECT_EQ(fresh_tax.Str("StosNizszaStope"), "");
-  // No cost choice selected: "0", as the Part stores it.
+  // No cost choice selected stores "0".
   EXPECT_EQ(fresh_tax.Str("OdliczKosztWl"), "0");
   EXPECT_EQ(fresh_tax.Str("KosztZlec"), "0");
 }
