@@ -240,9 +240,8 @@ TEST_F(EmployeeSaves, DeletingAnEmployeeWithoutAZusCardTakesHisRecordAndTaxCardO
   const Record osoba = Osoba();
   prompts->ExpectYes("Czy usunąc dane pracownika " +
                      MazoviaToUtf8(index + "   " + osoba.Str("Imie1") + osoba.Str("NazwaOsob")) +
-                     "\nUsunięte zostaną też kartoteka podatkowa roku 2006 (bez wpisów miesięcznych), dzieci, "
-                     "poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy pozostają."
-                     "\nKarty płacowe pracownika z roku 2006 pozostają.");
+                     "\nUsunięte zostaną też: kartoteka podatkowa za rok 2006, dzieci, poprzednie zatrudnienie, "
+                     "notatki i zdjęcie.\nPozostają: karty płacowe za rok 2006.");
   ASSERT_TRUE(browser->QuOsoba.Locate("Indeksosob", index, {}));
   browser->TBDelOsobClick();
   prompts->Verify();
