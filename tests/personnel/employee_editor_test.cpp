@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "data/data_module.h"
 #include "data/date_text.h"
@@ -840,6 +841,42 @@ TEST_F(EmployeeCards, ZapiszRefusesWrongCardValues) {
     EXPECT_EQ(zus.Buffer(), Zus().Buffer());
     EXPECT_EQ(tax.Buffer(), Tax().Buffer());
   }
+}
+
+// "Dane Pracownika" picks with its buttons only: F1 in a code, tax-office,
+// health-fund, title, rate-set or date field opens nothing and changes
+// nothing, so an Esc meant for a picker is not pressed on a window taken
+// for one.
+TEST_F(EmployeeCards, TheF1KeyOpensNoPickerAndNoCalendar) {
+  const char* const fields[] = {"EZatrStanowisko", "EUrzadSkarb",   "EKodKasyChor", "EKodTUbezp",
+                                "EKodNiezdDoPrac", "ENaliczZus",    "EDataUr",      "EOkresNiezdolP"};
+  Record osoba = Employee(), zus = Zus(), tax = Tax();
+  QStringList opened;
+  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
+    for (const char* name : fields) {
+      SCOPED_TRACE(name);
+      PictureField* field = Field(name);
+      for (int i = 0; i < w.DaneOdsobowe->count(); ++i)
+        if (w.DaneOdsobowe->widget(i)->isAncestorOf(field)) w.DaneOdsobowe->setCurrentIndex(i);
+      field->setFocus();
+      const QString before = field->Text();
+      // A window F1 opened is named and closed, so the test goes on.
+      QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &w) return;
+        opened << modal->objectName();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      });
+      QTest::keyClick(field, Qt::Key_F1);
+      QApplication::processEvents();
+      EXPECT_EQ(field->Text(), before);
+      EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    EXPECT_TRUE(w.isVisible());
+    w.reject();
+  });
+  EXPECT_FALSE(form->EditEmployee(osoba, zus, tax, EmployeeFlow::Edit));
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(EmployeeCards, AnIndexInLowerCaseLimitsTheChildrenToHisOwn) {
