@@ -61,7 +61,7 @@
 namespace didur {
 
 enum class EditorFieldKind { Text, Date, Code, TaxOffice, Count, Identity, NoAction, Amount, Title, Incapacity, Fund, RateSet };
-enum class EditorCheck { None, Date, Code, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
+enum class EditorCheck { None, Date, Code, TaxOffice, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
 
 struct EditorField {
   int tab;
@@ -137,7 +137,7 @@ constexpr EditorField kFields[] = {
     {0, kDocuments, "Data ważności :", "EDokPDataWazn", kDate, 0, "DokPDataWazn", 20, false, K::Date, "ABtn3", 0, nullptr, C::Date, 0},
     {0, kPesel, "Pesel :", "EDokPesel", nullptr, 11, "DokPesel", 11, false, K::Text, nullptr, 0, nullptr, C::Pesel, 0},
     {0, kPesel, "NIP :", "EDokNIP", nullptr, 13, "DokNIP", 13, false, K::Text, nullptr, 0, nullptr, C::Nip, 0},
-    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 14, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::None, 0},
+    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 14, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::TaxOffice, 0},
 
     {1, kEmployment, "Data zatrudnienia :", "EZatrDataPrzyj", kDate, 0, "ZatrDataPrzyj", 20, false, K::Date, "ABtn4", 0, nullptr, C::Date, 0},
     {1, kEmployment, "Zatrud.czasowe do : ", "EZatrDoDaty", kDate, 0, "ZatrDoDaty", 20, false, K::Date, "ABtn5", 0, nullptr, C::Date, 0},
@@ -1106,6 +1106,9 @@ std::string TDaneOsobowe::CheckChanges() {
         if (!trimmed.empty() &&
             !TFrmKody::KodExists(static_cast<std::uint8_t>(s.category), s.conv ? Win1250ToMazovia(trimmed) : trimmed))
           refusal = "Nie ma takiego kodu: " + label;
+        break;
+      case C::TaxOffice:
+        if (!trimmed.empty() && !TFRMUrzedySk::UrzadExists(trimmed)) refusal = "Nie ma takiego kodu: " + label;
         break;
       case C::Title:
         if (!trimmed.empty() && !IsInsuranceCode(trimmed)) refusal = "Nie ma takiego kodu: " + label;

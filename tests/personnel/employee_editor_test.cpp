@@ -350,6 +350,7 @@ TEST_F(EmployeeEditor, ZapiszRefusesWhatTheClerkGotWrongAndKeepsTheWindowOpen) {
       {"EDokNIP", "725-10-11-021", "Niepoprawny NIP: NIP", 0},
       {"EZatrStanowisko", "0099", "Nie ma takiego kodu: Stanowisko", 1},
       {"EZatrRodzUm", "0012", "Nie ma takiego kodu: Rodzaj umowy", 1},
+      {"EUrzadSkarb", "8888", "Nie ma takiego kodu: Urząd skarbowy", 0},
       {"EWykRokUkon", "1899", "Niepoprawny rok: Rok ukończenia", 1},
       {"EZatrUrlopRokB", "300", "Niepoprawna liczba dni: Roczny wymiar urlopu", 1},
       {"EIndeks", " AB", "Niepoprawny indeks: Indeks", 0},

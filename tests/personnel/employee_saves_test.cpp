@@ -20,6 +20,7 @@
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/frm_dane_cfg.h"
+#include "personnel/ui/frm_urzedy_sk.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
@@ -232,6 +233,25 @@ TEST_F(EmployeeSaves, AnEmployeeWithoutATaxCardKeepsHisChangesAndGetsNoCard) {
   Record tax(L::KarPod);
   EXPECT_FALSE(Find(FileSet::KartPod, PersonKey(index), tax));
   EXPECT_EQ(Count(FileSet::KartPod), tax_cards);
+}
+
+// An office another station deleted after the clerk chose it is refused at
+// "Zapisz" as any code missing from its dictionary; nothing is written.
+TEST_F(EmployeeSaves, ATaxOfficeDeletedMeanwhileIsRefusedAtZapisz) {
+  const Record before = Osoba();
+  TBtTable& offices = FRMUrzedySk()->KoIzbaSkarb;
+  std::string code;
+  for (offices.First(); !offices.Eof(); offices.Next()) {
+    code = offices.FieldByName("IndeksUrzad").AsString();
+    if (code != before.Str("UrzadSkarb")) break;
+  }
+  ASSERT_NE(code, before.Str("UrzadSkarb"));
+  const std::int32_t office_recno = RecordStation::RecnoOf(FileSet::UrzadSkarb, FitStr(UpperPl(code), 14));
+  prompts->Expect("Nie ma takiego kodu: Urząd skarbowy");
+  EditWhile([&] { other.Delete(FileSet::UrzadSkarb, office_recno); },
+            [&](TDaneOsobowe& e) { Type(Field(e, "EUrzadSkarb"), QString::fromStdString(code)); });
+  prompts->Verify();
+  EXPECT_EQ(Osoba().Buffer(), before.Buffer());
 }
 
 TEST_F(EmployeeSaves, DeletingAnEmployeeWithoutAZusCardTakesHisRecordAndTaxCardOnly) {
