@@ -805,7 +805,7 @@ void TDaneOsobowe::PickTaxOffice(Bound& b) {
 
 void TDaneOsobowe::PickTitle(Bound& b) {
   auto* titles = Windows().Get<TFRMKodyZus>("FRMKodyZus");
-  std::string code;
+  std::string code = Bytes(b.field->Text());
   if (titles && titles->WybierzKodZus(code)) b.field->SetText(ToQString(code));
 }
 

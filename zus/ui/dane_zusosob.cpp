@@ -451,7 +451,7 @@ bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
 
 void TDaneZusosob::PickTitle(PictureField* field) {
   auto* titles = Windows().Get<TFRMKodyZus>("FRMKodyZus");
-  std::string code;
+  std::string code = Bytes(field->Text());
   if (titles && titles->WybierzKodZus(code)) field->SetText(ToQString(code));
 }
 
