@@ -32,6 +32,7 @@
 #include "data/open_files.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
 #include "personnel/employee_notes.h"
@@ -485,13 +486,14 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
   const QString text = MemoOsob2->toPlainText();
   std::vector<std::string> lines;
   if (!text.isEmpty()) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-      const std::string bytes = Bytes(line);
-      if (ToQString(bytes) != line) {
-        CurrentPrompts().Warn(U("Notatki zawierają znak, którego nie można zapisać.").toStdString());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+      // Notes keep their text as typed, in Windows-1250.
+      const std::string refusal = KeepTypedText(line, FieldCaption("Opis"), StoredAs::Typed);
+      if (!refusal.empty()) {
+        CurrentPrompts().Warn(refusal);
         return;
       }
-      lines.push_back(bytes);
+      lines.push_back(Bytes(line));
     }
   }
   NotesSave outcome = NotesSave::Unchanged;
@@ -1185,7 +1187,7 @@ bool TDaneOsobowe::TitleCodesConfirmed() {
 }
 
 void TDaneOsobowe::ZapiszClick() {
-  if (!CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
+  if (!TypedSignsKept(this) || !CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
 }
 
 bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow,

@@ -204,6 +204,9 @@ TEST_F(EmployeeEditor, TypedTextGoesIntoTheCopyInTheClerksLettersCutToItsField) 
       {"EDataUr", "490101", "DataUr", "49-01-01"},
       {"EZatrDataObj", "070315", "ZatrDataObj", "07-03-15"},
       {"EWykSzkola", "Szkoła Główna Handlowa w W", "WykSzkola", "Szkoła Główna Handlowa w "},
+      // Typographic signs in their plain forms.
+      {"ENazwaPan", "O’Brien–Kühn", "NazwaPan", "O'Brien-Kühn"},
+      {"EMstaleUlica", "Nowy\u00A0Świat", "MStaleUlica", "Nowy Świat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -351,6 +354,7 @@ TEST_F(EmployeeEditor, ZapiszRefusesWhatTheClerkGotWrongAndKeepsTheWindowOpen) {
       {"EZatrStanowisko", "0099", "Nie ma takiego kodu: Stanowisko", 1},
       {"EZatrRodzUm", "0012", "Nie ma takiego kodu: Rodzaj umowy", 1},
       {"EUrzadSkarb", "8888", "Nie ma takiego kodu: Urząd skarbowy", 0},
+      {"EWykSzkola", "Liceum § 5", "Znaku „§” nie można zapisać w zbiorach danych: Nazwa szkoły", 1},
       {"EWykRokUkon", "1899", "Niepoprawny rok: Rok ukończenia", 1},
       {"EZatrUrlopRokB", "300", "Niepoprawna liczba dni: Roczny wymiar urlopu", 1},
       {"EIndeks", " AB", "Niepoprawny indeks: Indeks", 0},
