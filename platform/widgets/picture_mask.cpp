@@ -12,6 +12,9 @@ bool IsDatePlace(QChar c) { return c == u'y' || c == u'm' || c == u'd'; }
 bool IsTextPlace(QChar c) { return c == u'X' || c == u'9'; }
 bool IsNumberPlace(QChar c) { return c == u'#' || c == u'@'; }
 
+// "yyyy-mm-dd", "dd-mm-yyyy".
+constexpr qsizetype kWholeDateLength = 10;
+
 }  // namespace
 
 PictureMask::PictureMask(const QString& picture) {
@@ -119,8 +122,9 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
   int narrow_refused = 0;
   for (QChar k : keys) narrow_refused += Type(narrow, k) == Typed::Refused;
   if (narrow_refused == 0) return narrow;
-  // A whole date as the clerk writes it, in either order.
-  if (const std::optional<QString> date = WholeDate(keys)) return {*date, length(), true};
+  // A whole date as the clerk writes it, in either order; keys after it are
+  // refused as keys past the end are.
+  if (const std::optional<QString> date = WholeDate(keys.left(kWholeDateLength))) return {*date, length(), true};
   if (!HasTwoDigitYear()) return narrow;
   // The keys prove a four-digit year when, read so, they lose less than the
   // two-digit reading does (digits past the end, a separator after four

@@ -249,30 +249,33 @@ TEST(PictureField, TemplatesTypedAsWritten) {
   }
 }
 
-// A four-digit year is read only from keys typed in one go from the first
-// place: after a move of the caret the keys are typed where it stands.
+// A four-digit year, and a whole date in the other order, is read only from
+// keys typed in one go from the first place: after a move of the caret the
+// keys are typed where it stands.
 TEST(PictureField, AYearIsReadFromOneRunOfKeys) {
-  PictureField f("EDataUr", "yy-mm-dd");
-  TypeKeys(&f, "20");
-  QTest::keyClick(&f, Qt::Key_Left);
-  QTest::keyClick(&f, Qt::Key_Right);
-  TypeKeys(&f, "06-04-01");
-  EXPECT_EQ(f.Text().toStdString(), "20-06-04");
-  f.SetText("");
-  TypeKeys(&f, "2006-04-01");
-  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
-  TypeKeys(&f, "9");  // the caret stands after the last place
-  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
-
-  PictureField year_last("EDataObowUbezpS", "dd-mm-yyyy");
-  TypeKeys(&year_last, "20");
-  QTest::keyClick(&year_last, Qt::Key_Left);
-  QTest::keyClick(&year_last, Qt::Key_Right);
-  TypeKeys(&year_last, "06-04-01");
-  EXPECT_EQ(year_last.Text().toStdString(), "20-06-0401");
-  year_last.SetText("");
-  TypeKeys(&year_last, "2006-04-01");
-  EXPECT_EQ(year_last.Text().toStdString(), "01-04-2006");
+  struct Case {
+    const char* picture;
+    const char* after_a_move;  // "20", a move, "06-04-01"
+    const char* in_one_go;     // "2006-04-01"
+  };
+  const Case cases[] = {
+      {"yy-mm-dd", "20-06-04", "06-04-01"},
+      {"dd-mm-yyyy", "20-06-0401", "01-04-2006"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    PictureField f("EData", c.picture);
+    TypeKeys(&f, "20");
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Right);
+    TypeKeys(&f, "06-04-01");
+    EXPECT_EQ(f.Text().toStdString(), c.after_a_move);
+    f.SetText("");
+    TypeKeys(&f, "2006-04-01");
+    EXPECT_EQ(f.Text().toStdString(), c.in_one_go);
+    TypeKeys(&f, "9");  // the caret stands after the last place
+    EXPECT_EQ(f.Text().toStdString(), c.in_one_go);
+  }
 }
 
 TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {
