@@ -246,6 +246,32 @@ std::string MazoviaToPlainOrCp852(std::string_view s) {
   }
 }
 
+std::u16string PlainSigns(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    switch (c) {
+      case u'\u2018': case u'\u2019': case u'\u201A': c = u'\''; break;
+      case u'\u201C': case u'\u201D': case u'\u201E': c = u'"'; break;
+      case u'\u2013': case u'\u2014': c = u'-'; break;
+      case u'\u00A0': c = u' '; break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+char32_t UnkeptSign(std::u16string_view text, bool mazovia) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    const std::string byte = FromUnicode(std::u16string_view(&c, 1));
+    if (ToUnicode(byte)[0] != c) return c;
+    if (mazovia && MazoviaToWin1250(Win1250ToMazovia(byte)) != byte) return c;
+  }
+  return 0;
+}
+
 std::string Win1250ToUtf8(std::string_view s) { return Utf16ToUtf8(ToUnicode(s)); }
 std::string Utf8ToWin1250(std::string_view s) { return FromUnicode(Utf8ToUtf16(s)); }
 std::string MazoviaToUtf8(std::string_view s) { return Win1250ToUtf8(MazoviaToWin1250(s)); }

@@ -70,6 +70,16 @@ std::string MazoviaToOutputPage(std::string_view s, std::uint8_t output_code_pag
 std::string ConvertCodePage(std::string_view s, std::uint8_t source_code_page,
                             std::uint8_t output_code_page);
 
+// Text a clerk typed (UTF-16, as a window holds it) on its way into the data
+// files. PlainSigns gives the typographic signs their plain forms: ‘ ’ ‚
+// become ', “ ” „ become ", – — become -, a no-break space a blank.
+// UnkeptSign is the first sign the data files cannot keep as itself, 0 when
+// there is none: one Windows-1250 lacks, or, for text stored in Mazovia, one
+// whose Windows-1250 byte is there a Polish letter's, as § would come back
+// as ż (mazovia false: text stored as typed, in Windows-1250).
+std::u16string PlainSigns(std::u16string_view text);
+char32_t UnkeptSign(std::u16string_view text, bool mazovia);
+
 // UTF-8 (messages, literal texts in the sources) to and from the stored code
 // pages; a character the page lacks becomes "?". Mazovia goes through
 // Windows-1250, so of its upper half only the Polish letters are meaningful.

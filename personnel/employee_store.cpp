@@ -94,14 +94,15 @@ bool KeyWithPrefix(FileSet set, int key_nr, const std::string& prefix) {
   return KeysWithPrefix(set, key_nr, prefix, 1) > 0;
 }
 
-// "1 wpis miesięczny", "2 wpisy miesięczne", "5 wpisów miesięcznych".
-std::string MonthlyEntries(int n) {
-  if (n == 0) return "bez wpisów miesięcznych";
-  const int tens = n % 100, ones = n % 10;
-  const char* words = n == 1                                              ? " wpis miesięczny"
-                      : ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? " wpisy miesięczne"
-                                                                           : " wpisów miesięcznych";
-  return std::to_string(n) + words;
+// "a", "a i b", "a, b i c"; last joins the last item (" oraz " after items
+// that hold an "i" of their own).
+std::string Listed(const std::vector<std::string>& items, const char* last = " i ") {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? last : ", ";
+    out += items[i];
+  }
+  return out;
 }
 
 // The card's own copy of the person's index, name and first name: each
@@ -313,19 +314,31 @@ std::string DeleteEmployeeQuestion(const std::string& shown, std::string_view st
   TDMDidur1& dm = *DMDidur1;
   const std::string key = PersonKey(stored_index);
   const std::string year = CurrentFullYear();
-  std::string cards;
-  auto card = [&](TBtTable& table, const char* name, FileSet entries) {
+  std::vector<std::string> cards, entries;
+  // A card's name, its name in "wpisy miesięczne ...", its entries' file and
+  // where the entries still count.
+  auto card = [&](TBtTable& table, const char* name, const char* of, FileSet set, const char* counted) {
     if (!table.Active()) return;
     table.SetCurIndex(1);
     if (!table.KeyExists(key)) return;
-    cards += std::string(name) + " roku " + year + " (" + MonthlyEntries(KeysWithPrefix(entries, 1, key)) + "), ";
+    cards.push_back(name);
+    if (const int n = KeysWithPrefix(set, 1, key))
+      entries.push_back(std::string(of) + " (" + std::to_string(n) + counted + ")");
   };
-  card(dm.KoKartPod, "kartoteka podatkowa", FileSet::SkladKartPod);
-  card(dm.KoZusOsob, "kartoteka ZUS", FileSet::SkladZusOsob);
-  std::string question = "Czy usunąc dane pracownika " + shown + "\nUsunięte zostaną też " + cards +
-                         "dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy "
-                         "pozostają.";
-  if (KeyWithPrefix(FileSet::PlacOsob, 2, key)) question += "\nKarty płacowe pracownika z roku " + year + " pozostają.";
+  // The tax entries are summed wherever the whole file is, card or not.
+  card(dm.KoKartPod, "kartoteka podatkowa", "kartoteki podatkowej", FileSet::SkladKartPod,
+       "; liczą się w PIT-4, PIT-4R i w sumach zestawienia");
+  card(dm.KoZusOsob, "kartoteka ZUS", "kartoteki ZUS", FileSet::SkladZusOsob, "");
+  std::vector<std::string> goes;
+  if (!cards.empty()) goes.push_back(Listed(cards) + " za rok " + year);
+  for (const char* item : {"dzieci", "poprzednie zatrudnienie", "notatki", "zdjęcie"}) goes.push_back(item);
+  std::vector<std::string> stays;
+  if (!entries.empty()) stays.push_back("wpisy miesięczne " + Listed(entries));
+  if (KeyWithPrefix(FileSet::PlacOsob, 2, key)) stays.push_back("karty płacowe za rok " + year);
+  if (KeyWithPrefix(FileSet::BazaUmowy, 1, key)) stays.push_back("umowa o pracę");
+  if (KeyWithPrefix(FileSet::BazaSwiadPracy, 1, key)) stays.push_back("świadectwo pracy");
+  std::string question = "Czy usunąc dane pracownika " + shown + "\nUsunięte zostaną też: " + Listed(goes) + ".";
+  if (!stays.empty()) question += "\nPozostają: " + Listed(stays, " oraz ") + ".";
   return question;
 }
 

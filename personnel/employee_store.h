@@ -69,10 +69,10 @@ bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba
 std::string EmployeeGoneMessage(std::string_view stored_index);
 // The question of deleting the employee whose index and names the row
 // shows as `shown` (UTF-8): what goes with him (his tax card and ZUS card
-// of the year, each with the number of monthly entries it holds, where he
-// has them; his children, previous employment, notes and photo) and what
-// stays (his contract and certificate, and his payroll cards of the year
-// where he has any).
+// of the year where he has them, his children, previous employment, notes
+// and photo) and what stays where he has it (the cards' monthly entries
+// with their number, his payroll cards of the year, his contract and his
+// certificate).
 std::string DeleteEmployeeQuestion(const std::string& shown, std::string_view stored_index);
 // Deletes the employee's personnel record and cards of the year, his
 // children and previous employment, his notes (when the notes table is

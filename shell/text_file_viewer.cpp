@@ -1,6 +1,7 @@
 #include "shell/text_file_viewer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
 
 namespace didur {
 
@@ -201,7 +203,11 @@ void TextFileViewer::SetWordStarCommands(bool on) {
   quick_prefix_ = false;
 }
 
-int TextFileViewer::CharWidth() const { return std::max(1, QFontMetrics(font_).horizontalAdvance(QLatin1Char('M'))); }
+// The font's own advance, fractional as it lays text out: a whole-pixel
+// width would place the selection and the caret off the text they mark.
+qreal TextFileViewer::CharWidth() const {
+  return std::max<qreal>(1, QFontMetricsF(font_).horizontalAdvance(QLatin1Char('M')));
+}
 
 int TextFileViewer::LineHeight() const { return std::max(1, QFontMetrics(font_).lineSpacing()); }
 
@@ -251,10 +257,10 @@ void TextFileViewer::EnsureCaretVisible() {
   if (caret_.line < v->value()) v->setValue(caret_.line);
   else if (caret_.line >= v->value() + visible) v->setValue(caret_.line - visible + 1);
   QScrollBar* h = horizontalScrollBar();
-  const int x = DisplayColumn(LineText(caret_.line), caret_.col) * CharWidth();
+  const int x = qRound(DisplayColumn(LineText(caret_.line), caret_.col) * CharWidth());
   const int width = viewport()->width();
   if (x < h->value()) h->setValue(x);
-  else if (x >= h->value() + width) h->setValue(x - width + CharWidth());
+  else if (x >= h->value() + width) h->setValue(x - width + qCeil(CharWidth()));
 }
 
 void TextFileViewer::UpdateScrollBars() {
@@ -264,9 +270,9 @@ void TextFileViewer::UpdateScrollBars() {
   v->setPageStep(visible);
   v->setSingleStep(1);
   QScrollBar* h = horizontalScrollBar();
-  h->setRange(0, std::max(0, (widest_line_ + 1) * CharWidth() - viewport()->width()));
+  h->setRange(0, std::max(0, qCeil((widest_line_ + 1) * CharWidth()) - viewport()->width()));
   h->setPageStep(viewport()->width());
-  h->setSingleStep(CharWidth());
+  h->setSingleStep(qCeil(CharWidth()));
 }
 
 void TextFileViewer::Changed() {
@@ -386,7 +392,7 @@ TextPos TextFileViewer::PositionAt(const QPoint& point) const {
   const int line = std::clamp(TopLine() + point.y() / LineHeight(), 0, int(lines_.size()) - 1);
   const QString& text = lines_[line];
   const int x = point.x() - kMargin + horizontalScrollBar()->value();
-  const int target = (x + CharWidth() / 2) / CharWidth();
+  const int target = static_cast<int>(std::floor((x + CharWidth() / 2) / CharWidth()));
   int col = 0;
   while (col < text.size() && DisplayColumn(text, col + 1) <= target) ++col;
   return TextPos{line, col};
@@ -421,8 +427,9 @@ void TextFileViewer::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(font_);
   const QFontMetrics fm(font_);
-  const int cw = CharWidth(), lh = LineHeight();
-  const int x0 = kMargin - horizontalScrollBar()->value();
+  const qreal cw = CharWidth();
+  const int lh = LineHeight();
+  const qreal x0 = kMargin - horizontalScrollBar()->value();
   const TextPos sel_first = SelectionStart(), sel_last = SelectionEnd();
   const QPalette& pal = palette();
   const int top = TopLine();
@@ -437,19 +444,19 @@ void TextFileViewer::paintEvent(QPaintEvent*) {
     if (HasSelection() && i >= sel_first.line && i <= sel_last.line) {
       from = i == sel_first.line ? DisplayColumn(line, sel_first.col) : 0;
       to = i == sel_last.line ? DisplayColumn(line, sel_last.col) : int(shown.size()) + 1;
-      painter.fillRect(x0 + from * cw, y, (to - from) * cw, lh, pal.color(QPalette::Highlight));
+      painter.fillRect(QRectF(x0 + from * cw, y, (to - from) * cw, lh), pal.color(QPalette::Highlight));
     }
     const int a = std::min<int>(from, shown.size()), b = std::min<int>(to, shown.size());
     painter.setPen(pal.color(QPalette::WindowText));
-    painter.drawText(x0, y + fm.ascent(), shown.left(a));
-    painter.drawText(x0 + b * cw, y + fm.ascent(), shown.mid(b));
+    painter.drawText(QPointF(x0, y + fm.ascent()), shown.left(a));
+    painter.drawText(QPointF(x0 + b * cw, y + fm.ascent()), shown.mid(b));
     painter.setPen(pal.color(QPalette::HighlightedText));
-    painter.drawText(x0 + a * cw, y + fm.ascent(), shown.mid(a, b - a));
+    painter.drawText(QPointF(x0 + a * cw, y + fm.ascent()), shown.mid(a, b - a));
   }
   if (hasFocus()) {
-    const int x = x0 + DisplayColumn(LineText(caret_.line), caret_.col) * cw;
+    const qreal x = x0 + DisplayColumn(LineText(caret_.line), caret_.col) * cw;
     const int y = (caret_.line - top) * lh;
-    painter.fillRect(x, y, 2, lh, pal.color(QPalette::WindowText));
+    painter.fillRect(QRectF(x, y, 2, lh), pal.color(QPalette::WindowText));
   }
 }
 

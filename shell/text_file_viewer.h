@@ -97,7 +97,7 @@ class TextFileViewer : public QAbstractScrollArea {
   void EnsureCaretVisible();
   void UpdateScrollBars();
   int VisibleLines() const;
-  int CharWidth() const;
+  qreal CharWidth() const;
   int LineHeight() const;
   int DisplayColumn(const QString& line, int col) const;
   QString DisplayText(const QString& line) const;

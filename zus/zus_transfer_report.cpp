@@ -319,7 +319,7 @@ void WriteZusTotals() {
              .Str());
   if (!r.UntitledPersons.empty()) {
     WriteSingleRule(kWidth);
-    Line(W("      Bez kodu tytułu ubezpieczenia (policzeni w wierszu KOD \"brak\"):"));
+    Line(W("      Bez kodu tytułu ubezpieczenia (ujęci w wierszach kodu „brak”):"));
     for (const std::string& person : r.UntitledPersons) Line(person);
   }
 }

@@ -15,6 +15,7 @@
 #include "data/medium_refusals.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/frm_dane_cfg.h"
@@ -424,6 +425,10 @@ bool ContractEditor::Refuse(const std::string& message, PictureField* field) {
 }
 
 void ContractEditor::ZapiszClick() {
+  if (!TypedSignsKept(this)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   if (index_->IsEmpty()) {
     CurrentPrompts().Ask(PromptKind::Information, {}, "Pole indeks nie może być puste", PromptButtons::OkAll);
     PageControl1->setCurrentWidget(TabSheet1);

@@ -32,6 +32,7 @@
 #include "data/open_files.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
 #include "personnel/employee_notes.h"
@@ -61,7 +62,7 @@
 namespace didur {
 
 enum class EditorFieldKind { Text, Date, Code, TaxOffice, Count, Identity, NoAction, Amount, Title, Incapacity, Fund, RateSet };
-enum class EditorCheck { None, Date, Code, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
+enum class EditorCheck { None, Date, Code, TaxOffice, Pesel, Nip, Year, Index, Days, Amount, Title, Incapacity, Fund, RateSet };
 
 struct EditorField {
   int tab;
@@ -137,7 +138,7 @@ constexpr EditorField kFields[] = {
     {0, kDocuments, "Data ważności :", "EDokPDataWazn", kDate, 0, "DokPDataWazn", 20, false, K::Date, "ABtn3", 0, nullptr, C::Date, 0},
     {0, kPesel, "Pesel :", "EDokPesel", nullptr, 11, "DokPesel", 11, false, K::Text, nullptr, 0, nullptr, C::Pesel, 0},
     {0, kPesel, "NIP :", "EDokNIP", nullptr, 13, "DokNIP", 13, false, K::Text, nullptr, 0, nullptr, C::Nip, 0},
-    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 14, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::None, 0},
+    {0, kOffice, "Urząd skarbowy :", "EUrzadSkarb", nullptr, 14, "UrzadSkarb", 14, false, K::TaxOffice, "ABtnUrzadSkarb", 0, "LUrzadSkarb", C::TaxOffice, 0},
 
     {1, kEmployment, "Data zatrudnienia :", "EZatrDataPrzyj", kDate, 0, "ZatrDataPrzyj", 20, false, K::Date, "ABtn4", 0, nullptr, C::Date, 0},
     {1, kEmployment, "Zatrud.czasowe do : ", "EZatrDoDaty", kDate, 0, "ZatrDoDaty", 20, false, K::Date, "ABtn5", 0, nullptr, C::Date, 0},
@@ -485,13 +486,14 @@ void TDaneOsobowe::BTnZapiszOpisClick() {
   const QString text = MemoOsob2->toPlainText();
   std::vector<std::string> lines;
   if (!text.isEmpty()) {
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-      const std::string bytes = Bytes(line);
-      if (ToQString(bytes) != line) {
-        CurrentPrompts().Warn(U("Notatki zawierają znak, którego nie można zapisać.").toStdString());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+      // Notes keep their text as typed, in Windows-1250.
+      const std::string refusal = KeepTypedText(line, FieldCaption("Opis"), StoredAs::Typed);
+      if (!refusal.empty()) {
+        CurrentPrompts().Warn(refusal);
         return;
       }
-      lines.push_back(bytes);
+      lines.push_back(Bytes(line));
     }
   }
   NotesSave outcome = NotesSave::Unchanged;
@@ -805,7 +807,7 @@ void TDaneOsobowe::PickTaxOffice(Bound& b) {
 
 void TDaneOsobowe::PickTitle(Bound& b) {
   auto* titles = Windows().Get<TFRMKodyZus>("FRMKodyZus");
-  std::string code;
+  std::string code = Bytes(b.field->Text());
   if (titles && titles->WybierzKodZus(code)) b.field->SetText(ToQString(code));
 }
 
@@ -1107,6 +1109,9 @@ std::string TDaneOsobowe::CheckChanges() {
             !TFrmKody::KodExists(static_cast<std::uint8_t>(s.category), s.conv ? Win1250ToMazovia(trimmed) : trimmed))
           refusal = "Nie ma takiego kodu: " + label;
         break;
+      case C::TaxOffice:
+        if (!trimmed.empty() && !TFRMUrzedySk::UrzadExists(trimmed)) refusal = "Nie ma takiego kodu: " + label;
+        break;
       case C::Title:
         if (!trimmed.empty() && !IsInsuranceCode(trimmed)) refusal = "Nie ma takiego kodu: " + label;
         break;
@@ -1182,7 +1187,7 @@ bool TDaneOsobowe::TitleCodesConfirmed() {
 }
 
 void TDaneOsobowe::ZapiszClick() {
-  if (!CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
+  if (!TypedSignsKept(this) || !CheckChanges().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
 }
 
 bool TDaneOsobowe::EditEmployee(RecordView& osoba, RecordView& zus, RecordView& kartpod, EmployeeFlow flow,

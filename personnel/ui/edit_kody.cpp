@@ -9,6 +9,7 @@
 #include "data/layouts.h"
 #include "data/medium_refusals.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/dictionaries.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
@@ -70,6 +71,10 @@ void TEditKody::BuildForm() {
 }
 
 void TEditKody::OkClick() {
+  if (!TypedSignsKept(this)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   const std::string code = FromQString(EIndeks->Text());
   const std::string description = FromQString(EOpispola->Text());
   std::string refusal = CheckCode(code, "Indeks");

@@ -17,6 +17,7 @@
 #include "data/record_routines.h"
 #include "data/text_utils.h"
 #include "data/ui/document_print.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employment_documents.h"
 #include "personnel/hr_documents.h"
 #include "platform/codepages.h"
@@ -201,7 +202,13 @@ bool EmploymentDocumentForm::DatesAccepted() {
 }
 
 bool EmploymentDocumentForm::SaveDocument() {
-  if (!DatesAccepted()) return false;
+  const auto named = [this](const QWidget* field) {
+    for (const DocumentField& f : kind_.fields)
+      if (f.record_field != nullptr && field->objectName() == QLatin1String(f.control))
+        return FieldCaption(f.record_field);
+    return std::string();
+  };
+  if (!TypedSignsKept(this, StoredAs::Mazovia, named) || !DatesAccepted()) return false;
   WindowToRecord();
   const auto ask = [](const char* question) {
     return CurrentPrompts().Ask(PromptKind::Information, {}, question, PromptButtons::YesNo) == PromptAnswer::Yes;

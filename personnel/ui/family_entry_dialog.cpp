@@ -9,6 +9,7 @@
 #include "data/globals.h"
 #include "data/medium_refusals.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/frm_kody.h"
@@ -106,6 +107,11 @@ std::string FamilyEntryDialog::FieldCaption(std::string_view field) const {
 }
 
 void FamilyEntryDialog::OkClick() {
+  // The entries keep their text as typed, in Windows-1250.
+  if (!TypedSignsKept(this, StoredAs::Typed)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const Row& r = rows_[i];
     const std::string text = Trimmed(Typed(i));

@@ -14,6 +14,7 @@
 #include "data/record_merge.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/dictionaries.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/rate_sets.h"
@@ -83,11 +84,13 @@ class RateSetGridModel : public DataSetGridModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (role != Qt::EditRole || !index.isValid()) return false;
     const std::string field = FieldName(index);
-    const std::string text = FromQString(value.toString());
     QString title;
     for (const RateColumn& c : kColumns)
       if (SameFieldName(c.field, field)) title = TitleOf(c).replace('\n', ' ').simplified();
-    const std::string refusal = CheckRateSetValue(field, title.toStdString(), text);
+    QString typed = value.toString();
+    std::string refusal = KeepTypedText(typed, title.toStdString());
+    const std::string text = FromQString(typed);
+    if (refusal.empty()) refusal = CheckRateSetValue(field, title.toStdString(), text);
     if (!refusal.empty()) {
       CurrentPrompts().Warn(refusal);
       return false;

@@ -135,6 +135,40 @@ void TFRMKodyZus::AfterEnter() {
 
 void TFRMKodyZus::FormShow() {
   for (QLabel* l : {LSelKod, LSelKodOpis1, LSelKodOpis2, LSelKodOpis3}) l->clear();
+  OpenOn(opened_on_);
+}
+
+void TFRMKodyZus::OpenOn(std::string_view code) {
+  // No choice of an earlier call stays.
+  TVKodyZus1->collapseAll();
+  TVKodyZus1->clearSelection();
+  TVKodyZus1->setCurrentItem(nullptr);
+  for (QListWidget* list : {LVEmRent, LVStNiepSpraw}) {
+    list->clearSelection();
+    list->setCurrentRow(-1);
+  }
+  TVKodyZus1->scrollToTop();
+  TVKodyZus1->setFocus();
+  if (code.size() < 4) return;
+  QTreeWidgetItem* title = nullptr;
+  for (int g = 0; g < TVKodyZus1->topLevelItemCount() && !title; ++g) {
+    QTreeWidgetItem* group = TVKodyZus1->topLevelItem(g);
+    for (int i = 0; i < group->childCount() && !title; ++i)
+      if (Bytes(group->child(i)->text(0).left(4)) == code.substr(0, 4)) title = group->child(i);
+  }
+  if (!title) return;
+  title->parent()->setExpanded(true);
+  TVKodyZus1->setCurrentItem(title);
+  TVKodyZus1->scrollToItem(title, QAbstractItemView::PositionAtCenter);
+  TreeClick(title);
+  // A digit the list holds is chosen as a click on its row chooses it.
+  const auto choose = [&](QListWidget* list, std::size_t at, void (TFRMKodyZus::*click)(QListWidgetItem*)) {
+    if (code.size() <= at || code[at] < '0' || code[at] - '0' >= list->count()) return false;
+    list->setCurrentRow(code[at] - '0');
+    (this->*click)(list->currentItem());
+    return true;
+  };
+  if (choose(LVEmRent, 4, &TFRMKodyZus::PensionClick)) choose(LVStNiepSpraw, 5, &TFRMKodyZus::DisabilityClick);
 }
 
 void TFRMKodyZus::ShowDescription(const QString& text) {
@@ -191,6 +225,7 @@ bool TFRMKodyZus::WybierzKodZus(std::string& code, const void*) {
   EnsureBuilt();
   pension_chosen_ = false;
   disability_chosen_ = false;
+  opened_on_ = code;
   if (ShowModal() != ModalResult::Ok) return false;
   code = Bytes(LSelKod->text()).substr(0, 14);
   return true;

@@ -3,6 +3,7 @@
 // insurance code from a title chosen in the tree, a pension-right digit and
 // a disability digit.
 #include <string>
+#include <string_view>
 
 #include "platform/widgets/modal_form.h"
 
@@ -21,7 +22,9 @@ class TFRMKodyZus : public ModalForm {
  public:
   explicit TFRMKodyZus(QWidget* parent = nullptr);
 
-  // On OK hands out the composed code (title, pension right, disability);
+  // Opens on code (the field's), its title, pension right and disability
+  // chosen as far as it gives them, with the focus in the title tree. On
+  // OK hands out the composed code (title, pension right, disability);
   // Cancel leaves code untouched. The second argument of the callers of
   // the tax and ZUS side is not used.
   bool WybierzKodZus(std::string& code, const void* unused = nullptr);
@@ -50,9 +53,12 @@ class TFRMKodyZus : public ModalForm {
   void AfterEnter();
   void ShowDescription(const QString& text);
   QTreeWidgetItem* SelectedTitle() const;
+  // Nothing chosen, then the choices code gives.
+  void OpenOn(std::string_view code);
 
   bool pension_chosen_ = false;
   bool disability_chosen_ = false;
+  std::string opened_on_;
 };
 
 }  // namespace didur

@@ -7,6 +7,7 @@
 #include "data/layouts.h"
 #include "data/medium_refusals.h"
 #include "data/text_utils.h"
+#include "isam/engine.h"
 #include "personnel/dictionaries.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/urzad_skarb.h"
@@ -85,6 +86,14 @@ void TFRMUrzedySk::LookupUrzadSk(std::string_view code, std::string& miasto) {
   miasto.clear();
   if (TFRMUrzedySk* form = FRMUrzedySk())
     miasto = LookupText(form->KoIzbaSkarb, FitStr(UpperPl(code), 14), "MiastUrzad");
+}
+
+bool TFRMUrzedySk::UrzadExists(std::string_view code) {
+  TFRMUrzedySk* form = FRMUrzedySk();
+  if (!form || !form->KoIzbaSkarb.Active()) return false;
+  const bool found = form->KoIzbaSkarb.KeyExists(FitStr(UpperPl(code), 14));
+  Engine.reset();
+  return found;
 }
 
 bool TFRMUrzedySk::RebuildUrzadSka() { return RebuildDictionary(KoIzbaSkarb, FileSet::UrzadSkarb); }

@@ -34,6 +34,10 @@ class TFRMUrzedySk : public ModalForm {
   // The town (Windows-1250) of the office with that code, any letter case;
   // empty when there is none. Works on the program's FRMUrzedySk.
   static void LookupUrzadSk(std::string_view code, std::string& miasto);
+  // Whether the offices' file holds the code now, any letter case (an
+  // office another station deleted meanwhile is gone); false while the
+  // table is closed.
+  static bool UrzadExists(std::string_view code);
 
   bool RebuildUrzadSka();
 

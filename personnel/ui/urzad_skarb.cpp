@@ -9,6 +9,7 @@
 #include "data/layouts.h"
 #include "data/medium_refusals.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/dictionaries.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
@@ -95,6 +96,10 @@ void TUrzadSkarb::ReadFields(RecordView& typed) const {
 }
 
 void TUrzadSkarb::ZapiszClick() {
+  if (!TypedSignsKept(this)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   struct Check {
     std::string refusal;
     PictureField* field;

@@ -154,11 +154,17 @@ void PictureField::ReplaceTemplateText(const QString& t, int cursor) {
   setCursorPosition(cursor);
 }
 
+void PictureField::EditTemplateText(const QString& t, int cursor) {
+  ReplaceTemplateText(t, cursor);
+  // Typed by the clerk, as a plain line edit's typing marks its text.
+  setModified(true);
+}
+
 void PictureField::BlankRange(int from, int to) {
   QString t = text();
   for (int i = from; i < to && i < t.size(); ++i)
     if (mask_.IsSlot(i)) t[i] = u' ';
-  ReplaceTemplateText(t, from);
+  EditTemplateText(t, from);
 }
 
 void PictureField::TypeTemplate(QChar c) {
@@ -182,7 +188,7 @@ void PictureField::TypeTemplate(QChar c) {
     return;
   }
   typing_ = true;
-  ReplaceTemplateText(edit.text, edit.cursor);
+  EditTemplateText(edit.text, edit.cursor);
   typing_ = false;
   typed_to_end_ = edit.typed_to_end;
 }
@@ -190,7 +196,7 @@ void PictureField::TypeTemplate(QChar c) {
 void PictureField::PasteTemplate(const QString& pasted) {
   if (const std::optional<QString> date = mask_.WholeDate(pasted)) {
     EndRun();
-    ReplaceTemplateText(*date, mask_.length());
+    EditTemplateText(*date, mask_.length());
     typed_to_end_ = true;
     return;
   }
@@ -234,7 +240,7 @@ void PictureField::keyPressEvent(QKeyEvent* e) {
       if (p >= 0) {
         QString t = text();
         t[p] = u' ';
-        ReplaceTemplateText(t, p);
+        EditTemplateText(t, p);
       }
     }
     e->accept();
@@ -249,7 +255,7 @@ void PictureField::keyPressEvent(QKeyEvent* e) {
       if (p < mask_.length()) {
         QString t = text();
         t[p] = u' ';
-        ReplaceTemplateText(t, cur);
+        EditTemplateText(t, cur);
       }
     }
     e->accept();

@@ -10,6 +10,8 @@
 // show themselves formatted when the field is left.
 // F1 with the focus in the field runs the field's F1 handler (the windows
 // where F1 opens a picker or the calendar); without a handler F1 passes on.
+// What the clerk types or pastes marks the field modified (isModified), a
+// template's typing as a line edit's does; text the program sets does not.
 #include <functional>
 #include <optional>
 
@@ -81,6 +83,7 @@ class PictureField : public QLineEdit {
   void EndRun();
   void BlankRange(int from, int to);
   void ReplaceTemplateText(const QString& text, int cursor);
+  void EditTemplateText(const QString& text, int cursor);
   bool FreeTextAccepts(const QString& text) const;
   void PlaceCaretOnEntry();
 

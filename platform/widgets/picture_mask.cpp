@@ -12,6 +12,9 @@ bool IsDatePlace(QChar c) { return c == u'y' || c == u'm' || c == u'd'; }
 bool IsTextPlace(QChar c) { return c == u'X' || c == u'9'; }
 bool IsNumberPlace(QChar c) { return c == u'#' || c == u'@'; }
 
+// "yyyy-mm-dd", "dd-mm-yyyy".
+constexpr qsizetype kWholeDateLength = 10;
+
 }  // namespace
 
 PictureMask::PictureMask(const QString& picture) {
@@ -118,9 +121,11 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
   Edit narrow{Normalize(base), 0, false};
   int narrow_refused = 0;
   for (QChar k : keys) narrow_refused += Type(narrow, k) == Typed::Refused;
-  if (narrow_refused == 0 || !HasTwoDigitYear()) return narrow;
-  // A whole date as the clerk writes it, in either order.
-  if (const std::optional<QString> date = WholeDate(keys)) return {*date, length(), true};
+  if (narrow_refused == 0) return narrow;
+  // A whole date as the clerk writes it, in either order; keys after it are
+  // refused as keys past the end are.
+  if (const std::optional<QString> date = WholeDate(keys.left(kWholeDateLength))) return {*date, length(), true};
+  if (!HasTwoDigitYear()) return narrow;
   // The keys prove a four-digit year when, read so, they lose less than the
   // two-digit reading does (digits past the end, a separator after four
   // digits of the year) and the year reads as one of the 1900s or 2000s.
@@ -134,7 +139,9 @@ PictureMask::Edit PictureMask::TypeRun(const QString& base, const QString& keys)
 }
 
 std::optional<QString> PictureMask::WholeDate(const QString& text) const {
-  if (!HasTwoDigitYear() || !picture_.contains(u'm') || !picture_.contains(u'd')) return std::nullopt;
+  const qsizetype year_places = picture_.count(u'y');
+  if ((year_places != 2 && year_places != 4) || !picture_.contains(u'm') || !picture_.contains(u'd'))
+    return std::nullopt;
   static const QRegularExpression year_first(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
   static const QRegularExpression year_last(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{4})$"));
   const QString t = text.trimmed();
@@ -154,7 +161,8 @@ std::optional<QString> PictureMask::WholeDate(const QString& text) const {
   const QString& month = parts[1];
   const QString& day = parts[2];
   QString out = picture_;
-  int taken[3] = {2, 0, 0};  // the year gives its last two digits
+  // A two-digit year takes the year's last two digits.
+  int taken[3] = {4 - static_cast<int>(year_places), 0, 0};
   for (int i = 0; i < length(); ++i) {
     const QChar p = picture_[i];
     if (p == u'y') out[i] = year[taken[0]++];

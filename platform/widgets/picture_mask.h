@@ -23,7 +23,9 @@
 // jumps the literals. A date with a two-digit year takes a year typed with
 // four digits when the keys prove it (TypeRun): "2006-04-01", "20060401" or
 // "01-04-2006" in "yy-mm-dd" give "06-04-01", while "200604" stays
-// "20-06-04".
+// "20-06-04". A date with a four-digit year reads a whole date written in
+// the other order as the date it is: "2006-04-01" in "dd-mm-yyyy" gives
+// "01-04-2006".
 #include <optional>
 
 #include <QDate>
@@ -75,7 +77,7 @@ class PictureMask {
   // Keys typed in one go from the first place of base.
   Edit TypeRun(const QString& base, const QString& keys) const;
   // A whole date written "yyyy-mm-dd" or "dd-mm-yyyy" (pasted, or typed
-  // into a date with a two-digit year, whatever its order), in this
+  // in either order into a date with a day, a month and a year), in this
   // picture; nullopt for any other text or picture.
   std::optional<QString> WholeDate(const QString& text) const;
 

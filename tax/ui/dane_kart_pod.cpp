@@ -16,6 +16,7 @@
 #include "data/medium_refusals.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/frm_dane_cfg.h"
 #include "platform/codepages.h"
@@ -311,6 +312,10 @@ std::string TDaneKartPod::FieldCaption(std::string_view field) {
 }
 
 void TDaneKartPod::BitBtn1Click() {
+  if (!TypedSignsKept(this)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   if (Data.NewRecordMode && EIndeksOsob->Text().trimmed().isEmpty()) {
     CurrentPrompts().Warn("Indeks nie może być pusty");
     EIndeksOsob->setFocus();

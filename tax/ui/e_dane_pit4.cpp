@@ -11,6 +11,7 @@
 
 #include "data/layouts.h"
 #include "data/record_routines.h"
+#include "data/ui/typed_signs.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -208,6 +209,11 @@ void TEDanePit4::EDataPrzychodClick() {
 }
 
 void TEDanePit4::BitBtn1Click() {
+  // Its texts are kept as typed, in Windows-1250.
+  if (!TypedSignsKept(this, StoredAs::Typed)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   if (!CheckPit4Period(EDataPrzychod->Text(), "wstaw poprawny miesiac")) {
     SetModalResult(ModalResult::None);
     EDataPrzychod->setFocus();

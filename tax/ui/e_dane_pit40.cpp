@@ -19,6 +19,7 @@
 #include "data/date_text.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -471,6 +472,11 @@ bool TEDanePit40Form::SavePit40() {
 }
 
 void TEDanePit40Form::BitBtn1Click() {
+  // Its texts are kept as typed, in Windows-1250.
+  if (!TypedSignsKept(this, StoredAs::Typed)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   // What is stored and printed is what the window shows, computed around
   // the figures the clerk typed.
   RecalcKeepingTyped();

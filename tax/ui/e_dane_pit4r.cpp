@@ -12,6 +12,7 @@
 #include "data/layouts.h"
 #include "data/record_routines.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "platform/codepages.h"
 #include "platform/prompts.h"
 #include "platform/widgets/picture_field.h"
@@ -191,6 +192,11 @@ bool TEDanePit4R::GatherPit4R(const Pit4RRec& rec) {
 }
 
 void TEDanePit4R::BitBtn1Click() {
+  // Its texts are kept as typed, in Windows-1250.
+  if (!TypedSignsKept(this, StoredAs::Typed)) {
+    SetModalResult(ModalResult::None);
+    return;
+  }
   Prompts& prompts = CurrentPrompts();
   if (!ValidYearText(EPrzychodRok->Text().toStdString())) {
     prompts.Error("Niepoprawny rok");

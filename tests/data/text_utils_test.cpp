@@ -5,6 +5,7 @@
 
 #include "data/globals.h"
 #include "data/text_utils.h"
+#include "platform/codepages.h"
 
 namespace didur {
 namespace {
@@ -140,6 +141,25 @@ TEST_F(TextUtils, GlobalCodePagesSelectTheConversion) {
     EXPECT_EQ(ConvertCodePage(maz), c.convert_text);
     EXPECT_EQ(MazoviaToPlainOrCp852(maz), c.plain_or_852);
   }
+}
+
+// Of the signs of Windows-1250, stored Mazovia cannot keep as themselves
+// exactly those whose byte is a Polish letter's there; text stored as typed
+// keeps them all. Signs Windows-1250 lacks are kept by neither.
+TEST_F(TextUtils, TheSignsStoredTextCannotKeep) {
+  std::u16string unkept;
+  for (int b = 32; b < 256; ++b) {
+    const std::u16string sign = ToUnicode(std::string(1, static_cast<char>(b)));
+    EXPECT_EQ(UnkeptSign(sign, false), 0u) << b;
+    if (UnkeptSign(sign, true)) unkept += sign;
+  }
+  EXPECT_EQ(unkept, u"\u2020\u0164\u0090\u2018\u2019\u2022\u0098\u017E\u00A0\u02C7\u02D8\u00A4\u00A6\u00A7");
+  for (const char16_t* text : {u"a\u2192b", u"\u0416", u"\U0001F600"}) {
+    EXPECT_NE(UnkeptSign(text, false), 0u);
+    EXPECT_NE(UnkeptSign(text, true), 0u);
+  }
+  EXPECT_EQ(UnkeptSign(u"\U0001F600", true), 0x1F600u);
+  EXPECT_EQ(PlainSigns(u"\u2018a\u2019 \u201Ab\u201C \u201Ec\u201D 1\u20132\u20143\u00A0"), u"'a' 'b\" \"c\" 1-2-3 ");
 }
 
 TEST_F(TextUtils, UpperPlOnMazoviaBytes) {

@@ -548,6 +548,28 @@ TEST_F(TaxOffices, AnAddedOfficeIsStoredWithBothKeysAndPicked) {
   EXPECT_TRUE(Find(FileSet::UrzadSkarb, UpperPl(Utf8ToMazovia("Łódź Widze")), rec, 2));
 }
 
+// An office's name holding a sign its file cannot keep is refused by name
+// and the dialog stays open; typographic quotes take their plain form.
+TEST_F(TaxOffices, AnOfficesNameIsStoredAsTypedOrRefused) {
+  prompts->Expect("Znaku „§” nie można zapisać w zbiorach danych: Nazwa");
+  Next<TFRMUrzedySk>([&](TFRMUrzedySk& w) {
+    Next<TUrzadSkarb>([&](TUrzadSkarb& d) {
+      FillOffice(d, "1062", "US Łódź § 2", "90-032", "Łódź");
+      QTest::mouseClick(d.BtnZapisz, Qt::LeftButton);
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_EQ(QApplication::focusWidget(), d.ENazwaUrzad);
+      Type(d.ENazwaUrzad, QString::fromUtf8("US „Łódź” 2"));
+      QTest::mouseClick(d.BtnZapisz, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.BtnDodaj, Qt::LeftButton);
+  });
+  EXPECT_TRUE(form->WybierzUrzadSk(Personnel.SelKodUrzad, Personnel.SelOpis));
+  prompts->Verify();
+  Record rec(L::UrzadSka);
+  ASSERT_TRUE(Find(FileSet::UrzadSkarb, FitStr("1062", 14), rec));
+  EXPECT_EQ(rec.Str("NazwaUrzad"), Utf8ToMazovia("US \"Łódź\" 2"));
+}
+
 // The postal code puts its caret at the end, and still takes what is typed
 // after Tab from the name or a click anywhere in it.
 TEST_F(TaxOffices, ThePostalCodeIsTypedAfterTabAndAfterAClick) {

@@ -312,9 +312,8 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   // others' records stay.
   const std::string first = persons[0].index;
   prompts->ExpectYes("Czy usunąc dane pracownika " + first + "   " + persons[0].first + persons[0].name +
-                     "\nUsunięte zostaną też kartoteka podatkowa roku 2006 (bez wpisów miesięcznych), kartoteka ZUS "
-                     "roku 2006 (bez wpisów miesięcznych), dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa "
-                     "o pracę i świadectwo pracy pozostają.");
+                     "\nUsunięte zostaną też: kartoteka podatkowa i kartoteka ZUS za rok 2006, dzieci, poprzednie "
+                     "zatrudnienie, notatki i zdjęcie.");
   InBrowser([&](TBrowKartOsob& w) {
     w.QuOsoba.First();
     w.TBDelOsobClick();
@@ -332,11 +331,11 @@ TEST_F(EmployeeBrowser, AddEditSearchAndDelete) {
   ExpectSoundFiles();
 }
 
-// The delete question names the year's tax card and ZUS card with the
-// monthly entries each holds, and says that his payroll cards of the year
-// stay; one without cards and payroll cards hears it as it was. "Nie"
-// deletes nothing.
-TEST_F(EmployeeBrowser, TheDeleteQuestionNamesTheCardsWithTheirEntriesAndThePayrollCardsThatStay) {
+// The delete question names what goes with the employee and what stays:
+// the monthly entries of his cards with their number, his payroll cards of
+// the year, his contract and his certificate, each only where he has it.
+// "Nie" deletes nothing.
+TEST_F(EmployeeBrowser, TheDeleteQuestionSaysWhatGoesAndWhatStays) {
   const Person without = PolishPersons(51).back();
   Put(FileSet::BazaOsob, PersonRecord(without));
   auto entries = [](FileSet set, const RecordLayout& layout, const Person& p, int months) {
@@ -350,33 +349,42 @@ TEST_F(EmployeeBrowser, TheDeleteQuestionNamesTheCardsWithTheirEntriesAndThePayr
   entries(FileSet::SkladKartPod, L::SkKaPo, persons[1], 1);
   entries(FileSet::SkladZusOsob, L::SkKZus, persons[1], 2);
   entries(FileSet::SkladKartPod, L::SkKaPo, persons[2], 5);
-  entries(FileSet::SkladZusOsob, L::SkKZus, persons[2], 12);
+  entries(FileSet::SkladZusOsob, L::SkKZus, persons[3], 12);
   Record pay(L::PlacOsob);
   pay.SetStr("Indeksosob", M(persons[1].index.c_str()));
   pay.SetStr("DataWyplaty", "06-03-10");
   Put(FileSet::PlacOsob, pay);
+  auto document = [](FileSet set, const RecordLayout& layout, const Person& p) {
+    Record doc(layout);
+    doc.SetStr("IndeksOsob", M(p.index.c_str()));
+    Put(set, doc);
+  };
+  document(FileSet::BazaUmowy, L::UmowyP, persons[2]);
+  document(FileSet::BazaSwiadPracy, L::SwPrac03, persons[2]);
+  document(FileSet::BazaUmowy, L::UmowyP, persons[3]);
 
-  const std::string stays =
-      "dzieci, poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy pozostają.";
+  const std::string cards = "kartoteka podatkowa i kartoteka ZUS za rok 2006, ";
+  const std::string family = "dzieci, poprzednie zatrudnienie, notatki i zdjęcie.";
+  const std::string tax_entries = "; liczą się w PIT-4, PIT-4R i w sumach zestawienia)";
   struct Case {
     const Person* person;
-    std::string goes;  // what the question names before the children
-    bool payroll;
+    std::string goes;
+    std::string stays;  // empty: the question has no such line
   };
   const Case cases[] = {
-      {&persons[1], "kartoteka podatkowa roku 2006 (1 wpis miesięczny), kartoteka ZUS roku 2006 (2 wpisy miesięczne), ",
-       true},
-      {&persons[2],
-       "kartoteka podatkowa roku 2006 (5 wpisów miesięcznych), kartoteka ZUS roku 2006 (12 wpisów miesięcznych), ",
-       false},
-      {&without, "", false},
+      {&persons[1], cards + family,
+       "wpisy miesięczne kartoteki podatkowej (1" + tax_entries + " i kartoteki ZUS (2) oraz karty płacowe za rok 2006."},
+      {&persons[2], cards + family,
+       "wpisy miesięczne kartoteki podatkowej (5" + tax_entries + ", umowa o pracę oraz świadectwo pracy."},
+      {&persons[3], cards + family, "wpisy miesięczne kartoteki ZUS (12) oraz umowa o pracę."},
+      {&without, family, ""},
   };
   const int people = Count(FileSet::BazaOsob);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.person->index);
     const std::string question = "Czy usunąc dane pracownika " + c.person->index + "   " + c.person->first +
-                                 c.person->name + "\nUsunięte zostaną też " + c.goes + stays +
-                                 (c.payroll ? "\nKarty płacowe pracownika z roku 2006 pozostają." : "");
+                                 c.person->name + "\nUsunięte zostaną też: " + c.goes +
+                                 (c.stays.empty() ? "" : "\nPozostają: " + c.stays);
     prompts->ExpectNo(question);
     InBrowser([&](TBrowKartOsob& w) {
       ASSERT_TRUE(w.QuOsoba.Locate("IndeksOsob", M(c.person->index.c_str()), {}));

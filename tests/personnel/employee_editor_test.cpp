@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "data/data_module.h"
 #include "data/date_text.h"
@@ -203,6 +204,9 @@ TEST_F(EmployeeEditor, TypedTextGoesIntoTheCopyInTheClerksLettersCutToItsField) 
       {"EDataUr", "490101", "DataUr", "49-01-01"},
       {"EZatrDataObj", "070315", "ZatrDataObj", "07-03-15"},
       {"EWykSzkola", "Szkoła Główna Handlowa w W", "WykSzkola", "Szkoła Główna Handlowa w "},
+      // Typographic signs in their plain forms.
+      {"ENazwaPan", "O’Brien–Kühn", "NazwaPan", "O'Brien-Kühn"},
+      {"EMstaleUlica", "Nowy\u00A0Świat", "MStaleUlica", "Nowy Świat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -349,6 +353,8 @@ TEST_F(EmployeeEditor, ZapiszRefusesWhatTheClerkGotWrongAndKeepsTheWindowOpen) {
       {"EDokNIP", "725-10-11-021", "Niepoprawny NIP: NIP", 0},
       {"EZatrStanowisko", "0099", "Nie ma takiego kodu: Stanowisko", 1},
       {"EZatrRodzUm", "0012", "Nie ma takiego kodu: Rodzaj umowy", 1},
+      {"EUrzadSkarb", "8888", "Nie ma takiego kodu: Urząd skarbowy", 0},
+      {"EWykSzkola", "Liceum § 5", "Znaku „§” nie można zapisać w zbiorach danych: Nazwa szkoły", 1},
       {"EWykRokUkon", "1899", "Niepoprawny rok: Rok ukończenia", 1},
       {"EZatrUrlopRokB", "300", "Niepoprawna liczba dni: Roczny wymiar urlopu", 1},
       {"EIndeks", " AB", "Niepoprawny indeks: Indeks", 0},
@@ -692,7 +698,7 @@ TEST_F(EmployeeCards, ANewEmployeeGetsNoRadioButtonOfThePreviousOne) {
   ASSERT_TRUE(form->EditEmployee(fresh, fresh_zus, fresh_tax, EmployeeFlow::Add));
   EXPECT_EQ(fresh_tax.Str("StosujUlge"), "");
   EXPECT_EQ(fresh_tax.Str("StosNizszaStope"), "");
-  // No cost choice selected: "0", as the Part stores it.
+  // No cost choice selected stores "0".
   EXPECT_EQ(fresh_tax.Str("OdliczKosztWl"), "0");
   EXPECT_EQ(fresh_tax.Str("KosztZlec"), "0");
 }
@@ -840,6 +846,42 @@ TEST_F(EmployeeCards, ZapiszRefusesWrongCardValues) {
     EXPECT_EQ(zus.Buffer(), Zus().Buffer());
     EXPECT_EQ(tax.Buffer(), Tax().Buffer());
   }
+}
+
+// "Dane Pracownika" picks with its buttons only: F1 in a code, tax-office,
+// health-fund, title, rate-set or date field opens nothing and changes
+// nothing, so an Esc meant for a picker is not pressed on a window taken
+// for one.
+TEST_F(EmployeeCards, TheF1KeyOpensNoPickerAndNoCalendar) {
+  const char* const fields[] = {"EZatrStanowisko", "EUrzadSkarb",   "EKodKasyChor", "EKodTUbezp",
+                                "EKodNiezdDoPrac", "ENaliczZus",    "EDataUr",      "EOkresNiezdolP"};
+  Record osoba = Employee(), zus = Zus(), tax = Tax();
+  QStringList opened;
+  OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& w) {
+    for (const char* name : fields) {
+      SCOPED_TRACE(name);
+      PictureField* field = Field(name);
+      for (int i = 0; i < w.DaneOdsobowe->count(); ++i)
+        if (w.DaneOdsobowe->widget(i)->isAncestorOf(field)) w.DaneOdsobowe->setCurrentIndex(i);
+      field->setFocus();
+      const QString before = field->Text();
+      // A window F1 opened is named and closed, so the test goes on.
+      QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &w) return;
+        opened << modal->objectName();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      });
+      QTest::keyClick(field, Qt::Key_F1);
+      QApplication::processEvents();
+      EXPECT_EQ(field->Text(), before);
+      EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    EXPECT_TRUE(w.isVisible());
+    w.reject();
+  });
+  EXPECT_FALSE(form->EditEmployee(osoba, zus, tax, EmployeeFlow::Edit));
+  EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(EmployeeCards, AnIndexInLowerCaseLimitsTheChildrenToHisOwn) {

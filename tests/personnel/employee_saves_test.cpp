@@ -20,6 +20,7 @@
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "personnel/ui/frm_dane_cfg.h"
+#include "personnel/ui/frm_urzedy_sk.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
@@ -234,15 +235,33 @@ TEST_F(EmployeeSaves, AnEmployeeWithoutATaxCardKeepsHisChangesAndGetsNoCard) {
   EXPECT_EQ(Count(FileSet::KartPod), tax_cards);
 }
 
+// An office another station deleted after the clerk chose it is refused at
+// "Zapisz" as any code missing from its dictionary; nothing is written.
+TEST_F(EmployeeSaves, ATaxOfficeDeletedMeanwhileIsRefusedAtZapisz) {
+  const Record before = Osoba();
+  TBtTable& offices = FRMUrzedySk()->KoIzbaSkarb;
+  std::string code;
+  for (offices.First(); !offices.Eof(); offices.Next()) {
+    code = offices.FieldByName("IndeksUrzad").AsString();
+    if (code != before.Str("UrzadSkarb")) break;
+  }
+  ASSERT_NE(code, before.Str("UrzadSkarb"));
+  const std::int32_t office_recno = RecordStation::RecnoOf(FileSet::UrzadSkarb, FitStr(UpperPl(code), 14));
+  prompts->Expect("Nie ma takiego kodu: Urząd skarbowy");
+  EditWhile([&] { other.Delete(FileSet::UrzadSkarb, office_recno); },
+            [&](TDaneOsobowe& e) { Type(Field(e, "EUrzadSkarb"), QString::fromStdString(code)); });
+  prompts->Verify();
+  EXPECT_EQ(Osoba().Buffer(), before.Buffer());
+}
+
 TEST_F(EmployeeSaves, DeletingAnEmployeeWithoutAZusCardTakesHisRecordAndTaxCardOnly) {
   other.Delete(FileSet::ZusOsob, zus_recno);
   const int people = Count(FileSet::BazaOsob), zus_cards = Count(FileSet::ZusOsob), tax_cards = Count(FileSet::KartPod);
   const Record osoba = Osoba();
   prompts->ExpectYes("Czy usunąc dane pracownika " +
                      MazoviaToUtf8(index + "   " + osoba.Str("Imie1") + osoba.Str("NazwaOsob")) +
-                     "\nUsunięte zostaną też kartoteka podatkowa roku 2006 (bez wpisów miesięcznych), dzieci, "
-                     "poprzednie zatrudnienie, notatki i zdjęcie; umowa o pracę i świadectwo pracy pozostają."
-                     "\nKarty płacowe pracownika z roku 2006 pozostają.");
+                     "\nUsunięte zostaną też: kartoteka podatkowa za rok 2006, dzieci, poprzednie zatrudnienie, "
+                     "notatki i zdjęcie.\nPozostają: karty płacowe za rok 2006.");
   ASSERT_TRUE(browser->QuOsoba.Locate("Indeksosob", index, {}));
   browser->TBDelOsobClick();
   prompts->Verify();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -417,6 +418,70 @@ TEST_F(EmploymentDocumentsTest, NewCertificateSavedAndReopened) {
   EXPECT_EQ(StoredCount(FileSet::BazaSwiadPracy), 1);
   EXPECT_EQ(MazoviaToUtf8(StoredCertificate().Str("DniUWypocz")), "13 dni");
   EXPECT_EQ(MazoviaToUtf8(StoredCertificate().Str("ImieNazwisko")), browser_name);
+}
+
+// What the clerk types or pastes into the certificate reads back as typed
+// where the data files keep the sign, in its plain form where it has one,
+// and is refused by name otherwise: no sign comes back as another letter.
+TEST_F(EmploymentDocumentsTest, TypedSignsReadBackAsTypedInTheirPlainFormOrAreRefused) {
+  struct Case {
+    const char* typed;
+    const char* read_back;  // nullptr: refused
+    const char* sign;       // the sign refused
+  };
+  const Case cases[] = {
+      {"ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ", "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ", nullptr},
+      {"O’Brien ‘A’ ‚B’", "O'Brien 'A' 'B'", nullptr},
+      {"za\u00A0porozumieniem", "za porozumieniem", nullptr},
+      {"art. 30–31 — kodeks", "art. 30-31 - kodeks", nullptr},
+      {"„tak” “nie”", "\"tak\" \"nie\"", nullptr},
+      {"art. 30 § 1 pkt 1", nullptr, "„§”"},
+      {"• punkt", nullptr, "„•”"},
+      {"Dvořák", "Dvořák", nullptr},  // Windows-1250 holds ř
+      {"Žižka", nullptr, "„ž”"},
+      {"a → b", nullptr, "„→”"},
+      {"a\u2003b", nullptr, "U+2003"},  // a sign without a mark is named by its number
+  };
+  ScriptedPrompts prompts;
+  row.SetStr("ZatrDataZwoln", "07-06-30");
+  bool stored = false;
+  std::string last;
+  for (const bool pasted : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(pasted ? "pasted " : "typed ") + c.typed);
+      bool open = false, focused = false;
+      OpenDocument(false, [&](EmploymentDocumentForm& w) {
+        PictureField* field = w.Field("ETrybRozwUmA1");
+        if (pasted) {
+          field->setFocus();
+          field->selectAll();
+          QApplication::clipboard()->setText(QString::fromUtf8(c.typed));
+          QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+          Type(field, QString::fromUtf8(c.typed));
+        }
+        if (!c.read_back)
+          prompts.Expect("Znaku " + std::string(c.sign) + " nie można zapisać w zbiorach danych: Tryb rozwizania umowy");
+        else
+          prompts.ExpectYes(stored ? "czy zmienić Swiadectwo ?" : "czy zapisać świadectwo ?");
+        QTest::mouseClick(w.BitBtnZapisz, Qt::LeftButton);
+        open = w.isVisible();
+        focused = QApplication::focusWidget() == field;
+      });
+      prompts.Verify();
+      EXPECT_EQ(open, !c.read_back);
+      EXPECT_EQ(focused, !c.read_back);
+      if (c.read_back) {
+        stored = true;
+        last = c.read_back;
+      }
+      if (!stored) continue;
+      EXPECT_EQ(MazoviaToUtf8(StoredCertificate().Str("TrybRozwUmA1")), last);
+      std::string shown;
+      OpenDocument(false, [&](EmploymentDocumentForm& w) { shown = Shown(w.Field("ETrybRozwUmA1")); });
+      EXPECT_EQ(shown, last);
+    }
+  }
 }
 
 // The gate on the dismissal year: before 2003 refused with the message;

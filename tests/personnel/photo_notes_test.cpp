@@ -141,7 +141,7 @@ TEST_F(PhotoAndNotes, NotesFillAtMostTheRecordAndUnchangedNotesAreNotWritten) {
     prompts->Expect(kNotesTooLong);
     Paste(w.MemoOsob2, fits + QStringLiteral("y"));
     w.BTnZapiszOpisClick();
-    prompts->Expect("Notatki zawierają znak, którego nie można zapisać.");
+    prompts->Expect("Znaku „☃” nie można zapisać w zbiorach danych: Notes");
     Paste(w.MemoOsob2, QStringLiteral("€ ok, ☃ not"));
     w.BTnZapiszOpisClick();
   });

@@ -91,13 +91,10 @@ TEST_F(PickerKeys, EnterPicksTheCurrentRowAndEscKeepsTheField) {
       {"OvcAttachedButton2", "EKodKasyChor", 5, {Qt::Key_Home, Qt::Key_Down}, "17"},  // health funds
       {"ABTNNaliczzus", "ENaliczZus", 5, {Qt::Key_Down}, "2"},                  // rate sets
       {"OvcAttachedButton8", "EKodNiezdDoPrac", 5, {Qt::Key_Down, Qt::Key_Down}, "12"},  // incapacity
-      // Insurance titles: a group opens, a title, the pension right and
-      // the disability, each chosen with Enter, complete the code.
-      {"BTNKodUbezpiecz",
-       "EKodTUbezp",
-       5,
-       {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return},
-       "011110"},
+      // Insurance titles: the picker opens on the field's 011000 in the
+      // titles; the next title, and another pension right chosen with
+      // Enter, complete the code with the disability kept.
+      {"BTNKodUbezpiecz", "EKodTUbezp", 5, {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Down}, "011110"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstring>
+
 #include "data/globals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
@@ -378,6 +380,55 @@ TEST_F(Titles, TheCodeLabelFollowsEachClick) {
   std::string code;
   form->WybierzKodZus(code);
   EXPECT_EQ(labels, (std::vector<QString>{"0110", "01102", "011024", "    24"}));
+}
+
+// The picker opens on the code of the field, whatever an earlier call
+// chose: its title current and selected in its open group, its digits
+// chosen, the focus in the title tree; OK hands the code back as it was.
+// A code it does not know opens on nothing.
+TEST_F(Titles, ThePickerOpensOnTheFieldsCodeWithTheFocusInTheTitles) {
+  struct Case {
+    const char* given;
+    const char* group;  // of the current title; nullptr: none current
+    int pension, disability;
+  };
+  const Case cases[] = {
+      {"041112", "04 ", 1, 2},
+      {"011000", "01 ", 0, 0},  // the first of the two titles 0110
+      {"0520", "05 ", -1, -1},
+      {"999900", nullptr, -1, -1},
+      {"", nullptr, -1, -1},
+  };
+  auto* form = Windows().Get<TFRMKodyZus>("FRMKodyZus");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const bool whole = std::strlen(c.given) == 6 && c.group;
+    QString label, title;
+    int pension = -2, disability = -2;
+    bool focused = false, grouped = false;
+    OnNextModal<TFRMKodyZus>([&](TFRMKodyZus& w) {
+      label = w.LSelKod->text();
+      QTreeWidgetItem* current = w.TVKodyZus1->currentItem();
+      if (current && current->isSelected()) {
+        title = current->text(0).left(4);
+        grouped = current->parent() && current->parent()->isExpanded() &&
+                  current->parent()->text(0).startsWith(QString::fromLatin1(c.group));
+      }
+      pension = w.LVEmRent->currentRow();
+      disability = w.LVStNiepSpraw->currentRow();
+      focused = QApplication::focusWidget() == w.TVKodyZus1;
+      QTest::mouseClick(whole ? w.BtnOk : w.BTnAnuluj, Qt::LeftButton);
+    });
+    std::string code = c.given;
+    EXPECT_EQ(form->WybierzKodZus(code), whole);
+    EXPECT_EQ(code, c.given);
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(title, c.group ? QString::fromLatin1(c.given).left(4) : QString());
+    EXPECT_EQ(grouped, c.group != nullptr);
+    EXPECT_EQ(label, c.group ? QString::fromLatin1(c.given) : QString());
+    EXPECT_EQ(pension, c.pension);
+    EXPECT_EQ(disability, c.disability);
+  }
 }
 
 TEST_F(Titles, AnIncapacityCodeIsHandedBackOnlyWhenOneWasClicked) {

@@ -206,8 +206,11 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
       {"dd-mm-yyyy", "01042006", "01-04-2006"},
       {"dd-mm-yyyy", "1-04-2006", "1 -04-2006"},
+      {"dd-mm-yyyy", "2006-04-01", "01-04-2006"},  // a whole date in the other order
+      {"dd-mm-yyyy", "20060401", "20-06-0401"},    // digits alone go in the field's order
       {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
       {"yyyy-mm-dd", "20060401", "2006-04-01"},
+      {"yyyy-mm-dd", "01-04-2006", "2006-04-01"},
       {"yyyy-mm-dd", "2006--04-01", "2006-04-01"},
       {"yyyy-mm-dd", "2006-04-01-", "2006-04-01"},
       {"yyyy", "2007", "2007"},
@@ -233,7 +236,9 @@ TEST(PictureField, TemplatesTypedAsWritten) {
       {"yy/mm/dd", "2007-03-05", "07-03-05"},
       {"dd-mm-yy", "2006-04-01", "01-04-06"},
       {"dd-mm-yyyy", "01-04-2006", "01-04-2006"},
+      {"dd-mm-yyyy", "2006-04-01", "01-04-2006"},
       {"yyyy-mm-dd", "2006-04-01", "2006-04-01"},
+      {"yyyy-mm-dd", "01-04-2006", "2006-04-01"},
   };
   for (const Case& c : pasted) {
     SCOPED_TRACE((c.picture + " pasted [" + c.keys + "]").toStdString());
@@ -244,20 +249,33 @@ TEST(PictureField, TemplatesTypedAsWritten) {
   }
 }
 
-// A four-digit year is read only from keys typed in one go from the first
-// place: after a move of the caret the keys are typed where it stands.
+// A four-digit year, and a whole date in the other order, is read only from
+// keys typed in one go from the first place: after a move of the caret the
+// keys are typed where it stands.
 TEST(PictureField, AYearIsReadFromOneRunOfKeys) {
-  PictureField f("EDataUr", "yy-mm-dd");
-  TypeKeys(&f, "20");
-  QTest::keyClick(&f, Qt::Key_Left);
-  QTest::keyClick(&f, Qt::Key_Right);
-  TypeKeys(&f, "06-04-01");
-  EXPECT_EQ(f.Text().toStdString(), "20-06-04");
-  f.SetText("");
-  TypeKeys(&f, "2006-04-01");
-  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
-  TypeKeys(&f, "9");  // the caret stands after the last place
-  EXPECT_EQ(f.Text().toStdString(), "06-04-01");
+  struct Case {
+    const char* picture;
+    const char* after_a_move;  // "20", a move, "06-04-01"
+    const char* in_one_go;     // "2006-04-01"
+  };
+  const Case cases[] = {
+      {"yy-mm-dd", "20-06-04", "06-04-01"},
+      {"dd-mm-yyyy", "20-06-0401", "01-04-2006"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    PictureField f("EData", c.picture);
+    TypeKeys(&f, "20");
+    QTest::keyClick(&f, Qt::Key_Left);
+    QTest::keyClick(&f, Qt::Key_Right);
+    TypeKeys(&f, "06-04-01");
+    EXPECT_EQ(f.Text().toStdString(), c.after_a_move);
+    f.SetText("");
+    TypeKeys(&f, "2006-04-01");
+    EXPECT_EQ(f.Text().toStdString(), c.in_one_go);
+    TypeKeys(&f, "9");  // the caret stands after the last place
+    EXPECT_EQ(f.Text().toStdString(), c.in_one_go);
+  }
 }
 
 TEST(PictureField, EmptyDateReadsAsItsLiteralsAndTakesDates) {

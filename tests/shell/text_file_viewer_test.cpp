@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +126,45 @@ TEST_F(TextFileViewerTest, WordStarKeysWorkOnlyWhenSwitchedOn) {
   QTest::keyClick(&viewer, Qt::Key_Down);  // the default table stays on
   QTest::keyClick(&viewer, Qt::Key_Home);
   EXPECT_EQ(viewer.Caret(), (TextPos{4, 0}));
+}
+
+// A found word is drawn where it stands far along a line, at a font whose
+// letters are no whole number of pixels wide: the highlight holds the
+// word's letters and none of the letters before or after it.
+TEST_F(TextFileViewerTest, AFoundWordIsHighlightedWhereItStands) {
+  WriteFileBytes("wide.txt", std::string(70, 'x') + "WORD" + std::string(10, 'x') + "\r\n");
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setPixelSize(14);
+  ASSERT_GT(std::fmod(QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')), 1.0), 0.1);
+  viewer.SetFixedFont(font);
+  QPalette colours = viewer.palette();
+  colours.setColor(QPalette::Highlight, Qt::blue);
+  colours.setColor(QPalette::HighlightedText, Qt::white);
+  colours.setColor(QPalette::WindowText, Qt::black);
+  viewer.setPalette(colours);
+  viewer.resize(1000, 100);
+  viewer.Open("wide.txt");
+  viewer.clearFocus();
+  ASSERT_TRUE(viewer.Search("WORD", {.global = true}));
+  const QImage shot = viewer.viewport()->grab().toImage();
+  const int line_height = QFontMetrics(font).lineSpacing();
+  int left = -1, right = -1;
+  for (int x = 0; x < shot.width(); ++x) {
+    if (shot.pixelColor(x, 1) != QColor(Qt::blue)) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  ASSERT_GT(right - left, 20);
+  int black = 0, white = 0;
+  for (int y = 0; y < line_height; ++y) {
+    for (int x = left + 1; x < right; ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      black += c.red() < 100 && c.green() < 100 && c.blue() < 100;
+      white += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    }
+  }
+  EXPECT_EQ(black, 0);
+  EXPECT_GT(white, 0);
 }
 
 TEST_F(TextFileViewerTest, TabSizeOutsideItsRangeIsRefused) {

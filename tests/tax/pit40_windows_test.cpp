@@ -309,7 +309,7 @@ struct Clerk {
 };
 
 // The clerk fills the form of a person without entries field by field, in
-// both versions, and sees the amounts follow as the Parts bind them: a
+// both versions, and sees the amounts follow as the window binds them: a
 // change in section F recomputes everything while he types; section G and
 // the relief count from entering the tax base on; the tax, the tax due and
 // what is to pay or overpaid follow as he tabs through sections H.1-H.3.

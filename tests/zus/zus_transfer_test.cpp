@@ -684,6 +684,7 @@ TEST_F(ZusTransfer, AnEmptyTitleCodeHasACodeLineOfItsOwnAndTheLinesAddUp) {
 
   const auto named = starting(Utf8ToWin1250("      Bez kodu tytułu ubezpieczenia"));
   ASSERT_NE(named, lines.end());
+  EXPECT_EQ(*named, Utf8ToWin1250("      Bez kodu tytułu ubezpieczenia (ujęci w wierszach kodu „brak”):"));
   EXPECT_GT(named, contract_total);
   ASSERT_EQ(lines.end() - named, 3);
   EXPECT_EQ(ReportWords(named[1]), (std::vector<std::string>{"P2", "Bezkodowa", "Jan", "umowa", "o",

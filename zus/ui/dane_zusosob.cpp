@@ -21,6 +21,7 @@
 #include "data/record_merge.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
+#include "data/ui/typed_signs.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/frm_dane_cfg.h"
@@ -305,7 +306,8 @@ void TDaneZusosob::BuildForm() {
   buttons->addWidget(BitBtn2);
   layout->addLayout(buttons);
   BindButton(BitBtn1, ModalResult::Ok, [this] {
-    if (!CheckFields().empty() || !TitleCodesConfirmed()) SetModalResult(ModalResult::None);
+    if (!TypedSignsKept(this) || !CheckFields().empty() || !TitleCodesConfirmed())
+      SetModalResult(ModalResult::None);
   });
   BindButton(BitBtn2, ModalResult::Cancel);
 }
@@ -451,7 +453,7 @@ bool TDaneZusosob::EditZusOsob(RecordView& rec, const SaveCard& save) {
 
 void TDaneZusosob::PickTitle(PictureField* field) {
   auto* titles = Windows().Get<TFRMKodyZus>("FRMKodyZus");
-  std::string code;
+  std::string code = Bytes(field->Text());
   if (titles && titles->WybierzKodZus(code)) field->SetText(ToQString(code));
 }
 
