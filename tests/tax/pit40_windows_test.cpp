@@ -492,9 +492,10 @@ TEST_F(Pit40Windows, PagesToPdf) {
     EXPECT_EQ(crosses, 1);  // cost code 1
     const std::string t1 = PdfText(pdf.toStdString(), 1);
     EXPECT_NE(t1.find(v15 ? "15" : "16"), std::string::npos);
-    bool label = false;
-    for (const PdfWord& w : p1) label |= w.y_min > 285 && w.text == (v15 ? "15" : "16");
-    EXPECT_TRUE(label);
+    // The footer's version reads as one word with its form.
+    bool footer = false;
+    for (const PdfWord& w : p1) footer |= w.y_min > 285 && w.text == (v15 ? "PIT-40(15)" : "PIT-40(16)");
+    EXPECT_TRUE(footer);
     EXPECT_NE(t1.find("Wójcik"), std::string::npos);
     std::vector<PdfWord> cells;
     for (const PdfWord& w : p1)
