@@ -255,8 +255,10 @@ TEST_F(Pit40Windows, PersonsInARow) {
   prompts->Verify();
 }
 
+// Another year is refused naming the fiscal year; a fiscal year without
+// tax parameters is refused naming it.
 TEST_F(Pit40Windows, Refusals) {
-  prompts->Expect("Niepoprawny rok");
+  prompts->Expect("Podaj rok 2006, rok danych programu.");
   RunModal(*params, [&] {
     params->EPrzychodRok->SetText(QStringLiteral("2005"));
     QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
