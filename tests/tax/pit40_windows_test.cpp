@@ -788,22 +788,31 @@ void TypeTheBase(const Clerk& clerk, const char* relief = nullptr) {
   EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
 }
 
+class Pit40Stored : public Pit40Windows {
+ protected:
+  // A new person's version-16 declaration saved with the base typed (and
+  // the relief, when given); the stored row.
+  std::optional<Record> SavedWithTypedBase(const char* index, const char* surname, const char* relief = nullptr) {
+    AddPerson(index, surname);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    prompts->ExpectYes("Czy zapisać pit40 ");
+    Make<TEDanePit40w16>(index, [&](TEDanePit40w16& w) {
+      params->Edrukstron->SetValue(0);
+      TypeTheBase(Clerk{w}, relief);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    prompts->Verify();
+    return Stored(index);
+  }
+};
+
 // A declaration saved with a typed base is shown as it was saved, in
 // either window, whether the clerk declines the re-read by "Anuluj" or by
 // Enter, its default for a person with a stored row; saving it again
 // stores it unchanged. Stored: base 40,000, tax 7,397.28, due 7,397.28 -
 // 3,000 = 4,397.28 -> 4,397, to pay 4,397 - 2,400 = 1,997.
-TEST_F(Pit40Windows, AStoredDeclarationIsShownAsStored) {
-  AddPerson("P10", "Wrona");
-  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
-  prompts->ExpectYes("Czy zapisać pit40 ");
-  Make<TEDanePit40w16>("P10", [&](TEDanePit40w16& w) {
-    params->Edrukstron->SetValue(0);
-    TypeTheBase(Clerk{w});
-    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
-  });
-  prompts->Verify();
-  const std::optional<Record> saved = Stored("P10");
+TEST_F(Pit40Stored, ADeclarationIsShownAsSaved) {
+  const std::optional<Record> saved = SavedWithTypedBase("P10", "Wrona");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Real("H1_PodstPod"), 40000);
   EXPECT_NEAR(saved->Real("H1_ObliczPodatek"), 7397.28, 1e-6);
@@ -861,17 +870,8 @@ TEST_F(Pit40Windows, AStoredDeclarationIsShownAsStored) {
 // clerk's base stays. Saved with the base 40,000 and no relief: tax
 // 7,927.36, due 4,927.36 -> 4,927, to pay 2,527; shown with 530.08:
 // 7,397.28, 4,397, 1,997.
-TEST_F(Pit40Windows, AStoredReliefOfNothingBecomesTheYears) {
-  AddPerson("P12", "Czajka");
-  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
-  prompts->ExpectYes("Czy zapisać pit40 ");
-  Make<TEDanePit40w16>("P12", [&](TEDanePit40w16& w) {
-    params->Edrukstron->SetValue(0);
-    TypeTheBase(Clerk{w}, "0");
-    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
-  });
-  prompts->Verify();
-  const std::optional<Record> saved = Stored("P12");
+TEST_F(Pit40Stored, AReliefOfNothingBecomesTheYears) {
+  const std::optional<Record> saved = SavedWithTypedBase("P12", "Czajka", "0");
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->Real("UlgaPod"), 0);
   EXPECT_NEAR(saved->Real("H1_ObliczPodatek"), 7927.36, 1e-6);
@@ -900,15 +900,14 @@ TEST_F(Pit40Windows, ATypedFigureStaysWhenAnotherFieldIsEnteredOrLeft) {
   AddPerson("P13", "Mazur");
   const struct {
     const char* typed;
-    const char* text;
-    double value;
+    int value;
     const char* other;  // entered, then left by Tab
   } cases[] = {
-      {"EH1_PodstPod", "40000", 40000, "EUlgaPod"},
-      {"EG_SSpol", "5000", 5000, "EG_SSpol_zagr"},
-      {"EH2_SZdrow", "2000", 2000, "EH2_SZdrowOdl"},
-      {"E1_3", "40000", 40000, "E1_2"},
-      {"EH3_Nadplata", "100", 100, "EH3_PodNalezny"},
+      {"EH1_PodstPod", 40000, "EUlgaPod"},
+      {"EG_SSpol", 5000, "EG_SSpol_zagr"},
+      {"EH2_SZdrow", 2000, "EH2_SZdrowOdl"},
+      {"E1_3", 40000, "E1_2"},
+      {"EH3_Nadplata", 100, "EH3_PodNalezny"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -916,7 +915,7 @@ TEST_F(Pit40Windows, ATypedFigureStaysWhenAnotherFieldIsEnteredOrLeft) {
     EXPECT_TRUE(Make<TEDanePit40w16>("P13", [&](TEDanePit40w16& w) {
       const Clerk clerk{w};
       w.Amount(c.typed)->setFocus(Qt::TabFocusReason);
-      clerk.Types(c.text);
+      clerk.Types(std::to_string(c.value).c_str());
       w.Amount(c.other)->setFocus(Qt::TabFocusReason);
       clerk.Tab();
       EXPECT_EQ(clerk.Shown(c.typed), c.value);
