@@ -52,6 +52,8 @@ std::string FullYear(std::string_view yy) {
 
 std::string CurrentFullYear() { return FullYear(Data.YearSuffix); }
 
+std::string OtherYearRefusal() { return "Podaj rok " + CurrentFullYear() + ", rok danych programu."; }
+
 std::string DayNumberToStr(std::string_view picture, int day_number) {
   using namespace std::chrono;
   const year_month_day date{sys_days{year{1900} / January / 1} + days{day_number}};

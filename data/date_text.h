@@ -20,6 +20,9 @@ std::string MmYyyyToYyyyMm(std::string_view s);
 // The four-digit fiscal year of Data.YearSuffix, and of any two-digit year.
 std::string CurrentFullYear();
 std::string FullYear(std::string_view yy);
+// The refusal of another year where only the fiscal year's files can
+// serve: it names the year to give.
+std::string OtherYearRefusal();
 
 // The date day_number days after 1 January 1900, written with picture: runs
 // of "d", "m" and "y" are the day, month and year (zero-filled to the run's

@@ -31,11 +31,23 @@ Prompts* g_prompts = &g_stderr_prompts;
 PromptAnswer CautiousAnswer(PromptButtons buttons) {
   switch (buttons) {
     case PromptButtons::YesNo: return PromptAnswer::No;
-    case PromptButtons::OkCancel: return PromptAnswer::Cancel;
+    case PromptButtons::OkCancel:
+    case PromptButtons::OkCancelDefaultCancel: return PromptAnswer::Cancel;
     case PromptButtons::Ok:
     case PromptButtons::OkAll: return PromptAnswer::Ok;
   }
   return PromptAnswer::Cancel;
+}
+
+PromptAnswer DefaultAnswer(PromptButtons buttons) {
+  switch (buttons) {
+    case PromptButtons::YesNo: return PromptAnswer::Yes;
+    case PromptButtons::OkCancelDefaultCancel: return PromptAnswer::Cancel;
+    case PromptButtons::Ok:
+    case PromptButtons::OkCancel:
+    case PromptButtons::OkAll: return PromptAnswer::Ok;
+  }
+  return PromptAnswer::Ok;
 }
 
 Prompts& CurrentPrompts() { return *g_prompts; }

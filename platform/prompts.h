@@ -7,7 +7,9 @@
 namespace didur {
 
 enum class PromptKind { Information, Warning, Error, Confirmation };
-enum class PromptButtons { Ok, YesNo, OkCancel, OkAll };
+// OkCancelDefaultCancel: OK and Cancel where Enter means Cancel, for a
+// question whose OK would throw away what the clerk kept.
+enum class PromptButtons { Ok, YesNo, OkCancel, OkCancelDefaultCancel, OkAll };
 enum class PromptAnswer { Ok, Cancel, Yes, No, All };
 
 class Prompts {
@@ -44,6 +46,8 @@ class Prompts {
 // The answer of a message closed without a button: No or Cancel where the
 // buttons have one, else Ok.
 PromptAnswer CautiousAnswer(PromptButtons buttons);
+// The answer of Enter: the default button.
+PromptAnswer DefaultAnswer(PromptButtons buttons);
 
 // The prompter in force. Until the program or a test installs one, messages
 // go to standard error and every question gets its cautious answer (No or

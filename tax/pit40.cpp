@@ -125,14 +125,21 @@ double ScaleTax(double base, const Pit40Scale& s, double relief) {
 
 namespace {
 
-// The record a step computes into: every field but those kept.
+// The record a step computes into: every field but those kept. With own,
+// nothing is set: a field whose figure the step would change is noted
+// there and keeps its figure.
 struct Steps {
   Pit40Rec& rec;
   const Pit40Kept& kept;
+  Pit40Kept* own = nullptr;
 
   double Real(const std::string& field) const { return rec.Real(field); }
   void Set(const std::string& field, double v) const {
-    if (kept.count(field) == 0) rec.SetReal(field, v);
+    if (kept.count(field) != 0) return;
+    if (!own)
+      rec.SetReal(field, v);
+    else if (std::abs(rec.Real(field) - v) >= 0.005)
+      own->insert(field);
   }
   double Sum(const char* column, std::initializer_list<int> rows) const { return SumColumn(rec, column, rows); }
 
@@ -180,25 +187,7 @@ struct Steps {
   }
 };
 
-const Pit40Kept kNothingKept;
-
-Steps Every(Pit40Rec& rec) { return {rec, kNothingKept}; }
-
-}  // namespace
-
-void Pit40AfterCosts(Pit40Rec& rec, int row) { Every(rec).AfterCosts(row); }
-void Pit40Totals(Pit40Rec& rec) { Every(rec).Totals(); }
-void Pit40SocialDeduction(Pit40Rec& rec) { Every(rec).SocialDeduction(); }
-void Pit40TaxBase(Pit40Rec& rec) { Every(rec).TaxBase(); }
-void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale) { Every(rec).ComputedTax(scale); }
-void Pit40TaxWithAdditions(Pit40Rec& rec) { Every(rec).TaxWithAdditions(); }
-void Pit40HealthDeduction(Pit40Rec& rec, bool deductible) { Every(rec).HealthDeduction(deductible); }
-void Pit40TaxDue(Pit40Rec& rec, bool version15) { Every(rec).TaxDue(version15); }
-void Pit40ToPay(Pit40Rec& rec) { Every(rec).ToPay(); }
-void Pit40Overpaid(Pit40Rec& rec) { Every(rec).Overpaid(); }
-
-void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const Pit40Kept& kept) {
-  const Steps steps{rec, kept};
+void RunRecalc(const Steps& steps, const Pit40Scale& scale, bool version15) {
   for (int row = 1; row <= 7; ++row) steps.AfterCosts(row);
   steps.Totals();
   steps.SocialDeduction();
@@ -210,6 +199,37 @@ void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const P
   steps.ToPay();
   steps.Overpaid();
   steps.AfterCosts(5);
+}
+
+}  // namespace
+
+void Pit40AfterCosts(Pit40Rec& rec, int row, const Pit40Kept& kept) { Steps{rec, kept}.AfterCosts(row); }
+void Pit40Totals(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.Totals(); }
+void Pit40SocialDeduction(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.SocialDeduction(); }
+void Pit40TaxBase(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.TaxBase(); }
+void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale, const Pit40Kept& kept) {
+  Steps{rec, kept}.ComputedTax(scale);
+}
+void Pit40TaxWithAdditions(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.TaxWithAdditions(); }
+void Pit40HealthDeduction(Pit40Rec& rec, bool deductible, const Pit40Kept& kept) {
+  Steps{rec, kept}.HealthDeduction(deductible);
+}
+void Pit40TaxDue(Pit40Rec& rec, bool version15, const Pit40Kept& kept) { Steps{rec, kept}.TaxDue(version15); }
+void Pit40ToPay(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.ToPay(); }
+void Pit40Overpaid(Pit40Rec& rec, const Pit40Kept& kept) { Steps{rec, kept}.Overpaid(); }
+
+void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const Pit40Kept& kept) {
+  RunRecalc(Steps{rec, kept}, scale, version15);
+}
+
+Pit40Kept Pit40OwnFigures(const Pit40Rec& rec, const Pit40Scale& scale, bool version15) {
+  // The steps read the figures as they stand, so a figure after an own one
+  // counts as computed when it follows from it.
+  Pit40Rec copy = rec;
+  const Pit40Kept nothing;
+  Pit40Kept own;
+  RunRecalc(Steps{copy, nothing, &own}, scale, version15);
+  return own;
 }
 
 void ReadPit40Table(Pit40Rec& rec) { ReadRowFields(DMDidur1->KoPit40, rec); }

@@ -62,29 +62,32 @@ using Pit40Kept = std::set<std::string>;
 // social deduction, base, tax, health deduction (the deductible part set to
 // the total), tax due (not below 0), to pay and overpaid. Version 15 also
 // deducts the relief for children. The data windows run its steps one by
-// one as the clerk enters and leaves fields (a typed deductible health
-// contribution counts until the next full recomputation). A field in kept
-// is not set: it keeps its figure and the steps after it use that.
+// one as the clerk enters and leaves fields. A field in kept is not set,
+// here or by a step: it keeps its figure and the steps after it use that.
 void RecalcPit40(Pit40Rec& rec, const Pit40Scale& scale, bool version15, const Pit40Kept& kept = {});
+// The figures of rec that the full recomputation, run around them, would
+// set otherwise: a stored declaration's own figures, typed when it was
+// saved. Around them the recomputation leaves rec as it is.
+Pit40Kept Pit40OwnFigures(const Pit40Rec& rec, const Pit40Scale& scale, bool version15);
 // Row 1 and 5-7: income less costs, not below 0; rows 2-4: the income.
-void Pit40AfterCosts(Pit40Rec& rec, int row);
+void Pit40AfterCosts(Pit40Rec& rec, int row, const Pit40Kept& kept = {});
 // Row 8: the totals of rows 1-7, contributions included.
-void Pit40Totals(Pit40Rec& rec);
+void Pit40Totals(Pit40Rec& rec, const Pit40Kept& kept = {});
 // Section G's social contributions: those of rows 1-7.
-void Pit40SocialDeduction(Pit40Rec& rec);
+void Pit40SocialDeduction(Pit40Rec& rec, const Pit40Kept& kept = {});
 // Income after costs less section G, in whole złoty.
-void Pit40TaxBase(Pit40Rec& rec);
-void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale);
+void Pit40TaxBase(Pit40Rec& rec, const Pit40Kept& kept = {});
+void Pit40ComputedTax(Pit40Rec& rec, const Pit40Scale& scale, const Pit40Kept& kept = {});
 // The computed tax with its additions.
-void Pit40TaxWithAdditions(Pit40Rec& rec);
+void Pit40TaxWithAdditions(Pit40Rec& rec, const Pit40Kept& kept = {});
 // Section H.2's health contributions: those of rows 1-7; with deductible,
 // the deductible part becomes the whole.
-void Pit40HealthDeduction(Pit40Rec& rec, bool deductible);
+void Pit40HealthDeduction(Pit40Rec& rec, bool deductible, const Pit40Kept& kept = {});
 // The tax less section H.2, in whole złoty, never below 0.
-void Pit40TaxDue(Pit40Rec& rec, bool version15);
+void Pit40TaxDue(Pit40Rec& rec, bool version15, const Pit40Kept& kept = {});
 // What the advances leave to pay, and what they overpaid, in whole złoty.
-void Pit40ToPay(Pit40Rec& rec);
-void Pit40Overpaid(Pit40Rec& rec);
+void Pit40ToPay(Pit40Rec& rec, const Pit40Kept& kept = {});
+void Pit40Overpaid(Pit40Rec& rec, const Pit40Kept& kept = {});
 
 // The current row of the data module's Pit40 table into rec, and rec into
 // it (the caller puts the table into Insert or Edit and posts).

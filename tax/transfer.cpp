@@ -178,8 +178,7 @@ std::string CheckTransferPeriod(std::string_view mode, const TransferPeriod& per
                     period.Rok >= "1990" && period.Rok <= "2500";
   if (!year || period.Miesiac.size() != 2 || month < 1 || month > 12) return "Niepoprawny rok lub miesiąc dołączenia";
   // A real period of another year: say why it is refused.
-  if (const std::string fiscal = CurrentFullYear(); period.Rok != fiscal)
-    return "Podaj rok " + fiscal + ", rok danych programu.";
+  if (period.Rok != CurrentFullYear()) return OtherYearRefusal();
   YearParams params;
   if (mode == "01" && !ReadYearParams(params, period.Rok)) return "Brak parametrów podatkowych na rok " + period.Rok;
   return {};

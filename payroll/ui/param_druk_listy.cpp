@@ -110,8 +110,8 @@ void TParamDrukListy::BitBtn1Click() {
   }
   // The payroll cards are the fiscal year's files: another year would print
   // them under a year they are not of.
-  if (const std::string fiscal = CurrentFullYear(); year.toStdString() != fiscal) {
-    Refuse(EZaRok, "Podaj rok " + fiscal + ", rok danych programu.");
+  if (year.toStdString() != CurrentFullYear()) {
+    Refuse(EZaRok, OtherYearRefusal());
     return;
   }
   if (ESymbolListy->Text().trimmed().isEmpty()) {

@@ -113,12 +113,11 @@ PromptAnswer QtPrompts::Ask(PromptKind kind, const std::string& caption, const s
       break;
     case PromptButtons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::No);
       break;
     case PromptButtons::OkCancel:
+    case PromptButtons::OkCancelDefaultCancel:
       box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      box.setDefaultButton(QMessageBox::Ok);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
     case PromptButtons::OkAll:
@@ -126,9 +125,13 @@ PromptAnswer QtPrompts::Ask(PromptKind kind, const std::string& caption, const s
       // Qt has no standard "All" button.
       all = box.addButton(QStringLiteral("&Wszystkie"), QMessageBox::AcceptRole);
       all->setObjectName("AllButton");
-      box.setDefaultButton(QMessageBox::Ok);
       box.setEscapeButton(QMessageBox::Ok);
       break;
+  }
+  switch (DefaultAnswer(buttons)) {
+    case PromptAnswer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+    case PromptAnswer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+    default: box.setDefaultButton(QMessageBox::Ok); break;
   }
   box.exec();
   QAbstractButton* clicked = box.clickedButton();

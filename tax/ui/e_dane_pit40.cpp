@@ -288,10 +288,17 @@ void TEDanePit40Form::BindFieldEvents() {
       {&Form::EH3_NadplataEnter, {}, {"EH3_Nadplata"}, {}},
   };
   for (const Binding& b : bindings) {
-    const auto run = [this, handler = b.handler] { (this->*handler)(); };
-    each(b.leave, [&](PictureField* f) { f->SetOnExit(run); });
-    each(b.enter, [&](PictureField* f) { OnFieldEnter(f, run); });
-    each(b.click, [&](PictureField* f) { OnFieldClick(f, run); });
+    // The handler runs for the field entered, clicked or left.
+    const auto run_for = [this, handler = b.handler](PictureField* f) {
+      return [this, handler, field = fields_.at(f->objectName().toStdString())] {
+        event_field_ = field;
+        (this->*handler)();
+        event_field_.clear();
+      };
+    };
+    each(b.leave, [&](PictureField* f) { f->SetOnExit(run_for(f)); });
+    each(b.enter, [&](PictureField* f) { OnFieldEnter(f, run_for(f)); });
+    each(b.click, [&](PictureField* f) { OnFieldClick(f, run_for(f)); });
   }
 }
 
@@ -337,12 +344,17 @@ bool TEDanePit40Form::GatherPit40(const Pit40Rec& rec) {
   Enazwisko->SetText(QString());
   EImie->SetText(QString());
   Prompts& prompts = CurrentPrompts();
-  const bool sum = (!version15_ && Tax.Pit40NewRow) || prompts.OkCancel("czy odczytać ponownie dane z kartotek podatkowych");
+  // Enter keeps a stored declaration: summing again drops what the clerk
+  // corrected in it.
+  const PromptButtons buttons = Tax.Pit40NewRow ? PromptButtons::OkCancel : PromptButtons::OkCancelDefaultCancel;
+  summed_ = (!version15_ && Tax.Pit40NewRow) ||
+            prompts.Ask(PromptKind::Confirmation, {}, "czy odczytać ponownie dane z kartotek podatkowych", buttons) ==
+                PromptAnswer::Ok;
   auto show_names = [this] {
     Enazwisko->SetText(ToQString(MazoviaToWin1250(Records.CurOsoba.Str("Nazwaosob"))));
     EImie->SetText(ToQString(MazoviaToWin1250(Records.CurOsoba.Str("Imie1"))));
   };
-  if (sum) {
+  if (summed_) {
     EDataRok->SetText(QString::fromStdString(Tax.Pit40Params.Pit40Year));
     Pit40Rec fresh;
     fresh.SetStr("Rok", CurrentFullYear());
@@ -381,10 +393,6 @@ bool TEDanePit40Form::GatherPit40(const Pit40Rec& rec) {
     else
       prompts.Error("Brak danych osobowych pracownika");
     Tax.Pit40PrintRec = rec;
-    // A stored deductible health contribution other than the sum was
-    // typed when the declaration was saved: showing it keeps it.
-    const double health = SumColumn(rec, "SZdrow", {1, 2, 3, 4, 5, 6, 7});
-    if (std::abs(rec.Real("H2_SkzdrowOdl") - health) >= 0.005) typed_.insert("H2_SkzdrowOdl");
   }
   ReadPitPayer();
   const std::string office = Records.CurOsoba.Str("UrzadSkarb");
@@ -403,14 +411,30 @@ void TEDanePit40Form::FormShow() {
     relief_ = YearlyTaxRelief(CurrentFullYear(), params.MonthlyTaxRelief());
   }
   PictureField* relief = Amount("EUlgaPod");
-  if (version15_ || relief->Value() <= 0.01) relief->SetValue(relief_);
-  RecalcKeepingTyped();
+  if (summed_) {
+    if (version15_ || relief->Value() <= 0.01) relief->SetValue(relief_);
+    RecalcPit40();
+    return;
+  }
+  // The declaration as it was saved: the figures the clerk typed then are
+  // his as if typed now. Only a relief of nothing becomes the year's, with
+  // what follows from it.
+  Pit40Rec shown;
+  FieldsInto(shown);
+  typed_ = Pit40OwnFigures(shown, scale_, version15_);
+  if (relief->Value() <= 0.01) {
+    relief->SetValue(relief_);
+    RecalcKeepingTyped();
+  }
 }
 
-void TEDanePit40Form::Compute(const std::function<void(Pit40Rec&)>& steps) {
+void TEDanePit40Form::Compute(const Pit40Steps& steps) {
+  // A field event leaves every figure the clerk typed but its own field's.
+  Pit40Kept kept = typed_;
+  kept.erase(event_field_);
   Pit40Rec rec;
   FieldsInto(rec);
-  steps(rec);
+  steps(rec, kept);
   for (const auto& [control, field] : fields_) {
     PictureField* f = amounts_[control];
     const double value = rec.Real(field);
@@ -425,36 +449,41 @@ void TEDanePit40Form::Compute(const std::function<void(Pit40Rec&)>& steps) {
 
 void TEDanePit40Form::RecalcPit40() {
   typed_.clear();
-  Compute([this](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_); });
+  RecalcKeepingTyped();
 }
 
 void TEDanePit40Form::RecalcKeepingTyped() {
-  const Pit40Kept kept = typed_;
-  Compute([this, &kept](Pit40Rec& r) { didur::RecalcPit40(r, scale_, version15_, kept); });
+  Compute([this](Pit40Rec& r, const Pit40Kept& k) { didur::RecalcPit40(r, scale_, version15_, k); });
 }
 
-void TEDanePit40Form::E1_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 1); }); }
-void TEDanePit40Form::E2_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 2); }); }
-void TEDanePit40Form::E3_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 3); }); }
-void TEDanePit40Form::E4_1AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 4); }); }
-void TEDanePit40Form::E5_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 5); }); }
-void TEDanePit40Form::E6_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 6); }); }
-void TEDanePit40Form::E7_2AfterExit() { Compute([](Pit40Rec& r) { Pit40AfterCosts(r, 7); }); }
+void TEDanePit40Form::E1_2AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 1, k); }); }
+void TEDanePit40Form::E2_1AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 2, k); }); }
+void TEDanePit40Form::E3_1AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 3, k); }); }
+void TEDanePit40Form::E4_1AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 4, k); }); }
+void TEDanePit40Form::E5_2AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 5, k); }); }
+void TEDanePit40Form::E6_2AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 6, k); }); }
+void TEDanePit40Form::E7_2AfterExit() { Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40AfterCosts(r, 7, k); }); }
 void TEDanePit40Form::ERazem_1Enter() { Compute(Pit40Totals); }
 void TEDanePit40Form::EG_SSpolEnter() { Compute(Pit40SocialDeduction); }
 void TEDanePit40Form::EH1_PodstPodEnter() { Compute(Pit40TaxBase); }
-void TEDanePit40Form::EH1_ObliczonyPodEnter() { Compute([this](Pit40Rec& r) { Pit40ComputedTax(r, scale_); }); }
+void TEDanePit40Form::EH1_ObliczonyPodEnter() {
+  Compute([this](Pit40Rec& r, const Pit40Kept& k) { Pit40ComputedTax(r, scale_, k); });
+}
 void TEDanePit40Form::EH1_PodatekEnter() { Compute(Pit40TaxWithAdditions); }
-void TEDanePit40Form::EH2_SZdrowEnter() { Compute([](Pit40Rec& r) { Pit40HealthDeduction(r, true); }); }
-void TEDanePit40Form::EH2_SZdrowOdlEnter() { Compute([](Pit40Rec& r) { Pit40HealthDeduction(r, false); }); }
+void TEDanePit40Form::EH2_SZdrowEnter() {
+  Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40HealthDeduction(r, true, k); });
+}
+void TEDanePit40Form::EH2_SZdrowOdlEnter() {
+  Compute([](Pit40Rec& r, const Pit40Kept& k) { Pit40HealthDeduction(r, false, k); });
+}
 
 void TEDanePit40Form::EH3_PodNaleznyEnter() {
   // What is to pay or overpaid follows the tax due at once, never left
   // stale.
-  Compute([this](Pit40Rec& r) {
-    Pit40TaxDue(r, version15_);
-    Pit40ToPay(r);
-    Pit40Overpaid(r);
+  Compute([this](Pit40Rec& r, const Pit40Kept& k) {
+    Pit40TaxDue(r, version15_, k);
+    Pit40ToPay(r, k);
+    Pit40Overpaid(r, k);
   });
 }
 

@@ -63,11 +63,12 @@ class TEDanePit40Form : public ModalForm {
   void FieldsFrom(const Pit40Rec& rec);
   void FieldsInto(Pit40Rec& rec) const;
   void SetCostItem(int item);
-  // Runs steps of the computation on the window's amounts and shows what
-  // they changed.
-  void Compute(const std::function<void(Pit40Rec&)>& steps);
+  // Runs steps of the computation on the window's amounts, around the
+  // figures they keep, and shows what they changed.
+  using Pit40Steps = std::function<void(Pit40Rec&, const Pit40Kept&)>;
+  void Compute(const Pit40Steps& steps);
   // The full recomputation around the figures the clerk typed since the
-  // last one, as showing and "Twórz" run it.
+  // last one (and a stored declaration's own), as "Twórz" runs it.
   void RecalcKeepingTyped();
   // The field events: which handler runs on leaving, entering or clicking
   // which field, and the changes that recompute in full.
@@ -95,9 +96,12 @@ class TEDanePit40Form : public ModalForm {
   std::map<std::string, std::string> fields_;
   std::map<std::string, PictureField*> amounts_;
   // Record fields whose control holds a figure the clerk typed (or a
-  // stored row's own deductible health contribution) that no computation
-  // has set since.
+  // stored declaration's own figure) that no computation has set since.
   Pit40Kept typed_;
+  // The field whose event runs, which may set its own figure.
+  std::string event_field_;
+  // The tax card was summed for this declaration, not a stored one shown.
+  bool summed_ = false;
   QButtonGroup* costs_ = nullptr;
   Pit40Scale scale_;
   double relief_ = 0;

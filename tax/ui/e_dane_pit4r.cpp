@@ -177,7 +177,7 @@ bool TEDanePit4R::GatherPit4R(const Pit4RRec& rec) {
     // The tax cards are the fiscal year's: another year's declaration is
     // only shown.
     if (EPrzychodRok->Text().toStdString() != CurrentFullYear()) {
-      prompts.Error("Niepoprawny rok");
+      prompts.Error(OtherYearRefusal());
     } else {
       ED_roznice->setText(ToQString(Tax.Pit4RWork.Str("D177_1")));
       Tax.Pit4RWork.Clear();

@@ -31,7 +31,7 @@ bool CheckPit4Period(const QString& period, const char* month_message) {
     return false;
   }
   if (period.left(4).toStdString() != CurrentFullYear()) {
-    CurrentPrompts().Error("Niepoprawny rok");
+    CurrentPrompts().Error(OtherYearRefusal());
     return false;
   }
   return true;

@@ -41,7 +41,7 @@ class TParametryPIT4 : public TPitParamsForm {
 TParametryPIT4* ParametryPIT4();
 
 // "yyyy-mm": false, after its message, for a month outside 01..12
-// (month_message) or a year other than the fiscal year ("Niepoprawny rok").
+// (month_message) or a year other than the fiscal year (the year to give named).
 bool CheckPit4Period(const QString& period, const char* month_message);
 
 }  // namespace didur

@@ -95,7 +95,7 @@ void TParametryPIT40::BitBtn1Click() {
   const std::string& year = Tax.Pit40Params.Pit40Year;
   YearParams params;
   if (year != CurrentFullYear()) {
-    prompts.Error("Niepoprawny rok");
+    prompts.Error(OtherYearRefusal());
   } else if (!ReadYearParams(params, year)) {
     prompts.Error("Brak parametrów podatkowych na rok " + year);
   } else {

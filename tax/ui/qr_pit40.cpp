@@ -2,6 +2,7 @@
 
 #include "data/record_routines.h"
 #include "platform/codepages.h"
+#include "platform/widgets/print/page_renderer.h"
 #include "platform/widgets/window_registry.h"
 #include "tax/tax_globals.h"
 #include "tax/ui/parametry_pit40.h"
@@ -43,9 +44,14 @@ void TQRPit40_1::Design() {
   FormDrawer d(page_);
   PageBuilder& b = d.builder();
   b.Font("Arial", 7);
-  b.Text(L, 289, 20, 4, QStringLiteral("PIT-40("));
-  b.Label(QStringLiteral("LabWersja"), L + 9.5, 289, 6, 4);
-  b.Text(L + 13, 289, 4, 4, QStringLiteral(")"));
+  // The version label between "PIT-40(" and ")", each set where the last
+  // ends so that the footer reads as one word; both versions' numbers are
+  // two digits, of one width.
+  const double opening = TextWidthMm(b.CurrentFont(), QStringLiteral("PIT-40("));
+  const double version = TextWidthMm(b.CurrentFont(), QStringLiteral("16"));
+  b.Text(L, 289, opening + 1, 4, QStringLiteral("PIT-40("));
+  b.Label(QStringLiteral("LabWersja"), L + opening, 289, version + 1, 4);
+  b.Text(L + opening + version, 289, 4, 4, QStringLiteral(")"));
   b.Text(L, 289, W, 4, QStringLiteral("1/3"), TextAlign::Right);
   double y = 10;
   DrawIdentifierRow(d, y);

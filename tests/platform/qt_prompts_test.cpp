@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -85,6 +86,30 @@ TEST(QtPrompts, ButtonsInPolishAndTheirAnswers) {
     if (!c.click.isEmpty()) {
       EXPECT_TRUE(seen.buttons.contains(c.click)) << seen.buttons.join(",").toStdString();
     }
+  }
+}
+
+// Enter presses the default button: Yes, OK, or Cancel where the caller
+// asks for it; the same answer the scripted prompter gives for Enter.
+TEST(QtPrompts, EnterPressesTheDefaultButton) {
+  const struct {
+    PromptButtons buttons;
+    PromptAnswer answer;
+  } cases[] = {{PromptButtons::YesNo, PromptAnswer::Yes},
+               {PromptButtons::OkCancel, PromptAnswer::Ok},
+               {PromptButtons::OkCancelDefaultCancel, PromptAnswer::Cancel},
+               {PromptButtons::OkAll, PromptAnswer::Ok}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QtPrompts prompts;
+    EXPECT_EQ(prompts.Ask(PromptKind::Confirmation, {}, "czy odczytać ponownie dane z kartotek podatkowych", c.buttons),
+              c.answer);
+    EXPECT_EQ(DefaultAnswer(c.buttons), c.answer);
   }
 }
 

@@ -21,7 +21,8 @@ bool Offers(PromptButtons buttons, PromptAnswer a) {
   switch (buttons) {
     case PromptButtons::Ok: return a == PromptAnswer::Ok;
     case PromptButtons::YesNo: return a == PromptAnswer::Yes || a == PromptAnswer::No;
-    case PromptButtons::OkCancel: return a == PromptAnswer::Ok || a == PromptAnswer::Cancel;
+    case PromptButtons::OkCancel:
+    case PromptButtons::OkCancelDefaultCancel: return a == PromptAnswer::Ok || a == PromptAnswer::Cancel;
     case PromptButtons::OkAll: return a == PromptAnswer::Ok || a == PromptAnswer::All;
   }
   return false;
@@ -37,10 +38,15 @@ ScriptedPrompts& ScriptedPrompts::Expect(std::string text, PromptAnswer answer) 
   return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::ExpectEnter(std::string text) {
+  expected_.push_back({std::move(text), PromptAnswer::Ok, true});
+  return *this;
+}
+
 PromptAnswer ScriptedPrompts::Ask(PromptKind kind, const std::string& caption,
                                   const std::string& text, PromptButtons buttons) {
   if (!expected_.empty() && expected_.front().text == text) {
-    PromptAnswer answer = expected_.front().answer;
+    PromptAnswer answer = expected_.front().enter ? DefaultAnswer(buttons) : expected_.front().answer;
     expected_.pop_front();
     if (!Offers(buttons, answer)) {
       ADD_FAILURE() << "Scripted answer " << AnswerName(answer)

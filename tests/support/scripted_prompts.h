@@ -57,6 +57,8 @@ class ScriptedPrompts : public InstalledPrompts {
   ScriptedPrompts& Expect(std::string text, PromptAnswer answer = PromptAnswer::Ok);
   ScriptedPrompts& ExpectYes(std::string text) { return Expect(std::move(text), PromptAnswer::Yes); }
   ScriptedPrompts& ExpectNo(std::string text) { return Expect(std::move(text), PromptAnswer::No); }
+  // The next question is answered by Enter: its default button.
+  ScriptedPrompts& ExpectEnter(std::string text);
 
   PromptAnswer Ask(PromptKind kind, const std::string& caption, const std::string& text,
                    PromptButtons buttons) override;
@@ -80,6 +82,7 @@ class ScriptedPrompts : public InstalledPrompts {
   struct Expectation {
     std::string text;
     PromptAnswer answer;
+    bool enter = false;
   };
   std::deque<Expectation> expected_;
   std::vector<Entry> transcript_;

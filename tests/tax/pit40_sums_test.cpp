@@ -3,6 +3,8 @@
 #include "tests/tax/tax_fixture.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "data/amounts.h"
 #include "data/config_records.h"
@@ -213,6 +215,50 @@ TEST(Pit40Recalc, TypedDeductibleHealth) {
   RecalcPit40(r, s, false);
   EXPECT_EQ(r.Real("H2_SkzdrowOdl"), 1000);
   EXPECT_EQ(r.Real("H3_PodatekNalezny"), RoundToStep(true, tax - 1000, 1));
+}
+
+// A stored declaration's own figures are those the clerk typed: the
+// recomputation around them gives the rest, and a typed figure equal to the
+// computed one is none. The person: income 47,400, social 3,600, health
+// 3,000, advances 2,400; base 43,800 on the 2006 scale.
+TEST(Pit40Recalc, OwnFiguresOfAStoredDeclaration) {
+  const Pit40Scale s{19, 30, 40, 37024, 74048};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> typed;
+    Pit40Kept own;
+  };
+  const Case cases[] = {
+      {"nothing typed", {}, {}},
+      {"the base", {{"H1_PodstPod", 40000}}, {"H1_PodstPod"}},
+      {"the base as computed", {{"H1_PodstPod", 43800}}, {}},
+      {"income after costs, the base following", {{"F1_3", 40000}}, {"F1_3"}},
+      {"the deductible health", {{"H2_SkzdrowOdl", 1000}}, {"H2_SkzdrowOdl"}},
+      {"the base and the tax due", {{"H1_PodstPod", 40000}, {"H3_PodatekNalezny", 5000}},
+       {"H1_PodstPod", "H3_PodatekNalezny"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pit40Rec r;
+    r.SetReal("F1_1", 47400);
+    r.SetReal("F1SSpol", 3600);
+    r.SetReal("F1SZdrow", 3000);
+    r.SetReal("F1_4", 2400);
+    r.SetReal("UlgaPod", 530.08);
+    Pit40Kept kept;
+    for (const auto& [field, value] : c.typed) {
+      r.SetReal(field, value);
+      kept.insert(field);
+    }
+    RecalcPit40(r, s, false, kept);
+    const Pit40Rec saved = r;
+    EXPECT_EQ(Pit40OwnFigures(r, s, false), c.own);
+    RecalcPit40(r, s, false, c.own);
+    for (const LayoutField& f : layouts::Pit40.Fields())
+      if (f.type == SchemaType::Real) {
+        EXPECT_EQ(r.Real(f.name), saved.Real(f.name)) << f.name;
+      }
+  }
 }
 
 }  // namespace

@@ -273,8 +273,10 @@ TEST_F(Pit40Windows, PersonsInARow) {
   prompts->Verify();
 }
 
+// Another year is refused naming the fiscal year; a fiscal year without
+// tax parameters is refused naming it.
 TEST_F(Pit40Windows, Refusals) {
-  prompts->Expect("Niepoprawny rok");
+  prompts->Expect("Podaj rok 2006, rok danych programu.");
   RunModal(*params, [&] {
     params->EPrzychodRok->SetText(QStringLiteral("2005"));
     QTest::mouseClick(params->BitBtn1, Qt::LeftButton);
@@ -516,9 +518,10 @@ TEST_F(Pit40Windows, PagesToPdf) {
     EXPECT_EQ(crosses, 1);  // cost code 1
     const std::string t1 = PdfText(pdf.toStdString(), 1);
     EXPECT_NE(t1.find(v15 ? "15" : "16"), std::string::npos);
-    bool label = false;
-    for (const PdfWord& w : p1) label |= w.y_min > 285 && w.text == (v15 ? "15" : "16");
-    EXPECT_TRUE(label);
+    // The footer's version reads as one word with its form.
+    bool footer = false;
+    for (const PdfWord& w : p1) footer |= w.y_min > 285 && w.text == (v15 ? "PIT-40(15)" : "PIT-40(16)");
+    EXPECT_TRUE(footer);
     EXPECT_NE(t1.find("Wójcik"), std::string::npos);
     std::vector<PdfWord> cells;
     for (const PdfWord& w : p1)
@@ -759,6 +762,189 @@ TEST_F(Pit40Windows, AStoredTypedHealthDeductionStaysWhenShown) {
       EXPECT_EQ(clerk.Shown("EH2_SZdrowOdl"), 3000);
       EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 5537);
       EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 3037);
+      w.reject();
+    }));
+    prompts->Verify();
+  }
+}
+
+// The figures of a declaration as the window shows them and the table
+// stores them.
+constexpr std::pair<const char*, const char*> kShownFigures[] = {
+    {"E1_1", "F1_1"},
+    {"E1_3", "F1_3"},
+    {"E1_4", "F1_4"},
+    {"ERazem_3", "Razem3"},
+    {"EG_SSpol", "G_SkSpol"},
+    {"EH1_PodstPod", "H1_PodstPod"},
+    {"EUlgaPod", "UlgaPod"},
+    {"EH1_ObliczonyPod", "H1_ObliczPodatek"},
+    {"EH1_Podatek", "H1_Podatek"},
+    {"EH2_SZdrow", "H2_Skzdrow"},
+    {"EH2_SZdrowOdl", "H2_SkzdrowOdl"},
+    {"EH3_PodNalezny", "H3_PodatekNalezny"},
+    {"EH3_DoZaplaty", "H3_DoZaplaty"},
+    {"EH3_Nadplata", "H3_Nadplata"},
+};
+
+void ExpectSameAmounts(const Record& a, const Record& b) {
+  for (const LayoutField& f : layouts::Pit40.Fields())
+    if (f.type == SchemaType::Real) {
+      EXPECT_NEAR(a.Real(f.name), b.Real(f.name), 1e-6) << f.name;
+    }
+}
+
+// The clerk types the tax base of the person of AddPerson and tabs on;
+// entering the relief keeps his base, and the tax follows from it. Computed
+// base 47,400 - 3,600 = 43,800; typed 40,000: tax 7,034.56 + 2,976 x 30 %
+// = 892.80: 7,927.36 - 530.08 = 7,397.28 (with no relief 7,927.36).
+void TypeTheBase(const Clerk& clerk, const char* relief = nullptr) {
+  EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 43800);
+  clerk.w.Amount("EH1_PodstPod")->setFocus(Qt::TabFocusReason);
+  clerk.Types("40000");
+  clerk.Tab();
+  ASSERT_EQ(clerk.HereName(), QStringLiteral("EUlgaPod"));
+  EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
+  EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
+  if (!relief) return;
+  clerk.Types(relief);
+  clerk.Tab();
+  EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
+}
+
+class Pit40Stored : public Pit40Windows {
+ protected:
+  // A new person's version-16 declaration saved with the base typed (and
+  // the relief, when given); the stored row.
+  std::optional<Record> SavedWithTypedBase(const char* index, const char* surname, const char* relief = nullptr) {
+    AddPerson(index, surname);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    prompts->ExpectYes("Czy zapisać pit40 ");
+    Make<TEDanePit40w16>(index, [&](TEDanePit40w16& w) {
+      params->Edrukstron->SetValue(0);
+      TypeTheBase(Clerk{w}, relief);
+      QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    });
+    prompts->Verify();
+    return Stored(index);
+  }
+};
+
+// A declaration saved with a typed base is shown as it was saved, in
+// either window, whether the clerk declines the re-read by "Anuluj" or by
+// Enter, its default for a person with a stored row; saving it again
+// stores it unchanged. Stored: base 40,000, tax 7,397.28, due 7,397.28 -
+// 3,000 = 4,397.28 -> 4,397, to pay 4,397 - 2,400 = 1,997.
+TEST_F(Pit40Stored, ADeclarationIsShownAsSaved) {
+  const std::optional<Record> saved = SavedWithTypedBase("P10", "Wrona");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Real("H1_PodstPod"), 40000);
+  EXPECT_NEAR(saved->Real("H1_ObliczPodatek"), 7397.28, 1e-6);
+  EXPECT_NEAR(saved->Real("H1_Podatek"), 7397.28, 1e-6);
+  EXPECT_EQ(saved->Real("H3_PodatekNalezny"), 4397);
+  EXPECT_EQ(saved->Real("H3_DoZaplaty"), 1997);
+  EXPECT_EQ(saved->Real("H3_Nadplata"), 0);
+
+  const char* reread = "czy odczytać ponownie dane z kartotek podatkowych";
+  for (const bool v15 : {false, true})
+    for (const bool enter : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (v15 ? "version 15" : "version 16") << (enter ? ", Enter" : ", Anuluj"));
+      Version(v15);
+      prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+      if (enter)
+        prompts->ExpectEnter(reread);
+      else
+        prompts->Expect(reread, PromptAnswer::Cancel);
+      if (!v15) {
+        prompts->ExpectYes("Czy zapisać pit40 ");
+        prompts->ExpectYes("Pit40 dla tego indeksu już istnieje czy zmienić dane ");
+      }
+      EXPECT_TRUE(Make<TEDanePit40Form>("P10", [&](TEDanePit40Form& w) {
+        params->Edrukstron->SetValue(0);
+        for (const auto& [control, field] : kShownFigures)
+          EXPECT_NEAR(w.Amount(control)->Value(), saved->Real(field), 1e-6) << control;
+        // Entering the relief and leaving it keep the stored base.
+        const Clerk clerk{w};
+        w.Amount("EUlgaPod")->setFocus(Qt::TabFocusReason);
+        clerk.Tab();
+        EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
+        EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+      }));
+      prompts->Verify();
+      ExpectSameAmounts(Tax.Pit40PrintRec, *saved);
+      ExpectSameAmounts(*Stored("P10"), *saved);
+    }
+
+  // Without a stored row Enter still sums the tax card.
+  AddPerson("P11", "Sikora");
+  Version(true);
+  prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+  prompts->ExpectEnter(reread);
+  EXPECT_TRUE(Make<TEDanePit40>("P11", [&](TEDanePit40& w) {
+    EXPECT_EQ(w.Amount("E1_1")->Value(), Income());
+    EXPECT_EQ(w.Amount("EH1_PodstPod")->Value(), 43800);
+    w.reject();
+  }));
+  prompts->Verify();
+}
+
+// A stored relief of nothing becomes the year's when the declaration is
+// shown, and the tax, the tax due and what is to pay follow from it; the
+// clerk's base stays. Saved with the base 40,000 and no relief: tax
+// 7,927.36, due 4,927.36 -> 4,927, to pay 2,527; shown with 530.08:
+// 7,397.28, 4,397, 1,997.
+TEST_F(Pit40Stored, AReliefOfNothingBecomesTheYears) {
+  const std::optional<Record> saved = SavedWithTypedBase("P12", "Czajka", "0");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Real("UlgaPod"), 0);
+  EXPECT_NEAR(saved->Real("H1_ObliczPodatek"), 7927.36, 1e-6);
+  EXPECT_EQ(saved->Real("H3_DoZaplaty"), 2527);
+  prompts->Expect("Deklaracja dla tej osoby była już tworzona- zostanie odczytana");
+  prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Cancel);
+  EXPECT_TRUE(Make<TEDanePit40w16>("P12", [&](TEDanePit40w16& w) {
+    const Clerk clerk{w};
+    EXPECT_NEAR(clerk.Shown("EUlgaPod"), 530.08, 1e-9);
+    EXPECT_EQ(clerk.Shown("EH1_PodstPod"), 40000);
+    EXPECT_NEAR(clerk.Shown("EH1_ObliczonyPod"), 7397.28, 1e-9);
+    EXPECT_NEAR(clerk.Shown("EH1_Podatek"), 7397.28, 1e-9);
+    EXPECT_EQ(clerk.Shown("EH3_PodNalezny"), 4397);
+    EXPECT_EQ(clerk.Shown("EH3_DoZaplaty"), 1997);
+    EXPECT_EQ(clerk.Shown("E1_1"), saved->Real("F1_1"));
+    w.reject();
+  }));
+  prompts->Verify();
+}
+
+// A figure the clerk typed stays when another field whose events compute
+// it is entered and left; only a full recomputation sets it again. The
+// person of AddPerson: social 3,600, health 3,000, income after costs
+// 47,400, nothing overpaid.
+TEST_F(Pit40Windows, ATypedFigureStaysWhenAnotherFieldIsEnteredOrLeft) {
+  AddPerson("P13", "Mazur");
+  const struct {
+    const char* typed;
+    int value;
+    const char* other;  // entered, then left by Tab
+  } cases[] = {
+      {"EH1_PodstPod", 40000, "EUlgaPod"},
+      {"EG_SSpol", 5000, "EG_SSpol_zagr"},
+      {"EH2_SZdrow", 2000, "EH2_SZdrowOdl"},
+      {"E1_3", 40000, "E1_2"},
+      {"EH3_Nadplata", 100, "EH3_PodNalezny"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompts->Expect("Deklaracja dla tej osoby nie była jeszcze tworzona");
+    EXPECT_TRUE(Make<TEDanePit40w16>("P13", [&](TEDanePit40w16& w) {
+      const Clerk clerk{w};
+      w.Amount(c.typed)->setFocus(Qt::TabFocusReason);
+      clerk.Types(std::to_string(c.value).c_str());
+      w.Amount(c.other)->setFocus(Qt::TabFocusReason);
+      clerk.Tab();
+      EXPECT_EQ(clerk.Shown(c.typed), c.value);
+      QTest::mouseClick(w.BitPrzelicz, Qt::LeftButton);
+      EXPECT_NE(clerk.Shown(c.typed), c.value);
       w.reject();
     }));
     prompts->Verify();

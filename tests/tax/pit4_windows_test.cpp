@@ -124,7 +124,7 @@ TEST_F(Pit4Windows, BadPeriodsBlocked) {
     SCOPED_TRACE(bad);
     // Leaving the field names a bad month once, "Twórz" again.
     if (std::string(bad).substr(0, 4) == "2005")
-      prompts->Expect("Niepoprawny rok");
+      prompts->Expect("Podaj rok 2006, rok danych programu.");
     else
       prompts->Expect("Wstaw poprawny miesiac").Expect("Wstaw poprawny miesiac");
     RunModal(*params, [&] {

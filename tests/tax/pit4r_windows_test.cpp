@@ -239,7 +239,7 @@ TEST_F(Pit4RWindows, YearsAndRefusals) {
 
   prompts->Expect("Deklaracja za ten rok była już tworzona- zostanie odczytana");
   prompts->Expect("czy odczytać ponownie dane z kartotek podatkowych", PromptAnswer::Ok);
-  prompts->Expect("Niepoprawny rok");
+  prompts->Expect("Podaj rok 2006, rok danych programu.");
   RunModal(*params, [&] {
     params->EPrzychodRokPar->SetText(QStringLiteral("2005"));
     OnNextModal<TEDanePit4R>([&](TEDanePit4R& w) {

@@ -108,13 +108,14 @@ TEST(PitPagesLayout, EveryValueAtItsWidestStaysInItsBox) {
         const QRectF& box = label->box;
         std::string read;
         for (const PdfWord& w : words) {
-          if (w.y_mid() < box.top() || w.y_mid() > box.bottom() || w.x_min < box.left() - 0.2 ||
+          // The words over the box, also one that begins before it.
+          if (w.y_mid() < box.top() || w.y_mid() > box.bottom() || w.x_max <= box.left() + 0.2 ||
               w.x_min > box.right())
             continue;
           read += w.text;
           EXPECT_LE(w.x_max, box.right() + 0.2) << label->name.toStdString() << " \"" << w.text << "\"";
         }
-        // Whole; a static text printed against it ("(" 16 ")") may join its word.
+        // Whole; a static text printed against it ("PIT-40(" 16 ")") may join its word.
         const std::string value = label->text.simplified().remove(QLatin1Char(' ')).toStdString();
         EXPECT_NE(read.find(value), std::string::npos) << label->name.toStdString() << ": " << read;
       }

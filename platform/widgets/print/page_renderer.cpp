@@ -111,6 +111,16 @@ QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi) {
   return font;
 }
 
+double TextWidthMm(const FontSpec& spec, const QString& text) {
+  // Measured at 100 pixels a millimetre, where hinting moves nothing.
+  constexpr double kPxPerMm = 100;
+  QImage device(1, 1, QImage::Format_RGB32);
+  device.setDotsPerMeterX(static_cast<int>(kPxPerMm * 1000));
+  device.setDotsPerMeterY(static_cast<int>(kPxPerMm * 1000));
+  const QFont font = PrintFont(spec, kPxPerMm, device.logicalDpiY());
+  return QFontMetricsF(font, &device).horizontalAdvance(text) / kPxPerMm;
+}
+
 QString WrapLines(const QString& text, const QFont& font, QPaintDevice* device, double width) {
   const QFontMetricsF metrics(font, device);
   const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) <= width; };

@@ -26,6 +26,10 @@ QString PrintFamily(const QString& form_family);
 // the page takes px_per_mm device pixels (the preview's zoom included).
 QFont PrintFont(const FontSpec& spec, double px_per_mm, double dpi);
 
+// The width in millimetres that a one-line text takes in spec's font: for
+// texts set one after another as one word.
+double TextWidthMm(const FontSpec& spec, const QString& text);
+
 // The text of a wrapped element as it is set in a box `width` device pixels
 // wide on device: its lines joined by "\n" (a "\n" of the text always
 // breaks).
