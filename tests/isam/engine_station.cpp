@@ -15,9 +15,9 @@
 //   insert K KEY RECNO          -> code
 //   find K KEY                  -> code recno
 //   count                       -> code records-in-use
-//   saves K MS                  -> for MS milliseconds, one change after
-//                                  another (a key of index K moved under
-//                                  the lock): code saves longest-lock-wait-ms
+//   saves K MS PAUSE            -> for MS milliseconds, a change every PAUSE
+//                                  ms (a key of index K moved under the
+//                                  lock): code saves longest-lock-wait-ms
 //   change                      -> lock, add a record with a key, then
 //                                  answer "changing" and wait to be killed
 //   stress ID SECONDS LOG       -> runs the stress loop (see RunStress)
@@ -257,8 +257,8 @@ int main() {
       const std::int32_t n = RecordsInUse(h);
       out << Code() << " " << n;
     } else if (cmd == "saves") {
-      int k = 0, ms = 0;
-      in >> k >> ms;
+      int k = 0, ms = 0, pause = 0;
+      in >> k >> ms >> pause;
       const std::int64_t end = Os().NowMs() + ms;
       std::int64_t longest = 0;
       int saves = 0;
@@ -291,6 +291,7 @@ int main() {
         code = Code();
         UnlockWholeFileblock(h);
         if (code == 0) code = Code();
+        Os().SleepMs(pause);
       }
       out << code << " " << saves << " " << longest;
     } else if (cmd == "change") {
