@@ -8,7 +8,9 @@
 // number. Workloads: adds in key order and in random order, point lookups by
 // the unique key and by the name, a full scan in name order, updates that
 // change the name, deletes. Every record read is checked against the key
-// it was found by, the engine's as SQLite's and the map's.
+// it was found by, the engine's as SQLite's and the map's; the engine, attached
+// as the data layer attaches its files (counted, with the key builder),
+// compares each record read through a key with that key as well.
 //
 // Each workload runs with the data layer's pattern (one whole-fileblock lock
 // per change, reads under their own read lock; SQLite one transaction per
@@ -95,6 +97,13 @@ void Fill(const Row& r, char* rec) {
 }
 
 std::string Field(const char* rec, int at) { return std::string(rec + at + 1, static_cast<unsigned char>(rec[at])); }
+
+// The keys a record gives, as a data file's key builder gives them: the
+// engine compares each record read through a key with it.
+void KeyOf(const void* rec, int key_nr, std::string& key) {
+  static constexpr int kAt[] = {kKey1, kName, kDate, kNumber};
+  if (key_nr >= 1 && key_nr <= 4) key = Field(static_cast<const char*>(rec), kAt[key_nr - 1]);
+}
 
 // The engine's calls on the operating system, counted as they pass its seam:
 // what bounds an operation that finds everything in its cache.
@@ -359,7 +368,7 @@ class EngineRun {
   }
   FileblockHandle Attach(const std::string& name) {
     FileblockHandle h;
-    AttachFileblock(h, name, false, false, false, net_);
+    AttachFileblockCounted(h, name, false, false, false, net_, KeyOf);
     Check(Engine.EngineOk, "AttachFileblock");
     return h;
   }
