@@ -27,6 +27,11 @@
 // rebuild of the table (CREATE TABLE ... AS SELECT, the old table dropped),
 // its re-index against CREATE INDEX of the same two indexes, and both.
 //
+// The engine alone (isam_bench engine [RECORDS], default 200000): mode 0 and
+// mode 2 in the data layer's pattern, every index cached, the syncs counted
+// but not made, so that a run measures the processor's work and two builds
+// can be set side by side; operations per second of processor time.
+//
 // Synced writes (also alone: isam_bench synced [CHANGES], default 1000): the
 // data layer's pattern (one lock per change) in network mode, each change on
 // disk when its unlock returns, against SQLite in WAL mode with
@@ -127,9 +132,10 @@ class CountingEnv : public OsEnv {
     ++calls.locks;
     return OsEnv::Lock(fd, type, start, length);
   }
+  bool skip_syncs = false;
   int Sync(int fd) override {
     ++calls.syncs;
-    return OsEnv::Sync(fd);
+    return skip_syncs ? 0 : OsEnv::Sync(fd);
   }
   int SyncFolder(const std::string& folder) override {
     ++calls.syncs;
@@ -834,6 +840,25 @@ int main(int argc, char** argv) {
     for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA",
                           "bench_a.db", "bench_a.db-wal", "bench_a.db-shm", "bench_b.db", "bench_b.db-wal",
                           "bench_b.db-shm"}) {
+      unlink(f);
+    }
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "engine") {
+    const Plan p = MakePlan(std::max<std::int64_t>(argc > 2 ? std::atoll(argv[2]) : 200000, kBatch));
+    Counted.skip_syncs = true;
+    SetOsEnv(&Counted);
+    const std::string folder = "isam_bench.tmp";
+    mkdir(folder.c_str(), 0777);
+    if (chdir(folder.c_str()) != 0) return 1;
+    const int whole = static_cast<int>(4 * (p.records / 31 + 2) + 64);
+    const Rates mode0 = EngineRun(0, whole, 1).Run(p);
+    const Rates mode2 = EngineRun(2, whole, 1).Run(p);
+    std::printf("%lld records, operations per second of processor time\n", static_cast<long long>(p.records));
+    for (int w = 0; w < kWorkloads; ++w) {
+      std::printf("%-22s mode0 %12.0f   mode2 %12.0f\n", kNames[w], mode0[w].cpu, mode2[w].cpu);
+    }
+    for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA"}) {
       unlink(f);
     }
     return 0;

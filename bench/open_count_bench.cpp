@@ -3,16 +3,19 @@
 // same attach without it, in one run: alone on the file, and with another
 // station attached, where the count runs at the first open of the run.
 //
-//   open_count_bench [PERSONS [NAME]]      (default 100000; NAME: only the
-//                                          files whose name begins with it)
+//   open_count_bench [PERSONS [NAME [FOLDER]]]
+//     PERSONS  default 100000
+//     NAME     only the files whose name begins with it ("-": all)
+//     FOLDER   the data set is built there unless it is there already, and
+//              kept, so that two builds can be measured on one data set
 //
 // A data set of PERSONS persons is built in a temporary folder. For every
 // data file of the last fiscal year, and for the six the employee browser
 // opens together, the attaches are timed in wall-clock time, the files in
 // the system's cache (best of five, each followed by its detach), with the
 // entries, index bytes and data bytes the count goes through, and the read
-// calls and bytes of one counted attach with the peak memory it reached
-// (the process's peak reset before it). The first open of a day from a
+// calls and bytes of one counted attach with the most memory it took at
+// once. The first open of a day from a
 // network folder reads those bytes over the wire as well: each call a round
 // trip.
 //
@@ -22,11 +25,14 @@
 // the lock and its failed saves, with the files out of the system's cache
 // (cold) and in it.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,24 +62,31 @@ class CountingEnv : public OsEnv {
   }
 };
 
-// The process's peak resident memory in kB, and its reset.
-long PeakKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
+// The memory taken through new and not yet given back, and its peak: the
+// process's resident size would not show it, since the data set's build
+// leaves the heap larger than any count needs.
+std::size_t HeapInUse = 0, HeapPeak = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n == 0 ? 1 : n);
+  if (!p) throw std::bad_alloc();
+  HeapInUse += malloc_usable_size(p);
+  HeapPeak = std::max(HeapPeak, HeapInUse);
+  return p;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  HeapInUse -= malloc_usable_size(p);
+  std::free(p);
 }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
 
 void Counted(FileblockHandle& h, FileSet set) {
   AttachFileblockCounted(h, FileNameOf(set), false, false, false, true, FileSetOf(set).key_builder);
@@ -111,7 +124,7 @@ struct Measured {
   double counted = 0, plain = 0, with_others = 0;
   std::int64_t entries = 0, index_bytes = 0, data_bytes = 0;
   std::int64_t read_calls = 0, read_bytes = 0;
-  long peak_kb = 0;  // above the memory resident before the attach
+  long peak_kb = 0;  // the most the counted attach took at once
 };
 
 std::int64_t FileBytes(const std::string& name) {
@@ -129,11 +142,11 @@ Measured Measure(FileSet set) {
     Isam.counted.clear();
     CountingEnv reads;
     SetOsEnv(&reads);
-    ResetPeak();
-    const long before = ResidentKb();
+    HeapPeak = HeapInUse;
+    const std::size_t before = HeapInUse;
     FileblockHandle h;
     Counted(h, set);
-    m.peak_kb = PeakKb() - before;
+    m.peak_kb = static_cast<long>((HeapPeak - before) / 1024);
     SetOsEnv(nullptr);
     DetachFileblock(h);
     m.read_calls = reads.calls;
@@ -251,15 +264,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: open_count_bench [PERSONS]\n");
     return 2;
   }
-  char folder[] = "/tmp/didur-open-count-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
+  char temporary[] = "/tmp/didur-open-count-XXXXXX";
+  const bool kept = argc > 3;
+  const std::string folder = kept ? argv[3] : mkdtemp(temporary) ? temporary : "";
+  std::error_code made;
+  if (kept) std::filesystem::create_directories(folder, made);
+  if (folder.empty() || chdir(folder.c_str()) != 0) {
     std::perror("open_count_bench");
     return 1;
   }
   int status = 0;
   InitEngine(2, 100);
   fixtures::DataSetSummary summary;
-  if (!fixtures::BuildDataSet(options, &summary)) {
+  const bool there = kept && std::filesystem::exists("OSOBY.DAT");
+  if (!there && !fixtures::BuildDataSet(options, &summary)) {
     std::fprintf(stderr, "open_count_bench: %s\n", summary.error.c_str());
     status = 1;
   }
@@ -269,7 +287,7 @@ int main(int argc, char** argv) {
     Data.YearSuffix = year;
     Data.BuildFileNames();
     std::printf("%d persons, attach of each file (wall clock, best of 5)\n", options.persons);
-    const std::string only = argc > 2 ? argv[2] : "";
+    const std::string only = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : "";
     for (const FileSetInfo& info : AllFileSets()) {
       if (info.num_keys == 0 || !FileNameExists(NameWithExtension(FileNameOf(info.set), "DAT"))) continue;
       if (FileNameOf(info.set).rfind(only, 0) != 0) continue;
@@ -298,6 +316,6 @@ int main(int argc, char** argv) {
   ExitEngine();
   std::error_code ec;
   std::filesystem::current_path("/", ec);
-  std::filesystem::remove_all(folder, ec);
+  if (!kept) std::filesystem::remove_all(folder, ec);
   return status;
 }
