@@ -344,6 +344,55 @@ TEST_F(NetworkTest, TheCountReadsInSpans) {
   }
 }
 
+// What the checks of a key's record and of an append's slot cost in calls
+// of the system: a step of a caller that reads its records past the cache
+// reads the record's mark alone, past the cache too; an append asks for the
+// data file's length only when its writes left it unknown.
+TEST_F(NetworkTest, TheChecksReadOnlyWhatDecidesThem) {
+  class Calls : public OsEnv {
+   public:
+    std::vector<std::size_t> reads;
+    int sizes = 0;
+    std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+      reads.push_back(n);
+      return OsEnv::PRead(fd, buf, n, offset);
+    }
+    std::int64_t Size(int fd) override {
+      ++sizes;
+      return OsEnv::Size(fd);
+    }
+  };
+  FileblockHandle h = Attach("T", true);
+  Calls calls;
+  SetOsEnv(&calls);
+  LockWholeFileblock(h);
+  for (int i = 1; i <= 50; ++i) Add(h, "K" + std::to_string(100 + i), "D");
+  UnlockWholeFileblock(h);
+  ASSERT_EQ(LastCode(), 0);
+  EXPECT_EQ(calls.sizes, 0) << "the appends knew the file's length";
+
+  Rec rec;
+  ReadDataRecord(h, 1, rec.bytes, true);
+  ResetKeyPosition(h, 1);
+  std::int32_t recno = 0;
+  std::string key;
+  StepToNextKey(h, 1, recno, key);
+  ASSERT_EQ(LastCode(), 0);
+  calls.reads.clear();
+  StepToNextKey(h, 1, recno, key);
+  ASSERT_EQ(LastCode(), 0);
+  // The own slot at the read lock, then the record's mark.
+  EXPECT_EQ(calls.reads.size(), 2u);
+  EXPECT_EQ(calls.reads.back(), 4u);
+  calls.reads.clear();
+  ReadDataRecord(h, recno, rec.bytes, true);
+  EXPECT_EQ(LastCode(), 0);
+  EXPECT_EQ(calls.reads, std::vector<std::size_t>{kRecLen}) << "the record, past the cache";
+  EXPECT_EQ(rec.Text(), key);
+  SetOsEnv(nullptr);
+  DetachFileblock(h);
+}
+
 TEST_F(NetworkTest, FiftyStationsAtMostAndReadOnlyForAllBeyond) {
   std::vector<FileblockHandle> here(25);
   for (FileblockHandle& h : here) h = Attach("T", true);
