@@ -107,7 +107,9 @@ std::string Field(const char* rec, int at) { return std::string(rec + at + 1, st
 // engine compares each record read through a key with it.
 void KeyOf(const void* rec, int key_nr, std::string& key) {
   static constexpr int kAt[] = {kKey1, kName, kDate, kNumber};
-  if (key_nr >= 1 && key_nr <= 4) key = Field(static_cast<const char*>(rec), kAt[key_nr - 1]);
+  if (key_nr < 1 || key_nr > 4) return;
+  const char* field = static_cast<const char*>(rec) + kAt[key_nr - 1];
+  key.assign(field + 1, static_cast<unsigned char>(field[0]));
 }
 
 // The engine's calls on the operating system, counted as they pass its seam:

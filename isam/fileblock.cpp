@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "isam/btree.h"
@@ -772,10 +773,9 @@ void CompareLedKey(Fileblock& fb, std::int32_t recno, const void* rec, bool* dif
   if (!led.pending) return;
   led.pending = false;
   if (led.recno != recno || !fb.key_of) return;
-  std::string built;
-  fb.key_of(rec, led.key_nr, built);
-  if (built.size() > kMaxKeyLength) built.resize(kMaxKeyLength);
-  *differs = built != led.key;
+  led.built.clear();
+  fb.key_of(rec, led.key_nr, led.built);
+  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.key;
 }
 
 void MarkDamaged(Fileblock& fb) {

@@ -138,6 +138,7 @@ struct KeyLed {
   int key_nr = 0;
   std::int32_t recno = 0;
   std::string key;
+  std::string built;  // the record's key, its room kept from read to read
 };
 
 struct Fileblock {
