@@ -47,6 +47,7 @@
 //   1  Word     2000 when the slot area is valid
 //   3 + s * SS  slot s, SS = (number of keys + 1) / 8 + 1 bytes
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,7 +229,10 @@ Status CheckIndexRoots(Fileblock& fb);
 // files are read in large spans (isam/index_count.cpp). 10010 when a tree
 // is damaged, a count disagrees or a key leads to a record not its own;
 // nothing is marked: the caller decides whether the verdict stands.
-Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of = nullptr);
+// overtaken, when given, is asked between spans: true stops the count at
+// once, *stopped set, with no verdict.
+Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of = nullptr,
+                         const std::function<bool()>& overtaken = nullptr, bool* stopped = nullptr);
 // Key key_nr led to record recno: it must lie within the record count and
 // be in use (10010, the file marked, otherwise); the key is kept for the
 // read of that record (KeyLed). Only the record's mark is read, from the

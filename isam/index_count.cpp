@@ -18,7 +18,7 @@
 //
 // The count marks nothing: the caller decides whether its verdict stands
 // (another station may have changed the files under a count without the
-// lock).
+// lock), and may stop it between spans when it knows it overtaken.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -66,7 +66,8 @@ struct IndexSeen {
 
 class Count {
  public:
-  Count(Fileblock& fb, KeyOfRecord key_of) : fb_(fb), key_of_(key_of), seen_(fb.indexes.size()) {
+  Count(Fileblock& fb, KeyOfRecord key_of, const std::function<bool()>& overtaken)
+      : fb_(fb), key_of_(key_of), overtaken_(overtaken), seen_(fb.indexes.size()) {
     const auto records = static_cast<std::size_t>(fb.header.record_count) + 1;
     marks_.assign(records, 0);
     if (key_of_) sums_.assign(records, 0);
@@ -80,12 +81,20 @@ class Count {
 
   Status Run() {
     DIDUR_TRY(ReadIndexFile());
+    if (stopped_) return kOk;
     for (int k = 1; k <= fb_.num_keys(); ++k) DIDUR_TRY(WalkIndex(k));
     return ReadDataFile();
   }
+  bool stopped() const { return stopped_; }
 
  private:
   IndexSeen& Seen(int k) { return seen_[static_cast<std::size_t>(k - 1)]; }
+
+  // After a span: whether to go on.
+  bool GoOn() {
+    if (overtaken_ && overtaken_()) stopped_ = true;
+    return !stopped_;
+  }
 
   // Adds (sign 1) or takes away (sign -1) a page's entries.
   void Note(int k, const Page& page, int sign, bool* stray) {
@@ -156,6 +165,7 @@ class Count {
         }
       }
       first = last + 1;
+      if (!GoOn()) return kOk;
     }
     return kOk;
   }
@@ -253,12 +263,15 @@ class Count {
         if (Keyed(at)) DIDUR_TRY(CheckRecord(at, span.data() + static_cast<std::size_t>(q - r) * rl));
       }
       r = last + 1;
+      if (!GoOn()) return kOk;
     }
     return kOk;
   }
 
   Fileblock& fb_;
   const KeyOfRecord key_of_;
+  const std::function<bool()>& overtaken_;
+  bool stopped_ = false;
   std::vector<IndexSeen> seen_;
   std::vector<std::uint16_t> marks_;
   std::vector<std::uint32_t> sums_;
@@ -269,9 +282,11 @@ class Count {
 
 }  // namespace
 
-Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of) {
-  Count count(fb, key_of);
-  return count.Run();
+Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of, const std::function<bool()>& overtaken, bool* stopped) {
+  Count count(fb, key_of, overtaken);
+  const Status verdict = count.Run();
+  if (stopped) *stopped = count.stopped();
+  return verdict;
 }
 
 }  // namespace didur

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -251,20 +252,37 @@ Status LockWhole(OpenFileblock& of) {
 
 namespace {
 
-// Tries of a count before it is left for the next first open.
+// Tries of a count before it is left for the next first open, and how
+// often a count looks whether a change overtook it.
 constexpr int kCountTries = 3;
+constexpr int kCountLookMs = 250;
 
 }  // namespace
 
 Status CountShared(OpenFileblock& of, KeyOfRecord key_of, bool* counted) {
   *counted = false;
+  NetState& ns = *of.net;
+  const int changed_bit = of.fb->num_keys() + 1;
+  // A look at the own slot, unlocked, now and then: a count that a change
+  // has overtaken stops at once instead of reading on.
+  std::int64_t looked = Os().NowMs();
+  const std::function<bool()> overtaken = [&] {
+    if (Os().NowMs() - looked < kCountLookMs) return false;
+    looked = Os().NowMs();
+    std::uint8_t slot[16] = {};
+    const auto n = static_cast<std::size_t>(std::min(ns.slot_bytes, 16));
+    if (Os().PRead(of.dia.handle, slot, n, SlotStart(ns, ns.slot)) != static_cast<std::int64_t>(n)) return true;
+    return changed_bit / 8 < 16 && HasBit(slot, changed_bit);
+  };
   for (int attempt = 0; attempt < kCountTries; ++attempt) {
     // Takes in what was changed up to now, which clears the own slot.
     const Status before = TakeReadLock(of);
     if (before.code() == 10140) continue;
     DIDUR_TRY(before);
     DIDUR_TRY(ReleaseReadLock(of));
-    const Status verdict = CountIndexEntries(*of.fb, key_of);
+    bool stopped = false;
+    const Status verdict = CountIndexEntries(*of.fb, key_of, overtaken, &stopped);
+    if (stopped) continue;
     if (!verdict && verdict.code() != 10010) return verdict;
     bool changed = false;
     const Status after = TakeReadLock(of, &changed);

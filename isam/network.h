@@ -77,8 +77,10 @@ Status ReleaseReadLock(OpenFileblock& of);
 // only when no change was made during the count, told by the own slot's
 // "something changed" bit, which every change sets, a key's alone included.
 // Damage is then marked under the read lock, before this station writes
-// anything. When others keep changing the files, the count is left for the
-// next first open: *counted false.
+// anything. A count looks at the own slot, unlocked, every quarter second
+// and stops as soon as a change has overtaken it. When others keep
+// changing the files, the count is left for the next first open: *counted
+// false.
 Status CountShared(OpenFileblock& of, KeyOfRecord key_of, bool* counted);
 
 Status LockWhole(OpenFileblock& of);    // 10330, 10010
