@@ -482,6 +482,25 @@ Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec) {
                     static_cast<std::size_t>(fb.header.record_length));
 }
 
+namespace {
+
+// Record recno brought into its block of the cache (b, or a block taken
+// for it when b is nullptr), read straight into the block: its bytes there.
+Status CachedRecord(Fileblock& fb, std::int32_t recno, PageBuffer* b, std::size_t slot, const std::uint8_t** bytes) {
+  if (!b) {
+    DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
+    fb.cache->Assign(b, &fb, 0, (recno - 1) / RecordsPerBlock(fb));
+    fb.cache->MakeMostRecent(b);
+  }
+  std::uint8_t* at = RecordBytes(fb, b, slot);
+  DIDUR_TRY(ReadRecordUncached(fb, recno, at));
+  b->held[slot] = true;
+  *bytes = at;
+  return kOk;
+}
+
+}  // namespace
+
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
   const std::size_t rl = static_cast<std::size_t>(fb.header.record_length);
   std::size_t slot = 0;
@@ -492,16 +511,10 @@ Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
     return kOk;
   }
   // The header is read as it stands; a record too large for a buffer too.
-  const std::int32_t per_block = RecordsPerBlock(fb);
-  if (recno < 1 || per_block == 0) return ReadRecordUncached(fb, recno, rec);
-  DIDUR_TRY(ReadRecordUncached(fb, recno, rec));
-  if (!b) {
-    DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
-    fb.cache->Assign(b, &fb, 0, (recno - 1) / per_block);
-    fb.cache->MakeMostRecent(b);
-  }
-  std::memcpy(RecordBytes(fb, b, slot), rec, rl);
-  b->held[slot] = true;
+  if (recno < 1 || RecordsPerBlock(fb) == 0) return ReadRecordUncached(fb, recno, rec);
+  const std::uint8_t* bytes = nullptr;
+  DIDUR_TRY(CachedRecord(fb, recno, b, slot, &bytes));
+  std::memcpy(rec, bytes, rl);
   return kOk;
 }
 
@@ -744,18 +757,18 @@ Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std
   fb.led.pending = false;
   if (fb.unrefreshed) return kOk;
   if (recno < 1 || recno > fb.header.record_count) return Damaged(fb);
-  std::uint8_t mark[4];
+  std::uint8_t own[4];
+  const std::uint8_t* mark = own;
   std::size_t slot = 0;
   bool held = false;
-  if (PageBuffer* b = RecordBlock(fb, recno, &slot, &held); held) {
-    std::memcpy(mark, RecordBytes(fb, b, slot), 4);
+  PageBuffer* b = RecordBlock(fb, recno, &slot, &held);
+  if (held) {
+    mark = RecordBytes(fb, b, slot);
   } else if (fb.reads_past_cache || RecordsPerBlock(fb) == 0) {
-    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4));
+    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, own, 4));
   } else {
     // The caller reads the record through the cache next: read it there.
-    std::uint8_t rec[sizeof(Page)];
-    DIDUR_TRY(ReadRecord(fb, recno, rec));
-    std::memcpy(mark, rec, 4);
+    DIDUR_TRY(CachedRecord(fb, recno, b, slot, &mark));
   }
   if (!RecordInUse(mark)) return Damaged(fb);
   if (fb.key_of) {
