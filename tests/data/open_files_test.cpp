@@ -255,6 +255,24 @@ void WritePeople(int count) {
   DetachFileblock(Files.BazaOsobHandle);
 }
 
+// The last of count persons deleted as the program deletes: keys, then
+// record.
+void DeleteLastPerson(int count) {
+  FileblockHandle h;
+  AttachFileblock(h, "OSOBY", false, false, false, true);
+  LockWholeFileblock(h);
+  const RecordBytes last = Person(count - 1);
+  for (int k = 1; k <= 2; ++k) {
+    std::string key;
+    BazaOsobKey(last.data(), k, key);
+    RemoveKey(h, k, count, key);
+  }
+  FreeDataRecord(h, count);
+  UnlockWholeFileblock(h);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  DetachFileblock(h);
+}
+
 // Every record found again by both keys, with its own bytes.
 void ExpectEveryPerson(int count) {
   const FileblockHandle h = Files.BazaOsobHandle;
@@ -433,20 +451,7 @@ TEST_F(OpenFilesTest, RecordsAndKeysAtOddsAreFoundBeforeAWriteAndRebuilt) {
       {"record count one high", [](std::string& dat, std::string&) { PutLongAt(dat, 8, kPeople + 1); }, kPeople},
       {"a key leading to a freed record",
        [&](std::string& dat, std::string& ix) {
-         // The last person deleted as the program deletes: keys, then record.
-         FileblockHandle h;
-         AttachFileblock(h, "OSOBY", false, false, false, true);
-         LockWholeFileblock(h);
-         const RecordBytes last = Person(kPeople - 1);
-         for (int k = 1; k <= 2; ++k) {
-           std::string key;
-           BazaOsobKey(last.data(), k, key);
-           RemoveKey(h, k, kPeople, key);
-         }
-         FreeDataRecord(h, kPeople);
-         UnlockWholeFileblock(h);
-         ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
-         DetachFileblock(h);
+         DeleteLastPerson(kPeople);
          dat = ReadFileBytes("OSOBY.DAT");
          ix = ReadFileBytes("OSOBY.IX");
          bend_first_key(dat, ix, kPeople);
@@ -524,21 +529,6 @@ TEST_F(OpenFilesTest, AKeyLeadsToItsOwnRecord) {
       {"to another person's record", false, [&](std::string& ix) { PutLongAt(ix, first_entry(ix), 9); }},
       {"its text changed", false, [&](std::string& ix) { ix[first_entry(ix) + 9 + 13] = 'A'; }},
   };
-  const auto delete_last = [] {
-    FileblockHandle h;
-    AttachFileblock(h, "OSOBY", false, false, false, true);
-    LockWholeFileblock(h);
-    const RecordBytes last = Person(kPeople - 1);
-    for (int k = 1; k <= 2; ++k) {
-      std::string key;
-      BazaOsobKey(last.data(), k, key);
-      RemoveKey(h, k, kPeople, key);
-    }
-    FreeDataRecord(h, kPeople);
-    UnlockWholeFileblock(h);
-    ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
-    DetachFileblock(h);
-  };
   const auto bend = [](const Case& c) {
     std::string ix = ReadFileBytes("OSOBY.IX");
     c.bend(ix);
@@ -555,7 +545,7 @@ TEST_F(OpenFilesTest, AKeyLeadsToItsOwnRecord) {
     {
       SCOPED_TRACE("at the first open's count");
       WritePeople(kPeople);
-      if (c.last_deleted) delete_last();
+      if (c.last_deleted) DeleteLastPerson(kPeople);
       bend(c);
       restart();
       ScriptedPrompts prompts;
@@ -566,7 +556,7 @@ TEST_F(OpenFilesTest, AKeyLeadsToItsOwnRecord) {
     {
       SCOPED_TRACE("at the first read through it after an add");
       WritePeople(kPeople);
-      if (c.last_deleted) delete_last();
+      if (c.last_deleted) DeleteLastPerson(kPeople);
       restart();
       testing::Station station;
       ASSERT_EQ(station.Ask("init 2 30"), "0");
