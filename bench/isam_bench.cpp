@@ -8,7 +8,9 @@
 // number. Workloads: adds in key order and in random order, point lookups by
 // the unique key and by the name, a full scan in name order, updates that
 // change the name, deletes. Every record read is checked against the key
-// it was found by, the engine's as SQLite's and the map's.
+// it was found by, the engine's as SQLite's and the map's; the engine, attached
+// as the data layer attaches its files (counted, with the key builder),
+// compares each record read through a key with that key as well.
 //
 // Each workload runs with the data layer's pattern (one whole-fileblock lock
 // per change, reads under their own read lock; SQLite one transaction per
@@ -24,6 +26,11 @@
 // name), every tenth deleted: the engine's restructure against an equal
 // rebuild of the table (CREATE TABLE ... AS SELECT, the old table dropped),
 // its re-index against CREATE INDEX of the same two indexes, and both.
+//
+// The engine alone (isam_bench engine [RECORDS], default 200000): mode 0 and
+// mode 2 in the data layer's pattern, every index cached, the syncs counted
+// but not made, so that a run measures the processor's work and two builds
+// can be set side by side; operations per second of processor time.
 //
 // Synced writes (also alone: isam_bench synced [CHANGES], default 1000): the
 // data layer's pattern (one lock per change) in network mode, each change on
@@ -96,6 +103,15 @@ void Fill(const Row& r, char* rec) {
 
 std::string Field(const char* rec, int at) { return std::string(rec + at + 1, static_cast<unsigned char>(rec[at])); }
 
+// The keys a record gives, as a data file's key builder gives them: the
+// engine compares each record read through a key with it.
+void KeyOf(const void* rec, int key_nr, std::string& key) {
+  static constexpr int kAt[] = {kKey1, kName, kDate, kNumber};
+  if (key_nr < 1 || key_nr > 4) return;
+  const char* field = static_cast<const char*>(rec) + kAt[key_nr - 1];
+  key.assign(field + 1, static_cast<unsigned char>(field[0]));
+}
+
 // The engine's calls on the operating system, counted as they pass its seam:
 // what bounds an operation that finds everything in its cache.
 struct Calls {
@@ -118,9 +134,10 @@ class CountingEnv : public OsEnv {
     ++calls.locks;
     return OsEnv::Lock(fd, type, start, length);
   }
+  bool skip_syncs = false;
   int Sync(int fd) override {
     ++calls.syncs;
-    return OsEnv::Sync(fd);
+    return skip_syncs ? 0 : OsEnv::Sync(fd);
   }
   int SyncFolder(const std::string& folder) override {
     ++calls.syncs;
@@ -359,7 +376,7 @@ class EngineRun {
   }
   FileblockHandle Attach(const std::string& name) {
     FileblockHandle h;
-    AttachFileblock(h, name, false, false, false, net_);
+    AttachFileblockCounted(h, name, false, false, false, net_, KeyOf);
     Check(Engine.EngineOk, "AttachFileblock");
     return h;
   }
@@ -825,6 +842,25 @@ int main(int argc, char** argv) {
     for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA",
                           "bench_a.db", "bench_a.db-wal", "bench_a.db-shm", "bench_b.db", "bench_b.db-wal",
                           "bench_b.db-shm"}) {
+      unlink(f);
+    }
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "engine") {
+    const Plan p = MakePlan(std::max<std::int64_t>(argc > 2 ? std::atoll(argv[2]) : 200000, kBatch));
+    Counted.skip_syncs = true;
+    SetOsEnv(&Counted);
+    const std::string folder = "isam_bench.tmp";
+    mkdir(folder.c_str(), 0777);
+    if (chdir(folder.c_str()) != 0) return 1;
+    const int whole = static_cast<int>(4 * (p.records / 31 + 2) + 64);
+    const Rates mode0 = EngineRun(0, whole, 1).Run(p);
+    const Rates mode2 = EngineRun(2, whole, 1).Run(p);
+    std::printf("%lld records, operations per second of processor time\n", static_cast<long long>(p.records));
+    for (int w = 0; w < kWorkloads; ++w) {
+      std::printf("%-22s mode0 %12.0f   mode2 %12.0f\n", kNames[w], mode0[w].cpu, mode2[w].cpu);
+    }
+    for (const char* f : {"BENCHA.DAT", "BENCHA.IX", "BENCHA.DIA", "BENCHB.DAT", "BENCHB.IX", "BENCHB.DIA"}) {
       unlink(f);
     }
     return 0;

@@ -63,7 +63,7 @@ inline constexpr int kDataFileCount = 30;
 
 // Writes key key_nr of the record into key; any other key number leaves key
 // untouched. The same builder serves inserts, searches and the re-index.
-using SetKeyBuilder = void (*)(const void* rec, int key_nr, std::string& key);
+using SetKeyBuilder = KeyOfRecord;
 
 // The questions of a file's open routine, UTF-8, exact texts (their typos
 // are the system's own). The other-error question is other_error, the

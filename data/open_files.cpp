@@ -139,10 +139,11 @@ bool OpenFileSet(FileSet set, bool* created) {
   for (;;) {
     waiting.Begin();
     // Its indexes are counted against their headers and their keys' records
-    // read (at every open alone, once a run with others attached): damage
-    // is rebuilt before anyone steps through it or writes over it.
+    // read and compared with the keys (at every open alone, once a run with
+    // others attached): damage is rebuilt before anyone steps through it or
+    // writes over it. Every record read through a key is compared as well.
     AttachFileblockCounted(handle, name, Data.OpenReadOnly, Data.OpenAllReadOnly, Data.OpenSaveMode,
-                           Data.OpenNet);
+                           Data.OpenNet, FileSetOf(set).key_builder);
     if (Engine.EngineOk || Engine.EngineError != kLockedAtOpen) waiting.End();
     if (Engine.EngineOk && !RecordLengthFits(set)) return false;
     const int code = Engine.EngineOk ? IndexesPresent(set, handle) : Engine.EngineError;

@@ -213,7 +213,7 @@ struct Attaching {
 };
 
 Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_read_only, bool save_mode,
-              bool net, bool count_entries) {
+              bool net, bool count_entries, KeyOfRecord key_of) {
   OpenFileblock& of = *a.of;
   const bool network = net && Isam.net_mode == 2;
   const bool dia_needed = net ? !all_read_only : save_mode;
@@ -271,12 +271,16 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
   of.fb->unrefreshed = net && all_read_only;
   DIDUR_TRY(CheckIndexRoots(*of.fb));
 
-  // The trees are walked under the open lock, which keeps every writer out:
-  // at every open alone on the fileblock, and once a run with other
-  // stations attached, whom it keeps waiting to write meanwhile.
-  if (count_entries && (!network || shared) &&
-      (!network || NoOtherStation(of.dia) || !Isam.counted.contains(a.names.data))) {
-    DIDUR_TRY(CountIndexEntries(*of.fb));
+  of.fb->key_of = key_of;
+  // The trees are counted at every open alone on the fileblock and once a
+  // run with other stations attached. Files no other station can open are
+  // counted here; a shared fileblock once the open lock is released.
+  const bool count_shared = count_entries && shared &&
+                            (NoOtherStation(of.dia) || !Isam.counted.contains(a.names.data));
+  if (count_entries && !network) {
+    if (const Status verdict = CountIndexEntries(*of.fb, key_of); !verdict) {
+      return verdict.code() == 10010 ? Damaged(*of.fb) : verdict;
+    }
     Isam.counted.insert(a.names.data);
   }
 
@@ -306,6 +310,11 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
     DIDUR_TRY(FileClose(of.dia));
     if (a.dia_existed && !read_only) DIDUR_TRY(FileDelete(a.names.dia));
   }
+  if (count_shared) {
+    bool counted = false;
+    DIDUR_TRY(CountShared(of, key_of, &counted));
+    if (counted) Isam.counted.insert(a.names.data);
+  }
   return kOk;
 }
 
@@ -314,14 +323,14 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
 namespace {
 
 void AttachWith(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
-                bool save_mode, bool net, bool count_entries) {
+                bool save_mode, bool net, bool count_entries, KeyOfRecord key_of) {
   EngineCall call;
   if (!call.ok()) return;
   if (all_read_only) read_only = true;
   if (read_only) save_mode = false;
   Attaching a;
   if (!call.Finish(FileblockFileNames(name, &a.names))) return;
-  if (const Status attached = Attach(a, name, read_only, all_read_only, save_mode, net, count_entries);
+  if (const Status attached = Attach(a, name, read_only, all_read_only, save_mode, net, count_entries, key_of);
       !attached) {
     // Every step done is undone; a file error of a shared attach means that
     // another station's lock stood in the way.
@@ -357,12 +366,12 @@ void AttachWith(FileblockHandle& handle, const std::string& name, bool read_only
 
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net) {
-  AttachWith(handle, name, read_only, all_read_only, save_mode, net, false);
+  AttachWith(handle, name, read_only, all_read_only, save_mode, net, false, nullptr);
 }
 
 void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
-                            bool save_mode, bool net) {
-  AttachWith(handle, name, read_only, all_read_only, save_mode, net, true);
+                            bool save_mode, bool net, KeyOfRecord key_of) {
+  AttachWith(handle, name, read_only, all_read_only, save_mode, net, true, key_of);
 }
 
 void DetachFileblock(FileblockHandle& handle) {
@@ -418,6 +427,27 @@ void UnlockWholeFileblock(FileblockHandle handle) {
 
 namespace {
 
+// The record read does not give the key that led to it. Another station's
+// change since the key was found clears the key that led there when it is
+// taken in (at the read lock of this read, or at the write lock), so that
+// is damage, but for a read past the lock, which takes in nothing: there
+// it is damage only when the read lock, taken now, finds no change since.
+// The read lock not had, nothing is told.
+Status ConfirmKeyDiffers(OpenFileblock& of) {
+  NetState* ns = of.net.get();
+  if (of.network && ns && !ns->locked && !ns->all_read_only && !ns->read_locked) {
+    bool changed = false;
+    if (const Status locked = TakeReadLock(of, &changed); !locked) return locked.code() == 10140 ? kOk : locked;
+    const Status verdict = changed ? kOk : Damaged(*of.fb);
+    return FirstFailure(verdict, ReleaseReadLock(of));
+  }
+  return Damaged(*of.fb);
+}
+
+// A change of this station's own: the key that led to a record no longer
+// tells what the record must give.
+void ForgetLedKey(Fileblock& fb) { fb.led.pending = false; }
+
 // The buffer must hold a whole record of the file.
 Status CheckBuffer(const Fileblock& fb, const RecordBuffer& rec) {
   return rec.size() < static_cast<std::size_t>(fb.header.record_length) ? Fail(10040) : kOk;
@@ -432,13 +462,22 @@ void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buf
   // Unlocked, another station's change is not taken in: the file has the
   // record as it stands, the cache perhaps an older one.
   const bool unrefreshed = no_lock && call.of().net && !call.of().net->locked && !call.of().net->all_read_only;
+  call.fb().reads_past_cache = unrefreshed;
   const Status read = unrefreshed ? ReadRecordUncached(call.fb(), recno, rec) : ReadRecord(call.fb(), recno, rec);
-  if (call.Finish(read)) call.of().CallHook(rec, call.fb().header.record_length, 1);
+  if (!call.Finish(read)) {
+    ForgetLedKey(call.fb());
+    return;
+  }
+  bool differs = false;
+  CompareLedKey(call.fb(), recno, rec, &differs);
+  if (differs && !call.Finish(ConfirmKeyDiffers(call.of()))) return;
+  call.of().CallHook(rec, call.fb().header.record_length, 1);
 }
 
 void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer buffer, bool no_lock) {
   EngineCall call(handle, kCheckWrite | (no_lock ? kCheckNone : kCheckLock));
   if (!call.ok()) return;
+  ForgetLedKey(call.fb());
   Fileblock& fb = call.fb();
   void* rec = buffer.data();
   if (recno == 0) {
@@ -459,6 +498,7 @@ void WriteDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer bu
 void AddDataRecord(FileblockHandle handle, std::int32_t& recno, RecordBuffer buffer) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
   if (!call.ok() || !call.Finish(CheckBuffer(call.fb(), buffer))) return;
+  ForgetLedKey(call.fb());
   void* rec = buffer.data();
   call.of().CallHook(rec, call.fb().header.record_length, 0);
   std::memset(rec, 0, 4);
@@ -470,6 +510,7 @@ void AddDataRecord(FileblockHandle handle, std::int32_t& recno, RecordBuffer buf
 void FreeDataRecord(FileblockHandle handle, std::int32_t recno) {
   EngineCall call(handle, kCheckWrite | kCheckLock);
   if (!call.ok()) return;
+  ForgetLedKey(call.fb());
   Fileblock& fb = call.fb();
   // A free record's link is not zero: freeing it again would loop the chain.
   if (!call.Finish(CheckRecordInUse(fb, recno))) return;
@@ -519,8 +560,9 @@ namespace {
 // A key found leads to a record in use within the record count: one that
 // leads elsewhere is damage, told before the caller reads or reuses what
 // it points at. The record number is taken once the search has set it.
-void FinishAtRecord(EngineCall& call, Status found, const std::int32_t& recno) {
-  call.Finish(found ? CheckKeyedRecord(call.fb(), recno) : found);
+void FinishAtRecord(EngineCall& call, Status found, int key_nr, const std::int32_t& recno, const std::string& key) {
+  if (!found) ForgetLedKey(call.fb());
+  call.Finish(found ? CheckKeyedRecord(call.fb(), key_nr, recno, key) : found);
 }
 
 }  // namespace
@@ -529,40 +571,41 @@ void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, Isam
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexNext(call.fb(), key_nr, &key, &recno), recno);
+  FinishAtRecord(call, IndexNext(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
 }
 
 void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexPrev(call.fb(), key_nr, &key, &recno), recno);
+  FinishAtRecord(call, IndexPrev(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
 }
 
 void FindExactKey(FileblockHandle handle, int key_nr, std::int32_t& recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   const std::string sought(Cut(key));
-  FinishAtRecord(call, IndexFindExact(call.fb(), key_nr, sought, &recno), recno);
+  FinishAtRecord(call, IndexFindExact(call.fb(), key_nr, sought, &recno), key_nr, recno, sought);
 }
 
 void FindKeyAtOrAfter(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno), recno);
+  FinishAtRecord(call, IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
 }
 
 void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key, int direction) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction), recno);
+  FinishAtRecord(call, IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction), key_nr, recno, key);
 }
 
 void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
   if (!call.ok()) return;
+  ForgetLedKey(call.fb());
   JournalBegin(call.fb());
   call.Finish(JournalEnd(call.fb(), IndexInsert(call.fb(), key_nr, Cut(key), recno), 10003));
 }
@@ -570,6 +613,7 @@ void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const Isa
 void RemoveKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckWrite | kCheckLock | kCheckKey, key_nr);
   if (!call.ok()) return;
+  ForgetLedKey(call.fb());
   JournalBegin(call.fb());
   call.Finish(JournalEnd(call.fb(), IndexRemove(call.fb(), key_nr, Cut(key), recno), 10004));
 }
@@ -589,7 +633,7 @@ void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::i
   const Status found = IndexSetKeyPosition(call.fb(), key_nr, pos, scale, &key, &recno);
   // Position 0 may stand before the first entry: no key, no record.
   if (found && recno == 0 && key.empty()) return;
-  FinishAtRecord(call, found, recno);
+  FinishAtRecord(call, found, key_nr, recno, key);
 }
 
 }  // namespace didur

@@ -82,15 +82,19 @@ void NewFileblock(const std::string& name, std::int32_t record_length, int num_k
 // Handle is set on success and left unchanged on failure.
 void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                      bool save_mode, bool net);
-// As AttachFileblock; besides, every index is walked from its root under
-// the attach's own lock, its entries counted against its header and the
-// record of each key read: 10010 when a tree is damaged, a count disagrees
-// or a key leads to a record beyond the record count or not in use, the
-// file then marked so that every open asks for the re-index. The walk runs
-// at every attach alone on the fileblock and, with other stations
-// attached, whose changes wait for it, at the first attach of the run.
+// As AttachFileblock; besides, every index is walked from its root, its
+// entries counted against its header and the record of each key read: it
+// must lie within the record count, be in use and, when the file's key
+// builder is given, give that key. 10010 when a tree is damaged, a count
+// disagrees or a key leads to a record not its own, the file then marked so
+// that every open asks for the re-index. The count runs at every attach
+// alone on the fileblock and, with other stations attached, at the first
+// attach of the run; on a shared folder without a lock that others' changes
+// wait for (when they keep changing the files it is left for the next first
+// open). With the builder, every record read after a key led to it is
+// compared with that key as well (ReadDataRecord).
 void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
-                            bool save_mode, bool net);
+                            bool save_mode, bool net, KeyOfRecord key_of = nullptr);
 // Handle becomes nil.
 void DetachFileblock(FileblockHandle& handle);
 // Deletes the index, "DIA" and data files (10355 while a station has the
@@ -107,6 +111,10 @@ void UnlockWholeFileblock(FileblockHandle handle);
 // Record-length bytes of record RecNo; not checked against the record
 // count (record 0 is the header, a record past the end gives 10070). The
 // record calls refuse a buffer shorter than the record length (10040).
+// A record read right after a key led to it, on a fileblock attached with
+// its key builder, must give that key: 10010 otherwise, the file marked
+// (confirmed under the read lock first, where another station may have
+// changed the record since).
 void ReadDataRecord(FileblockHandle handle, std::int32_t recno, RecordBuffer rec, bool no_lock);
 // Record 0: 10130; outside 1..record count: 10135. The record's first four
 // bytes are cleared, in the buffer too: they mark it as in use.

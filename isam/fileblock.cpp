@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 #include "isam/btree.h"
@@ -118,10 +119,6 @@ std::size_t EncodePage(const IndexState& ix, const Page& page, std::uint8_t* out
   return static_cast<std::size_t>(p - out);
 }
 
-namespace {
-
-// Expands page page_no read from disk, checking everything it holds.
-// False when the page cannot be part of the index.
 bool DecodePage(const IndexState& ix, const std::uint8_t* in, std::int32_t page_no, Page* page) {
   const int count = Get16(in);
   const std::int32_t pages = ix.header.pages;
@@ -144,6 +141,8 @@ bool DecodePage(const IndexState& ix, const std::uint8_t* in, std::int32_t page_
   }
   return PageEntriesInOrder(ix.header.allow_duplicates != 0, *page);
 }
+
+namespace {
 
 Status WritePageBack(Fileblock& fb, PageBuffer* b) {
   AssertPageInvariants(fb, *b);
@@ -302,6 +301,7 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
   std::int64_t size = 0;
   if (Status s = FileSize(fb->data, &size); !s) return fail(s);
   if ((std::int64_t{fb->header.record_count} + 1) * fb->header.record_length > size) return fail(Fail(10010));
+  fb->data_size = size;
   if (!FreeChainHeadAgrees(fb->header.first_free, fb->header.free_count, fb->header.record_count)) {
     return fail(Fail(10010));
   }
@@ -350,6 +350,7 @@ Status ReloadDataHeader(Fileblock& fb) {
   DIDUR_TRY(FileSize(fb.data, &size));
   if ((std::int64_t{h.record_count} + 1) * h.record_length > size) return Fail(10010);
   if (!FreeChainHeadAgrees(h.first_free, h.free_count, h.record_count)) return Fail(10010);
+  fb.data_size = size;
   fb.header = h;
   fb.header_modified = false;
   return kOk;
@@ -460,8 +461,13 @@ std::uint8_t* RecordBytes(const Fileblock& fb, PageBuffer* b, std::size_t slot) 
 }
 
 Status WriteRecordBytes(Fileblock& fb, std::int32_t recno, std::size_t from, const void* bytes, std::size_t n) {
-  DIDUR_TRY(FileWriteAt(fb.data, std::int64_t{recno} * fb.header.record_length + static_cast<std::int64_t>(from),
-                        bytes, n));
+  const std::int64_t at = std::int64_t{recno} * fb.header.record_length + static_cast<std::int64_t>(from);
+  if (const Status written = FileWriteAt(fb.data, at, bytes, n); !written) {
+    // A write cut short may have grown the file by any part of it.
+    fb.data_size = -1;
+    return written;
+  }
+  if (fb.data_size >= 0) fb.data_size = std::max(fb.data_size, at + static_cast<std::int64_t>(n));
   // The cached copy follows.
   std::size_t slot = 0;
   bool held = false;
@@ -476,6 +482,25 @@ Status ReadRecordUncached(Fileblock& fb, std::int32_t recno, void* rec) {
                     static_cast<std::size_t>(fb.header.record_length));
 }
 
+namespace {
+
+// Record recno brought into its block of the cache (b, or a block taken
+// for it when b is nullptr), read straight into the block: its bytes there.
+Status CachedRecord(Fileblock& fb, std::int32_t recno, PageBuffer* b, std::size_t slot, const std::uint8_t** bytes) {
+  if (!b) {
+    DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
+    fb.cache->Assign(b, &fb, 0, (recno - 1) / RecordsPerBlock(fb));
+    fb.cache->MakeMostRecent(b);
+  }
+  std::uint8_t* at = RecordBytes(fb, b, slot);
+  DIDUR_TRY(ReadRecordUncached(fb, recno, at));
+  b->held[slot] = true;
+  *bytes = at;
+  return kOk;
+}
+
+}  // namespace
+
 Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
   const std::size_t rl = static_cast<std::size_t>(fb.header.record_length);
   std::size_t slot = 0;
@@ -486,16 +511,10 @@ Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
     return kOk;
   }
   // The header is read as it stands; a record too large for a buffer too.
-  const std::int32_t per_block = RecordsPerBlock(fb);
-  if (recno < 1 || per_block == 0) return ReadRecordUncached(fb, recno, rec);
-  DIDUR_TRY(ReadRecordUncached(fb, recno, rec));
-  if (!b) {
-    DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
-    fb.cache->Assign(b, &fb, 0, (recno - 1) / per_block);
-    fb.cache->MakeMostRecent(b);
-  }
-  std::memcpy(RecordBytes(fb, b, slot), rec, rl);
-  b->held[slot] = true;
+  if (recno < 1 || RecordsPerBlock(fb) == 0) return ReadRecordUncached(fb, recno, rec);
+  const std::uint8_t* bytes = nullptr;
+  DIDUR_TRY(CachedRecord(fb, recno, b, slot, &bytes));
+  std::memcpy(rec, bytes, rl);
   return kOk;
 }
 
@@ -546,9 +565,11 @@ Status IndexPointsAt(Fileblock& fb, int k, std::int32_t recno, bool* pointed);
 // short of the records instead, and the append would overwrite one.
 Status AppendSlotFree(Fileblock& fb, std::int32_t slot) {
   const std::int64_t rl = fb.header.record_length;
-  std::int64_t size = 0;
-  DIDUR_TRY(FileSize(fb.data, &size));
-  if ((std::int64_t{slot} + 1) * rl > size || fb.num_keys() == 0) return kOk;
+  // The length known since the last look at the file (at the open, or when
+  // another station's change was taken in) or grown by this station's own
+  // writes; asked again only when a failed write left it unknown.
+  if (fb.data_size < 0) DIDUR_TRY(FileSize(fb.data, &fb.data_size));
+  if ((std::int64_t{slot} + 1) * rl > fb.data_size || fb.num_keys() == 0) return kOk;
   std::uint8_t mark[4];
   DIDUR_TRY(FileReadAt(fb.data, std::int64_t{slot} * rl, mark, 4));
   if (!RecordInUse(mark)) return kOk;
@@ -711,36 +732,6 @@ Status IndexPointsAt(Fileblock& fb, int k, std::int32_t recno, bool* pointed) {
          }).Run();
 }
 
-// Every record in keyed[] is in use. The records are read in spans of the
-// file, each of them once: a read of its mark alone costs a call of the
-// system per record, which takes longer than the bytes of a whole span.
-// A record longer than a span is read by its mark alone.
-Status KeyedRecordsInUse(Fileblock& fb, const std::vector<bool>& keyed) {
-  constexpr std::int64_t kSpanBytes = 256 * 1024;
-  const std::int64_t rl = fb.header.record_length;
-  const bool marks_only = rl > kSpanBytes;
-  const std::int32_t count = fb.header.record_count;
-  const std::int32_t per_span = marks_only ? 1 : static_cast<std::int32_t>(kSpanBytes / rl);
-  std::vector<std::uint8_t> span(static_cast<std::size_t>(marks_only ? 4 : per_span * rl));
-  for (std::int32_t r = 1; r <= count;) {
-    if (!keyed[static_cast<std::size_t>(r)]) {
-      ++r;
-      continue;
-    }
-    auto last = static_cast<std::int32_t>(std::min<std::int64_t>(count, std::int64_t{r} + per_span - 1));
-    while (!keyed[static_cast<std::size_t>(last)]) --last;
-    const std::int64_t bytes = marks_only ? 4 : (std::int64_t{last} - r + 1) * rl;
-    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{r} * rl, span.data(), static_cast<std::size_t>(bytes)));
-    for (std::int32_t q = r; q <= last; ++q) {
-      if (keyed[static_cast<std::size_t>(q)] && !RecordInUse(span.data() + (q - r) * rl)) {
-        return Damaged(fb);
-      }
-    }
-    r = last + 1;
-  }
-  return kOk;
-}
-
 void MarkPage(IndexState& ix, std::int32_t page_no, bool live) {
   if (!ix.live_known) return;
   if (ix.live.size() <= static_cast<std::size_t>(page_no)) ix.live.resize(static_cast<std::size_t>(page_no) + 1);
@@ -762,35 +753,42 @@ Status CheckIndexRoots(Fileblock& fb) {
   return kOk;
 }
 
-Status CountIndexEntries(Fileblock& fb) {
-  const std::int32_t count = fb.header.record_count;
-  std::vector<bool> keyed(static_cast<std::size_t>(count) + 1, false);
-  const auto note = [&fb, &keyed, count](const PageEntry& e) {
-    if (e.recno < 1 || e.recno > count) return Damaged(fb);
-    keyed[static_cast<std::size_t>(e.recno)] = true;
-    return kOk;
-  };
-  for (int k = 1; k <= fb.num_keys(); ++k) {
-    TreeWalk walk(fb, k, note);
-    DIDUR_TRY(walk.Run());
-    if (walk.entries() != fb.ix(k).header.entries) return Damaged(fb);
-  }
-  return KeyedRecordsInUse(fb, keyed);
-}
-
-Status CheckKeyedRecord(Fileblock& fb, std::int32_t recno) {
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key) {
+  fb.led.pending = false;
   if (fb.unrefreshed) return kOk;
   if (recno < 1 || recno > fb.header.record_count) return Damaged(fb);
-  std::uint8_t mark[4];
-  if (RecordsPerBlock(fb) > 0) {
-    // Through the cache: the caller reads the record next.
-    std::uint8_t rec[sizeof(Page)];
-    DIDUR_TRY(ReadRecord(fb, recno, rec));
-    std::memcpy(mark, rec, 4);
+  std::uint8_t own[4];
+  const std::uint8_t* mark = own;
+  std::size_t slot = 0;
+  bool held = false;
+  PageBuffer* b = RecordBlock(fb, recno, &slot, &held);
+  if (held) {
+    mark = RecordBytes(fb, b, slot);
+  } else if (fb.reads_past_cache || RecordsPerBlock(fb) == 0) {
+    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, own, 4));
   } else {
-    DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, mark, 4));
+    // The caller reads the record through the cache next: read it there.
+    DIDUR_TRY(CachedRecord(fb, recno, b, slot, &mark));
   }
-  return RecordInUse(mark) ? kOk : Damaged(fb);
+  if (!RecordInUse(mark)) return Damaged(fb);
+  if (fb.key_of) {
+    fb.led.pending = true;
+    fb.led.key_nr = key_nr;
+    fb.led.recno = recno;
+    fb.led.key = key;
+  }
+  return kOk;
+}
+
+void CompareLedKey(Fileblock& fb, std::int32_t recno, const void* rec, bool* differs) {
+  *differs = false;
+  KeyLed& led = fb.led;
+  if (!led.pending) return;
+  led.pending = false;
+  if (led.recno != recno || !fb.key_of) return;
+  led.built.clear();
+  fb.key_of(rec, led.key_nr, led.built);
+  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.key;
 }
 
 void MarkDamaged(Fileblock& fb) {

@@ -47,6 +47,7 @@
 //   1  Word     2000 when the slot area is valid
 //   3 + s * SS  slot s, SS = (number of keys + 1) / 8 + 1 bytes
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,21 @@ struct IndexState {
 
 struct Journal;  // isam/journal.h
 
+// Builds key key_nr of a record as the file's owner builds it (any other
+// key number leaves key as it was): how the count and a read through a key
+// tell a key that leads to a record not its own.
+using KeyOfRecord = void (*)(const void* rec, int key_nr, std::string& key);
+
+// The last key found or stepped to, until the caller reads its record: the
+// key that record must give.
+struct KeyLed {
+  bool pending = false;
+  int key_nr = 0;
+  std::int32_t recno = 0;
+  std::string key;
+  std::string built;  // the record's key, its room kept from read to read
+};
+
 struct Fileblock {
   std::string data_name, index_name, dia_name;
   IsamFile data, index;
@@ -149,6 +165,14 @@ struct Fileblock {
   // (a record and its keys) is under way, which the journal, undoing one
   // call, cannot take back whole; the update flag marks the file meanwhile.
   bool grouped = false;
+  KeyOfRecord key_of = nullptr;  // none: keys are not compared with records
+  KeyLed led;
+  // The data file's length as this station last knew it, -1 unknown: a
+  // length no other station can have changed since spares asking the system.
+  std::int64_t data_size = -1;
+  // The caller reads its records past the cache (unlocked on a shared
+  // file): a key's record is checked without bringing it into the cache.
+  bool reads_past_cache = false;
 
   int num_keys() const { return static_cast<int>(indexes.size()); }
   IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
@@ -201,14 +225,25 @@ Status CheckIndexRoots(Fileblock& fb);
 
 // Walks every index from its root, each page once, counts its entries
 // against its header and reads the record of every key, which must lie
-// within the record count and be in use. 10010, the file marked, when a
-// tree is damaged, a count disagrees or a key leads to no record.
-Status CountIndexEntries(Fileblock& fb);
-// A key led to record recno: it must lie within the record count and be in
-// use (10010, the file marked, otherwise). A fileblock that never takes in
-// other stations' changes is not checked: its header may be older than the
-// pages it reads.
-Status CheckKeyedRecord(Fileblock& fb, std::int32_t recno);
+// within the record count, be in use and, with key_of, give that key. The
+// files are read in large spans (isam/index_count.cpp). 10010 when a tree
+// is damaged, a count disagrees or a key leads to a record not its own;
+// nothing is marked: the caller decides whether the verdict stands.
+// overtaken, when given, is asked between spans: true stops the count at
+// once, *stopped set, with no verdict.
+Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of = nullptr,
+                         const std::function<bool()>& overtaken = nullptr, bool* stopped = nullptr);
+// Key key_nr led to record recno: it must lie within the record count and
+// be in use (10010, the file marked, otherwise); the key is kept for the
+// read of that record (KeyLed). Only the record's mark is read, from the
+// cache when it holds the record, else past it when the caller reads past
+// it. A fileblock that never takes in other stations' changes is not
+// checked: its header may be older than the pages it reads.
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key);
+// The record just read, through the key that led to it: it must give that
+// key. A difference is told by *differs; whether it is damage the caller
+// decides (another station may have changed the record since).
+void CompareLedKey(Fileblock& fb, std::int32_t recno, const void* rec, bool* differs);
 
 // Writes every dirty page and modified index header.
 Status WriteBackChanges(Fileblock& fb);
@@ -263,6 +298,10 @@ inline bool RecordInUse(const void* rec) {
 // Record recno lies in 1..record count and is in use; 10135 otherwise.
 Status CheckRecordInUse(Fileblock& fb, std::int32_t recno);
 std::int32_t FileRecordCount(const Fileblock& fb);
+
+// Expands a page read from disk; false when it cannot be part of index ix
+// (its count, key lengths, children or order).
+bool DecodePage(const IndexState& ix, const std::uint8_t* in, std::int32_t page_no, Page* page);
 
 // Index pages through the cache. A page read from disk is checked: its
 // entry count, key lengths and children (all 0 in a leaf, all within the

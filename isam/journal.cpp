@@ -185,6 +185,8 @@ Status ReplayJournal(Fileblock& fb, IsamFile& dia) {
   if (fb.read_only) return Fail(10430);
   RepairOutcome w;
   DropPages(fb);
+  // Records' links written back may lie anywhere in the file.
+  fb.data_size = -1;
   const std::uint8_t first = 0;
   std::int64_t size = 0;
   if (!FileSize(dia, &size) || !w.Ok(FileWriteAt(dia, 0, &first, 1))) return w.Failed();

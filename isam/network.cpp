@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -57,8 +58,10 @@ Status WriteSlotArea(IsamFile& dia, const NetState& ns, const std::vector<std::u
 // Takes in every part whose bit is set (every part when all is set).
 Status TakeIn(OpenFileblock& of, const std::uint8_t* slot, bool all) {
   Fileblock& fb = *of.fb;
-  // No bit names the records: any change may have written some.
+  // No bit names the records: any change may have written some, the
+  // record a key led to included.
   DropRecords(fb);
+  fb.led.pending = false;
   if (all || HasBit(slot, 0)) DIDUR_TRY(ReloadDataHeader(fb));
   for (int k = 1; k <= fb.num_keys(); ++k) {
     if (all || HasBit(slot, k)) DIDUR_TRY(ReloadIndexHeader(fb, k));
@@ -69,7 +72,7 @@ Status TakeIn(OpenFileblock& of, const std::uint8_t* slot, bool all) {
 // Takes in what other stations changed, inside the read or write lock.
 // The slot area found damaged is initialised again: inside a read lock that
 // needs every other slot as well.
-Status Refresh(OpenFileblock& of, bool read_lock) {
+Status Refresh(OpenFileblock& of, bool read_lock, bool* changed) {
   NetState& ns = *of.net;
   const int num_keys = of.fb->num_keys();
   const std::size_t ss = static_cast<std::size_t>(ns.slot_bytes);
@@ -88,6 +91,7 @@ Status Refresh(OpenFileblock& of, bool read_lock) {
     const bool all = ns.refresh_all;
     ns.refresh_all = false;
     if (!all && !HasBit(slot, num_keys + 1)) return kOk;
+    *changed = true;
     const std::vector<std::uint8_t> zeros(ss, 0);
     Status status = of.read_only ? kOk : FileWriteAt(of.dia, SlotStart(ns, ns.slot), zeros.data(), ss);
     if (status) status = TakeIn(of, slot, all);
@@ -96,6 +100,7 @@ Status Refresh(OpenFileblock& of, bool read_lock) {
     return status;
   }
 
+  *changed = true;
   if (of.read_only) return Fail(10430);
   const std::int64_t own = SlotStart(ns, ns.slot);
   const std::int64_t after = own + ns.slot_bytes;
@@ -200,13 +205,14 @@ Status InitialiseSlotArea(IsamFile& dia, const NetState& ns, int num_keys) {
   return FileWriteAt(dia, kDiaSlotArea + ns.area_length(), nullptr, 0);
 }
 
-Status TakeReadLock(OpenFileblock& of) {
+Status TakeReadLock(OpenFileblock& of, bool* changed) {
   NetState& ns = *of.net;
   if (!Locks.Lock(of.dia.handle, SlotStart(ns, ns.slot), ns.slot_bytes, kShortLockTotalMs, kLockPauseMs)) {
     return Fail(10140);
   }
   ns.read_locked = true;
-  const Status refreshed = Refresh(of, true);
+  bool seen = false;
+  const Status refreshed = Refresh(of, true, changed ? changed : &seen);
   if (!refreshed) (void)ReleaseReadLock(of);
   return refreshed;
 }
@@ -227,7 +233,8 @@ Status LockWhole(OpenFileblock& of) {
     }
   }
   Fileblock& fb = *of.fb;
-  Status status = Refresh(of, false);
+  bool changed = false;
+  Status status = Refresh(of, false, &changed);
   // A station that died in the middle of a change left the flag set: the
   // fileblock must be repaired before anyone changes it further.
   std::uint8_t flag = 0;
@@ -240,6 +247,56 @@ Status LockWhole(OpenFileblock& of) {
   ns.locked = true;
   fb.header_changed_since_lock = false;
   for (IndexState& ix : fb.indexes) ix.changed_since_lock = false;
+  return kOk;
+}
+
+namespace {
+
+// Tries of a count before it is left for the next first open, and how
+// often a count looks whether a change overtook it.
+constexpr int kCountTries = 3;
+constexpr int kCountLookMs = 250;
+
+}  // namespace
+
+Status CountShared(OpenFileblock& of, KeyOfRecord key_of, bool* counted) {
+  *counted = false;
+  NetState& ns = *of.net;
+  const int changed_bit = of.fb->num_keys() + 1;
+  // A look at the own slot, unlocked, now and then: a count that a change
+  // has overtaken stops at once instead of reading on.
+  std::int64_t looked = Os().NowMs();
+  const std::function<bool()> overtaken = [&] {
+    if (Os().NowMs() - looked < kCountLookMs) return false;
+    looked = Os().NowMs();
+    std::uint8_t slot[16] = {};
+    const auto n = static_cast<std::size_t>(std::min(ns.slot_bytes, 16));
+    if (Os().PRead(of.dia.handle, slot, n, SlotStart(ns, ns.slot)) != static_cast<std::int64_t>(n)) return true;
+    return changed_bit / 8 < 16 && HasBit(slot, changed_bit);
+  };
+  for (int attempt = 0; attempt < kCountTries; ++attempt) {
+    // Takes in what was changed up to now, which clears the own slot.
+    const Status before = TakeReadLock(of);
+    if (before.code() == 10140) continue;
+    DIDUR_TRY(before);
+    DIDUR_TRY(ReleaseReadLock(of));
+    bool stopped = false;
+    const Status verdict = CountIndexEntries(*of.fb, key_of, overtaken, &stopped);
+    if (stopped) continue;
+    if (!verdict && verdict.code() != 10010) return verdict;
+    bool changed = false;
+    const Status after = TakeReadLock(of, &changed);
+    if (after.code() == 10140) continue;
+    DIDUR_TRY(after);
+    // Nothing changed: the bytes counted are the files' bytes now, and no
+    // writer can come between the verdict and its mark.
+    if (!changed && !verdict) MarkDamaged(*of.fb);
+    DIDUR_TRY(ReleaseReadLock(of));
+    if (!changed) {
+      *counted = true;
+      return verdict;
+    }
+  }
   return kOk;
 }
 

@@ -67,9 +67,21 @@ Status InitialiseSlotArea(IsamFile& dia, const NetState& ns, int num_keys);
 
 // The temporary read lock of a read outside the write lock, with the
 // refresh of what others changed (10140 when not had, as the entry check
-// expects); and its release (10341).
-Status TakeReadLock(OpenFileblock& of);
+// expects); and its release (10341). *changed, when given, tells whether
+// another station changed anything since the last refresh.
+Status TakeReadLock(OpenFileblock& of, bool* changed = nullptr);
 Status ReleaseReadLock(OpenFileblock& of);
+
+// The count of an open (CountIndexEntries) on a fileblock other stations
+// may be changing, without a lock their changes wait for: a verdict stands
+// only when no change was made during the count, told by the own slot's
+// "something changed" bit, which every change sets, a key's alone included.
+// Damage is then marked under the read lock, before this station writes
+// anything. A count looks at the own slot, unlocked, every quarter second
+// and stops as soon as a change has overtaken it. When others keep
+// changing the files, the count is left for the next first open: *counted
+// false.
+Status CountShared(OpenFileblock& of, KeyOfRecord key_of, bool* counted);
 
 Status LockWhole(OpenFileblock& of);    // 10330, 10010
 Status UnlockWhole(OpenFileblock& of);  // 10340

@@ -255,6 +255,24 @@ void WritePeople(int count) {
   DetachFileblock(Files.BazaOsobHandle);
 }
 
+// The last of count persons deleted as the program deletes: keys, then
+// record.
+void DeleteLastPerson(int count) {
+  FileblockHandle h;
+  AttachFileblock(h, "OSOBY", false, false, false, true);
+  LockWholeFileblock(h);
+  const RecordBytes last = Person(count - 1);
+  for (int k = 1; k <= 2; ++k) {
+    std::string key;
+    BazaOsobKey(last.data(), k, key);
+    RemoveKey(h, k, count, key);
+  }
+  FreeDataRecord(h, count);
+  UnlockWholeFileblock(h);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  DetachFileblock(h);
+}
+
 // Every record found again by both keys, with its own bytes.
 void ExpectEveryPerson(int count) {
   const FileblockHandle h = Files.BazaOsobHandle;
@@ -433,20 +451,7 @@ TEST_F(OpenFilesTest, RecordsAndKeysAtOddsAreFoundBeforeAWriteAndRebuilt) {
       {"record count one high", [](std::string& dat, std::string&) { PutLongAt(dat, 8, kPeople + 1); }, kPeople},
       {"a key leading to a freed record",
        [&](std::string& dat, std::string& ix) {
-         // The last person deleted as the program deletes: keys, then record.
-         FileblockHandle h;
-         AttachFileblock(h, "OSOBY", false, false, false, true);
-         LockWholeFileblock(h);
-         const RecordBytes last = Person(kPeople - 1);
-         for (int k = 1; k <= 2; ++k) {
-           std::string key;
-           BazaOsobKey(last.data(), k, key);
-           RemoveKey(h, k, kPeople, key);
-         }
-         FreeDataRecord(h, kPeople);
-         UnlockWholeFileblock(h);
-         ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
-         DetachFileblock(h);
+         DeleteLastPerson(kPeople);
          dat = ReadFileBytes("OSOBY.DAT");
          ix = ReadFileBytes("OSOBY.IX");
          bend_first_key(dat, ix, kPeople);
@@ -496,6 +501,90 @@ TEST_F(OpenFilesTest, RecordsAndKeysAtOddsAreFoundBeforeAWriteAndRebuilt) {
         ASSERT_TRUE(OpenBazaOsob());
       }
       ExpectEveryPerson(c.people_after);
+      DetachFileblock(Files.BazaOsobHandle);
+    }
+  }
+}
+
+// A key of person 0 bent from its own record: to a freed record, beyond the
+// records, to another person's record, or its text changed while it keeps
+// its place. The first open's count finds each. So does, with another
+// station attached and the file counted before the key was bent, the first
+// read through the key after an add, which has taken the freed or the next
+// record: the record read is not the key's, 10010, and the file is marked.
+TEST_F(OpenFilesTest, AKeyLeadsToItsOwnRecord) {
+  constexpr int kPeople = 40;
+  constexpr std::size_t kRow = (6 + 62 * 23) + (6 + 62 * 19);
+  // Person 0's entry of index 1, the first of its one page: record number
+  // at +0, key length at +8, the key's 14 bytes after it.
+  const auto first_entry = [](const std::string& ix) { return static_cast<std::size_t>(LongAt(ix, 16)) * kRow + 6; };
+  struct Case {
+    const char* what;
+    bool last_deleted;
+    std::function<void(std::string& ix)> bend;
+  };
+  const std::vector<Case> cases = {
+      {"to a freed record", true, [&](std::string& ix) { PutLongAt(ix, first_entry(ix), kPeople); }},
+      {"beyond the records", false, [&](std::string& ix) { PutLongAt(ix, first_entry(ix), kPeople + 1); }},
+      {"to another person's record", false, [&](std::string& ix) { PutLongAt(ix, first_entry(ix), 9); }},
+      {"its text changed", false, [&](std::string& ix) { ix[first_entry(ix) + 9 + 13] = 'A'; }},
+  };
+  const auto bend = [](const Case& c) {
+    std::string ix = ReadFileBytes("OSOBY.IX");
+    c.bend(ix);
+    WriteFileBytes("OSOBY.IX", ix);
+  };
+  const auto marked = [] { return ReadFileBytes("OSOBY.DAT")[20] == 1; };
+  const auto restart = [] {
+    ExitEngine();
+    Isam.reset();
+    ASSERT_GT(InitEngine(2, 30), 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      SCOPED_TRACE("at the first open's count");
+      WritePeople(kPeople);
+      if (c.last_deleted) DeleteLastPerson(kPeople);
+      bend(c);
+      restart();
+      ScriptedPrompts prompts;
+      prompts.ExpectNo("Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc");
+      EXPECT_FALSE(OpenBazaOsob());
+      EXPECT_TRUE(marked());
+    }
+    {
+      SCOPED_TRACE("at the first read through it after an add");
+      WritePeople(kPeople);
+      if (c.last_deleted) DeleteLastPerson(kPeople);
+      restart();
+      testing::Station station;
+      ASSERT_EQ(station.Ask("init 2 30"), "0");
+      ASSERT_EQ(station.Ask("attach OSOBY 0 0 1"), "0");
+      ASSERT_TRUE(OpenBazaOsob()) << "counted sound";
+      bend(c);
+      const FileblockHandle h = Files.BazaOsobHandle;
+      ASSERT_TRUE(LockWithRetry(h));
+      RecordBytes added = Person(126);
+      std::int32_t recno = 0;
+      AddDataRecord(h, recno, RecordBuffer(added.data(), static_cast<std::size_t>(added.size())));
+      for (int k = 1; k <= 2; ++k) {
+        std::string key;
+        BazaOsobKey(added.data(), k, key);
+        InsertKey(h, k, recno, key);
+      }
+      UnlockWholeFileblock(h);
+      ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+      EXPECT_EQ(recno, c.last_deleted ? kPeople : kPeople + 1);
+      ResetKeyPosition(h, 1);
+      std::string key;
+      StepToNextKey(h, 1, recno, key);
+      std::string read(1119, '\0');
+      if (Engine.EngineOk) ReadDataRecord(h, recno, read, Data.ReadNoLock);
+      EXPECT_EQ(Engine.EngineError, 10010);
+      EXPECT_TRUE(marked());
+      EXPECT_EQ(station.Ask("lock"), "10010") << "the other station's next change is refused";
+      EXPECT_EQ(station.Ask("detach"), "0");
       DetachFileblock(Files.BazaOsobHandle);
     }
   }

@@ -15,11 +15,15 @@
 //   insert K KEY RECNO          -> code
 //   find K KEY                  -> code recno
 //   count                       -> code records-in-use
+//   saves K MS PAUSE            -> for MS milliseconds, a change every PAUSE
+//                                  ms (a key of index K moved under the
+//                                  lock): code saves longest-lock-wait-ms
 //   change                      -> lock, add a record with a key, then
 //                                  answer "changing" and wait to be killed
 //   stress ID SECONDS LOG       -> runs the stress loop (see RunStress)
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -252,6 +256,44 @@ int main() {
     } else if (cmd == "count") {
       const std::int32_t n = RecordsInUse(h);
       out << Code() << " " << n;
+    } else if (cmd == "saves") {
+      int k = 0, ms = 0, pause = 0;
+      in >> k >> ms >> pause;
+      const std::int64_t end = Os().NowMs() + ms;
+      std::int64_t longest = 0;
+      int saves = 0;
+      // A record whose text is its key of index K; each save gives it the
+      // other of two texts, a change that leaves every count as it was.
+      std::string key = "SAVE-A";
+      Record r;
+      r.Set(key);
+      std::int32_t recno = 0;
+      LockWholeFileblock(h);
+      if (Engine.EngineOk) AddDataRecord(h, recno, r.bytes);
+      if (Engine.EngineOk) InsertKey(h, k, recno, key);
+      int code = Code();
+      UnlockWholeFileblock(h);
+      if (code == 0) code = Code();
+      for (; code == 0 && Os().NowMs() < end; ++saves) {
+        const std::int64_t asked = Os().NowMs();
+        LockWholeFileblock(h);
+        longest = std::max(longest, Os().NowMs() - asked);
+        if (!Engine.EngineOk) {
+          code = Code();
+          break;
+        }
+        const std::string next = key == "SAVE-A" ? "SAVE-B" : "SAVE-A";
+        r.Set(next);
+        RemoveKey(h, k, recno, key);
+        if (Engine.EngineOk) InsertKey(h, k, recno, next);
+        if (Engine.EngineOk) WriteDataRecord(h, recno, r.bytes, false);
+        key = next;
+        code = Code();
+        UnlockWholeFileblock(h);
+        if (code == 0) code = Code();
+        Os().SleepMs(pause);
+      }
+      out << code << " " << saves << " " << longest;
     } else if (cmd == "change") {
       LockWholeFileblock(h);
       Record r;

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <map>
 #include <memory>
@@ -211,6 +214,183 @@ TEST_F(NetworkTest, AChangeBetweenTwoStepsOfACachedWalkIsSeenAtTheNextStep) {
   EXPECT_EQ(counting.reads, 0) << "cached again once walked";
   SetOsEnv(nullptr);
   writer.reset();
+  DetachFileblock(h);
+}
+
+// A medium of 2 MB/s: each read takes as long as its bytes, so that a count
+// of a file of a few MB lasts seconds, as on a slow file server. The calls
+// and bytes read from the fileblock's own files are counted.
+class SlowMedium : public OsEnv {
+ public:
+  std::int64_t calls = 0, bytes = 0;
+  std::int64_t spans = 0;  // reads of a kilobyte or more
+  std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+    ++calls;
+    if (n >= 1024) ++spans;
+    bytes += static_cast<std::int64_t>(n);
+    std::this_thread::sleep_for(std::chrono::microseconds(n / 2));
+    return OsEnv::PRead(fd, buf, n, offset);
+  }
+};
+
+// The station's records hold their key of index 1 as their text.
+void StationKey(const void* rec, int key_nr, std::string& key) {
+  if (key_nr != 1) return;
+  const char* text = static_cast<const char*>(rec) + 4;
+  key.assign(text, strnlen(text, 59));
+}
+
+// A station's first open counts a file of 30,000 records (about 3 MB of
+// index and data) over a slow medium while another station saves a change
+// every 20 ms, each moving a key and rewriting its record, which leaves
+// every count as it was. The count keeps no lock the saves wait for: none
+// fails, none waits long, and the count, overtaken by a change at each try,
+// leaves nothing marked and the file to be counted at the next first open,
+// which, the station idle, counts it.
+TEST_F(NetworkTest, ACountKeepsNoStationsSaveWaiting) {
+  constexpr int kRecords = 30000;
+  constexpr int kRecordBytes = 64;
+  IsamIndDescr iid;
+  iid.keys[0] = {20, false};
+  NewFileblock("BIG", kRecordBytes, 1, iid);
+  {
+    FileblockHandle h = Attach("BIG", true);
+    LockWholeFileblock(h);
+    for (int i = 0; i < kRecords && LastCode() == 0; ++i) {
+      char rec[kRecordBytes] = {};
+      std::snprintf(rec + 4, kRecordBytes - 4, "K%07d", i);
+      std::int32_t recno = 0;
+      AddDataRecord(h, recno, rec);
+      if (LastCode() == 0) InsertKey(h, 1, recno, rec + 4);
+    }
+    ASSERT_EQ(LastCode(), 0);
+    UnlockWholeFileblock(h);
+    DetachFileblock(h);
+  }
+  auto saver = Attached("attach BIG 0 0 1");
+  saver->Send("saves 1 4000 20");
+  // Its first saves under way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  SlowMedium slow;
+  SetOsEnv(&slow);
+  FileblockHandle h;
+  AttachFileblockCounted(h, "BIG", false, false, false, true, StationKey);
+  SetOsEnv(nullptr);
+  EXPECT_EQ(LastCode(), 0);
+  EXPECT_GT(slow.spans, 3) << "the count ran";
+  std::istringstream saved(saver->Answer());
+  int code = -1, saves = 0;
+  long longest = -1;
+  saved >> code >> saves >> longest;
+  EXPECT_EQ(code, 0) << "no save failed";
+  EXPECT_GT(saves, 10);
+  EXPECT_LE(longest, 500) << "the longest wait for the whole-file lock, ms";
+  EXPECT_TRUE(Isam.counted.empty()) << "the files never held still";
+  DetachFileblock(h);
+  std::ifstream dat("BIG.DAT", std::ios::binary);
+  char header[21] = {};
+  dat.read(header, sizeof header);
+  EXPECT_EQ(header[20], 0) << "nothing marked";
+
+  AttachFileblockCounted(h, "BIG", false, false, false, true, StationKey);
+  EXPECT_EQ(LastCode(), 0);
+  EXPECT_EQ(Isam.counted.size(), 1u);
+  DetachFileblock(h);
+  EXPECT_EQ(saver->Ask("detach"), "0");
+}
+
+// The count reads each file front to back in spans: its reads of a
+// kilobyte or more are at most the bytes over the span, and one more, per
+// file, besides the attach's reads of the two roots; the small reads of the
+// headers and of the own slot aside.
+TEST_F(NetworkTest, TheCountReadsInSpans) {
+  constexpr int kRecords = 20000;
+  IsamIndDescr iid;
+  iid.keys[0] = {20, false};
+  iid.keys[1] = {30, true};
+  NewFileblock("SPANS", 64, 2, iid);
+  FileblockHandle h = Attach("SPANS", true);
+  LockWholeFileblock(h);
+  for (int i = 0; i < kRecords && LastCode() == 0; ++i) {
+    char rec[64] = {};
+    std::snprintf(rec + 4, 60, "K%07d", i);
+    std::int32_t recno = 0;
+    AddDataRecord(h, recno, rec);
+    if (LastCode() == 0) InsertKey(h, 1, recno, rec + 4);
+    if (LastCode() == 0) InsertKey(h, 2, recno, std::string("NAME") + std::to_string(i % 97));
+  }
+  ASSERT_EQ(LastCode(), 0);
+  UnlockWholeFileblock(h);
+  DetachFileblock(h);
+  for (const bool others : {false, true}) {
+    SCOPED_TRACE(others ? "another station attached" : "alone");
+    std::unique_ptr<Station> other;
+    if (others) other = Attached("attach SPANS 0 0 1");
+    Isam.counted.clear();
+    SlowMedium counting;
+    SetOsEnv(&counting);
+    AttachFileblockCounted(h, "SPANS", false, false, false, true);
+    SetOsEnv(nullptr);
+    ASSERT_EQ(LastCode(), 0);
+    EXPECT_EQ(Isam.counted.size(), 1u);
+    constexpr std::int64_t kSpan = 256 * 1024;
+    std::ifstream ix("SPANS.IX", std::ios::binary | std::ios::ate), dat("SPANS.DAT", std::ios::binary | std::ios::ate);
+    const std::int64_t files = static_cast<std::int64_t>(ix.tellg()) + static_cast<std::int64_t>(dat.tellg());
+    EXPECT_LE(counting.spans, files / kSpan + 2 + 2);
+    EXPECT_LE(counting.bytes, files + 64 * 1024);
+    DetachFileblock(h);
+    if (other) {
+      EXPECT_EQ(other->Ask("detach"), "0");
+    }
+  }
+}
+
+// What the checks of a key's record and of an append's slot cost in calls
+// of the system: a step of a caller that reads its records past the cache
+// reads the record's mark alone, past the cache too; an append asks for the
+// data file's length only when its writes left it unknown.
+TEST_F(NetworkTest, TheChecksReadOnlyWhatDecidesThem) {
+  class Calls : public OsEnv {
+   public:
+    std::vector<std::size_t> reads;
+    int sizes = 0;
+    std::int64_t PRead(int fd, void* buf, std::size_t n, std::int64_t offset) override {
+      reads.push_back(n);
+      return OsEnv::PRead(fd, buf, n, offset);
+    }
+    std::int64_t Size(int fd) override {
+      ++sizes;
+      return OsEnv::Size(fd);
+    }
+  };
+  FileblockHandle h = Attach("T", true);
+  Calls calls;
+  SetOsEnv(&calls);
+  LockWholeFileblock(h);
+  for (int i = 1; i <= 50; ++i) Add(h, "K" + std::to_string(100 + i), "D");
+  UnlockWholeFileblock(h);
+  ASSERT_EQ(LastCode(), 0);
+  EXPECT_EQ(calls.sizes, 0) << "the appends knew the file's length";
+
+  Rec rec;
+  ReadDataRecord(h, 1, rec.bytes, true);
+  ResetKeyPosition(h, 1);
+  std::int32_t recno = 0;
+  std::string key;
+  StepToNextKey(h, 1, recno, key);
+  ASSERT_EQ(LastCode(), 0);
+  calls.reads.clear();
+  StepToNextKey(h, 1, recno, key);
+  ASSERT_EQ(LastCode(), 0);
+  // The own slot at the read lock, then the record's mark.
+  EXPECT_EQ(calls.reads.size(), 2u);
+  EXPECT_EQ(calls.reads.back(), 4u);
+  calls.reads.clear();
+  ReadDataRecord(h, recno, rec.bytes, true);
+  EXPECT_EQ(LastCode(), 0);
+  EXPECT_EQ(calls.reads, std::vector<std::size_t>{kRecLen}) << "the record, past the cache";
+  EXPECT_EQ(rec.Text(), key);
+  SetOsEnv(nullptr);
   DetachFileblock(h);
 }
 
