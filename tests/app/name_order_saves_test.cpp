@@ -1,0 +1,223 @@
+// Saving from a browser that shows its records by name: two persons share
+// a surname, the clerk opens the second and saves, and that record alone
+// changes, byte for byte, whatever shares its name key; the grid stays on
+// it in the order it showed.
+// The engine's internals before Qt, whose "slots" keyword would break them.
+#include "isam/engine_internal.h"
+#include "tests/zus/zus_fixture.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/data_module.h"
+#include "data/layouts.h"
+#include "data/text_utils.h"
+#include "personnel/employee_store.h"
+#include "personnel/ui/brow_kart_osob.h"
+#include "personnel/ui/dane_osobowe.h"
+#include "platform/codepages.h"
+#include "platform/grid_contract.h"
+#include "platform/widgets/data_grid.h"
+#include "platform/widgets/picture_field.h"
+#include "platform/widgets/window_registry.h"
+#include "tax/ui/brow_kart_pod.h"
+#include "tax/ui/dane_kart_pod.h"
+#include "tests/shell/modal_driver.h"
+#include "zus/ui/brow_zus_osob.h"
+#include "zus/ui/dane_zusosob.h"
+
+namespace didur::testing {
+namespace {
+
+namespace L = layouts;
+
+// The person's three records as stored, by set.
+constexpr FileSet kSets[] = {FileSet::BazaOsob, FileSet::ZusOsob, FileSet::KartPod};
+
+std::vector<Record> StoredOf(const std::string& index) {
+  std::vector<Record> records;
+  for (FileSet set : kSets) {
+    records.emplace_back(*FileSetOf(set).layout);
+    FileblockHandle h;
+    AttachFileblock(h, DataFileName(set), false, false, false, true);
+    std::int32_t recno = 0;
+    FindExactKey(h, 1, recno, PersonKey(index));
+    EXPECT_TRUE(Engine.EngineOk) << FileSetOf(set).set_name << " " << index;
+    if (Engine.EngineOk) ReadDataRecord(h, recno, records.back().Span(), true);
+    DetachFileblock(h);
+  }
+  return records;
+}
+
+int Logical(DataGrid* grid, const char* field) { return grid->horizontalHeader()->logicalIndex(grid->ColumnOf(field)); }
+
+// Every row of the grid as shown: (index as stored, surname as shown).
+std::vector<std::pair<std::string, QString>> Rows(DataGrid* grid) {
+  QAbstractItemModel* m = grid->model();
+  while (m->canFetchMore({})) m->fetchMore({});
+  std::vector<std::pair<std::string, QString>> rows;
+  for (int r = 0; r < m->rowCount(); ++r)
+    rows.emplace_back(Utf8ToMazovia(m->index(r, Logical(grid, "IndeksOsob")).data().toString().toStdString()),
+                      m->index(r, Logical(grid, "NazwaOsob")).data().toString());
+  return rows;
+}
+
+// The first two rows in a row whose surnames share the name key (its
+// first ten letters): their row numbers.
+std::pair<int, int> SameNameKey(const std::vector<std::pair<std::string, QString>>& rows) {
+  for (std::size_t r = 1; r < rows.size(); ++r)
+    if (rows[r].second.left(10).toUpper() == rows[r - 1].second.left(10).toUpper())
+      return {static_cast<int>(r - 1), static_cast<int>(r)};
+  return {-1, -1};
+}
+
+std::string CurrentIndexOf(DataGrid* grid) {
+  const int row = grid->CurrentRow();
+  if (row < 0) return {};
+  return Utf8ToMazovia(grid->model()->index(row, Logical(grid, "IndeksOsob")).data().toString().toStdString());
+}
+
+void ClickTitle(DataGrid* grid, const char* field) {
+  QHeaderView* header = grid->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(Logical(grid, field)) + 4, header->height() / 2));
+}
+
+class NameOrderSaves : public ZusWindowsTest {
+ protected:
+  void TearDown() override {
+    for (QWidget* w : {static_cast<QWidget*>(Windows().Get<TBrowKartPod>("BrowKartPod")),
+                       static_cast<QWidget*>(BrowKartOsob())})
+      if (w) w->hide();
+    ZusWindowsTest::TearDown();
+  }
+};
+
+struct BrowserCase {
+  const char* name;
+  // Shows the browser in name order; returns its card grid.
+  std::function<DataGrid*()> show;
+  // Opens the editor of the grid's current row, types the change into it
+  // and saves.
+  std::function<void()> edit;
+  // Where the change lands and what it reads back as.
+  FileSet set;
+  const char* field;
+  std::function<bool(const RecordView&)> changed;
+  std::function<std::string(const std::string& index)> question;
+};
+
+void Activate(QWidget* w) {
+  w->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+template <class Editor>
+void SaveThrough(const char* field, const char* typed, const std::function<void()>& open) {
+  OnNextModal<Editor>([field, typed](Editor& e) {
+    Type(e.template findChild<PictureField*>(field), QString::fromLatin1(typed));
+    QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+  });
+  open();
+}
+
+std::string EmployeeQuestion(const std::string& index) {
+  const Record osoba = StoredOf(index)[0];
+  return "Czy zmienić dane pracownika  " + MazoviaToUtf8(index + "   " + osoba.Str("Imie1") + osoba.Str("NazwaOsob"));
+}
+
+const BrowserCase kBrowsers[] = {
+    {"ZUS cards",
+     [] {
+       auto* b = Windows().Get<TBrowZusOsob>("BrowZusOsob");
+       Activate(b);
+       QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
+       EXPECT_EQ(DMDidur1->KoZusOsob.CurIndex(), 2);
+       return b->XDBGrid1;
+     },
+     [] {
+       auto* b = Windows().Get<TBrowZusOsob>("BrowZusOsob");
+       SaveThrough<TDaneZusosob>("EAKtelefon", "313131313", [b] { b->EditZusOsob(); });
+     },
+     FileSet::ZusOsob, "AKTelefon", [](const RecordView& r) { return r.Str("AKTelefon") == "313131313"; },
+     [](const std::string&) { return std::string("Czy zmienić dane w kartotece zus pracownika  "); }},
+    {"tax cards",
+     [] {
+       auto* b = Windows().Get<TBrowKartPod>("BrowKartPod");
+       b->show();
+       EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+       Activate(b);
+       QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
+       EXPECT_EQ(DMDidur1->KoKartPod.CurIndex(), 2);
+       return b->XDBGrid1;
+     },
+     [] {
+       auto* b = Windows().Get<TBrowKartPod>("BrowKartPod");
+       SaveThrough<TDaneKartPod>("EUlgaMieszZ", "101", [b] { b->EditCurrentKartPod(); });
+     },
+     FileSet::KartPod, "UlgaMieszZ", [](const RecordView& r) { return r.Real("UlgaMieszZ") == 101.0; },
+     [](const std::string&) { return std::string("Czy zmienić dane w kartotece podatkowej pracownika  "); }},
+    {"employees",
+     [] {
+       TBrowKartOsob* b = BrowKartOsob();
+       b->show();
+       EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+       Activate(b);
+       ClickTitle(b->DBGrid1, "NazwaOsob");
+       EXPECT_EQ(b->QuOsoba.SQL.back(), "Order by Nazwaosob");
+       return b->DBGrid1;
+     },
+     [] {
+       TBrowKartOsob* b = BrowKartOsob();
+       SaveThrough<TDaneOsobowe>("EMStaleTelefon", "31313131", [b] { b->DBGrid1DblClick(); });
+     },
+     FileSet::BazaOsob, "MStaleTelefon", [](const RecordView& r) { return r.Str("MStaleTelefon") == "31313131"; },
+     EmployeeQuestion},
+};
+
+TEST_F(NameOrderSaves, TheSecondOfOneSurnameIsTheOneSavedAndStaysCurrent) {
+  ShowBrowser();
+  for (const BrowserCase& c : kBrowsers) {
+    SCOPED_TRACE(c.name);
+    DataGrid* grid = c.show();
+    const auto rows = Rows(grid);
+    const auto [first_row, second_row] = SameNameKey(rows);
+    ASSERT_GE(first_row, 0) << "no two surnames share a name key";
+    const std::string first = rows[static_cast<std::size_t>(first_row)].first;
+    const std::string second = rows[static_cast<std::size_t>(second_row)].first;
+    const std::vector<Record> first_before = StoredOf(first), second_before = StoredOf(second);
+    grid->SetCurrentRow(second_row);
+    ASSERT_EQ(CurrentIndexOf(grid), second);
+
+    prompts->ExpectYes(c.question(second));
+    c.edit();
+    prompts->Verify();
+
+    const std::vector<Record> first_after = StoredOf(first), second_after = StoredOf(second);
+    for (std::size_t s = 0; s < std::size(kSets); ++s) {
+      SCOPED_TRACE(FileSetOf(kSets[s]).set_name);
+      EXPECT_TRUE(first_after[s].Buffer() == first_before[s].Buffer()) << first << ", who shares the name key, changed";
+      if (kSets[s] != c.set) {
+        EXPECT_TRUE(second_after[s].Buffer() == second_before[s].Buffer()) << second << " changed";
+        continue;
+      }
+      EXPECT_TRUE(c.changed(second_after[s])) << second;
+      // Nothing but the field typed: its bytes put back, the records agree.
+      Record restored = second_after[s];
+      const FieldRef f = restored.Layout().Field(c.field);
+      std::copy_n(second_before[s].Data() + f.offset, f.bytes, restored.Data() + f.offset);
+      EXPECT_TRUE(restored.Buffer() == second_before[s].Buffer()) << second << " changed beyond " << c.field;
+    }
+    EXPECT_EQ(CurrentIndexOf(grid), second) << "the grid stays on the saved record";
+    grid->window()->hide();
+  }
+}
+
+}  // namespace
+}  // namespace didur::testing
