@@ -340,6 +340,46 @@ TEST(DataGrid, HomeAndEndGoToTheFirstAndTheTrueLastRecord) {
   });
 }
 
+// The dataset's cursor sent far on (a search, a save): the grid shows the
+// record among the rows read around it; scrolled to their top it reads the
+// rows before them, the rows in view staying where they were, and Home
+// still goes to the first record.
+TEST(DataGrid, RowsBeforeARunAroundAFarRecordComeWhenTheViewReachesThem) {
+  testing::MemTable table({{"Indeks", FieldType::String, 6}});
+  table.Open();
+  for (int i = 0; i < 1000; ++i) table.AddRow({QString::number(i).rightJustified(3, u'0').toStdString()});
+  table.First();
+  DataSetGridModel model(&table);
+  ModalForm form("BrowZusOsob");
+  auto* grid = new DataGrid("XDBGrid1", &form);
+  (new QVBoxLayout(&form))->addWidget(grid);
+  grid->setModel(&model);
+  form.resize(400, 300);
+  auto shown = [&](int row) { return model.data(model.index(row, 0)).toString().toStdString(); };
+  testing::RunModal(form, [&] {
+    grid->setFocus();
+    ASSERT_TRUE(table.Locate("Indeks", "900", {}));
+    QApplication::processEvents();
+    ASSERT_EQ(grid->CurrentRow(), DataSetGridModel::kRowsBefore);
+    EXPECT_EQ(shown(grid->CurrentRow()), "900");
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+
+    const std::string first_read = shown(0);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(0), std::to_string(900 - DataSetGridModel::kRowsBefore - DataSetGridModel::kWindowRows));
+    EXPECT_EQ(shown(grid->rowAt(0)), first_read) << "the rows in view stay in view";
+    EXPECT_EQ(shown(grid->CurrentRow()), "900");
+    EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(shown(0), "000");
+    EXPECT_EQ(table.FieldByName("Indeks").AsString(), "000");
+    form.close();
+  });
+}
+
 // Whatever the style, the current row stays highlighted and the current
 // cell framed while the focus is in another control.
 TEST(DataGrid, TheCurrentRowAndCellShowWhileAnotherControlHasTheFocus) {
