@@ -17,6 +17,7 @@
 
 #include "data/data_module.h"
 #include "data/layouts.h"
+#include "data/record_merge.h"
 #include "data/text_utils.h"
 #include "personnel/employee_store.h"
 #include "personnel/ui/brow_kart_osob.h"
@@ -29,6 +30,7 @@
 #include "tax/ui/brow_kart_pod.h"
 #include "tax/ui/dane_kart_pod.h"
 #include "tests/shell/modal_driver.h"
+#include "tests/support/record_station.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
 
@@ -103,14 +105,17 @@ struct BrowserCase {
   const char* name;
   // Shows the browser in name order; returns its card grid.
   std::function<DataGrid*()> show;
-  // Opens the editor of the grid's current row, types the change into it
-  // and saves.
-  std::function<void()> edit;
-  // Where the change lands and what it reads back as.
+  // Opens the editor of the grid's current row; while it is open,
+  // `meanwhile` runs (another station's work), then the text is typed into
+  // the editor's field and "Zapisz" clicked.
+  std::function<void(const QString& typed, const std::function<void()>& meanwhile)> edit;
+  // Where the change lands, as typed twice: a text or an amount.
   FileSet set;
   const char* field;
-  std::function<bool(const RecordView&)> changed;
+  bool amount;
+  const char* typed[2];
   std::function<std::string(const std::string& index)> question;
+  FieldCaption caption;
 };
 
 void Activate(QWidget* w) {
@@ -119,12 +124,16 @@ void Activate(QWidget* w) {
 }
 
 template <class Editor>
-void SaveThrough(const char* field, const char* typed, const std::function<void()>& open) {
-  OnNextModal<Editor>([field, typed](Editor& e) {
-    Type(e.template findChild<PictureField*>(field), QString::fromLatin1(typed));
-    QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
-  });
-  open();
+std::function<void(const QString&, const std::function<void()>&)> SaveThrough(const char* editor_field,
+                                                                               std::function<void()> open) {
+  return [editor_field, open](const QString& typed, const std::function<void()>& meanwhile) {
+    OnNextModal<Editor>([&](Editor& e) {
+      meanwhile();
+      Type(e.template findChild<PictureField*>(editor_field), typed);
+      QTest::mouseClick(e.BitBtn1, Qt::LeftButton);
+    });
+    open();
+  };
 }
 
 std::string EmployeeQuestion(const std::string& index) {
@@ -136,86 +145,101 @@ const BrowserCase kBrowsers[] = {
     {"ZUS cards",
      [] {
        auto* b = Windows().Get<TBrowZusOsob>("BrowZusOsob");
+       b->show();
        Activate(b);
-       QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
+       if (b->SortOrder() != 2) QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
        EXPECT_EQ(DMDidur1->KoZusOsob.CurIndex(), 2);
        return b->XDBGrid1;
      },
-     [] {
-       auto* b = Windows().Get<TBrowZusOsob>("BrowZusOsob");
-       SaveThrough<TDaneZusosob>("EAKtelefon", "313131313", [b] { b->EditZusOsob(); });
-     },
-     FileSet::ZusOsob, "AKTelefon", [](const RecordView& r) { return r.Str("AKTelefon") == "313131313"; },
-     [](const std::string&) { return std::string("Czy zmienić dane w kartotece zus pracownika  "); }},
+     SaveThrough<TDaneZusosob>("EAKtelefon", [] { Windows().Get<TBrowZusOsob>("BrowZusOsob")->EditZusOsob(); }),
+     FileSet::ZusOsob, "AKTelefon", false, {"313131313", "414141414"},
+     [](const std::string&) { return std::string("Czy zmienić dane w kartotece zus pracownika  "); },
+     TDaneZusosob::FieldCaption},
     {"tax cards",
      [] {
        auto* b = Windows().Get<TBrowKartPod>("BrowKartPod");
        b->show();
        EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
        Activate(b);
-       QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
+       if (b->KartPodOrder() != 2) QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
        EXPECT_EQ(DMDidur1->KoKartPod.CurIndex(), 2);
        return b->XDBGrid1;
      },
-     [] {
-       auto* b = Windows().Get<TBrowKartPod>("BrowKartPod");
-       SaveThrough<TDaneKartPod>("EUlgaMieszZ", "101", [b] { b->EditCurrentKartPod(); });
-     },
-     FileSet::KartPod, "UlgaMieszZ", [](const RecordView& r) { return r.Real("UlgaMieszZ") == 101.0; },
-     [](const std::string&) { return std::string("Czy zmienić dane w kartotece podatkowej pracownika  "); }},
+     SaveThrough<TDaneKartPod>("EUlgaMieszZ", [] { Windows().Get<TBrowKartPod>("BrowKartPod")->EditCurrentKartPod(); }),
+     FileSet::KartPod, "UlgaMieszZ", true, {"101", "202"},
+     [](const std::string&) { return std::string("Czy zmienić dane w kartotece podatkowej pracownika  "); },
+     TDaneKartPod::FieldCaption},
     {"employees",
      [] {
        TBrowKartOsob* b = BrowKartOsob();
        b->show();
        EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
        Activate(b);
-       ClickTitle(b->DBGrid1, "NazwaOsob");
+       if (b->QuOsoba.SQL.back() != "Order by Nazwaosob") ClickTitle(b->DBGrid1, "NazwaOsob");
        EXPECT_EQ(b->QuOsoba.SQL.back(), "Order by Nazwaosob");
        return b->DBGrid1;
      },
-     [] {
-       TBrowKartOsob* b = BrowKartOsob();
-       SaveThrough<TDaneOsobowe>("EMStaleTelefon", "31313131", [b] { b->DBGrid1DblClick(); });
-     },
-     FileSet::BazaOsob, "MStaleTelefon", [](const RecordView& r) { return r.Str("MStaleTelefon") == "31313131"; },
-     EmployeeQuestion},
+     SaveThrough<TDaneOsobowe>("EMStaleTelefon", [] { BrowKartOsob()->DBGrid1DblClick(); }), FileSet::BazaOsob,
+     "MStaleTelefon", false, {"31313131", "41414141"}, EmployeeQuestion,
+     [](std::string_view field) { return Windows().Get<TDaneOsobowe>("DaneOsobowe")->FieldCaption(field); }},
 };
 
+// The first pass saves with nothing else going on; in the second another
+// station changes the same field of the opened record while the editor is
+// open: the clerk is asked about it, and "Tak" writes his value on that
+// record. Either way the namesake keeps every byte, and the opened record
+// changes in the field typed alone.
 TEST_F(NameOrderSaves, TheSecondOfOneSurnameIsTheOneSavedAndStaysCurrent) {
   ShowBrowser();
+  RecordStation other;
+  QWidget* window = nullptr;
   for (const BrowserCase& c : kBrowsers) {
-    SCOPED_TRACE(c.name);
-    DataGrid* grid = c.show();
-    const auto rows = Rows(grid);
-    const auto [first_row, second_row] = SameNameKey(rows);
-    ASSERT_GE(first_row, 0) << "no two surnames share a name key";
-    const std::string first = rows[static_cast<std::size_t>(first_row)].first;
-    const std::string second = rows[static_cast<std::size_t>(second_row)].first;
-    const std::vector<Record> first_before = StoredOf(first), second_before = StoredOf(second);
-    grid->SetCurrentRow(second_row);
-    ASSERT_EQ(CurrentIndexOf(grid), second);
+    for (const bool elsewhere : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (elsewhere ? ", changed elsewhere meanwhile" : ""));
+      DataGrid* grid = c.show();
+      const auto rows = Rows(grid);
+      const auto [first_row, second_row] = SameNameKey(rows);
+      ASSERT_GE(first_row, 0) << "no two surnames share a name key";
+      const std::string first = rows[static_cast<std::size_t>(first_row)].first;
+      const std::string second = rows[static_cast<std::size_t>(second_row)].first;
+      const std::vector<Record> first_before = StoredOf(first), second_before = StoredOf(second);
+      grid->SetCurrentRow(second_row);
+      ASSERT_EQ(CurrentIndexOf(grid), second);
 
-    prompts->ExpectYes(c.question(second));
-    c.edit();
-    prompts->Verify();
+      const std::string typed = c.typed[elsewhere ? 1 : 0];
+      prompts->ExpectYes(c.question(second));
+      const auto meanwhile = [&] {
+        if (!elsewhere) return;
+        other.Set(c.set, RecordStation::RecnoOf(c.set, PersonKey(second)), c.field, "7");
+      };
+      if (elsewhere)
+        prompts->ExpectYes(ConflictQuestion({FileSetOf(c.set).layout->Field(c.field)}, c.caption));
+      c.edit(QString::fromLatin1(typed.c_str()), meanwhile);
+      prompts->Verify();
 
-    const std::vector<Record> first_after = StoredOf(first), second_after = StoredOf(second);
-    for (std::size_t s = 0; s < std::size(kSets); ++s) {
-      SCOPED_TRACE(FileSetOf(kSets[s]).set_name);
-      EXPECT_TRUE(first_after[s].Buffer() == first_before[s].Buffer()) << first << ", who shares the name key, changed";
-      if (kSets[s] != c.set) {
-        EXPECT_TRUE(second_after[s].Buffer() == second_before[s].Buffer()) << second << " changed";
-        continue;
+      const std::vector<Record> first_after = StoredOf(first), second_after = StoredOf(second);
+      for (std::size_t s = 0; s < std::size(kSets); ++s) {
+        SCOPED_TRACE(FileSetOf(kSets[s]).set_name);
+        EXPECT_TRUE(first_after[s].Buffer() == first_before[s].Buffer())
+            << first << ", who shares the name key, changed";
+        if (kSets[s] != c.set) {
+          EXPECT_TRUE(second_after[s].Buffer() == second_before[s].Buffer()) << second << " changed";
+          continue;
+        }
+        if (c.amount)
+          EXPECT_EQ(second_after[s].Real(c.field), std::stod(typed)) << second;
+        else
+          EXPECT_EQ(second_after[s].Str(c.field), typed) << second;
+        // Nothing but the field typed: its bytes put back, the records agree.
+        Record restored = second_after[s];
+        const FieldRef f = restored.Layout().Field(c.field);
+        std::copy_n(second_before[s].Data() + f.offset, f.bytes, restored.Data() + f.offset);
+        EXPECT_TRUE(restored.Buffer() == second_before[s].Buffer()) << second << " changed beyond " << c.field;
       }
-      EXPECT_TRUE(c.changed(second_after[s])) << second;
-      // Nothing but the field typed: its bytes put back, the records agree.
-      Record restored = second_after[s];
-      const FieldRef f = restored.Layout().Field(c.field);
-      std::copy_n(second_before[s].Data() + f.offset, f.bytes, restored.Data() + f.offset);
-      EXPECT_TRUE(restored.Buffer() == second_before[s].Buffer()) << second << " changed beyond " << c.field;
+      EXPECT_EQ(CurrentIndexOf(grid), second) << "the grid stays on the saved record";
+      window = grid->window();
     }
-    EXPECT_EQ(CurrentIndexOf(grid), second) << "the grid stays on the saved record";
-    grid->window()->hide();
+    window->hide();
   }
 }
 
