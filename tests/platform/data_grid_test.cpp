@@ -363,12 +363,15 @@ TEST(DataGrid, RowsBeforeARunAroundAFarRecordComeWhenTheViewReachesThem) {
     ASSERT_EQ(grid->CurrentRow(), DataSetGridModel::kRowsBefore);
     EXPECT_EQ(shown(grid->CurrentRow()), "900");
     EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    form.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_far_record.png");
 
     const std::string first_read = shown(0);
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->minimum());
     QApplication::processEvents();
     EXPECT_EQ(shown(0), std::to_string(900 - DataSetGridModel::kRowsBefore - DataSetGridModel::kWindowRows));
     EXPECT_EQ(shown(grid->rowAt(0)), first_read) << "the rows in view stay in view";
+    form.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_far_record_top.png");
     EXPECT_EQ(shown(grid->CurrentRow()), "900");
     EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
 
