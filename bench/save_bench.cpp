@@ -9,14 +9,10 @@
 // opened from the browser, a telephone number typed, and from the click on
 // "Zapisz" (the question answered "Tak") until the browser is idle again
 // with its grid on the saved record, in processor time and wall time (the
-// best of three). The records: the second of the order shown (start) and
+// best of five). The records: the second of the order shown (start) and
 // the fiftieth from its end (end). Target: end at most twice start.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,12 +24,11 @@
 #include <QTimer>
 
 #include "app/program_start.h"
-#include "bench/dataset_timing.h"
+#include "bench/data_set_bench.h"
 #include "data/data_module.h"
 #include "data/open_files.h"
 #include "data/schema_files.h"
 #include "data/text_utils.h"
-#include "isam/engine.h"
 #include "personnel/employee_store.h"
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
@@ -41,7 +36,6 @@
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
-#include "tests/fixtures/data_set_builder.h"
 #include "zus/ui/brow_zus_osob.h"
 #include "zus/ui/dane_zusosob.h"
 #include "zus/zus_cards.h"
@@ -139,7 +133,7 @@ void ZusSaves() {
     const auto [start, end] = StartAndEnd(cards, "Indeksosob");
     Timing at_start, at_end;
     int n = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       for (const std::string* index : {&start, &end}) {
         GoTo(cards, FileSet::ZusOsob, ZusCardKey(*index));
         Idle();
@@ -169,7 +163,7 @@ void EmployeeSaves() {
     const auto [start, end] = StartAndEnd(browser->QuOsoba, "IndeksOsob");
     Timing at_start, at_end;
     int n = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       for (const std::string* index : {&start, &end}) {
         browser->QuOsoba.Locate("Indeksosob", *index, {});
         Idle();
@@ -189,43 +183,20 @@ void EmployeeSaves() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fixtures::DataSetOptions options;
-  options.persons = argc > 1 ? std::atoi(argv[1]) : 10000;
-  if (options.persons < 1) {
-    std::fprintf(stderr, "usage: save_bench [PERSONS]\n");
-    return 2;
-  }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  char folder[] = "/tmp/didur-save-XXXXXX";
-  if (!mkdtemp(folder) || chdir(folder) != 0) {
-    std::perror("save_bench");
-    return 1;
-  }
-  // Several stations, as the program runs.
-  InitEngine(2, 100);
-  fixtures::DataSetSummary summary;
-  int status = 0;
-  if (!fixtures::BuildDataSet(options, &summary)) {
-    std::fprintf(stderr, "save_bench: %s\n", summary.error.c_str());
-    status = 1;
-  }
+  const bench::DataSetFolder data_set(argc, argv, "save_bench", {}, true);
+  if (data_set.Status() != 0) return data_set.Status();
   YesPrompts prompts;
-  if (status == 0) {
-    SetPrompts(&prompts);
-    WriteMissingSchemaFiles();
-    RegisterSystemWindows(Windows());
-    Windows().CreateAll();
-    std::printf("%d persons\n", options.persons);
-    ZusSaves();
-    EmployeeSaves();
-    if (prompts.unexpected > 0) std::printf("  %d unexpected messages\n", prompts.unexpected);
-    Windows().reset();
-    SetPrompts(nullptr);
-  }
-  ExitEngine();
-  std::error_code ec;
-  std::filesystem::current_path("/", ec);
-  std::filesystem::remove_all(folder, ec);
-  return status != 0 ? status : prompts.unexpected > 0 ? 1 : 0;
+  SetPrompts(&prompts);
+  WriteMissingSchemaFiles();
+  RegisterSystemWindows(Windows());
+  Windows().CreateAll();
+  std::printf("%s persons\n", argc > 1 ? argv[1] : "10000");
+  ZusSaves();
+  EmployeeSaves();
+  if (prompts.unexpected > 0) std::printf("  %d unexpected messages\n", prompts.unexpected);
+  Windows().reset();
+  SetPrompts(nullptr);
+  return prompts.unexpected > 0 ? 1 : 0;
 }

@@ -123,6 +123,18 @@ void Activate(QWidget* w) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(w));
 }
 
+// A card browser shown and put into name order by F5.
+template <class Browser>
+DataGrid* ShowByName(const char* window, TBtTable& cards) {
+  auto* b = Windows().Get<Browser>(window);
+  b->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+  Activate(b);
+  if (cards.CurIndex() != 2) QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
+  EXPECT_EQ(cards.CurIndex(), 2);
+  return b->XDBGrid1;
+}
+
 template <class Editor>
 std::function<void(const QString&, const std::function<void()>&)> SaveThrough(const char* editor_field,
                                                                                std::function<void()> open) {
@@ -142,29 +154,12 @@ std::string EmployeeQuestion(const std::string& index) {
 }
 
 const BrowserCase kBrowsers[] = {
-    {"ZUS cards",
-     [] {
-       auto* b = Windows().Get<TBrowZusOsob>("BrowZusOsob");
-       b->show();
-       Activate(b);
-       if (b->SortOrder() != 2) QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
-       EXPECT_EQ(DMDidur1->KoZusOsob.CurIndex(), 2);
-       return b->XDBGrid1;
-     },
+    {"ZUS cards", [] { return ShowByName<TBrowZusOsob>("BrowZusOsob", DMDidur1->KoZusOsob); },
      SaveThrough<TDaneZusosob>("EAKtelefon", [] { Windows().Get<TBrowZusOsob>("BrowZusOsob")->EditZusOsob(); }),
      FileSet::ZusOsob, "AKTelefon", false, {"313131313", "414141414"},
      [](const std::string&) { return std::string("Czy zmienić dane w kartotece zus pracownika  "); },
      TDaneZusosob::FieldCaption},
-    {"tax cards",
-     [] {
-       auto* b = Windows().Get<TBrowKartPod>("BrowKartPod");
-       b->show();
-       EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
-       Activate(b);
-       if (b->KartPodOrder() != 2) QTest::keyClick(b->XDBGrid1, Qt::Key_F5);
-       EXPECT_EQ(DMDidur1->KoKartPod.CurIndex(), 2);
-       return b->XDBGrid1;
-     },
+    {"tax cards", [] { return ShowByName<TBrowKartPod>("BrowKartPod", DMDidur1->KoKartPod); },
      SaveThrough<TDaneKartPod>("EUlgaMieszZ", [] { Windows().Get<TBrowKartPod>("BrowKartPod")->EditCurrentKartPod(); }),
      FileSet::KartPod, "UlgaMieszZ", true, {"101", "202"},
      [](const std::string&) { return std::string("Czy zmienić dane w kartotece podatkowej pracownika  "); },
