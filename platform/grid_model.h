@@ -67,6 +67,7 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   int CursorRow() const override;
   void MoveCursorTo(int row) override { SetCurrentRow(row); }
   void SetCursorListener(std::function<void(int row)> listener) override { listener_ = std::move(listener); }
+  int FindCursorRow() override { return RowOfActiveRecord(); }
   bool CanFetchBefore() const override;
   int FetchBefore() override;
   void FetchFromStart() override;

@@ -630,8 +630,11 @@ bool TSqlQuery::LocateRow(std::int32_t row_id) {
   CheckActive();
   CheckBrowseMode();
   Result& r = *result_;
-  while (r.position.find(row_id) == r.position.end())
-    if (!Fetch(r)) return false;
+  if (r.position.find(row_id) == r.position.end()) {
+    do {
+      if (!Fetch(r)) return false;
+    } while (r.rows.back() != row_id);
+  }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(RowLength()));
   if (!r.source->ReadRow(row_id, row.data())) return false;
   if (BeforeScroll) BeforeScroll(*this);

@@ -215,7 +215,7 @@ void DataGrid::setModel(QAbstractItemModel* model) {
   columns_model_->setSourceModel(model);
   QTableView::setModel(columns_model_);
   if (cursor_) {
-    cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
+    if (isVisible()) Listen();
     FollowCursor(cursor_->CursorRow());
   }
   if (model) {
@@ -228,6 +228,24 @@ void DataGrid::setModel(QAbstractItemModel* model) {
     connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyColumns(); });
   }
   ApplyColumns();
+}
+
+void DataGrid::Listen() {
+  cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
+}
+
+// A hidden grid (its browser closed) does not follow the moves others make
+// on its dataset: it finds the current record when it is shown again.
+void DataGrid::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  if (!Cursor()) return;
+  Listen();
+  RunGuarded([&] { FollowCursor(Cursor()->FindCursorRow()); });
+}
+
+void DataGrid::hideEvent(QHideEvent* e) {
+  if (Cursor()) Cursor()->SetCursorListener({});
+  QTableView::hideEvent(e);
 }
 
 QAbstractItemModel* DataGrid::SourceModel() const { return columns_model_->sourceModel(); }

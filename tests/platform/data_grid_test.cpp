@@ -383,6 +383,37 @@ TEST(DataGrid, RowsBeforeARunAroundAFarRecordComeWhenTheViewReachesThem) {
   });
 }
 
+// A grid whose window is closed reads nothing when others move its dataset
+// (the employee browser saving the ZUS card that a closed ZUS browser
+// shows); shown again, it stands on the record the dataset is on.
+TEST(DataGrid, AHiddenGridFollowsTheCursorOnlyWhenShownAgain) {
+  testing::MemTable table({{"Indeks", FieldType::String, 6}});
+  table.Open();
+  for (int i = 0; i < 1000; ++i) table.AddRow({QString::number(i).rightJustified(3, u'0').toStdString()});
+  table.First();
+  DataSetGridModel model(&table);
+  ModalForm form("BrowZusOsob");
+  auto* grid = new DataGrid("XDBGrid1", &form);
+  (new QVBoxLayout(&form))->addWidget(grid);
+  grid->setModel(&model);
+  form.resize(400, 300);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  form.hide();
+  QApplication::processEvents();
+  table.reads = 0;
+  for (const char* at : {"500", "900"}) ASSERT_TRUE(table.Locate("Indeks", at, {}));
+  QApplication::processEvents();
+  EXPECT_LE(table.reads, 4) << "records read for a hidden grid";
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  ASSERT_GE(grid->CurrentRow(), 0);
+  EXPECT_EQ(model.data(model.index(grid->CurrentRow(), 0)).toString(), "900");
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+}
+
 // Whatever the style, the current row stays highlighted and the current
 // cell framed while the focus is in another control.
 TEST(DataGrid, TheCurrentRowAndCellShowWhileAnotherControlHasTheFocus) {
