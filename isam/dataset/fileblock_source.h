@@ -4,8 +4,8 @@
 // so that nothing done to the table (a search, an edit, a key range, a
 // filter, closing it) moves the query. Cursors walk index 1 one key per
 // step and read a record when a column of it is asked for; a row's id is
-// its record number. Text columns go to SQL through the
-// owner's decoder (the stored code page into UTF-8).
+// its record number. Text columns go to SQL through the owner's decoder
+// (the stored code page into UTF-8).
 #include <cstdint>
 #include <functional>
 #include <memory>

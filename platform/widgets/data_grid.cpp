@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -497,7 +497,8 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
   // reads its rows window by window is read to its end first, or End would
   // stop at the last row read so far.
   if (action == MoveHome) {
-    if (GridCursor* cursor = Cursor(); cursor && cursor->CanFetchBefore()) RunGuarded([&] { cursor->FetchFromStart(); });
+    if (GridCursor* cursor = Cursor(); cursor && cursor->CanFetchBefore())
+      RunGuarded([&] { cursor->FetchFromStart(); });
     return model()->index(0, current.column());
   }
   if (model()->canFetchMore(QModelIndex())) {
