@@ -196,17 +196,19 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
       if (rows_[static_cast<std::size_t>(i)].bookmark == home) listener_(i);
 }
 
+bool DataSetGridModel::StepAndCapture(int step, int count, std::vector<Row>& rows) {
+  while (static_cast<int>(rows.size()) < count) {
+    DataSet()->MoveBy(step);
+    if (step > 0 ? DataSet()->Eof() : DataSet()->Bof()) return true;
+    rows.push_back(Capture());
+  }
+  return false;
+}
+
 std::vector<DataSetGridModel::Row> DataSetGridModel::ReadBefore(const TBookmark& from, int count) {
   std::vector<Row> rows;
   if (!from.empty()) GoTo(from);
-  while (static_cast<int>(rows.size()) < count) {
-    DataSet()->Prior();
-    if (DataSet()->Bof()) {
-      at_start_ = true;
-      break;
-    }
-    rows.push_back(Capture());
-  }
+  if (StepAndCapture(-1, count, rows)) at_start_ = true;
   return rows;
 }
 
@@ -240,14 +242,7 @@ int DataSetGridModel::ReadAround() {
     start = at_start_;
     GoTo(home);
     after.push_back(Capture());
-    while (static_cast<int>(after.size()) < kWindowRows) {
-      DataSet()->Next();
-      if (DataSet()->Eof()) {
-        end = true;
-        break;
-      }
-      after.push_back(Capture());
-    }
+    end = StepAndCapture(1, kWindowRows, after);
   });
   beginResetModel();
   rows_.clear();

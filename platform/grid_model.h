@@ -107,6 +107,9 @@ class DataSetGridModel : public QAbstractTableModel, public GridCursor {
   // dataset's other links do not follow it, and the cursor comes back to
   // the record it stood on. False when the walk failed (told).
   bool Walk(const std::function<void()>& steps);
+  // Steps the cursor by `step` (1 or -1) until `rows` holds `count` rows,
+  // capturing each record stepped to; true when it met the end first.
+  bool StepAndCapture(int step, int count, std::vector<Row>& rows);
   // Reads up to `count` rows before the record of `from` (the cursor's when
   // empty), nearest first; sets at_start_ when the first record is reached.
   std::vector<Row> ReadBefore(const TBookmark& from, int count);

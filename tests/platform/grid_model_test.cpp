@@ -154,8 +154,7 @@ TEST_F(GridModelTest, TheGridRowAndTheActiveRecordFollowEachOther) {
 TEST(GridModelFar, ARecordFarOnGetsARunOfRowsAroundIt) {
   MemTable table{{{"Indeks", FieldType::String, 6}}};
   table.Open();
-  for (int i = 0; i < 1000; ++i) table.AddRow({QString::number(i).rightJustified(3, u'0').toStdString()});
-  table.First();
+  AddNumberedRows(table, 1000);
   DataSetGridModel m(&table);
   std::vector<int> told;
   m.SetCursorListener([&](int row) { told.push_back(row); });
@@ -202,8 +201,7 @@ TEST(GridModelFar, ARecordFarOnGetsARunOfRowsAroundIt) {
 TEST(GridModelFar, AMastersWalkIsNoMoveOfItsDetails) {
   MemTable master{{{"Indeks", FieldType::String, 6}}};
   master.Open();
-  for (int i = 0; i < 500; ++i) master.AddRow({QString::number(i).rightJustified(3, u'0').toStdString()});
-  master.First();
+  AddNumberedRows(master, 500);
   TDataSource master_source(&master);
   MemTable detail{{{"Klucz", FieldType::String, 8}}};
   detail.Open();
