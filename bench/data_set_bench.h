@@ -29,9 +29,10 @@ template <class Run> double Timed(Run &&run) {
 class DataSetFolder {
 public:
   // Status() is not 0 when the set could not be made or opened (the reason
-  // printed): 2 for a bad argument, 1 otherwise.
+  // printed): 2 for a bad argument, 1 otherwise. With stations, the engine
+  // runs for several stations from the start, as the program does.
   DataSetFolder(int argc, char **argv, const char *program,
-                std::initializer_list<FileSet> sets) {
+                std::initializer_list<FileSet> sets, bool stations = false) {
     fixtures::DataSetOptions options;
     options.persons = argc > 1 ? std::atoi(argv[1]) : 10000;
     if (options.persons < 1) {
@@ -46,6 +47,8 @@ public:
       status_ = 1;
       return;
     }
+    if (stations)
+      InitEngine(2, 100);
     fixtures::DataSetSummary summary;
     if (!fixtures::BuildDataSet(options, &summary)) {
       std::fprintf(stderr, "%s: %s\n", program, summary.error.c_str());

@@ -39,6 +39,8 @@ double RealValue(const FieldRef& f, std::span<const std::uint8_t> bytes) {
 
 // Thrown by the post's merge handler: the clerk must be asked first.
 struct MergeConflict {};
+// Thrown by it when the cursor stands on another record than the window's.
+struct NotTheRecord {};
 
 // OnMergeStored for one post; the table's own handler comes back after it.
 class MergeHandler {
@@ -62,10 +64,16 @@ void CheckCovers(const RecordLayout& layout, std::size_t length) {
 }
 
 // Posts the table's record with `merge_stored` run on it under the post's
-// lock. Returns true when posted, false when the record was gone; a
+// lock. Returns true when posted, false when the record was gone or the
+// cursor stood on another record than the one read as `as_read` (its key 1
+// tells them apart: whatever shares a name with it is not written over); a
 // MergeConflict from the handler comes back as nullopt.
-std::optional<bool> PostWith(TBtTable& table, TBtTable::MergeStoredEvent merge_stored) {
-  MergeHandler handler(table, std::move(merge_stored));
+std::optional<bool> PostWith(TBtTable& table, std::span<const std::uint8_t> as_read,
+                             TBtTable::MergeStoredEvent merge_stored) {
+  MergeHandler handler(table, [&](TBtTable& t, const std::uint8_t* stored, std::uint8_t* record, std::size_t length) {
+    if (t.KeyOf(stored, 1) != t.KeyOf(as_read.data(), 1)) throw NotTheRecord{};
+    merge_stored(t, stored, record, length);
+  });
   table.Edit();
   try {
     table.Post();
@@ -73,6 +81,9 @@ std::optional<bool> PostWith(TBtTable& table, TBtTable::MergeStoredEvent merge_s
   } catch (const MergeConflict&) {
     table.Cancel();
     return std::nullopt;
+  } catch (const NotTheRecord&) {
+    table.Cancel();
+    return false;
   } catch (const EBTreeError& e) {
     table.Cancel();
     if (RecordGone(e)) return false;
@@ -191,8 +202,8 @@ bool SaveMergedRow(TBtTable& table, RecordMerge& merge, const std::function<bool
     if (!place()) return false;
     std::vector<FieldRef> conflicts;
     std::vector<std::uint8_t> seen;
-    const auto posted =
-        PostWith(table, [&](TBtTable&, const std::uint8_t* stored, std::uint8_t* record, std::size_t length) {
+    const auto posted = PostWith(
+        table, merge.AsRead(), [&](TBtTable&, const std::uint8_t* stored, std::uint8_t* record, std::size_t length) {
           std::vector<std::uint8_t> merged(stored, stored + length);
           conflicts = merge.MergeInto(merged);
           if (!conflicts.empty()) {
@@ -214,8 +225,8 @@ WholeSave SaveWholeRow(TBtTable& table, RecordMerge& merge, const std::function<
   for (;;) {
     if (!place()) return WholeSave::Gone;
     bool changed = false;
-    const auto posted =
-        PostWith(table, [&](TBtTable&, const std::uint8_t* stored, std::uint8_t* record, std::size_t length) {
+    const auto posted = PostWith(
+        table, merge.AsRead(), [&](TBtTable&, const std::uint8_t* stored, std::uint8_t* record, std::size_t length) {
           const std::span<const std::uint8_t> now(stored, length);
           const RecordLayout& layout = merge.Layout();
           for (int i = 0; i < layout.FieldCount() && !changed; ++i)

@@ -66,13 +66,6 @@ void RecordToRow(const RecordView& rec, TDataSet& row, const std::string_view (&
   for (std::string_view name : names) RecordToField(rec, name, row.FieldByName(std::string(name)));
 }
 
-// Locates the key on index 1 of an open table; false when absent.
-bool LocateKey(TBtTable& table, const std::string& key) {
-  table.SetCurIndex(1);
-  table.ClearKeyRange();
-  return table.Locate("", key, {});
-}
-
 // The keys of the index that begin with prefix, counted up to most.
 int KeysWithPrefix(FileSet set, int key_nr, const std::string& prefix, int most = INT_MAX) {
   if (!FileNameExists(NameWithExtension(DataFileName(set), "DAT"))) return 0;
@@ -173,7 +166,7 @@ bool AskConflictsOnce(const std::vector<RecordSave>& saves, const std::string& k
   std::vector<FieldRef> named;
   std::vector<std::string> captions;
   for (const RecordSave& save : saves) {
-    if (!LocateKey(*save.table, key)) {
+    if (!save.table->LocateByKey(1, key)) {
       if (&save == &saves.front()) return false;
       continue;
     }
@@ -207,9 +200,9 @@ StoredEmployee ReadStoredEmployee(const TDataSet& row) {
   TDMDidur1& dm = *DMDidur1;
   StoredEmployee employee;
   const std::string key = PersonKey(row.FieldByName("IndeksOsob").AsString());
-  ReadRowFields(LocateKey(dm.KoOsoba, key) ? static_cast<const TDataSet&>(dm.KoOsoba) : row, employee.osoba);
+  ReadRowFields(dm.KoOsoba.LocateByKey(1, key) ? static_cast<const TDataSet&>(dm.KoOsoba) : row, employee.osoba);
   auto card = [&](TBtTable& cards, const RecordLayout& layout, std::optional<Record>& copy) {
-    if (!LocateKey(cards, key)) return;
+    if (!cards.LocateByKey(1, key)) return;
     copy.emplace(layout);
     ReadRowFields(cards, *copy);
   };
@@ -239,7 +232,7 @@ std::string StoredIndexOf(const RecordView& edited_osoba) { return Win1250ToMazo
 Leftovers LeftoversUnder(std::string_view stored_index) {
   const std::string key = PersonKey(stored_index);
   TDMDidur1& dm = *DMDidur1;
-  if (dm.KoZusOsob.KeyExists(key) || dm.KoKartPod.KeyExists(key)) return Leftovers::Card;
+  if (dm.KoZusOsob.KeyExists(1, key) || dm.KoKartPod.KeyExists(1, key)) return Leftovers::Card;
   const bool data = KeyWithPrefix(FileSet::SkladKartPod, 1, key) || KeyWithPrefix(FileSet::SkladZusOsob, 1, key) ||
                     KeyWithPrefix(FileSet::PlacOsob, 2, key) || KeyWithPrefix(FileSet::BazaUmowy, 1, key) ||
                     KeyWithPrefix(FileSet::BazaSwiadPracy, 1, key);
@@ -271,7 +264,7 @@ void StoreNewEmployee(const RecordView& osoba, const RecordView& zus, const Reco
     const std::string key = PersonKey(StoredIndexOf(osoba));
     for (TBtTable* table : posted) {
       try {
-        if (LocateKey(*table, key)) table->Delete();
+        if (table->LocateByKey(1, key)) table->Delete();
       } catch (...) {
         // The first failure is the one told.
       }
@@ -298,7 +291,8 @@ bool StoreChangedEmployee(const StoredEmployee& as_read, const RecordView& osoba
   }
   if (!AskConflictsOnce(saves, key, caption)) return false;
   for (const RecordSave& save : saves) {
-    const bool saved = SaveMergedRow(*save.table, *save.merge, [&] { return LocateKey(*save.table, key); }, caption);
+    const bool saved =
+        SaveMergedRow(*save.table, *save.merge, [&] { return save.table->LocateByKey(1, key); }, caption);
     // Gone meanwhile: without his personnel record nothing more is written;
     // a card stays gone.
     if (!saved && save.table == &dm.KoOsoba) return false;
@@ -318,9 +312,7 @@ std::string DeleteEmployeeQuestion(const std::string& shown, std::string_view st
   // A card's name, its name in "wpisy miesięczne ...", its entries' file and
   // where the entries still count.
   auto card = [&](TBtTable& table, const char* name, const char* of, FileSet set, const char* counted) {
-    if (!table.Active()) return;
-    table.SetCurIndex(1);
-    if (!table.KeyExists(key)) return;
+    if (!table.Active() || !table.KeyExists(1, key)) return;
     cards.push_back(name);
     if (const int n = KeysWithPrefix(set, 1, key))
       entries.push_back(std::string(of) + " (" + std::to_string(n) + counted + ")");
@@ -346,7 +338,7 @@ void DeleteEmployee(std::string_view stored_index, TBtTable& notes) {
   TDMDidur1& dm = *DMDidur1;
   const std::string key = PersonKey(stored_index);
   for (TBtTable* table : {&dm.KoOsoba, &dm.KoZusOsob, &dm.KoKartPod})
-    if (LocateKey(*table, key)) table->Delete();
+    if (table->LocateByKey(1, key)) table->Delete();
   // Children and previous employment share one file under the index.
   TBtTable& extra = dm.KoDzieci;
   if (extra.Active() || FileNameExists(NameWithExtension(extra.FileName, "DAT"))) {
@@ -358,7 +350,7 @@ void DeleteEmployee(std::string_view stored_index, TBtTable& notes) {
     extra.ClearKeyRange();
     if (!was_open) extra.Close();
   }
-  if (notes.Active() && LocateKey(notes, key)) notes.Delete();
+  if (notes.Active() && notes.LocateByKey(1, key)) notes.Delete();
   if (const auto photo = PhotoPath(stored_index)) QFile::remove(*photo);
 }
 

@@ -696,8 +696,31 @@ void TDataSet::DataEvent(DataEventKind event, TField* field, int info) {
       if (AutoCalcFields && EditMode(state_)) GetCalcFields(ActiveBuffer());
     }
   }
+  if (disable_count_ > 0 && event != DataEventKind::UpdateState) {
+    held_back_ = true;
+    return;
+  }
   const auto sources = data_sources_;
   for (TDataSource* s : sources) s->DataEvent(event, field, info);
+}
+
+void TDataSet::DisableControls() {
+  if (disable_count_++ == 0) {
+    held_back_ = false;
+    disabled_at_ = GetBookmark();
+  }
+}
+
+void TDataSet::EnableControls() {
+  if (disable_count_ == 0 || --disable_count_ > 0) return;
+  if (!held_back_ || !Active()) return;
+  held_back_ = false;
+  if (GetBookmark() != disabled_at_) {
+    DataEvent(DataEventKind::DataSetChange);
+  } else {
+    // The links' windows follow the buffers, which the steps may have moved.
+    AdjustLinkFirstRecords(0);
+  }
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {

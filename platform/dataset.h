@@ -83,6 +83,13 @@ class TDataSet {
   // Rebuilds the buffer window around the cursor's record; exact: that
   // record must exist; center: it lands in the middle of the window.
   void Resync(bool exact = false, bool center = false);
+  // Steps the data links need not follow (a grid reading its rows and
+  // coming back where it was): while disabled, no notification but a state
+  // change reaches the data sources. Enabling them again tells them once
+  // (DataSetChange) when one was held back and the active record is no
+  // longer the one it was. Calls nest.
+  void DisableControls();
+  void EnableControls();
 
   // Changes.
   void Insert();
@@ -266,6 +273,9 @@ class TDataSet {
   std::uint8_t* calc_buffer_ = nullptr;
   bool filtered_ = false;
   FilterEvent on_filter_record_;
+  int disable_count_ = 0;
+  bool held_back_ = false;
+  TBookmark disabled_at_;
   TFieldDefs field_defs_;
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<TDataSource*> data_sources_;

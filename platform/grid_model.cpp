@@ -58,6 +58,7 @@ void DataSetGridModel::Reset() {
   beginResetModel();
   rows_.clear();
   columns_.clear();
+  at_start_ = true;
   at_end_ = false;
   if (DataSet() != nullptr && DataSet()->Active()) {
     for (int i = 0; i < DataSet()->FieldCount(); ++i) {
@@ -95,8 +96,12 @@ QString DataSetGridModel::Shown(const TField& field) const {
 DataSetGridModel::Row DataSetGridModel::Capture() const {
   Row row;
   row.bookmark = DataSet()->GetBookmark();
-  for (const Column& c : columns_) {
-    const TField* f = DataSet()->FindField(c.name);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const Column& c = columns_[i];
+    // Column i is field i unless the fields changed since they were listed.
+    const bool same = static_cast<int>(i) < DataSet()->FieldCount() &&
+                      DataSet()->Fields(static_cast<int>(i)).FieldName() == c.name;
+    const TField* f = same ? &DataSet()->Fields(static_cast<int>(i)) : DataSet()->FindField(c.name);
     if (f == nullptr) {
       row.text.emplace_back();
       row.value.emplace_back();
@@ -123,6 +128,38 @@ void DataSetGridModel::GoTo(const TBookmark& bookmark) {
   if (DataSet()->GetBookmark() != bookmark) DataSet()->GotoBookmark(bookmark);
 }
 
+bool DataSetGridModel::Walk(const std::function<void()>& steps) {
+  TDataSet* ds = DataSet();
+  walking_ = true;
+  fetching_ = true;
+  const TBookmark home = ds->GetBookmark();
+  const bool home_bof = ds->Bof();
+  const bool home_eof = ds->Eof();
+  bool ok = true;
+  ds->DisableControls();
+  try {
+    steps();
+    // A walk that stopped at an end leaves Bof or Eof set even when the
+    // row there is the one it started from (a table of one row): go back
+    // all the same.
+    if (!home.empty() && (ds->GetBookmark() != home || (ds->Bof() && !home_bof) || (ds->Eof() && !home_eof)))
+      ds->GotoBookmark(home);
+  } catch (const std::exception& e) {
+    ok = false;
+    // Called by the view: nothing may cross its event loop.
+    CurrentPrompts().Error(e.what());
+  }
+  try {
+    ds->EnableControls();
+  } catch (const std::exception& e) {
+    ok = false;
+    CurrentPrompts().Error(e.what());
+  }
+  walking_ = false;
+  fetching_ = false;
+  return ok;
+}
+
 bool DataSetGridModel::canFetchMore(const QModelIndex& parent) const {
   return !parent.isValid() && !at_end_ && Walkable();
 }
@@ -130,11 +167,8 @@ bool DataSetGridModel::canFetchMore(const QModelIndex& parent) const {
 void DataSetGridModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
   std::vector<Row> fresh;
-  walking_ = true;
-  fetching_ = true;
   const TBookmark home = DataSet()->GetBookmark();
-  const bool home_eof = DataSet()->Eof();
-  try {
+  const bool ok = Walk([&] {
     if (rows_.empty()) {
       DataSet()->First();
     } else {
@@ -149,17 +183,8 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
       DataSet()->Next();
     }
     if (static_cast<int>(fresh.size()) < kWindowRows) at_end_ = true;
-    // A walk that ended past the last row leaves Eof set even when that row
-    // is the one it started from (a table of one row): go back all the same.
-    if (!home.empty() && (DataSet()->GetBookmark() != home || (DataSet()->Eof() && !home_eof)))
-      DataSet()->GotoBookmark(home);
-  } catch (const std::exception& e) {
-    // Called by the view: nothing may cross its event loop.
-    at_end_ = true;
-    CurrentPrompts().Error(e.what());
-  }
-  walking_ = false;
-  fetching_ = false;
+  });
+  if (!ok) at_end_ = true;
   if (fresh.empty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(fresh.size()) - 1);
@@ -171,16 +196,71 @@ void DataSetGridModel::fetchMore(const QModelIndex& parent) {
       if (rows_[static_cast<std::size_t>(i)].bookmark == home) listener_(i);
 }
 
+bool DataSetGridModel::StepAndCapture(int step, int count, std::vector<Row>& rows) {
+  while (static_cast<int>(rows.size()) < count) {
+    DataSet()->MoveBy(step);
+    if (step > 0 ? DataSet()->Eof() : DataSet()->Bof()) return true;
+    rows.push_back(Capture());
+  }
+  return false;
+}
+
+std::vector<DataSetGridModel::Row> DataSetGridModel::ReadBefore(const TBookmark& from, int count) {
+  std::vector<Row> rows;
+  if (!from.empty()) GoTo(from);
+  if (StepAndCapture(-1, count, rows)) at_start_ = true;
+  return rows;
+}
+
+bool DataSetGridModel::CanFetchBefore() const { return !at_start_ && !rows_.empty() && Walkable(); }
+
+int DataSetGridModel::FetchBefore() {
+  if (!CanFetchBefore()) return 0;
+  std::vector<Row> fresh;
+  if (!Walk([&] { fresh = ReadBefore(rows_.front().bookmark, kWindowRows); })) at_start_ = true;
+  if (fresh.empty()) return 0;
+  const int n = static_cast<int>(fresh.size());
+  beginInsertRows(QModelIndex(), 0, n - 1);
+  rows_.insert(rows_.begin(), std::make_move_iterator(fresh.rbegin()), std::make_move_iterator(fresh.rend()));
+  endInsertRows();
+  return n;
+}
+
+void DataSetGridModel::FetchFromStart() {
+  if (at_start_) return;
+  Reset();
+  fetchMore(QModelIndex());
+}
+
+int DataSetGridModel::ReadAround() {
+  std::vector<Row> before, after;
+  bool start = false, end = false;
+  const TBookmark home = DataSet()->GetBookmark();
+  const bool ok = Walk([&] {
+    at_start_ = false;
+    before = ReadBefore({}, kRowsBefore);
+    start = at_start_;
+    GoTo(home);
+    after.push_back(Capture());
+    end = StepAndCapture(1, kWindowRows, after);
+  });
+  beginResetModel();
+  rows_.clear();
+  rows_.insert(rows_.end(), std::make_move_iterator(before.rbegin()), std::make_move_iterator(before.rend()));
+  rows_.insert(rows_.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+  at_start_ = start || !ok;
+  at_end_ = end || !ok;
+  endResetModel();
+  return CursorRow();
+}
+
 int DataSetGridModel::RowOfActiveRecord() {
   if (!Walkable() || DataSet()->GetBookmark().empty()) return -1;
   // fetchMore tells the listener itself when the record comes into view.
   const auto listener = std::move(listener_);
   listener_ = nullptr;
   int row = CursorRow();
-  while (row < 0 && canFetchMore(QModelIndex())) {
-    fetchMore(QModelIndex());
-    row = CursorRow();
-  }
+  if (row < 0) row = ReadAround();
   listener_ = listener;
   return row;
 }

@@ -626,6 +626,24 @@ std::string TSqlQuery::FieldText(int column, const std::uint8_t* row) const {
   }
 }
 
+bool TSqlQuery::LocateRow(std::int32_t row_id) {
+  CheckActive();
+  CheckBrowseMode();
+  Result& r = *result_;
+  if (r.position.find(row_id) == r.position.end()) {
+    do {
+      if (!Fetch(r)) return false;
+    } while (r.rows.back() != row_id);
+  }
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(RowLength()));
+  if (!r.source->ReadRow(row_id, row.data())) return false;
+  if (BeforeScroll) BeforeScroll(*this);
+  pos_ = r.position[row_id];
+  Resync(true, true);
+  if (AfterScroll) AfterScroll(*this);
+  return true;
+}
+
 bool TSqlQuery::Locate(const std::string& key_fields, const std::string& key_values, LocateOptions options) {
   CheckActive();
   CheckBrowseMode();

@@ -58,6 +58,10 @@ class TSqlQuery : public TRowIdDataSet {
   // key_values, as its text; reads further rows from the statement as
   // needed. A miss leaves the cursor where it was.
   bool Locate(const std::string& key_fields, const std::string& key_values, LocateOptions options) override;
+  // Locates the row of the row id (a fileblock's record number): the
+  // statement is stepped to it, the rows before it are not read. A miss
+  // leaves the cursor where it was.
+  bool LocateRow(std::int32_t row_id);
   int CompareBookmarks(const TBookmark& b1, const TBookmark& b2) override;
   bool BookmarkValid(const TBookmark& bookmark) override;
   bool GetFieldData(const TField& field, void* buffer) override;

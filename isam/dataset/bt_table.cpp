@@ -114,7 +114,16 @@ void TBtTable::SetCurIndex(int value) {
   cur_index_ = value;
   if (!Active() || IsEmpty()) return;
   cur_key_ = KeyOf(ActiveBuffer(), value);
-  FindKeyAtOrAfter(Fileblock, value, cur_recno_, cur_key_);
+  if (State() == DataSetState::Browse && GetBookmarkFlag(ActiveBuffer()) == BookmarkFlag::Current) {
+    // The active record's own entry: records that share its key on the new
+    // index (a surname) must not take its place. A record without an entry
+    // there gives the next entry.
+    std::int32_t recno = layout_.Bookmark(ActiveBuffer());
+    FindKeyWithRecNo(Fileblock, value, recno, cur_key_, 1);
+    if (Engine.EngineOk) cur_recno_ = recno;
+  } else {
+    FindKeyAtOrAfter(Fileblock, value, cur_recno_, cur_key_);
+  }
   CheckEngine();
   Resync();
 }
@@ -909,9 +918,27 @@ std::optional<std::vector<std::string>> TBtTable::Lookup(const std::string&,
   return result;
 }
 
-bool TBtTable::KeyExists(const std::string& key) {
+bool TBtTable::LocateByKey(int key_nr, const std::string& key) {
+  CheckBrowseMode();
   std::int32_t recno = 0;
-  FindExactKey(Fileblock, cur_index_, recno, key);
+  FindExactKey(Fileblock, key_nr, recno, Cut(key));
+  if (!Engine.EngineOk) {
+    CheckFound();
+    Engine.reset();
+    return false;
+  }
+  TBookmark bookmark(4);
+  std::memcpy(bookmark.data(), &recno, 4);
+  GotoBookmark(bookmark);
+  Engine.reset();
+  return true;
+}
+
+bool TBtTable::KeyExists(const std::string& key) { return KeyExists(cur_index_, key); }
+
+bool TBtTable::KeyExists(int key_nr, const std::string& key) {
+  std::int32_t recno = 0;
+  FindExactKey(Fileblock, key_nr, recno, key);
   const bool found = Engine.EngineOk;
   if (found)
     RestoreEnginePosition();

@@ -116,9 +116,10 @@ class TBtTable : public TDataSet {
 
   void LimitToKeyRange(const IsamKeyStr& low_key, const IsamKeyStr& high_key);
   void ClearKeyRange() { LimitToKeyRange({}, {}); }
-  // Exact search of key on the current index; the cursor does not move and
-  // the engine status keeps the search's outcome.
+  // Exact search of key on the current index, or on index key_nr; the
+  // cursor does not move and the engine status keeps the search's outcome.
   bool KeyExists(const std::string& key);
+  bool KeyExists(int key_nr, const std::string& key);
   bool GetFieldBytes(const TField& field, void* buffer) { return GetFieldData(field, buffer); }
   void SetFieldBytes(TField& field, const void* buffer);
   void CreateDataFiles();
@@ -129,6 +130,10 @@ class TBtTable : public TDataSet {
   // Searches the current index for the key text alone (key_fields plays no
   // part); a miss leaves the cursor where it was.
   bool Locate(const std::string& key_fields, const std::string& key_values, LocateOptions options) override;
+  // Puts the cursor on the record whose key on index key_nr is exactly key
+  // (a unique key finds the one record whatever order is shown), staying in
+  // the current index's order; a miss leaves the cursor where it was.
+  bool LocateByKey(int key_nr, const std::string& key);
   // The first key at or after the text that also begins with it.
   std::optional<std::vector<std::string>> Lookup(const std::string& key_fields,
                                                  const std::optional<std::string>& key_values,
@@ -139,6 +144,10 @@ class TBtTable : public TDataSet {
   void SetRecNo(int value) override;
   bool GetFieldData(const TField& field, void* buffer) override;
   void SetFieldData(TField& field, const void* buffer) override;
+
+  // The key of a record (its stored bytes) on index key_nr, as the owner
+  // builds it.
+  IsamKeyStr KeyOf(const std::uint8_t* record, int key_nr);
 
   // The cursor, for the owner's checks.
   std::int32_t CurRecNo() const { return cur_recno_; }
@@ -182,7 +191,6 @@ class TBtTable : public TDataSet {
   void CheckEngine() const;
   void EnsureEngine() const;
   void CheckClosed(bool changed, const char* property) const;
-  IsamKeyStr KeyOf(const std::uint8_t* buffer, int key_nr);
   bool StepNextInRange();
   bool StepPrevInRange();
   bool Accepts(std::uint8_t* buffer);

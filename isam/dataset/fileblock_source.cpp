@@ -42,16 +42,15 @@ class FileblockTableSource::Cursor : public TableCursor {
     return Next();
   }
 
+  // The record itself is read when a column is asked for: a statement that
+  // needs no column of the rows it steps over (the search of a row, no
+  // condition, no order) reads their keys alone. A record freed after its
+  // key was read gives no values, and the query passes its row over.
   bool Next() override {
-    for (;;) {
-      StepToNextKey(source_.Handle(), 1, recno_, key_);
-      if (!Engine.EngineOk) {
-        if (Engine.EngineError == kEndOfIndex) return false;
-        throw EBTreeError(source_.file_name_, Engine.EngineError);
-      }
-      // A record freed after its key was read is passed over.
-      if (source_.Load(recno_)) return true;
-    }
+    StepToNextKey(source_.Handle(), 1, recno_, key_);
+    if (Engine.EngineOk) return true;
+    if (Engine.EngineError == kEndOfIndex) return false;
+    throw EBTreeError(source_.file_name_, Engine.EngineError);
   }
 
   std::int64_t RowId() const override { return recno_; }

@@ -2,9 +2,10 @@
 // The SQL query's view of a fileblock (platform/table_source.h): the layout
 // and file of a fileblock table, read through a handle of the source's own,
 // so that nothing done to the table (a search, an edit, a key range, a
-// filter, closing it) moves the query. Cursors walk index 1 one record per
-// step; a row's id is its record number. Text columns go to SQL through the
-// owner's decoder (the stored code page into UTF-8).
+// filter, closing it) moves the query. Cursors walk index 1 one key per
+// step and read a record when a column of it is asked for; a row's id is
+// its record number. Text columns go to SQL through the owner's decoder
+// (the stored code page into UTF-8).
 #include <cstdint>
 #include <functional>
 #include <memory>

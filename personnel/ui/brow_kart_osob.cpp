@@ -328,7 +328,10 @@ void TBrowKartOsob::ShowNotes() {
 void TBrowKartOsob::ReopenOn(const std::string& stored_index) {
   QuOsoba.Close();
   QuOsoba.Open();
-  QuOsoba.Locate("Indeksosob", stored_index, {});
+  // The row by its record's number: the rows before it in the query's
+  // order are stepped over, not read.
+  TBtTable& osoby = DMDidur1->KoOsoba;
+  if (osoby.LocateByKey(1, PersonKey(stored_index))) QuOsoba.LocateRow(osoby.CurRecNo());
   ShowCurrentRow();
 }
 

@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -146,6 +148,11 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
   setPalette(pal);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->hide();
+  // The top of the rows read is no top of the data when the model read a
+  // run of rows around a record found far on.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (value == verticalScrollBar()->minimum()) FillAbove();
+  });
   connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
     const int column = ColumnOfLogical(logical);
     if (column < 0) return;
@@ -165,6 +172,33 @@ DataGrid::DataGrid(const QString& objectName, QWidget* parent)
   });
 }
 
+void DataGrid::SettleLater() {
+  // After the view has laid out the rows it was just given.
+  QTimer::singleShot(0, this, [this] {
+    if (scroll_to_current_) {
+      scroll_to_current_ = false;
+      if (currentIndex().isValid()) scrollTo(currentIndex());
+    }
+    FillAbove();
+  });
+}
+
+void DataGrid::FillAbove() {
+  GridCursor* cursor = Cursor();
+  const QScrollBar* bar = verticalScrollBar();
+  if (!cursor || filling_above_ || bar->value() != bar->minimum() || !cursor->CanFetchBefore()) return;
+  filling_above_ = true;
+  const int top = std::max(rowAt(0), 0);
+  int added = 0;
+  RunGuarded([&] { added = cursor->FetchBefore(); });
+  if (added > 0) {
+    // The rows in view stay in view: the ones read go above them.
+    updateGeometries();
+    scrollTo(model()->index(top + added, 0), QAbstractItemView::PositionAtTop);
+  }
+  filling_above_ = false;
+}
+
 DataGrid::~DataGrid() {
   if (Cursor()) Cursor()->SetCursorListener({});
 }
@@ -181,15 +215,37 @@ void DataGrid::setModel(QAbstractItemModel* model) {
   columns_model_->setSourceModel(model);
   QTableView::setModel(columns_model_);
   if (cursor_) {
-    cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
+    if (isVisible()) Listen();
     FollowCursor(cursor_->CursorRow());
   }
   if (model) {
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { ApplyColumns(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+      ApplyColumns();
+      SettleLater();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { SettleLater(); });
     connect(model, &QAbstractItemModel::columnsInserted, this, [this] { ApplyColumns(); });
     connect(model, &QAbstractItemModel::columnsRemoved, this, [this] { ApplyColumns(); });
   }
   ApplyColumns();
+}
+
+void DataGrid::Listen() {
+  cursor_->SetCursorListener([this](int row) { FollowCursor(row); });
+}
+
+// A hidden grid (its browser closed) does not follow the moves others make
+// on its dataset: it finds the current record when it is shown again.
+void DataGrid::showEvent(QShowEvent* e) {
+  QTableView::showEvent(e);
+  if (!Cursor()) return;
+  Listen();
+  RunGuarded([&] { FollowCursor(Cursor()->FindCursorRow()); });
+}
+
+void DataGrid::hideEvent(QHideEvent* e) {
+  if (Cursor()) Cursor()->SetCursorListener({});
+  QTableView::hideEvent(e);
 }
 
 QAbstractItemModel* DataGrid::SourceModel() const { return columns_model_->sourceModel(); }
@@ -318,6 +374,11 @@ void DataGrid::FollowCursor(int row) {
   if (row < 0) setCurrentIndex(QModelIndex());
   else SetCurrentRow(row);
   following_cursor_ = false;
+  // The record the dataset moved to is shown, once the rows are laid out.
+  if (row >= 0) {
+    scroll_to_current_ = true;
+    SettleLater();
+  }
 }
 
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -435,7 +496,11 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
   // Rows are selected whole, so Home and End move between rows; a model that
   // reads its rows window by window is read to its end first, or End would
   // stop at the last row read so far.
-  if (action == MoveHome) return model()->index(0, current.column());
+  if (action == MoveHome) {
+    if (GridCursor* cursor = Cursor(); cursor && cursor->CanFetchBefore())
+      RunGuarded([&] { cursor->FetchFromStart(); });
+    return model()->index(0, current.column());
+  }
   if (model()->canFetchMore(QModelIndex())) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     while (model()->canFetchMore(QModelIndex())) model()->fetchMore(QModelIndex());

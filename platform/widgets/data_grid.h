@@ -7,7 +7,9 @@
 // sets. Ctrl+Delete asks "Delete record?" (OK/Cancel) and on OK has the model
 // remove the current row; Enter and double click are reported. Home and End
 // (with or without Ctrl) go to the first and the true last row. Over a model
-// with a cursor (GridCursor) the current row and the cursor move together. Handlers
+// with a cursor (GridCursor) the current row and the cursor move together
+// while the grid is shown, and the rows before those the model read are
+// read as the view reaches its top. Handlers
 // connected to the grid's signals run guarded (error_report.h).
 #include <QList>
 #include <QPersistentModelIndex>
@@ -95,10 +97,20 @@ class DataGrid : public QTableView {
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   void ApplyColumns();
+  void Listen();
   void FollowCursor(int row);
+  // Reads the rows before the first row read when the view shows its top.
+  void FillAbove();
+  // Once the view has laid out its rows: the current row brought into view
+  // when the dataset moved, then FillAbove.
+  void SettleLater();
+  bool filling_above_ = false;
+  bool scroll_to_current_ = false;
   void DeleteCurrentRow();
   int LogicalOf(int column) const;
   int ColumnOfLogical(int logical) const;

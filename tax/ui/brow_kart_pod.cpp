@@ -280,13 +280,9 @@ void TBrowKartPod::AddKartPod() {
   });
 }
 
-bool TBrowKartPod::FindCard(const std::string& index) {
-  TBtTable& cards = DMDidur1->KoKartPod;
-  cards.SetCurIndex(1);
-  if (cards.Locate("IndeksOsob", CardKey(index), {})) return true;
-  cards.SetCurIndex(kart_pod_order_);
-  return false;
-}
+// By key 1, the person's own, whatever order the grid shows: names are
+// shared.
+bool TBrowKartPod::FindCard(const std::string& index) { return DMDidur1->KoKartPod.LocateByKey(1, CardKey(index)); }
 
 bool TBrowKartPod::LocateCard(const std::string& index) {
   if (FindCard(index)) return true;
@@ -323,12 +319,6 @@ void TBrowKartPod::EditCurrentKartPod() {
     }
     RecordMerge merge(layouts::KarPod, as_read.Buffer(), edited.Buffer());
     merge.SetChangedBetween(shown.Buffer(), left.Span());
-    // Back to the order shown; the cursor stays on the edited card.
-    struct Order {
-      TBtTable& cards;
-      int order;
-      ~Order() { cards.SetCurIndex(order); }
-    } order{cards, kart_pod_order_};
     const std::string index = as_read.Str("IndeksOsob");
     if (!SaveMergedRow(cards, merge, [&] { return FindCard(index); }, TDaneKartPod::FieldCaption))
       CurrentPrompts().Error(kCardGone);
@@ -350,7 +340,6 @@ void TBrowKartPod::DeleteKartPod() {
     return true;
   });
   cards.Close();
-  cards.SetCurIndex(kart_pod_order_);
   cards.Open();
 }
 

@@ -316,6 +316,30 @@ TEST_F(MergedSaves, ARecordDeletedMeanwhileIsNotWritten) {
   EXPECT_EQ(Table().State(), DataSetState::Browse);
 }
 
+// A place that left the cursor on another record, one that shares the
+// card's name: the clerk's changes go nowhere, and nothing is asked about
+// the other card's differing fields.
+TEST_F(MergedSaves, ACursorOnAnotherRecordWritesNothingThereAndAsksNothing) {
+  Record namesake = Card();
+  namesake.SetStr("Indeksosob", "000008");
+  namesake.SetStr("AKTelefon", "222000000");
+  const std::int32_t namesake_recno = Put(namesake);
+  Record edited = Card();
+  edited.SetStr("AKTelefon", "601000000");
+  RecordMerge merge(L::KarZus, Card().Buffer(), edited.Buffer());
+  auto bytes = [](std::int32_t at) {
+    Record r(L::KarZus);
+    ReadDataRecord(HandleOf(FileSet::ZusOsob), at, r.Span(), true);
+    return r.Buffer();
+  };
+  const auto card_before = bytes(recno), namesake_before = bytes(namesake_recno);
+  ScriptedPrompts prompts;
+  EXPECT_FALSE(SaveMergedRow(Table(), merge, [&] { return Table().Locate({}, FitStr("000008", 14), {}); }, nullptr));
+  EXPECT_EQ(bytes(namesake_recno), namesake_before);
+  EXPECT_EQ(bytes(recno), card_before);
+  EXPECT_EQ(Table().State(), DataSetState::Browse);
+}
+
 // Only the dataset's own signal of a record gone counts as a deletion: any
 // other failure of the post, one without an engine code included, is told
 // as itself and not taken for another station's delete.

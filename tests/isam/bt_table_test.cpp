@@ -117,6 +117,51 @@ TEST_F(BtTableTest, SwitchingTheIndexClearsTheRangeAndKeepsTheRecord) {
   EXPECT_EQ(Indeks(), "1");
 }
 
+// Records that share a key on the new index (two NOWAKs) keep their own
+// places: the switch never lands on the first of them.
+TEST_F(BtTableTest, SwitchingTheIndexKeepsTheRecordAmongEqualKeys) {
+  AddFive();
+  for (const char* indeks : {"1", "11", "3", "2"}) {
+    SCOPED_TRACE(indeks);
+    table->SetCurIndex(1);
+    ASSERT_TRUE(table->Locate("Indeks", std::string(indeks) + std::string(6 - std::strlen(indeks), ' '), {}));
+    table->SetCurIndex(2);
+    EXPECT_EQ(Indeks(), indeks);
+    table->SetCurIndex(1);
+    EXPECT_EQ(Indeks(), indeks);
+  }
+  // The order is the new index's from the record on.
+  table->SetCurIndex(2);
+  table->Next();
+  EXPECT_EQ(Indeks(), "2");
+}
+
+// A record found by its unique key while another index is shown: the cursor
+// goes to it, the order stays; a miss moves nothing.
+TEST_F(BtTableTest, LocateByKeyFindsOnItsIndexAndKeepsTheOrder) {
+  AddFive();
+  table->SetCurIndex(2);
+  table->First();
+  int scrolls = 0;
+  table->AfterScroll = [&](TDataSet&) { ++scrolls; };
+  EXPECT_TRUE(table->LocateByKey(1, "11    "));
+  EXPECT_EQ(Indeks(), "11");
+  EXPECT_EQ(table->CurIndex(), 2);
+  EXPECT_EQ(scrolls, 1);
+  table->Next();
+  EXPECT_EQ(Indeks(), "2");
+  table->Prior();
+  table->Prior();
+  EXPECT_EQ(Indeks(), "1");
+
+  EXPECT_FALSE(table->LocateByKey(1, "4     "));
+  EXPECT_EQ(Indeks(), "1");
+  EXPECT_EQ(scrolls, 4) << "a miss scrolls nothing";
+  EXPECT_TRUE(table->KeyExists(1, "11    "));
+  EXPECT_FALSE(table->KeyExists("11    ")) << "on the current index, the names'";
+  EXPECT_EQ(Indeks(), "1");
+}
+
 TEST_F(BtTableTest, LocateMovesOnAHitAndStaysOnAMiss) {
   AddFive();
   int scrolls = 0;

@@ -27,6 +27,7 @@
 #include "payroll/ui/dane_placosob.h"
 #include "payroll/ui/param_druk_listy.h"
 #include "personnel/ui/frm_dane_cfg.h"
+#include "platform/grid_contract.h"
 #include "platform/grid_model.h"
 #include "platform/widgets/data_grid.h"
 #include "platform/widgets/header_bar.h"
@@ -63,9 +64,18 @@ std::string PayrollFiles() {
          FileBytes("SKPLAC06.IX");
 }
 
+// The grid's model with its rows read from the first record: after the
+// cursor moved far on it holds a run around the current record, whose rows
+// before it a view reads when it reaches its top.
+QAbstractItemModel* FromStart(DataGrid* grid) {
+  QAbstractItemModel* model = grid->SourceModel();
+  if (auto* cursor = dynamic_cast<GridCursor*>(model); cursor && cursor->CanFetchBefore()) cursor->FetchFromStart();
+  return model;
+}
+
 // The rows of a grid, every window read as a view reads them when it scrolls.
 int Rows(DataGrid* grid) {
-  QAbstractItemModel* model = grid->SourceModel();
+  QAbstractItemModel* model = FromStart(grid);
   while (model->canFetchMore({})) model->fetchMore({});
   return model->rowCount();
 }
@@ -83,7 +93,7 @@ std::string Painted(DataGrid* grid, int row, const char* field) {
 
 // The text a grid shows in a row for a field.
 std::string Cell(DataGrid* grid, int row, const char* field) {
-  QAbstractItemModel* model = grid->SourceModel();
+  QAbstractItemModel* model = FromStart(grid);
   while (row >= model->rowCount() && model->canFetchMore({})) model->fetchMore({});
   for (int c = 0; c < model->columnCount(); ++c)
     if (model->headerData(c, Qt::Horizontal, kFieldNameRole).toString().compare(QLatin1String(field),
@@ -246,6 +256,9 @@ TEST_F(BrowKartPlac1Test, F5GoesThroughTheFourOrders) {
       EXPECT_EQ(ArrowOn(o.arrow), SortIndicator::Ascending);
       EXPECT_EQ(browser->Order(), o.key);
       EXPECT_EQ(DMDidur1->KoPlacOsob.CurIndex(), o.key);
+      // The grid's rows from the first, read before the engine's walk on
+      // the same handle.
+      FromStart(browser->XDBGrid1);
 
       // The walk of the index itself, through the engine.
       const FileblockHandle h = HandleOf(FileSet::PlacOsob);

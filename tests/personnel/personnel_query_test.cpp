@@ -227,6 +227,44 @@ TEST_F(PersonnelQuery, LocatePriorAndBookmarksAcrossFetches) {
   EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), "P0001");
 }
 
+// A row found by its record's number: the statement steps over the rows
+// before it without reading their records, unless its condition or order
+// needs them.
+TEST_F(PersonnelQuery, LocatingARowByItsRecordReadsNoRowBeforeIt) {
+  OpenOver(PolishPersons(300));
+  TBtTable& osoby = module->KoOsoba;
+  ASSERT_TRUE(osoby.LocateByKey(1, "P0250         "));
+  const std::int32_t recno = osoby.CurRecNo();
+  struct Case {
+    const char* sql;
+    int most_read;
+  };
+  const Case cases[] = {
+      {"select * from BOsoba", 4},
+      {"select * from BOsoba where IndeksOsob >= 'P0200'", 300 + 4},
+      {"select * from BOsoba order by NazwaOsob", 300 + 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    query.ChangeSql({c.sql});
+    const std::int64_t before = source->RowsRead();
+    ASSERT_TRUE(query.LocateRow(recno));
+    EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), "P0250");
+    EXPECT_LE(source->RowsRead() - before, c.most_read);
+  }
+  // The rows stepped over are the query's rows like any other.
+  query.ChangeSql({"select * from BOsoba"});
+  ASSERT_TRUE(query.LocateRow(recno));
+  query.Prior();
+  EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), "P0249");
+  // A record the rows do not hold: the cursor stays.
+  query.ChangeSql({"select * from BOsoba where IndeksOsob < 'P0100'"});
+  query.Next();
+  const std::string stays = query.FieldByName("IndeksOsob").AsString();
+  EXPECT_FALSE(query.LocateRow(recno));
+  EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), stays);
+}
+
 TEST_F(PersonnelQuery, WorkOnThePersonnelTableDoesNotMoveTheQuery) {
   OpenOver(PolishPersons(80));
   query.Open();

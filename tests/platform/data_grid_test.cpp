@@ -340,6 +340,79 @@ TEST(DataGrid, HomeAndEndGoToTheFirstAndTheTrueLastRecord) {
   });
 }
 
+// A grid in a browser over a thousand records, "000" to "999", standing on
+// the first.
+class LongGrid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    table.Open();
+    testing::AddNumberedRows(table, 1000);
+    grid = new DataGrid("XDBGrid1", &form);
+    (new QVBoxLayout(&form))->addWidget(grid);
+    grid->setModel(&model);
+    form.resize(400, 300);
+  }
+  std::string Shown(int row) { return model.data(model.index(row, 0)).toString().toStdString(); }
+
+  testing::MemTable table{{{"Indeks", FieldType::String, 6}}};
+  DataSetGridModel model{&table};
+  ModalForm form{"BrowZusOsob"};
+  DataGrid* grid = nullptr;
+};
+
+// The dataset's cursor sent far on (a search, a save): the grid shows the
+// record among the rows read around it; scrolled to their top it reads the
+// rows before them, the rows in view staying where they were, and Home
+// still goes to the first record.
+TEST_F(LongGrid, RowsBeforeARunAroundAFarRecordComeWhenTheViewReachesThem) {
+  testing::RunModal(form, [&] {
+    grid->setFocus();
+    ASSERT_TRUE(table.Locate("Indeks", "900", {}));
+    QApplication::processEvents();
+    ASSERT_EQ(grid->CurrentRow(), DataSetGridModel::kRowsBefore);
+    EXPECT_EQ(Shown(grid->CurrentRow()), "900");
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()));
+    QDir().mkpath(DIDUR_SCREENSHOT_DIR);
+    form.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_far_record.png");
+
+    const std::string first_read = Shown(0);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(0), std::to_string(900 - DataSetGridModel::kRowsBefore - DataSetGridModel::kWindowRows));
+    EXPECT_EQ(Shown(grid->rowAt(0)), first_read) << "the rows in view stay in view";
+    form.grab().save(DIDUR_SCREENSHOT_DIR "/data_grid_far_record_top.png");
+    EXPECT_EQ(Shown(grid->CurrentRow()), "900");
+    EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->CurrentRow(), 0);
+    EXPECT_EQ(Shown(0), "000");
+    EXPECT_EQ(table.FieldByName("Indeks").AsString(), "000");
+    form.close();
+  });
+}
+
+// A grid whose window is closed reads nothing when others move its dataset
+// (the employee browser saving the ZUS card that a closed ZUS browser
+// shows); shown again, it stands on the record the dataset is on.
+TEST_F(LongGrid, AHiddenGridFollowsTheCursorOnlyWhenShownAgain) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  form.hide();
+  QApplication::processEvents();
+  table.reads = 0;
+  for (const char* at : {"500", "900"}) ASSERT_TRUE(table.Locate("Indeks", at, {}));
+  QApplication::processEvents();
+  EXPECT_LE(table.reads, 4) << "records read for a hidden grid";
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  ASSERT_GE(grid->CurrentRow(), 0);
+  EXPECT_EQ(Shown(grid->CurrentRow()), "900");
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+}
+
 // Whatever the style, the current row stays highlighted and the current
 // cell framed while the focus is in another control.
 TEST(DataGrid, TheCurrentRowAndCellShowWhileAnotherControlHasTheFocus) {

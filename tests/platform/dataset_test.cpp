@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,41 @@ TEST_F(MasterDetail, ClosingTheMasterLiftsTheRange) {
   EXPECT_EQ(Rows(), "A01 A02 B01 C01 C02 C03");
   master.Open();
   EXPECT_EQ(Rows(), "A01 A02");
+}
+
+// A walk that the links need not follow (a grid reading rows): the detail
+// stays while the master steps, and hears of it once when the walk ends on
+// another record, not at all when it comes back.
+TEST_F(MasterDetail, StepsWithControlsDisabledAreToldOnceWhenTheyEndElsewhere) {
+  int told = 0;
+  master_source.OnDataChange = [&](TDataSource&, TField*) { ++told; };
+  struct Case {
+    const char* what;
+    std::function<void()> walk;
+    int told;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"there and back", [&] { master.Next(); master.Next(); master.First(); }, 0, "A01 A02"},
+      {"nested, ending on B", [&] {
+         master.Last();
+         master.DisableControls();
+         master.Prior();
+         master.EnableControls();
+         EXPECT_EQ(told, 0) << "the inner end tells nothing";
+       }, 1, "B01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    master.First();
+    told = 0;
+    master.DisableControls();
+    c.walk();
+    EXPECT_EQ(Rows(), "A01 A02");
+    master.EnableControls();
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(Rows(), c.rows);
+  }
 }
 
 TEST_F(MasterDetail, APendingDetailEditIsPostedBeforeTheMasterMoves) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
+#include "platform/data_source.h"
 #include "platform/grid_model.h"
 #include "platform/grid_contract.h"
 #include "tests/platform/mem_table.h"
@@ -142,6 +145,93 @@ TEST_F(GridModelTest, TheGridRowAndTheActiveRecordFollowEachOther) {
   ASSERT_TRUE(table.Locate("Indeks", "040", {}));  // past the rows read
   EXPECT_EQ(told, (std::vector<int>{0, 5, 40}));
   EXPECT_EQ(m.CursorRow(), 40);
+}
+
+// A record found far from the rows read (a search, a save near the end of
+// a long list) is shown without reading the records between: the rows are
+// read anew around it, those before them as the view reaches their top, or
+// from the first record again.
+TEST(GridModelFar, ARecordFarOnGetsARunOfRowsAroundIt) {
+  MemTable table{{{"Indeks", FieldType::String, 6}}};
+  table.Open();
+  AddNumberedRows(table, 1000);
+  DataSetGridModel m(&table);
+  std::vector<int> told;
+  m.SetCursorListener([&](int row) { told.push_back(row); });
+  m.fetchMore({});
+  EXPECT_FALSE(m.CanFetchBefore());
+  auto text = [&](int row) { return m.data(m.index(row, 0)).toString().toStdString(); };
+
+  table.reads = 0;
+  ASSERT_TRUE(table.Locate("Indeks", "900", {}));
+  const int around = DataSetGridModel::kRowsBefore + DataSetGridModel::kWindowRows;
+  EXPECT_LE(table.reads, around + 8) << "records read to show row 900";
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back(), DataSetGridModel::kRowsBefore);
+  EXPECT_EQ(m.CursorRow(), DataSetGridModel::kRowsBefore);
+  EXPECT_EQ(text(m.CursorRow()), "900");
+  EXPECT_EQ(text(0), std::to_string(900 - DataSetGridModel::kRowsBefore));
+  EXPECT_EQ(m.rowCount(), around);
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+
+  // The rows before, a window at a time; the cursor's row moves down.
+  ASSERT_TRUE(m.CanFetchBefore());
+  EXPECT_EQ(m.FetchBefore(), DataSetGridModel::kWindowRows);
+  EXPECT_EQ(text(0), std::to_string(900 - DataSetGridModel::kRowsBefore - DataSetGridModel::kWindowRows));
+  EXPECT_EQ(text(m.CursorRow()), "900");
+  // The rows after, as before.
+  m.fetchMore({});
+  EXPECT_EQ(text(m.rowCount() - 1), std::to_string(900 + 2 * DataSetGridModel::kWindowRows - 1));
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+
+  // From the first record again.
+  m.FetchFromStart();
+  EXPECT_FALSE(m.CanFetchBefore());
+  EXPECT_EQ(text(0), "000");
+  EXPECT_EQ(table.FieldByName("Indeks").AsString(), "900");
+
+  // Near the first record the run begins at it: rows are numbered from it.
+  ASSERT_TRUE(table.Locate("Indeks", "070", {}));
+  EXPECT_EQ(told.back(), 70);
+  EXPECT_FALSE(m.CanFetchBefore());
+}
+
+// A master's details follow the master's moves, not the steps of the walk
+// by which its grid reads rows.
+TEST(GridModelFar, AMastersWalkIsNoMoveOfItsDetails) {
+  MemTable master{{{"Indeks", FieldType::String, 6}}};
+  master.Open();
+  AddNumberedRows(master, 500);
+  TDataSource master_source(&master);
+  MemTable detail{{{"Klucz", FieldType::String, 8}}};
+  detail.Open();
+  for (const char* k : {"000A", "010A", "450A"}) detail.AddRow({k});
+  detail.Close();
+  detail.SetMasterSource(&master_source);
+  detail.SetMasterFields("Indeks");
+  detail.Open();
+  int refreshed = 0;
+  TDataSource detail_source(&detail);
+  detail_source.OnDataChange = [&](TDataSource&, TField*) { ++refreshed; };
+
+  DataSetGridModel m(&master);
+  m.SetCursorListener([](int) {});
+  while (m.canFetchMore({})) m.fetchMore({});
+  EXPECT_EQ(m.rowCount(), 500);
+  EXPECT_EQ(refreshed, 0) << "500 steps of the walk";
+  EXPECT_EQ(detail.FieldByName("Klucz").AsString(), "000A");
+
+  m.Refresh();
+  m.fetchMore({});
+  std::vector<int> per_move;
+  for (const char* to : {"010", "450"}) {
+    refreshed = 0;
+    ASSERT_TRUE(master.Locate("Indeks", to, {}));
+    per_move.push_back(refreshed);
+    EXPECT_EQ(detail.FieldByName("Klucz").AsString(), std::string(to) + "A");
+  }
+  EXPECT_EQ(per_move[0], per_move[1]) << "as many for a record far on as for one near";
+  EXPECT_LE(per_move[1], 2);
 }
 
 TEST(GridModel, ADatasetThatGoesFirstLeavesTheModelEmpty) {

@@ -263,4 +263,12 @@ void MemTable::SetFieldData(TField& field, const void* buffer) {
   DataEvent(DataEventKind::FieldChange, &field);
 }
 
+void AddNumberedRows(MemTable& table, int rows) {
+  for (int i = 0; i < rows; ++i) {
+    std::string number = std::to_string(i);
+    table.AddRow({std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number});
+  }
+  table.First();
+}
+
 }  // namespace didur::testing

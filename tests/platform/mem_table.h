@@ -88,4 +88,8 @@ class MemTable : public TRowIdDataSet {
   TMasterDataLink master_link_{this};
 };
 
+// Appends rows "000", "001", ... (three digits) in the first column, the
+// others left empty, and puts the table on its first row.
+void AddNumberedRows(MemTable& table, int rows);
+
 }  // namespace didur::testing

@@ -50,9 +50,7 @@ class TaxCardSaves : public TaxTest {
   }
 
   void GoTo(const std::string& person) {
-    TBtTable& cards = DMDidur1->KoKartPod;
-    cards.SetCurIndex(1);
-    ASSERT_TRUE(cards.Locate("IndeksOsob", Key(person), {}));
+    ASSERT_TRUE(DMDidur1->KoKartPod.LocateByKey(1, Key(person)));
   }
 
   // Opens the card's editor as the clerk does; while it is open, `meanwhile`

@@ -89,11 +89,7 @@ class TaxCards : public TaxTest {
   std::string CurrentIndex() { return DMDidur1->KoKartPod.FieldByName("IndeksOsob").AsString(); }
   // Moves the browser's cursor to the card of the index.
   void GoTo(const std::string& index) {
-    TBtTable& cards = DMDidur1->KoKartPod;
-    const int order = cards.CurIndex();
-    cards.SetCurIndex(1);
-    ASSERT_TRUE(cards.Locate("IndeksOsob", Key(index), {}));
-    cards.SetCurIndex(order);
+    ASSERT_TRUE(DMDidur1->KoKartPod.LocateByKey(1, Key(index)));
   }
 
   static Record Card(const std::string& index) {

@@ -79,13 +79,7 @@ void ZusWindowsTest::Activate() {
   EXPECT_TRUE(QTest::qWaitForWindowActive(browser));
 }
 
-bool ZusWindowsTest::Locate(const std::string& index) {
-  const int order = browser->SortOrder();
-  Cards().SetCurIndex(1);
-  const bool found = Cards().Locate({}, ZusCardKey(index), {});
-  Cards().SetCurIndex(order);
-  return found;
-}
+bool ZusWindowsTest::Locate(const std::string& index) { return Cards().LocateByKey(1, ZusCardKey(index)); }
 
 TBtTable& ZusWindowsTest::Cards() { return DMDidur1->KoZusOsob; }
 

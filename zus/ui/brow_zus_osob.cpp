@@ -204,19 +204,11 @@ void TBrowZusOsob::CopyCurrentCard() {
   if (Cards().Active() && !Cards().IsEmpty()) RowToZusOsob(Cards(), Zus.CurZusOsob);
 }
 
-bool TBrowZusOsob::LocateCard(const std::string& index) {
-  Cards().SetCurIndex(1);
-  const bool found = Cards().Locate({}, ZusCardKey(index), {});
-  Cards().SetCurIndex(sort_order_);
-  return found;
-}
+// By key 1, the person's own, whatever order the grid shows: names are
+// shared.
+bool TBrowZusOsob::LocateCard(const std::string& index) { return Cards().LocateByKey(1, ZusCardKey(index)); }
 
-bool TBrowZusOsob::CardKeyExists(const std::string& index) {
-  Cards().SetCurIndex(1);
-  const bool exists = Cards().KeyExists(ZusCardKey(index));
-  Cards().SetCurIndex(sort_order_);
-  return exists;
-}
+bool TBrowZusOsob::CardKeyExists(const std::string& index) { return Cards().KeyExists(1, ZusCardKey(index)); }
 
 void TBrowZusOsob::AddZusOsob() {
   auto* editor = Windows().Get<TDaneZusosob>("DaneZusosob");

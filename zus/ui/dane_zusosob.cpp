@@ -506,8 +506,8 @@ void TDaneZusosob::PickRateSet(PictureField* field, QLabel* label) {
 bool TDaneZusosob::LocateTaxCard(const std::string& index) {
   TBtTable* cards = TaxCards();
   if (!cards || TrimRight(index).empty()) return false;
-  cards->SetCurIndex(1);
-  return cards->Locate({}, ZusCardKey(index), {});
+  // By the person's key, leaving the shared table in the order it shows.
+  return cards->LocateByKey(1, ZusCardKey(index));
 }
 
 void TDaneZusosob::ShowRateCodes(const std::string& index) {
