@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
 
 #include "data/globals.h"
 #include "data/open_files.h"
@@ -138,6 +140,44 @@ TEST_F(RateSets, ACancelledPickKeepsTheParametersAndTheRangeOnThePrefix) {
   EXPECT_FALSE(form->WybierzDaneCfg("ZUS-", code, year, name));
   EXPECT_EQ(code + year + name, "12006x");
   EXPECT_EQ(form->KoDaneCfg.LowKey(), "ZUS-");
+}
+
+// Asked for a set where no browser lent DANECFG to the picker (it could not
+// open it then), the picker opens the file itself; declined once more, it
+// is not shown and hands nothing back.
+TEST_F(RateSets, NotLentTheFileThePickerOpensItOrIsNotShown) {
+  const auto take_away = [&] {
+    form->KoDaneCfg.Close();
+    DetachFileblock(Files.DaneCfgHandle);
+  };
+  take_away();
+  std::string code = "2", year = "2007", name;
+  OnNextModal<TFrmDaneCfg>([](TFrmDaneCfg& w) {
+    Fetch(w.XDBGrid1);
+    EXPECT_EQ(w.KoDaneCfg.FieldByName("Indeks").AsString(), "2");
+    QTest::keyClick(w.XDBGrid1, Qt::Key_Return);
+  });
+  EXPECT_TRUE(form->WybierzDaneCfg("ZUS-", code, year, name));
+  EXPECT_EQ(name, "Zlecenie 2007");
+
+  take_away();
+  for (const char* file : {"DANECFG.DAT", "DANECFG.IX"}) ASSERT_EQ(std::remove(file), 0);
+  prompts->ExpectNo(CreateQuestion(FileSet::DaneCfg));
+  // The guard goes with the test: a picker not shown leaves no timer behind.
+  bool shown = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, form, [&] {
+    if (!form->isVisible()) return;
+    shown = true;
+    form->reject();
+  });
+  guard.start(0);
+  code = "1";
+  EXPECT_FALSE(form->WybierzDaneCfg("ZUS-", code, year, name));
+  prompts->Verify();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(code + year + name, "12007Zlecenie 2007");
 }
 
 TEST_F(RateSets, ALookupBuildsTheKeyAsTheTableDoes) {
