@@ -126,7 +126,30 @@ bool ToldMediumRefusal(FileSet set) {
   return true;
 }
 
+// Runs the rebuild the clerk agreed to in answer to question: false when a
+// full disk or read-only medium refused it (told once). One that another
+// station's open file keeps from running is told, and the question comes
+// again, for when that station has let go.
+bool RebuildAsAgreed(FileSet set, const std::string& question) {
+  if (RebuildFileSet(set)) return true;
+  if (ToldMediumRefusal(set)) return false;
+  ToldRebuildBlocked(Engine.EngineError, NameInQuestion(set, question));
+  return true;
+}
+
 }  // namespace
+
+std::string RebuildBlockedText(std::string_view name) {
+  return "Zbiór " + std::string(name) +
+         " jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy zostanie zamknięty.";
+}
+
+bool ToldRebuildBlocked(int code, std::string_view name) {
+  // The engine refuses to restructure or re-index a file in use elsewhere.
+  if (code != kLockedAtOpen) return false;
+  ShowError(RebuildBlockedText(name));
+  return true;
+}
 
 bool OpenFileSet(FileSet set, bool* created) {
   if (created) *created = false;
@@ -157,8 +180,8 @@ bool OpenFileSet(FileSet set, bool* created) {
       return false;
     }
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
-      if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
-      if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
+      const std::string question = InterruptedCopyQuestion(set);
+      if (!AskYesNo(question) || !RebuildAsAgreed(set, question)) return false;
       continue;
     }
     if (code == kDataFileMissing) {
@@ -184,8 +207,7 @@ bool OpenFileSet(FileSet set, bool* created) {
     // A rebuild that fails leaves the error, and the question comes again.
     const std::string question =
         code == kIndexDamaged ? IndexQuestion(set) : OtherErrorQuestion(set, code);
-    if (!AskYesNo(question)) return false;
-    if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
+    if (!AskYesNo(question) || !RebuildAsAgreed(set, question)) return false;
   }
 }
 
