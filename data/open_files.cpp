@@ -266,14 +266,6 @@ std::string SetNameOf(FileblockHandle handle) {
   return {};
 }
 
-// The name the clerk knows a file by: its set's, where it has one.
-std::string SetNameOfFile(const std::string& file) {
-  for (const FileSetInfo& info : AllDataFiles()) {
-    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
-    if (SameText(file, std::string(info.set_name)) || SameText(file, stored)) return std::string(info.set_name);
-  }
-  return file;
-}
 
 void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
   if (waited_ms == kLockWaitOver) {
@@ -286,6 +278,16 @@ void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
 }  // namespace
 
 void ShowLockWaits() { SetLockWaitHook(ShowLockWait); }
+
+std::string SetNameOfFile(const std::string& file) {
+  const std::size_t dot = file.rfind('.');
+  const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+  for (const FileSetInfo& info : AllDataFiles()) {
+    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
+    if (SameText(base, std::string(info.set_name)) || SameText(base, stored)) return std::string(info.set_name);
+  }
+  return file;
+}
 
 std::string LockWaitNotice(std::string_view set_name) {
   return "Zbiór " + std::string(set_name) + " jest zablokowany przez inne stanowisko. Czekam…";

@@ -140,6 +140,10 @@ LockOutcome LockAborted();
 // whether to abort and, on Yes, gives false.
 bool CountLockError();
 
+// The name the clerk knows a file by (a table's file name, with or without
+// its extension): its set's, where it has one; the name as given else.
+std::string SetNameOfFile(const std::string& file);
+
 // A wait for another station's lock (an open, the whole-file lock) that has
 // lasted kLockWaitNoticeMs is shown as a passive notice naming the file
 // (Prompts::Notice) until it ends; the questions of the waits stay as they

@@ -408,7 +408,7 @@ TEST_F(CodesRebuild, ARebuildOnAFullDiskIsToldOnceAndRunsWholeOnceThereIsRoom) {
       RefusingMedium medium;
       medium.fault = RefusingMedium::Fault::Full;
       medium.room = c.room;
-      prompts->Expect("Brak miejsca na dysku.");
+      prompts->Expect("Brak miejsca na dysku: zbioru BazaKody nie można zapisać.");
       EXPECT_FALSE(FrmKody()->RebuildKody());
       prompts->Verify();
       EXPECT_GT(medium.refused, 0) << "the medium never refused";

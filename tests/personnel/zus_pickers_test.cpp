@@ -245,7 +245,7 @@ TEST_F(RateSets, RefusedValuesAndAnUndoneEditWriteNothing) {
 // writes again, Enter stores it.
 TEST_F(RateSets, AValueTheMediumRefusedComesBackIntoItsCell) {
   RefusingMedium medium;
-  prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+  prompts->Expect("Zbiór DaneCfg jest tylko do odczytu (brak prawa zapisu w folderze danych).");
   QString reopened;
   OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& w) {
     medium.fault = RefusingMedium::Fault::ReadOnly;
