@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 
 #include "data/data_module.h"
@@ -108,21 +107,10 @@ TEST_F(PersonPicker, WithoutThePersonsFileItIsNotShown) {
   for (const char* file : {"OSOBY.DAT", "OSOBY.IX"}) ASSERT_EQ(std::remove(file), 0);
   ScriptedPrompts prompts;
   prompts.ExpectNo(CreateQuestion(FileSet::BazaOsob));
-  // The guard goes with the test: a picker not shown leaves no timer behind.
-  bool shown = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, form, [&] {
-    if (!form->isVisible()) return;
-    shown = true;
-    form->reject();
-  });
-  guard.start(0);
   Record rec(L::Osoby);
   rec.SetStr("IndeksOsob", "X");
-  EXPECT_FALSE(form->Wybierzosobe(rec));
+  EXPECT_FALSE(ShownBy(*form, [&] { EXPECT_FALSE(form->Wybierzosobe(rec)); }));
   prompts.Verify();
-  EXPECT_FALSE(shown);
   EXPECT_EQ(rec.Str("IndeksOsob"), "X");
 }
 

@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 
@@ -163,20 +162,9 @@ TEST_F(RateSets, NotLentTheFileThePickerOpensItOrIsNotShown) {
   take_away();
   for (const char* file : {"DANECFG.DAT", "DANECFG.IX"}) ASSERT_EQ(std::remove(file), 0);
   prompts->ExpectNo(CreateQuestion(FileSet::DaneCfg));
-  // The guard goes with the test: a picker not shown leaves no timer behind.
-  bool shown = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, form, [&] {
-    if (!form->isVisible()) return;
-    shown = true;
-    form->reject();
-  });
-  guard.start(0);
   code = "1";
-  EXPECT_FALSE(form->WybierzDaneCfg("ZUS-", code, year, name));
+  EXPECT_FALSE(ShownBy(*form, [&] { EXPECT_FALSE(form->WybierzDaneCfg("ZUS-", code, year, name)); }));
   prompts->Verify();
-  EXPECT_FALSE(shown);
   EXPECT_EQ(code + year + name, "12007Zlecenie 2007");
 }
 

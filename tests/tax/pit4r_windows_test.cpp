@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -371,18 +370,8 @@ TEST_F(Pit4RWindows, AWindowWhoseTableTheBrowserCouldNotOpenOpensItOrIsNotShown)
     SCOPED_TRACE(c.set);
     ASSERT_TRUE(c.window);
     const auto not_shown = [&] {
-      // A window shown all the same is closed, so that the test fails
-      // rather than waits; the guard goes with this call, so a window not
-      // shown leaves no timer behind for the next one.
-      QTimer guard;
-      guard.setSingleShot(true);
-      QObject::connect(&guard, &QTimer::timeout, c.window, [&] {
-        if (!c.window->isVisible()) return;
-        ADD_FAILURE() << "shown over a table it could not open";
-        c.window->reject();
-      });
-      guard.start(0);
-      EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel);
+      EXPECT_FALSE(ShownBy(*c.window, [&] { EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel); }))
+          << "shown over a table it could not open";
       prompts->Verify();
       EXPECT_FALSE(c.table->Active());
     };
