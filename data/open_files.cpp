@@ -266,7 +266,6 @@ std::string SetNameOf(FileblockHandle handle) {
   return {};
 }
 
-
 void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
   if (waited_ms == kLockWaitOver) {
     CurrentPrompts().Notice({});

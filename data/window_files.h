@@ -45,7 +45,8 @@ class WindowFiles {
 // A file a command needs: the file of a member of the file set as the
 // data-file layer holds it, or a table over a set's file.
 struct NeededFile {
-  NeededFile(FileSet set);  // NOLINT(google-explicit-constructor): lists of sets read as such
+  // Implicit, so that a list of files reads as the sets it names.
+  NeededFile(FileSet set);
   NeededFile(FileSet set, const TBtTable& table);
 
   std::string_view name;
