@@ -261,25 +261,24 @@ void TDMDidur1::OpenStartupTables() {
   OpenZusOsobTable();
 }
 
-bool TDMDidur1::OpenOsobaTable() {
-  return OpenStartTable(FileSetOf(FileSet::BazaOsob).set_name, [this] {
-    if (!OpenBazaOsob()) return false;
-    KoOsoba.Open();
+bool TDMDidur1::OpenOwnTable(TBtTable& table, FileSet set) {
+  return OpenStartTable(FileSetOf(set).set_name, [&] {
+    if (!OpenFileSet(set)) return false;
+    table.Open();
     return true;
   });
 }
 
-bool TDMDidur1::OpenZusOsobTable() {
-  return OpenStartTable(FileSetOf(FileSet::ZusOsob).set_name, [this] {
-    if (!OpenZusOsob()) return false;
-    KoZusOsob.Open();
-    return true;
-  });
-}
+bool TDMDidur1::OpenOsobaTable() { return OpenOwnTable(KoOsoba, FileSet::BazaOsob); }
+
+bool TDMDidur1::OpenZusOsobTable() { return OpenOwnTable(KoZusOsob, FileSet::ZusOsob); }
+
+bool TDMDidur1::OpenKartPodTable() { return OpenOwnTable(KoKartPod, FileSet::KartPod); }
 
 bool TDMDidur1::OpenPitTable(TBtTable& table, FileSet set, const std::string& question) {
   bool created = false;
   bool rebuilt = false;
+  pit_declined_ = false;
   return RunTableUpkeep(table, FileSetOf(set).set_name, [&] {
     for (;;) {
       try {
@@ -289,7 +288,10 @@ bool TDMDidur1::OpenPitTable(TBtTable& table, FileSet set, const std::string& qu
         // A file just made or an index just rebuilt that still fails is not
         // cured by doing it again.
         if (e.ErrorCode() == 9903 && !created) {
-          if (!CurrentPrompts().YesNo(question)) throw;
+          if (!CurrentPrompts().YesNo(question)) {
+            pit_declined_ = true;
+            throw;
+          }
           table.CreateDataFiles();
           created = true;
         } else if (e.ErrorCode() == 10010 && !rebuilt) {
@@ -316,5 +318,21 @@ bool TDMDidur1::OpenPit40Table() {
   KoPit40.RecordLength = static_cast<std::uint16_t>(FileSetOf(FileSet::Pit40).record_length);
   return OpenPitTable(KoPit40, FileSet::Pit40, "Zbiór Pit40 nie istnieje. Czy go utworzyć");
 }
+
+bool TDMDidur1::OpenPitForWindow(TBtTable& table, FileSet set, bool (TDMDidur1::*open)()) {
+  if (table.Active()) return true;
+  return OpenStartTable(FileSetOf(set).set_name, [&] {
+    try {
+      return (this->*open)();
+    } catch (const EBTreeError& e) {
+      if (e.ErrorCode() == 9903 && pit_declined_) return false;
+      throw;
+    }
+  });
+}
+
+bool TDMDidur1::OpenPit4RForWindow() { return OpenPitForWindow(KoPit4R, FileSet::Pit4R, &TDMDidur1::OpenPit4RTable); }
+
+bool TDMDidur1::OpenPit40ForWindow() { return OpenPitForWindow(KoPit40, FileSet::Pit40, &TDMDidur1::OpenPit40Table); }
 
 }  // namespace didur

@@ -36,9 +36,11 @@ class TDMDidur1 {
   // same.
   void OpenStartupTables();
   // Each of the two, at the start or again for a window that needs it:
-  // true once the table is open.
+  // true once the table is open. The tax cards' table opens the same way
+  // for the employee browser, by its stored file name.
   bool OpenOsobaTable();
   bool OpenZusOsobTable();
+  bool OpenKartPodTable();
 
   // Open the PIT tables, creating a missing file on the clerk's consent and
   // rebuilding a defective index once; true once the table is open. A full
@@ -47,6 +49,11 @@ class TDMDidur1 {
   // routine does not cure leaves as EBTreeError.
   bool OpenPit4RTable();
   bool OpenPit40Table();
+  // The same for a window that needs the table: false when it stays
+  // closed, the clerk told why once (by the question he declined, or in the
+  // data layer's words).
+  bool OpenPit4RForWindow();
+  bool OpenPit40ForWindow();
 
   TBtTable KoOsoba;
   TBtTable KoZusOsob;
@@ -78,7 +85,12 @@ class TDMDidur1 {
   TDataSource DSSkladPlacOsob;
 
  private:
+  bool OpenOwnTable(TBtTable& table, FileSet set);
   bool OpenPitTable(TBtTable& table, FileSet set, const std::string& question);
+  bool OpenPitForWindow(TBtTable& table, FileSet set, bool (TDMDidur1::*open)());
+
+  // The clerk declined the last PIT table's create question.
+  bool pit_declined_ = false;
 };
 
 // Stored Mazovia text shown in Windows-1250, as the module's tables show

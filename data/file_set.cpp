@@ -602,4 +602,27 @@ std::string OtherErrorQuestion(FileSet set, int engine_error) {
       q, std::string(q.other_error) + std::to_string(engine_error) + std::string(q.other_closing));
 }
 
+std::string NameInQuestion(FileSet set, std::string_view question) {
+  // The words before the question proper, less the questions' own words and
+  // an engine error's code.
+  static constexpr std::string_view kQuestionWords[] = {
+      "Bledny",    "Błędny", "Blad", "Błąd",  "Zbior",      "Zbiór",      "zbior", "zbiór",
+      "Indeksowy", "danych", "Danych", "Znaleziony", "Znalezioy", "tylko", "tymczasowy"};
+  const std::string_view head = question.substr(0, std::min(question.find('.'), question.find(" Czy")));
+  std::string name;
+  std::size_t at = 0;
+  while (at < head.size()) {
+    const std::size_t end = std::min(head.find(' ', at), head.size());
+    const std::string_view word = head.substr(at, end - at);
+    at = end + 1;
+    const bool code = !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+    if (word.empty() || code || std::find(std::begin(kQuestionWords), std::end(kQuestionWords), word) !=
+                                    std::end(kQuestionWords))
+      continue;
+    if (!name.empty()) name += ' ';
+    name += word;
+  }
+  return name.empty() ? std::string(FileSetOf(set).set_name) : name;
+}
+
 }  // namespace didur

@@ -151,6 +151,10 @@ std::string CreateQuestion(FileSet set);
 std::string IndexQuestion(FileSet set);
 std::string LockedQuestion(FileSet set);
 std::string OtherErrorQuestion(FileSet set, int engine_error);
+// The name one of those questions gives the file ("KartPod" in "Bledny
+// zbior Indeksowy KartPod. Czy go odtworzyc"); the set's own name where the
+// question names none.
+std::string NameInQuestion(FileSet set, std::string_view question);
 
 // The key builders of the files by their own names. KARZUS's builder is
 // ZusOsobKey.

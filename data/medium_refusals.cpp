@@ -17,6 +17,10 @@ void TellMediumRefusal(int code, std::string_view set_name) {
   TellMediumRefusalAs(code, MediumErrorText(code, set_name));
 }
 
+void TellWriteRefusal(int code, std::string_view set_name) {
+  TellMediumRefusalAs(code, MediumWriteText(code, set_name));
+}
+
 void TellMediumRefusalAs(int code, const std::string& text) {
   // At the start a full disk or a read-only folder stands for every file
   // there: told for the first only.
@@ -34,14 +38,16 @@ void TellMediumRefusalAs(int code, const std::string& text) {
 bool RunSave(const std::function<bool()>& save) {
   MediumOperation writes;
   int refused = 0;
+  std::string file;
   try {
     const bool saved = save();
     if (!writes.Refused()) return saved;
   } catch (const EBTreeError& e) {
     if (!IsMediumError(e.ErrorCode())) throw;
     refused = e.ErrorCode();
+    file = e.FileName();
   }
-  if (refused != 0) TellMediumRefusal(refused);
+  if (refused != 0) TellWriteRefusal(refused, SetNameOfFile(file));
   return false;
 }
 

@@ -48,12 +48,15 @@ class MediumOperation {
 // once within an operation, each time outside one.
 void TellMediumRefusal(int code, std::string_view set_name = {});
 void TellMediumRefusalAs(int code, const std::string& text);
+// The same for a write the medium refused (MediumWriteText).
+void TellWriteRefusal(int code, std::string_view set_name);
 
 // Runs a window's save as one operation. A full disk or read-only medium
 // that refuses a write of it, whether a record routine told it or the
-// dataset raised it, is told once in words and gives false: the window
-// stays open with the clerk's values, for a save once the medium is back.
-// Otherwise the save's own result; every other error passes on as before.
+// dataset raised it, is told once in words naming the file and gives false:
+// the window stays open with the clerk's values, for a save once the medium
+// is back. Otherwise the save's own result; every other error passes on as
+// before.
 bool RunSave(const std::function<bool()>& save);
 
 // RunSave of an editor of one record: the clerk's values read back onto a

@@ -126,7 +126,30 @@ bool ToldMediumRefusal(FileSet set) {
   return true;
 }
 
+// Runs the rebuild the clerk agreed to in answer to question: false when a
+// full disk or read-only medium refused it (told once). One that another
+// station's open file keeps from running is told, and the question comes
+// again, for when that station has let go.
+bool RebuildAsAgreed(FileSet set, const std::string& question) {
+  if (RebuildFileSet(set)) return true;
+  if (ToldMediumRefusal(set)) return false;
+  ToldRebuildBlocked(Engine.EngineError, NameInQuestion(set, question));
+  return true;
+}
+
 }  // namespace
+
+std::string RebuildBlockedText(std::string_view name) {
+  return "Zbiór " + std::string(name) +
+         " jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy zostanie zamknięty.";
+}
+
+bool ToldRebuildBlocked(int code, std::string_view name) {
+  // The engine refuses to restructure or re-index a file in use elsewhere.
+  if (code != kLockedAtOpen) return false;
+  ShowError(RebuildBlockedText(name));
+  return true;
+}
 
 bool OpenFileSet(FileSet set, bool* created) {
   if (created) *created = false;
@@ -158,8 +181,8 @@ bool OpenFileSet(FileSet set, bool* created) {
       return false;
     }
     if (code == kDataFileMissing && FileNameExists(NameWithExtension(name, "SAV"))) {
-      if (!AskYesNo(InterruptedCopyQuestion(set))) return false;
-      if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
+      const std::string question = InterruptedCopyQuestion(set);
+      if (!AskYesNo(question) || !RebuildAsAgreed(set, question)) return false;
       continue;
     }
     if (code == kDataFileMissing) {
@@ -185,8 +208,7 @@ bool OpenFileSet(FileSet set, bool* created) {
     // A rebuild that fails leaves the error, and the question comes again.
     const std::string question =
         code == kIndexDamaged ? IndexQuestion(set) : OtherErrorQuestion(set, code);
-    if (!AskYesNo(question)) return false;
-    if (!RebuildFileSet(set) && ToldMediumRefusal(set)) return false;
+    if (!AskYesNo(question) || !RebuildAsAgreed(set, question)) return false;
   }
 }
 
@@ -245,15 +267,6 @@ std::string SetNameOf(FileblockHandle handle) {
   return {};
 }
 
-// The name the clerk knows a file by: its set's, where it has one.
-std::string SetNameOfFile(const std::string& file) {
-  for (const FileSetInfo& info : AllDataFiles()) {
-    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
-    if (SameText(file, std::string(info.set_name)) || SameText(file, stored)) return std::string(info.set_name);
-  }
-  return file;
-}
-
 void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
   if (waited_ms == kLockWaitOver) {
     CurrentPrompts().Notice({});
@@ -265,6 +278,16 @@ void ShowLockWait(const std::string& file, std::int64_t waited_ms) {
 }  // namespace
 
 void ShowLockWaits() { SetLockWaitHook(ShowLockWait); }
+
+std::string SetNameOfFile(const std::string& file) {
+  const std::size_t dot = file.rfind('.');
+  const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+  for (const FileSetInfo& info : AllDataFiles()) {
+    const std::string stored = info.file_name ? Data.*info.file_name : DataFileName(info.set);
+    if (SameText(base, std::string(info.set_name)) || SameText(base, stored)) return std::string(info.set_name);
+  }
+  return file;
+}
 
 std::string LockWaitNotice(std::string_view set_name) {
   return "Zbiór " + std::string(set_name) + " jest zablokowany przez inne stanowisko. Czekam…";

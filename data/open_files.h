@@ -100,6 +100,16 @@ bool RebuildFileSet(FileSet set);
 // locked file's wait is offered either.
 bool OpenFileSet(FileSet set, bool* created = nullptr);
 
+// A rebuild the clerk agreed to that could not run because another station
+// has the file open, told before the question comes again: "Zbiór KartPod
+// jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy
+// zostanie zamknięty." (the file named as the question named it).
+std::string RebuildBlockedText(std::string_view name);
+// After a rebuild that failed with the engine's code: true when another
+// station's open file was why, told in those words naming the file as
+// given.
+bool ToldRebuildBlocked(int code, std::string_view name);
+
 // The tables that the program's start opens (the dictionaries' and the data
 // module's) are opened through this, at the start and again by a window
 // that needs one left closed: open runs the data-file routine and the
@@ -129,6 +139,10 @@ LockOutcome LockAborted();
 // other outcome; true for a lock error; at the 501st in a row it asks
 // whether to abort and, on Yes, gives false.
 bool CountLockError();
+
+// The name the clerk knows a file by (a table's file name, with or without
+// its extension): its set's, where it has one; the name as given else.
+std::string SetNameOfFile(const std::string& file);
 
 // A wait for another station's lock (an open, the whole-file lock) that has
 // lasted kLockWaitNoticeMs is shown as a passive notice naming the file

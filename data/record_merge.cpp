@@ -251,7 +251,7 @@ MergedRewrite RewriteMerged(FileSet set, std::int32_t recno, RecordMerge& merge,
   info.key_builder(merge.AsRead().data(), 1, key);
   for (;;) {
     if (!LockWithRetry(handle)) {
-      if (ErrorClass() != kLockedClass) ShowEngineError(Engine.EngineError);
+      if (ErrorClass() != kLockedClass) ShowEngineError(Engine.EngineError, info.set_name);
       return MergedRewrite::Failed;
     }
     std::vector<std::uint8_t> stored(static_cast<std::size_t>(std::max(info.record_length, info.layout->DataLength())));
@@ -262,7 +262,7 @@ MergedRewrite RewriteMerged(FileSet set, std::int32_t recno, RecordMerge& merge,
     if (ok && !Engine.EngineOk) {
       const int code = Engine.EngineError;
       UnlockWholeFileblock(handle);
-      ShowEngineError(code);
+      ShowEngineError(code, info.set_name);
       Engine.fail(code);
       return MergedRewrite::Failed;
     }
@@ -283,7 +283,7 @@ MergedRewrite RewriteMerged(FileSet set, std::int32_t recno, RecordMerge& merge,
       if (!ok) return MergedRewrite::Failed;
       if (code != 0 || !Engine.EngineOk) {
         const int shown = code != 0 ? code : Engine.EngineError;
-        ShowEngineError(shown);
+        ShowEngineError(shown, info.set_name);
         Engine.fail(shown);
         return MergedRewrite::Failed;
       }
@@ -302,9 +302,9 @@ MergedRewrite PutOntoStored(FileSet set, std::int32_t recno, std::span<const std
   std::string key;
   info.key_builder(as_read.data(), 1, key);
   Record stored(*info.layout);
-  const auto failed = [] {
+  const auto failed = [&info] {
     const int code = Engine.EngineError;
-    ShowEngineError(code);
+    ShowEngineError(code, info.set_name);
     Engine.fail(code);
     return MergedRewrite::Failed;
   };

@@ -50,9 +50,10 @@ bool FindExact(FileblockHandle handle, const std::string& key, std::int32_t& rec
 // caller, whatever the calls after it (freeing, unlocking) report.
 class Failure {
  public:
+  explicit Failure(FileSet set) : set_(set) {}
   void Note(bool show) {
     code_ = Engine.EngineError;
-    if (show) ShowEngineError(code_);
+    if (show) ShowEngineError(code_, FileSetOf(set_).set_name);
   }
   bool Failed() const { return code_ != 0; }
   void Restore() const {
@@ -60,6 +61,7 @@ class Failure {
   }
 
  private:
+  FileSet set_;
   int code_ = 0;
 };
 
@@ -72,10 +74,10 @@ bool AddWithKey(FileSet set, Record& rec, std::int32_t* last_recno) {
   const std::string key = KeyOf(set, rec, 1);
   if (!LockWithRetry(handle)) {
     // The clerk gave up waiting; any other refusal is news to the clerk.
-    if (ErrorClass() != kLockedClass) ShowEngineError(Engine.EngineError);
+    if (ErrorClass() != kLockedClass) ShowEngineError(Engine.EngineError, FileSetOf(set).set_name);
     return false;
   }
-  Failure failure;
+  Failure failure(set);
   std::int32_t recno = 0;
   const bool added = CallWithLockQuestions([&] { AddDataRecord(handle, recno, rec.Span()); });
   if (added && !Engine.EngineOk) failure.Note(true);
@@ -106,7 +108,7 @@ bool RewriteRecord(FileSet set, Record& rec, std::int32_t recno) {
   if (!CallWithLockQuestions([&] { WriteDataRecord(handle, recno, rec.Span(), Data.ReadNoLock); }))
     return false;
   if (Engine.EngineOk) return true;
-  ShowEngineError(Engine.EngineError);
+  ShowEngineError(Engine.EngineError, FileSetOf(set).set_name);
   return false;
 }
 
@@ -189,12 +191,12 @@ bool ChangeZusOsobKey(const IsamKeyStr& old_key, const IsamKeyStr& new_key, std:
   const FileblockHandle handle = Files.ZusOsobHandle;
   if (!CallWithLockQuestions([&] { RemoveKey(handle, key_nr, recno, old_key); })) return false;
   if (!Engine.EngineOk) {
-    ShowEngineError(Engine.EngineError);
+    ShowEngineError(Engine.EngineError, FileSetOf(FileSet::ZusOsob).set_name);
     return false;
   }
   const bool inserted = CallWithLockQuestions([&] { InsertKey(handle, key_nr, recno, new_key); });
   if (inserted && Engine.EngineOk) return true;
-  Failure failure;
+  Failure failure(FileSet::ZusOsob);
   failure.Note(inserted);
   // The card must stay reachable by its old key.
   InsertKey(handle, key_nr, recno, old_key);

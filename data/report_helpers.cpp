@@ -81,18 +81,29 @@ void WriteUnderscoreLine(int count) {
 
 void ShowError(const std::string& text) { CurrentPrompts().Error(text); }
 
-std::string MediumErrorText(int code, std::string_view set_name) {
+namespace {
+
+// The words for a medium's refusal; a full disk says what could not be done
+// with the named file.
+std::string MediumText(int code, std::string_view set_name, const char* refused) {
   const std::string named = set_name.empty() ? "" : " " + std::string(set_name);
   if (code == kDiskFullError) {
-    return set_name.empty() ? "Brak miejsca na dysku." : "Brak miejsca na dysku: zbioru" + named + " nie można otworzyć.";
+    return set_name.empty() ? "Brak miejsca na dysku."
+                            : "Brak miejsca na dysku: zbioru" + named + " nie można " + refused + ".";
   }
   const char* why = code == kReadOnlyFileError ? "brak prawa zapisu do zbioru" : "brak prawa zapisu w folderze danych";
   return "Zbiór" + named + " jest tylko do odczytu (" + why + ").";
 }
 
-void ShowEngineError(int code) {
+}  // namespace
+
+std::string MediumErrorText(int code, std::string_view set_name) { return MediumText(code, set_name, "otworzyć"); }
+
+std::string MediumWriteText(int code, std::string_view set_name) { return MediumText(code, set_name, "zapisać"); }
+
+void ShowEngineError(int code, std::string_view set_name) {
   if (IsMediumError(code)) {
-    TellMediumRefusal(code);
+    TellWriteRefusal(code, set_name);
     return;
   }
   char number[16];

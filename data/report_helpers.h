@@ -55,12 +55,15 @@ void WriteUnderscoreLine(int count);
 // An error box with OK. text is UTF-8 (convert stored texts first).
 void ShowError(const std::string& text);
 // "Blad nr : " and the engine error code, right-aligned in 4 characters;
-// a full disk or read-only medium is told in words instead, once in an
-// operation (data/medium_refusals.h).
-void ShowEngineError(int code);
-// The words for a full disk or a read-only folder or file (IsMediumError),
-// naming the file's set when one is given.
+// a full disk or read-only medium is told in words instead, naming the
+// file's set when one is given, once in an operation
+// (data/medium_refusals.h).
+void ShowEngineError(int code, std::string_view set_name = {});
+// The words for a full disk or a read-only folder or file (IsMediumError)
+// that refused to open the file, or to take a write of it; naming the
+// file's set when one is given.
 std::string MediumErrorText(int code, std::string_view set_name = {});
+std::string MediumWriteText(int code, std::string_view set_name = {});
 
 // Called after a line to the standard text output; it has nothing to do.
 inline void Pause() {}

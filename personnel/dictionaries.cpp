@@ -259,7 +259,8 @@ bool RebuildDictionary(TBtTable& table, FileSet set) {
   FileblockHandle& handle = HandleOf(set);
   if (FileblockIsOpen(handle)) DetachFileblock(handle);
   bool completed = RebuildFileSet(set);
-  if (!completed && IsMediumError(Engine.EngineError)) TellMediumRefusal(Engine.EngineError);
+  if (!completed && IsMediumError(Engine.EngineError)) TellWriteRefusal(Engine.EngineError, FileSetOf(set).set_name);
+  if (!completed) ToldRebuildBlocked(Engine.EngineError, FileSetOf(set).set_name);
   bool open = OpenFileSet(set);
   // A re-index stopped part-way leaves a sound index short of keys, which
   // the open cannot tell from a whole one: the clerk is offered to finish,

@@ -8,6 +8,7 @@
 #include "data/file_set.h"
 #include "data/layouts.h"
 #include "data/medium_refusals.h"
+#include "data/open_files.h"
 #include "data/record_layout.h"
 #include "data/text_utils.h"
 #include "isam/engine.h"
@@ -36,11 +37,18 @@ enum class Rebuild { Done, Declined, Refused };
 // rebuild the medium refused is told, the table left closed.
 Rebuild RebuildNotesWithConsent(TBtTable& table) {
   if (!CurrentPrompts().YesNo(kNotesIndexQuestion)) return Rebuild::Declined;
-  if (!RunTableUpkeep(table, FileSetOf(FileSet::OpisOsob).set_name, [&] {
-        table.RebuildTable();
-        return true;
-      }))
+  try {
+    if (!RunTableUpkeep(table, FileSetOf(FileSet::OpisOsob).set_name, [&] {
+          table.RebuildTable();
+          return true;
+        }))
+      return Rebuild::Refused;
+  } catch (const EBTreeError& e) {
+    // Another station has the file open: offered again at the next opening.
+    if (!ToldRebuildBlocked(e.ErrorCode(), FileSetOf(FileSet::OpisOsob).set_name)) throw;
+    table.Close();
     return Rebuild::Refused;
+  }
   if (Reorg.ChainsDropped > 0) CurrentPrompts().Inform(NotesDroppedMessage(Reorg.ChainsDropped));
   return Rebuild::Done;
 }

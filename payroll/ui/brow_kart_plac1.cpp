@@ -11,6 +11,7 @@
 #include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
+#include "data/window_files.h"
 #include "isam/engine.h"
 #include "payroll/payroll_cards.h"
 #include "payroll/payroll_globals.h"
@@ -32,6 +33,13 @@ TBrowKartPlac1* BrowKartPlac1() { return Windows().Get<TBrowKartPlac1>("BrowKart
 namespace {
 
 constexpr const char* kCaption = "Kartoteka Płacowa";
+
+// What the payroll list reads besides the cards: the list's header, its
+// members and its definitions, the components with their definitions, the
+// persons, their ZUS cards and the organisational units' names.
+constexpr FileSet kListFiles[] = {FileSet::ListPlacOs,      FileSet::SkladListPlacOs,  FileSet::DefDrukListP,
+                                  FileSet::SkladListPlacDef, FileSet::SkladPlacOsob,   FileSet::DefSkl,
+                                  FileSet::BazaOsob,         FileSet::ZusOsob,         FileSet::BazaKody};
 
 struct Column {
   const char* field;
@@ -160,40 +168,40 @@ void TBrowKartPlac1::BuildForm() {
   resize(930, 644);
 }
 
+// Without the payroll cards the window has nothing to show: it is not
+// shown, the clerk told why by the file's open routine.
+bool TBrowKartPlac1::FormCanShow() { return OpenMainFile(FileSet::PlacOsob); }
+
+// Another file that does not open was told by its routine; the rest are
+// opened all the same, and each command that needs a file not open is
+// refused by its name.
 void TBrowKartPlac1::FormShow() {
-  // Each step that fails ends the opening; the data-file layer has asked
-  // its questions already.
-  if (!EngineInitialized()) {
-    InitEngine(2, 30);
-    if (!EngineInitialized()) return;
-  }
   order_ = 1;
   ShowOrder(true);
 
   TDMDidur1& dm = *DMDidur1;
-  if (!OpenPlacOsob()) return;
+  if (!OpenMainFile(FileSet::PlacOsob)) return;
   dm.KoPlacOsob.Close();
   dm.KoPlacOsob.WithBrowser = true;
   dm.KoPlacOsob.SetCurIndex(1);
   dm.KoPlacOsob.Fileblock = Files.PlacOsobHandle;
   dm.KoPlacOsob.Open();
 
-  if (!OpenSkladPlacOsob()) return;
-  dm.KoSkladPlacOsob.Close();
-  dm.KoSkladPlacOsob.WithBrowser = true;
-  dm.KoSkladPlacOsob.Fileblock = Files.SkladPlacOsobHandle;
-  dm.KoSkladPlacOsob.SetMasterSource(&dm.DSPlacOsob);
-  dm.KoSkladPlacOsob.SetMasterFields("IndeksOsob");
-  dm.KoSkladPlacOsob.Open();
+  if (OpenSkladPlacOsob()) {
+    dm.KoSkladPlacOsob.Close();
+    dm.KoSkladPlacOsob.WithBrowser = true;
+    dm.KoSkladPlacOsob.Fileblock = Files.SkladPlacOsobHandle;
+    dm.KoSkladPlacOsob.SetMasterSource(&dm.DSPlacOsob);
+    dm.KoSkladPlacOsob.SetMasterFields("IndeksOsob");
+    dm.KoSkladPlacOsob.Open();
+  }
   FollowTables();
 
   for (bool (*open)() : {OpenListPlacOs, OpenSkladListPlacOs, OpenListPlacDef, OpenSkladListPlacDef, OpenDefSkl,
-                         OpenKartPod, OpenLiczListPlac, OpenBazaKody, OpenBazaKodysklad, OpenDefDrukListP,
-                         OpenDaneCfg})
-    if (!open()) return;
-  if (TFrmDaneCfg* picker = FrmDaneCfg(); picker == nullptr || !AttachDaneCfgTable(picker->KoDaneCfg)) return;
-  for (bool (*open)() : {OpenBazaOsob, OpenZusOsob, OpenKartPod, OpenUrzadSkarb})
-    if (!open()) return;
+                         OpenKartPod, OpenLiczListPlac, OpenBazaKody, OpenBazaKodysklad, OpenDefDrukListP})
+    open();
+  if (TFrmDaneCfg* picker = FrmDaneCfg(); OpenDaneCfg() && picker) AttachDaneCfgTable(picker->KoDaneCfg);
+  for (bool (*open)() : {OpenBazaOsob, OpenZusOsob, OpenUrzadSkarb}) open();
   XDBGrid1->setFocus();
 }
 
@@ -216,7 +224,8 @@ void TBrowKartPlac1::NextOrder() {
 
 void TBrowKartPlac1::DeletePlacOsob() {
   TBtTable& cards = DMDidur1->KoPlacOsob;
-  if (!cards.Active() || cards.IsEmpty()) return;
+  // The card's components are counted, and deleted with it.
+  if (!cards.Active() || cards.IsEmpty() || !FilesOpen({FileSet::SkladPlacOsob})) return;
   const std::string question = DeletePlacOsobQuestion(cards.FieldByName("IndeksOsob").AsString(),
                                                       cards.FieldByName("DataWyplaty").AsString());
   if (!CurrentPrompts().YesNo(question)) return;
@@ -243,6 +252,7 @@ void TBrowKartPlac1::FollowTables() {
 }
 
 void TBrowKartPlac1::ShowListPrintParams() {
+  if (!FilesOpen(kListFiles)) return;
   if (TParamDrukListy* params = Windows().Get<TParamDrukListy>("ParamDrukListy")) params->ShowModal();
 }
 

@@ -39,6 +39,7 @@ class TBrowKartPlac1 : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
 
  private:

@@ -11,6 +11,7 @@
 #include "data/record_merge.h"
 #include "data/row_fields.h"
 #include "data/text_utils.h"
+#include "data/window_files.h"
 #include "isam/dataset/bt_error.h"
 #include "isam/engine.h"
 #include "payroll/contract_rows.h"
@@ -34,6 +35,10 @@ namespace {
 
 constexpr char kGoneMessage[] = "Umowa została usunięta na innym stanowisku.";
 
+// The editor computes from the contractor's personnel record and tax card,
+// the year's parameters and his rate set.
+constexpr FileSet kEditorFiles[] = {FileSet::DaneCfg, FileSet::KartPod, FileSet::BazaOsob};
+
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Stored Mazovia text as the messages show it.
@@ -52,6 +57,10 @@ ContractBrowser::~ContractBrowser() = default;
 
 TBtTable& ContractBrowser::Table() const {
   return kind_ == ContractKind::Mandate ? DMDidur1->KoZlecenia : DMDidur1->KoUDzielo;
+}
+
+FileSet ContractBrowser::File() const {
+  return kind_ == ContractKind::Mandate ? FileSet::Zlecenia : FileSet::UDzielo;
 }
 
 const char* ContractBrowser::DateField() const {
@@ -121,25 +130,25 @@ void ContractBrowser::BuildForm() {
   resize(900, 600);
 }
 
+// Without its contracts the window has nothing to show: it is not shown,
+// the clerk told why by the file's open routine.
+bool ContractBrowser::FormCanShow() { return OpenMainFile(File()); }
+
+// Another file that does not open was told by its routine; the rest are
+// opened all the same, and each command that needs a file not open is
+// refused by its name. The editor reads the contractor's personnel record,
+// which the start opened or could not.
 void ContractBrowser::FormShow() {
-  // Each step that fails ends the opening; the data-file layer has asked
-  // its questions already.
-  if (!EngineInitialized()) {
-    InitEngine(2, 30);
-    if (!EngineInitialized()) return;
-  }
-  const bool mandate = kind_ == ContractKind::Mandate;
-  if (!(mandate ? OpenZlecenia() : OpenUDzielo())) return;
+  if (!OpenMainFile(File())) return;
   TBtTable& table = Table();
   table.Close();
   table.WithBrowser = true;
   table.SetCurIndex(1);
-  table.Fileblock = mandate ? Files.ZleceniaHandle : Files.UDzieloHandle;
+  table.Fileblock = HandleOf(File());
   table.Open();
   FollowTable();
-  if (!OpenDaneCfg()) return;
-  if (TFrmDaneCfg* picker = FrmDaneCfg(); picker == nullptr || !AttachDaneCfgTable(picker->KoDaneCfg)) return;
-  if (OpenKartPod()) OpenUrzadSkarb();
+  if (TFrmDaneCfg* picker = FrmDaneCfg(); OpenDaneCfg() && picker) AttachDaneCfgTable(picker->KoDaneCfg);
+  for (bool (*open)() : {OpenKartPod, OpenUrzadSkarb, OpenBazaOsob}) open();
   XDBGrid1->setFocus();
 }
 
@@ -154,7 +163,7 @@ void ContractBrowser::ReadEmployer() {
 
 void ContractBrowser::AddContract() {
   TBtTable& table = Table();
-  if (!table.Active()) return;
+  if (!table.Active() || !FilesOpen(kEditorFiles)) return;
   contract_.Clear();
   ReadEmployer();
   const RecordView employer = employer_.As(layouts::DaneCfgPlk);
@@ -177,7 +186,7 @@ void ContractBrowser::AddContract() {
 
 void ContractBrowser::EditCurrentContract() {
   TBtTable& table = Table();
-  if (!table.Active() || table.IsEmpty()) return;
+  if (!table.Active() || table.IsEmpty() || !FilesOpen(kEditorFiles)) return;
   contract_.Clear();
   RowToContract(table, contract_);
   const Record shown = contract_;
@@ -240,7 +249,8 @@ void ContractBrowser::DeleteContract() {
 
 void ContractBrowser::PrintContractDocuments() {
   TBtTable& table = Table();
-  if (!table.Active() || table.IsEmpty()) return;
+  // The documents name the employer.
+  if (!table.Active() || table.IsEmpty() || !FilesOpen({FileSet::DaneCfg})) return;
   contract_.Clear();
   RowToContract(table, contract_);
   ReadEmployer();

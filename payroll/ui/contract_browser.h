@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/config_records.h"
+#include "data/file_set.h"
 #include "data/record_layout.h"
 #include "payroll/contract_calculation.h"
 #include "platform/widgets/modal_form.h"
@@ -50,12 +51,15 @@ class ContractBrowser : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
 
  private:
   ContractEditor* Editor() const;
   ContractDocuments* Documents() const;
   const char* DateField() const;
+  // The contracts' file of the browser's kind.
+  FileSet File() const;
   void ReadEmployer();
   void FollowTable();
 

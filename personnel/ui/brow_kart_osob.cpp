@@ -24,6 +24,7 @@
 #include "data/medium_refusals.h"
 #include "data/open_files.h"
 #include "data/text_utils.h"
+#include "data/window_files.h"
 #include "personnel/employee_notes.h"
 #include "personnel/employee_photo.h"
 #include "personnel/employee_store.h"
@@ -128,12 +129,19 @@ void TBrowKartOsob::BuildForm() {
   item("Listapracownikw1", "Lista pracowników");
   PopUpDokKadr->addSeparator();
   item("Zmianaangazu1", "Zmiana angażu");
-  connect(info, &QAction::triggered, this, Guarded([] { InforDoUmowyPracyClick(); }));
+  // A document is filled from the codes' descriptions and the employer's
+  // record, and read from and stored in its own file.
+  connect(info, &QAction::triggered, this, Guarded([] {
+    if (FilesOpen({FileSet::DaneCfg})) InforDoUmowyPracyClick();
+  }));
   connect(contract, &QAction::triggered, this, Guarded([this] {
-    if (QuOsoba.Active() && !QuOsoba.IsEmpty()) Umowaoprac1Click(CurrentRow());
+    if (QuOsoba.Active() && !QuOsoba.IsEmpty() && FilesOpen({FileSet::BazaUmowy, FileSet::BazaKody, FileSet::DaneCfg}))
+      Umowaoprac1Click(CurrentRow());
   }));
   connect(certificate, &QAction::triggered, this, Guarded([this] {
-    if (QuOsoba.Active() && !QuOsoba.IsEmpty()) Swiadectwopracy1Click(CurrentRow());
+    if (QuOsoba.Active() && !QuOsoba.IsEmpty() &&
+        FilesOpen({FileSet::BazaSwiadPracy, FileSet::BazaKody, FileSet::DaneCfg}))
+      Swiadectwopracy1Click(CurrentRow());
   }));
 
   auto* body = new QHBoxLayout;
@@ -256,29 +264,38 @@ void TBrowKartOsob::SetUpQuery() {
 // is told why and the browser stays shut.
 bool TBrowKartOsob::FormCanShow() { return DMDidur1->KoOsoba.Active() || DMDidur1->OpenOsobaTable(); }
 
-void TBrowKartOsob::FormShow() { notes_declined_ = false; }
+void TBrowKartOsob::FormShow() { files_.Begin(); }
 
 void TBrowKartOsob::FormActivate() {
   if (!DMDidur1->KoOsoba.Active()) return;
   std::string& folder = Personnel.WorkFolder;
   folder = std::filesystem::absolute(".").lexically_normal().string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  // Declined, the notes stay closed for as long as the window is shown:
-  // every activation would ask again.
-  if (!notes_declined_ && !OpenNotesTable(KoOsobExt)) notes_declined_ = true;
+  // A file declined or refused stays closed for as long as the window is
+  // shown: every activation, the one after each message too, would ask
+  // again. The others are opened all the same, so that each command is
+  // refused by the name of the very file it lacks.
+  files_.Open(FileSet::OpisOsob, [this] { return OpenNotesTable(KoOsobExt); });
   SetUpQuery();
   if (!QuOsoba.Active()) {
     QuOsoba.Open();
     DBGrid1->SetCurrentRow(model_->RowOfActiveRecord());
   }
   TDMDidur1& dm = *DMDidur1;
-  if (!dm.KoZusOsob.Active()) dm.KoZusOsob.Open();
-  if (!dm.KoKartPod.Active()) dm.KoKartPod.Open();
-  for (bool (*open)() : {OpenDaneCfg, OpenBazaOsob, OpenUrzadSkarb, OpenBazaUmowy, OpenBazaSwiadPracy, OpenBazaKody})
-    if (!open()) return;
+  files_.Open(FileSet::ZusOsob, [&dm] { return dm.KoZusOsob.Active() || dm.OpenZusOsobTable(); });
+  files_.Open(FileSet::KartPod, [&dm] { return dm.KoKartPod.Active() || dm.OpenKartPodTable(); });
+  for (FileSet set : {FileSet::DaneCfg, FileSet::BazaOsob, FileSet::UrzadSkarb, FileSet::BazaUmowy,
+                      FileSet::BazaSwiadPracy, FileSet::BazaKody})
+    files_.Open(set);
   // The editor's rate-set picker and its labels read the picker's table,
   // which the browsers prepare.
-  if (TFrmDaneCfg* picker = FrmDaneCfg()) AttachDaneCfgTable(picker->KoDaneCfg);
+  if (TFrmDaneCfg* picker = FrmDaneCfg(); picker && FileblockIsOpen(Files.DaneCfgHandle))
+    AttachDaneCfgTable(picker->KoDaneCfg);
+}
+
+bool TBrowKartOsob::EmployeeFilesOpen() {
+  const TDMDidur1& dm = *DMDidur1;
+  return FilesOpen({{FileSet::ZusOsob, dm.KoZusOsob}, {FileSet::KartPod, dm.KoKartPod}});
 }
 
 void TBrowKartOsob::QuOsobaAfterScroll() {
@@ -381,11 +398,12 @@ void TBrowKartOsob::EditAndStore(const StoredEmployee& as_read) {
 }
 
 void TBrowKartOsob::DBGrid1DblClick() {
-  if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  if (!QuOsoba.Active() || QuOsoba.IsEmpty() || !EmployeeFilesOpen()) return;
   EditAndStore(ReadStoredEmployee(QuOsoba));
 }
 
 void TBrowKartOsob::TBAddOsobClick() {
+  if (!EmployeeFilesOpen()) return;
   Personnel.OsobaRec.Clear();
   Personnel.ZusOsobEditRec.Clear();
   Personnel.KartPodRec.Clear();
@@ -418,6 +436,7 @@ void TBrowKartOsob::TBAddOsobClick() {
 }
 
 void TBrowKartOsob::TBszukajOsobClick() {
+  if (!EmployeeFilesOpen()) return;
   Personnel.OsobaRec.Clear();
   Personnel.ZusOsobEditRec.Clear();
   Personnel.KartPodRec.Clear();
@@ -438,7 +457,7 @@ void TBrowKartOsob::TBszukajOsobClick() {
 }
 
 void TBrowKartOsob::TBDelOsobClick() {
-  if (!QuOsoba.Active() || QuOsoba.IsEmpty()) return;
+  if (!QuOsoba.Active() || QuOsoba.IsEmpty() || !EmployeeFilesOpen()) return;
   const std::string index = QuOsoba.FieldByName("IndeksOsob").AsString();
   const std::string names =
       index + "   " + QuOsoba.FieldByName("Imie1").AsString() + QuOsoba.FieldByName("NazwaOsob").AsString();

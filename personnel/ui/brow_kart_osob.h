@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/record_layout.h"
+#include "data/window_files.h"
 #include "isam/dataset/bt_table.h"
 #include "platform/sql_query.h"
 #include "platform/widgets/modal_form.h"
@@ -99,9 +100,12 @@ class TBrowKartOsob : public ModalForm {
   TDaneOsobowe* Editor();
   // The personnel record of the current row, as stored.
   Record CurrentRow() const;
+  // An employee is his personnel record and both his cards: true when their
+  // tables are open, else the one closed is told.
+  bool EmployeeFilesOpen();
 
   bool query_set_up_ = false;
-  bool notes_declined_ = false;
+  WindowFiles files_;
   std::unique_ptr<DataSetGridModel> model_;
   std::unique_ptr<TQueryBuilderDialog> builder_;
 };

@@ -33,6 +33,7 @@
 #include "data/row_fields.h"
 #include "data/text_utils.h"
 #include "data/ui/typed_signs.h"
+#include "data/window_files.h"
 #include "personnel/employee_checks.h"
 #include "personnel/employee_record.h"
 #include "personnel/employee_notes.h"
@@ -565,7 +566,7 @@ void TDaneOsobowe::TabSheet1Show() {
 void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
   if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
   TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
-  if (!table.Active() || (changing && table.IsEmpty())) return;
+  if (!FilesOpen({{FileSet::DaneDod, table}}) || (changing && table.IsEmpty())) return;
   Record entry(LayoutOf(kind));
   // The entry as the dialog opens on it: a change is put onto it as stored
   // then, field by field.
@@ -598,7 +599,7 @@ void TDaneOsobowe::EditFamilyEntry(FamilyKind kind, bool changing) {
 void TDaneOsobowe::DeleteFamilyEntry(FamilyKind kind) {
   if (flow_ != EmployeeFlow::Edit || !DMDidur1) return;
   TBtTable& table = kind == FamilyKind::Child ? DMDidur1->KoDzieci : DMDidur1->KopopPraca;
-  if (!table.Active() || table.IsEmpty()) return;
+  if (!FilesOpen({{FileSet::DaneDod, table}}) || table.IsEmpty()) return;
   const bool child = kind == FamilyKind::Child;
   const std::string name = table.FieldByName(child ? "Imie" : "NazwaZak").AsString().substr(0, child ? 13 : 20);
   if (!CurrentPrompts().YesNo("Czy usunąć pozycję " + ToQString(name).toStdString())) return;

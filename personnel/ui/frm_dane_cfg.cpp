@@ -201,11 +201,12 @@ void TFrmDaneCfg::BuildForm() {
 
 bool TFrmDaneCfg::WybierzDaneCfg(std::string_view prefix, std::string& indeks, std::string& rok,
                                  std::string& nazwa) {
-  if (KoDaneCfg.Active()) {
-    const std::string range(prefix.substr(0, 4));
-    KoDaneCfg.LimitToKeyRange(range, range);
-    KoDaneCfg.Locate({}, RateSetKey(prefix, indeks, rok), LocateOptions{false, true});
-  }
+  // Not prepared by a browser (DANECFG could not be opened then): opened
+  // now, or the clerk is told why and the picker is not shown.
+  if (!KoDaneCfg.Active() && !AttachDaneCfgTable(KoDaneCfg)) return false;
+  const std::string range(prefix.substr(0, 4));
+  KoDaneCfg.LimitToKeyRange(range, range);
+  KoDaneCfg.Locate({}, RateSetKey(prefix, indeks, rok), LocateOptions{false, true});
   if (ShowModal() != ModalResult::Ok || !KoDaneCfg.Active() || KoDaneCfg.IsEmpty()) return false;
   indeks = StoredText(KoDaneCfg, "Indeks", kSelIndeksCfgWidth);
   nazwa = ShownText(KoDaneCfg, "ZusNazwaSt", kSelOpisWidth);

@@ -87,10 +87,13 @@ void TFrmDaneosob1::RestoreTable(bool filtered) {
   table.ClearKeyRange();
 }
 
+// Without the persons there is nothing to pick: the picker is not shown,
+// the clerk told why by the file's open routine.
+bool TFrmDaneosob1::FormCanShow() { return OpenBazaOsob(); }
+
 void TFrmDaneosob1::FormShow() {
   search_.Clear();
   LFiltr->clear();
-  if (!OpenBazaOsob()) return;
   RestoreTable(true);
   XDBGrid1->setFocus();
 }

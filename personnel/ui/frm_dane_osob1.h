@@ -37,6 +37,7 @@ class TFrmDaneosob1 : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* e) override;

@@ -12,6 +12,7 @@
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
+#include "data/window_files.h"
 #include "isam/engine.h"
 #include "personnel/rate_sets.h"
 #include "personnel/ui/frm_dane_cfg.h"
@@ -29,6 +30,15 @@
 namespace didur {
 
 namespace {
+
+// The files each command reads besides the cards: the monthly entries, and
+// for a declaration the payer's record and the year's parameters, the tax
+// office and for one person's declaration the person; the transfer reads
+// the payroll with its components' definitions.
+constexpr FileSet kPit4Files[] = {FileSet::SkladKartPod, FileSet::DaneCfg, FileSet::UrzadSkarb};
+constexpr FileSet kPit11Files[] = {FileSet::SkladKartPod, FileSet::DaneCfg, FileSet::UrzadSkarb, FileSet::BazaOsob};
+constexpr FileSet kTransferFiles[] = {FileSet::SkladKartPod, FileSet::DefSkl, FileSet::PlacOsob,
+                                      FileSet::SkladPlacOsob, FileSet::DaneCfg};
 
 // The card's fields that every tax window reads from Tax.CurKartPod.
 constexpr const char* kCardTexts[] = {"IndeksOsob",      "NazwaOsob",   "Imie",        "NaliczPodatek",
@@ -192,6 +202,10 @@ void TBrowKartPod::BuildForm() {
   resize(1000, 640);
 }
 
+// Without its cards the window has nothing to show: it is not shown, the
+// clerk told why by the file's open routine.
+bool TBrowKartPod::FormCanShow() { return OpenMainFile(FileSet::KartPod); }
+
 void TBrowKartPod::FormShow() {
   // Each showing starts with nothing marked.
   XDBGrid1->ClearMarks();
@@ -199,17 +213,16 @@ void TBrowKartPod::FormShow() {
   OpenData();
 }
 
+// Another file that does not open was told by its routine; the rest are
+// opened all the same, and each command that needs a file not open is
+// refused by its name.
 void TBrowKartPod::OpenData() {
-  if (!EngineInitialized()) {
-    InitEngine(2, 30);
-    if (!Engine.EngineOk) return;
-  }
   kart_pod_order_ = 1;
+  if (!OpenMainFile(FileSet::KartPod)) return;
   TBtTable& cards = DMDidur1->KoKartPod;
   TBtTable& entries = DMDidur1->KoSkladKartPod;
   // Each showing attaches the tables afresh unless they stand on the files
   // the data-file layer holds open already.
-  if (!OpenKartPod()) return;
   if (!(cards.Active() && cards.WithBrowser && cards.Fileblock == Files.KartPodHandle)) {
     cards.Close();
     cards.WithBrowser = true;
@@ -219,8 +232,8 @@ void TBrowKartPod::OpenData() {
   } else {
     cards.SetCurIndex(kart_pod_order_);
   }
-  if (!OpenSkladKartPod()) return;
-  if (!(entries.Active() && entries.WithBrowser && entries.Fileblock == Files.SkladKartPodHandle)) {
+  if (OpenSkladKartPod() &&
+      !(entries.Active() && entries.WithBrowser && entries.Fileblock == Files.SkladKartPodHandle)) {
     entries.Close();
     entries.WithBrowser = true;
     entries.Fileblock = Files.SkladKartPodHandle;
@@ -228,11 +241,13 @@ void TBrowKartPod::OpenData() {
     entries.SetMasterFields("IndeksOsob");
     entries.Open();
   }
-  if (!OpenDefSkl() || !OpenPlacOsob() || !OpenSkladPlacOsob() || !OpenDaneCfg()) return;
-  if (TFrmDaneCfg* sets = FrmDaneCfg(); !sets || !AttachDaneCfgTable(sets->KoDaneCfg)) return;
-  if (!OpenBazaOsob() || !OpenUrzadSkarb()) return;
-  if (!DMDidur1->OpenPit4RTable()) return;
-  DMDidur1->OpenPit40Table();
+  for (bool (*open)() : {OpenDefSkl, OpenPlacOsob, OpenSkladPlacOsob}) open();
+  if (TFrmDaneCfg* sets = FrmDaneCfg(); OpenDaneCfg() && sets) AttachDaneCfgTable(sets->KoDaneCfg);
+  OpenBazaOsob();
+  OpenUrzadSkarb();
+  // The declarations' windows open their tables again when they are opened.
+  DMDidur1->OpenPit4RForWindow();
+  DMDidur1->OpenPit40ForWindow();
 }
 
 void TBrowKartPod::LoadKartPodRow(TBtTable& table, const RecordView& rec) {
@@ -395,13 +410,24 @@ void TBrowKartPod::PopUpPitMenu() {
   PopupMenuPIT->popup(section->mapToGlobal(QPoint(0, 0)));
 }
 
-void TBrowKartPod::PIT111Click() { ShowWithCurrentCard("ParametryPIT11"); }
-void TBrowKartPod::PIT4pop1Click() { ShowWithCurrentCard("ParametryPIT4"); }
-void TBrowKartPod::PIT41Click() { ShowWithCurrentCard("ParametryPIT4R"); }
-void TBrowKartPod::PIT401Click() { ShowWithCurrentCard("ParametryPIT40"); }
-void TBrowKartPod::ShowStatementParams() { ShowWithCurrentCard("ParametryF6"); }
+void TBrowKartPod::PIT111Click() {
+  if (FilesOpen(kPit11Files)) ShowWithCurrentCard("ParametryPIT11");
+}
+void TBrowKartPod::PIT4pop1Click() {
+  if (FilesOpen(kPit4Files)) ShowWithCurrentCard("ParametryPIT4");
+}
+void TBrowKartPod::PIT41Click() {
+  if (FilesOpen(kPit4Files)) ShowWithCurrentCard("ParametryPIT4R");
+}
+void TBrowKartPod::PIT401Click() {
+  if (FilesOpen(kPit11Files)) ShowWithCurrentCard("ParametryPIT40");
+}
+void TBrowKartPod::ShowStatementParams() {
+  if (FilesOpen({FileSet::SkladKartPod})) ShowWithCurrentCard("ParametryF6");
+}
 
 void TBrowKartPod::TransferCards() {
+  if (!FilesOpen(kTransferFiles)) return;
   Tax.TransferMode = "01";
   ShowWithCurrentCard("ParametryF8");
   // The transfer wrote entries and sums through its own reads: the clerk

@@ -66,6 +66,7 @@ class TBrowKartPod : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
 
  private:

@@ -74,7 +74,7 @@ void TParametryPIT40::BuildForm() {
   BindButton(BitBtn2, ModalResult::Cancel);
 }
 
-bool TParametryPIT40::FormCanShow() { return DMDidur1->KoPit40.Active() || DMDidur1->OpenPit40Table(); }
+bool TParametryPIT40::FormCanShow() { return DMDidur1->OpenPit40ForWindow(); }
 
 void TParametryPIT40::FormShow() {
   EPrzychodRok->SetText(QString::fromStdString(CurrentFullYear()));

@@ -71,7 +71,7 @@ void TParametryPIT4R::BuildForm() {
   BindButton(BitBtn2, ModalResult::Cancel);
 }
 
-bool TParametryPIT4R::FormCanShow() { return DMDidur1->KoPit4R.Active() || DMDidur1->OpenPit4RTable(); }
+bool TParametryPIT4R::FormCanShow() { return DMDidur1->OpenPit4RForWindow(); }
 
 void TParametryPIT4R::FormShow() {
   EPrzychodRokPar->SetText((QStringLiteral("20") + QString::fromStdString(Data.YearSuffix)).left(4));

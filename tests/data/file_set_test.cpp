@@ -190,5 +190,28 @@ TEST_F(FileSetTest, QuestionTexts) {
   EXPECT_EQ(CreateQuestion(FileSet::DaneCfg), "Zbiór Dane Cfg nie istnieje. Czy utworzyć nowy");
 }
 
+// A rebuild that cannot run names the file as the question that offered it
+// named it; a question that names none gives the set's own name.
+TEST_F(FileSetTest, TheNameAQuestionGivesTheFile) {
+  struct Case {
+    FileSet set;
+    std::string question;
+    const char* name;
+  };
+  const Case cases[] = {
+      {FileSet::BazaOsob, IndexQuestion(FileSet::BazaOsob), "BazaOsob"},
+      {FileSet::PlacOsob, IndexQuestion(FileSet::PlacOsob), "Placos"},
+      {FileSet::PlacOsob, OtherErrorQuestion(FileSet::PlacOsob, 10360), "Placosob"},
+      {FileSet::ListPlacDef, IndexQuestion(FileSet::ListPlacDef), "ListPlacDef"},
+      {FileSet::UrzadSkarb, IndexQuestion(FileSet::UrzadSkarb), "Urzadow skarbowych"},
+      {FileSet::DaneCfg, OtherErrorQuestion(FileSet::DaneCfg, 10110), "Dane Cfg"},
+      {FileSet::BazaKalendarz, OtherErrorQuestion(FileSet::BazaKalendarz, 10110), "Baza Kalendarz"},
+      {FileSet::KartPod, InterruptedCopyQuestion(FileSet::KartPod), "KartPod"},
+      {FileSet::SkladPlacOsob, IndexQuestion(FileSet::SkladPlacOsob), "SkladPlacOsob"},
+      {FileSet::DaneCfg, "Błędny zbiór Dane Cfg. Czy go odtworzyć", "Dane Cfg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameInQuestion(c.set, c.question), c.name) << c.question;
+}
+
 }  // namespace
 }  // namespace didur

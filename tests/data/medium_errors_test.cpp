@@ -163,7 +163,7 @@ TEST_F(MediumErrorsTest, AChangeOnAFullDiskIsToldOnceAndLosesNothing) {
   SetOsEnv(&env);
   {
     ScriptedPrompts prompts;
-    prompts.Expect("Brak miejsca na dysku.");
+    prompts.Expect("Brak miejsca na dysku: zbioru BazaUmowy nie można zapisać.");
     EXPECT_FALSE(AddBazaUmowy(second));
     prompts.Verify();
   }

@@ -358,6 +358,35 @@ TEST_F(OpenFilesTest, DamagedIndexIsRebuiltOnlyWithConsent) {
   }
 }
 
+// A damaged file that another station has open cannot be rebuilt: "Tak" is
+// told why, naming the file as the question named it, before the question
+// comes again; once the station has let go, "Tak" rebuilds the file.
+TEST_F(OpenFilesTest, ARebuildAnotherStationKeepsFromRunningIsToldBeforeTheQuestionComesAgain) {
+  WritePeople(20);
+  DetachFileblock(Files.BazaOsobHandle);
+  testing::Station station;
+  ASSERT_EQ(station.Ask("init 2 30"), "0");
+  ASSERT_EQ(station.Ask("attach OSOBY 0 0 1"), "0");
+  std::string data = ReadFileBytes("OSOBY.DAT");
+  data[20] = 1;
+  WriteFileBytes("OSOBY.DAT", data);
+  const std::string question = "Bledny zbior Indeksowy BazaOsob. Czy go odtworzyc";
+  {
+    ScriptedPrompts prompts;
+    prompts.ExpectYes(question);
+    prompts.Expect("Zbiór BazaOsob jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy zostanie "
+                   "zamknięty.");
+    prompts.ExpectNo(question);
+    EXPECT_FALSE(OpenBazaOsob());
+  }
+  EXPECT_EQ(ReadFileBytes("OSOBY.DAT"), data);
+  ASSERT_EQ(station.Ask("detach"), "0");
+  ScriptedPrompts prompts;
+  prompts.ExpectYes(question);
+  ASSERT_TRUE(OpenBazaOsob());
+  ExpectEveryPerson(20);
+}
+
 // Index 1 of OSOBY's headers bent from their trees: a root pointer bent
 // onto a leaf, an entry count one off, the root at the head of the free
 // chain or taken for an empty index. Each is found by the attach's look at

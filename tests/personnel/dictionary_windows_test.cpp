@@ -346,6 +346,23 @@ TEST_F(CodesRebuild, TheProgressLinesChangeEveryFiftyRecordsRead) {
   EXPECT_TRUE(FrmKody()->KoKody.Active());
 }
 
+// Another station with the codes open keeps "Odtw." from running: the clerk
+// is told why, and the list stays open as it was.
+TEST_F(CodesRebuild, AnotherStationWithTheFileOpenIsToldAndTheListStays) {
+  FileblockHandle other;
+  AttachFileblock(other, "KODY", false, false, false, true);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  prompts->Expect("Zbiór BazaKody jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy zostanie "
+                  "zamknięty.");
+  EXPECT_FALSE(FrmKody()->RebuildKody());
+  prompts->Verify();
+  ASSERT_TRUE(FrmKody()->KoKody.Active());
+  std::string opis;
+  TFrmKody::LookupKod(8, "0077", opis);
+  EXPECT_EQ(opis, "kod 77");
+  DetachFileblock(other);
+}
+
 TEST_F(CodesRebuild, ARebuildStoppedHalfWayLeavesASoundFileOpenAgain) {
   struct Case {
     int stop_in_key;
@@ -391,7 +408,7 @@ TEST_F(CodesRebuild, ARebuildOnAFullDiskIsToldOnceAndRunsWholeOnceThereIsRoom) {
       RefusingMedium medium;
       medium.fault = RefusingMedium::Fault::Full;
       medium.room = c.room;
-      prompts->Expect("Brak miejsca na dysku.");
+      prompts->Expect("Brak miejsca na dysku: zbioru BazaKody nie można zapisać.");
       EXPECT_FALSE(FrmKody()->RebuildKody());
       prompts->Verify();
       EXPECT_GT(medium.refused, 0) << "the medium never refused";

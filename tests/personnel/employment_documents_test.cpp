@@ -768,7 +768,7 @@ TEST_F(DocumentSaves, AReadOnlyMediumKeepsTheWindowOpenWithTheClerksValues) {
     testing::RefusingMedium medium;
     ScriptedPrompts prompts;
     prompts.ExpectYes(c.question);
-    prompts.Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    prompts.Expect("Zbiór BazaUmowy jest tylko do odczytu (brak prawa zapisu w folderze danych).");
     prompts.ExpectYes(c.question);
     OpenDocument(true, [&](EmploymentDocumentForm& w) {
       Type(w.Field("EObowiazki"), QString::fromUtf8(c.typed));

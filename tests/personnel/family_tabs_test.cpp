@@ -402,7 +402,16 @@ TEST_F(FamilyTabs, ANewEmployeesEditorKeepsTheTabsForLater) {
 TEST_F(FamilyTabs, AMissingFileIsOfferedForCreation) {
   for (PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
     prompts->Expect("Zbior danych DaneDod nie istnieje. Czy utworzyc nowy", answer);
-    Edit("NOW01", [](TDaneOsobowe&) {});
+    // Declined, the tab's buttons say why they do nothing.
+    Edit("NOW01", [&](TDaneOsobowe& w) {
+      if (answer == PromptAnswer::Yes) return;
+      prompts->Verify();
+      for (QPushButton* button : {w.BTnDodajDzieci, w.AbtnDodajPrac}) {
+        prompts->Expect("Zbiór DaneDod nie jest otwarty; tej czynności nie można wykonać.");
+        QTest::mouseClick(button, Qt::LeftButton);
+        prompts->Verify();
+      }
+    });
     EXPECT_EQ(module->KoDzieci.Active(), answer == PromptAnswer::Yes);
     EXPECT_EQ(module->KopopPraca.Active(), answer == PromptAnswer::Yes);
   }

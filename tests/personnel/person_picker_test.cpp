@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
+#include <cstdio>
 
 #include "data/data_module.h"
 #include "data/file_set.h"
@@ -97,6 +98,21 @@ class PersonPicker : public ::testing::Test {
   ScriptedPrompts prompts;
   TFrmDaneosob1* form = nullptr;
 };
+
+// Without the persons' file, declined once more when the picker opens, the
+// picker is not shown and hands nothing back.
+TEST_F(PersonPicker, WithoutThePersonsFileItIsNotShown) {
+  DMDidur1->KoOsoba.Close();
+  DetachFileblock(Files.BazaOsobHandle);
+  for (const char* file : {"OSOBY.DAT", "OSOBY.IX"}) ASSERT_EQ(std::remove(file), 0);
+  ScriptedPrompts prompts;
+  prompts.ExpectNo(CreateQuestion(FileSet::BazaOsob));
+  Record rec(L::Osoby);
+  rec.SetStr("IndeksOsob", "X");
+  EXPECT_FALSE(ShownBy(*form, [&] { EXPECT_FALSE(form->Wybierzosobe(rec)); }));
+  prompts.Verify();
+  EXPECT_EQ(rec.Str("IndeksOsob"), "X");
+}
 
 TEST_F(PersonPicker, TypingNarrowsTheList) {
   struct Case {

@@ -240,6 +240,33 @@ TEST_F(PhotoAndNotes, ANotesFileLeftInTheMiddleOfAChangeIsRebuiltWithTheClerksCo
   EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"kept"});
 }
 
+// Another station with the notes open keeps their rebuild from running:
+// "Tak" is told why, naming the file as the question did, and the notes stay
+// closed; once the station has let go the next opening rebuilds them.
+TEST_F(PhotoAndNotes, ARebuildAnotherStationKeepsFromRunningIsToldAndOfferedAgainLater) {
+  ASSERT_EQ(WriteNotes(*notes, "NOW01", {"kept"}), "");
+  notes->Close();
+  FileblockHandle other;
+  AttachFileblock(other, "OpisOsob", false, false, false, true);
+  ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+  {
+    std::fstream dat("OpisOsob.DAT", std::ios::in | std::ios::out | std::ios::binary);
+    dat.seekp(20);
+    dat.put(1);
+  }
+  prompts->ExpectYes(kNotesIndexQuestion);
+  prompts->Expect("Zbiór OpisOsob jest otwarty na innym stanowisku; odtworzenie będzie możliwe, gdy zostanie "
+                  "zamknięty.");
+  EXPECT_FALSE(OpenNotesTable(*notes));
+  prompts->Verify();
+  EXPECT_FALSE(notes->Active());
+  DetachFileblock(other);
+  prompts->ExpectYes(kNotesIndexQuestion);
+  ASSERT_TRUE(OpenNotesTable(*notes));
+  prompts->Verify();
+  EXPECT_EQ(ReadNotes(*notes, "NOW01"), std::vector<std::string>{"kept"});
+}
+
 // Makes the person's chain of sections come back on itself: his first
 // continuation section links to itself. The table must be closed.
 void LoopNotesChain(const std::string& index) {

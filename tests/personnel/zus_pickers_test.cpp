@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdio>
 
 #include <cstring>
 
@@ -142,6 +143,33 @@ TEST_F(RateSets, ACancelledPickKeepsTheParametersAndTheRangeOnThePrefix) {
   EXPECT_EQ(form->KoDaneCfg.LowKey(), "ZUS-");
 }
 
+// Asked for a set where no browser lent DANECFG to the picker (it could not
+// open it then), the picker opens the file itself; declined once more, it
+// is not shown and hands nothing back.
+TEST_F(RateSets, NotLentTheFileThePickerOpensItOrIsNotShown) {
+  const auto take_away = [&] {
+    form->KoDaneCfg.Close();
+    DetachFileblock(Files.DaneCfgHandle);
+  };
+  take_away();
+  std::string code = "2", year = "2007", name;
+  OnNextModal<TFrmDaneCfg>([](TFrmDaneCfg& w) {
+    Fetch(w.XDBGrid1);
+    EXPECT_EQ(w.KoDaneCfg.FieldByName("Indeks").AsString(), "2");
+    QTest::keyClick(w.XDBGrid1, Qt::Key_Return);
+  });
+  EXPECT_TRUE(form->WybierzDaneCfg("ZUS-", code, year, name));
+  EXPECT_EQ(name, "Zlecenie 2007");
+
+  take_away();
+  for (const char* file : {"DANECFG.DAT", "DANECFG.IX"}) ASSERT_EQ(std::remove(file), 0);
+  prompts->ExpectNo(CreateQuestion(FileSet::DaneCfg));
+  code = "1";
+  EXPECT_FALSE(ShownBy(*form, [&] { EXPECT_FALSE(form->WybierzDaneCfg("ZUS-", code, year, name)); }));
+  prompts->Verify();
+  EXPECT_EQ(code + year + name, "12007Zlecenie 2007");
+}
+
 TEST_F(RateSets, ALookupBuildsTheKeyAsTheTableDoes) {
   std::string name = "kept";
   EXPECT_TRUE(TFrmDaneCfg::LookupDaneCfg("a", "2007", name));
@@ -207,7 +235,7 @@ TEST_F(RateSets, RefusedValuesAndAnUndoneEditWriteNothing) {
 // writes again, Enter stores it.
 TEST_F(RateSets, AValueTheMediumRefusedComesBackIntoItsCell) {
   RefusingMedium medium;
-  prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+  prompts->Expect("Zbiór DaneCfg jest tylko do odczytu (brak prawa zapisu w folderze danych).");
   QString reopened;
   OnNextModal<TFrmDaneCfg>([&](TFrmDaneCfg& w) {
     medium.fault = RefusingMedium::Fault::ReadOnly;

@@ -31,4 +31,21 @@ void OnNextModal(std::function<void(Window&)> drive) {
   });
 }
 
+// Runs call, which may show window modally: true when it did (the window is
+// then closed). The guard goes with the call, so a window not shown leaves
+// no timer behind for a later one.
+inline bool ShownBy(QDialog& window, const std::function<void()>& call) {
+  bool shown = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, &window, [&] {
+    if (!window.isVisible()) return;
+    shown = true;
+    window.reject();
+  });
+  guard.start(0);
+  call();
+  return shown;
+}
+
 }  // namespace didur::testing

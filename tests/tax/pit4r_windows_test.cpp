@@ -11,14 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "data/amounts.h"
 #include "data/data_module.h"
 #include "data/layouts.h"
 #include "data/open_files.h"
 #include "data/record_routines.h"
+#include "isam/file_names.h"
 #include "data/text_utils.h"
 #include "platform/codepages.h"
 #include "platform/widgets/picture_field.h"
@@ -354,8 +355,9 @@ TEST_F(Pit4RWindows, ThePreviewShowsTheFourPagesOfTheForm) {
 }
 
 // A declarations' table the tax browser could not open (the medium refused
-// it) is opened again when a PIT window that needs it is opened: refused
-// again, that is told once and the window is not shown; once the medium
+// it, or the clerk declined to create its file) is opened again when a PIT
+// window that needs it is opened: refused again, that is told once (by the
+// question declined alone) and the window is not shown; once the medium
 // takes writes the window is shown over the table opened.
 TEST_F(Pit4RWindows, AWindowWhoseTableTheBrowserCouldNotOpenOpensItOrIsNotShown) {
   struct Case {
@@ -367,31 +369,30 @@ TEST_F(Pit4RWindows, AWindowWhoseTableTheBrowserCouldNotOpenOpensItOrIsNotShown)
        {Case{"Pit4R", &DMDidur1->KoPit4R, params}, Case{"Pit40", &DMDidur1->KoPit40, ParametryPIT40()}}) {
     SCOPED_TRACE(c.set);
     ASSERT_TRUE(c.window);
+    const auto not_shown = [&] {
+      EXPECT_FALSE(ShownBy(*c.window, [&] { EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel); }))
+          << "shown over a table it could not open";
+      prompts->Verify();
+      EXPECT_FALSE(c.table->Active());
+    };
     c.table->Close();
     {
       RefusingMedium medium;
       medium.fault = RefusingMedium::Fault::ReadOnly;
       prompts->Expect(std::string("Zbiór ") + c.set + " jest tylko do odczytu (brak prawa zapisu w folderze danych).");
-      // A window shown all the same is closed, so that the test fails
-      // rather than waits; the guard goes with this block, so a window not
-      // shown leaves no timer behind for the next one.
-      QTimer guard;
-      guard.setSingleShot(true);
-      QObject::connect(&guard, &QTimer::timeout, c.window, [&] {
-        if (!c.window->isVisible()) return;
-        ADD_FAILURE() << "shown over a table it could not open";
-        c.window->reject();
-      });
-      guard.start(0);
-      EXPECT_EQ(c.window->ShowModal(), ModalResult::Cancel);
-      prompts->Verify();
-      EXPECT_FALSE(c.table->Active());
+      not_shown();
     }
     bool shown = false;
     RunModal(*c.window, [&] { shown = c.window->isVisible(); });
     prompts->Verify();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(c.table->Active());
+
+    c.table->Close();
+    for (const char* ext : {"DAT", "IX"})
+      ASSERT_EQ(std::remove(NameWithExtension(c.table->FileName, ext).c_str()), 0);
+    prompts->ExpectNo(std::string("Zbiór ") + c.set + " nie istnieje. Czy go utworzyć");
+    not_shown();
   }
 }
 

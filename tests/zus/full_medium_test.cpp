@@ -176,13 +176,13 @@ std::string ZuaExport() {
 constexpr std::int64_t kSomeRoom = 6000;
 
 TEST_F(MediumInTheMiddle, TheZusTransferStopsAtTheFirstRefusedWrite) {
-  RefusedOnceThenWhole(Fault::Full, kSomeRoom, "Brak miejsca na dysku.", ZusTransfer,
-                       {FileSet::SkladZusOsob, FileSet::ZusOsob}, "x1.txt");
+  RefusedOnceThenWhole(Fault::Full, kSomeRoom, "Brak miejsca na dysku: zbioru SkladZusOsob nie można zapisać.",
+                       ZusTransfer, {FileSet::SkladZusOsob, FileSet::ZusOsob}, "x1.txt");
 }
 
 TEST_F(MediumInTheMiddle, TheTaxTransferStopsAtTheFirstRefusedWrite) {
-  RefusedOnceThenWhole(Fault::Full, kSomeRoom, "Brak miejsca na dysku.", TaxTransfer, {FileSet::SkladKartPod},
-                       "x1 .txt");
+  RefusedOnceThenWhole(Fault::Full, kSomeRoom, "Brak miejsca na dysku: zbioru SkladKartPod nie można zapisać.",
+                       TaxTransfer, {FileSet::SkladKartPod}, "x1 .txt");
 }
 
 // The export writes only its file: a disk full from the start refuses it

@@ -230,7 +230,7 @@ TEST_F(ZusBrowser, DeletingTakesTheCardOnYesAndLeavesItsMonthlyEntries) {
     medium.fault = RefusingMedium::Fault::ReadOnly;
     ASSERT_TRUE(Locate("DEL01"));
     prompts->ExpectYes(question);
-    prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    prompts->Expect("Zbiór ZusOsob jest tylko do odczytu (brak prawa zapisu w folderze danych).");
     PressKey(Qt::Key_F3);
     prompts->Verify();
   }

@@ -143,7 +143,7 @@ TEST_F(ZusCardSaves, ARateCodeGoesOntoTheTaxCardAsStoredThen) {
 TEST_F(ZusCardSaves, AReadOnlyMediumKeepsTheEditorOpenWithTheClerksValues) {
   RefusingMedium medium;
   prompts->ExpectYes(kChange);
-  prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+  prompts->Expect("Zbiór ZusOsob jest tylko do odczytu (brak prawa zapisu w folderze danych).");
   prompts->ExpectYes(kChange);
   EditWhile([] {},
             [&](TDaneZusosob& e) {

@@ -1,5 +1,7 @@
 #include "zus/ui/brow_zus_osob.h"
 
+#include <span>
+
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "data/open_files.h"
 #include "data/record_merge.h"
 #include "data/text_utils.h"
+#include "data/window_files.h"
 #include "isam/engine.h"
 #include "isam/engine_status.h"
 #include "personnel/rate_sets.h"
@@ -63,20 +66,33 @@ constexpr ColumnSpec kMonthColumns[] = {
     {"Miesiac", "Miesiąc"},
 };
 
-// The declaration menu: item, caption, the parameter window it shows.
+// The files each declaration reads besides the cards: the payer's record,
+// the persons, and the dated changes, the monthly entries or the payroll.
+constexpr FileSet kRegistrationFiles[] = {FileSet::DaneCfg, FileSet::BazaOsob, FileSet::ZmianZusOsob};
+constexpr FileSet kReportFiles[] = {FileSet::DaneCfg, FileSet::BazaOsob, FileSet::SkladZusOsob};
+constexpr FileSet kRsaFiles[] = {FileSet::DaneCfg, FileSet::BazaOsob, FileSet::SkladZusOsob, FileSet::PlacOsob,
+                                 FileSet::SkladPlacOsob};
+// The transfer's: the months it writes, the payroll it reads, the year's
+// parameters and the components' codes.
+constexpr FileSet kTransferFiles[] = {FileSet::SkladZusOsob, FileSet::PlacOsob, FileSet::SkladPlacOsob,
+                                      FileSet::DaneCfg, FileSet::BazaKodysklad};
+
+// The declaration menu: item, caption, the parameter window it shows and
+// the files its declaration reads.
 struct MenuItemSpec {
   const char* name;
   const char* caption;
   const char* window;  // nullptr: no action
+  std::span<const FileSet> files;
 };
 
 constexpr MenuItemSpec kMenuItems[] = {
-    {"ZUS_ZUA", "ZUA - zgłoszenie", "ParametryZUA"},
-    {"PIT111", "ZCZA - zgłoszenie cz.rodziny", nullptr},
-    {"ZUS_RCA", "RCA - raport imienny", "ParametryRCA"},
-    {"PIT4pop1", "RSA - raport przerwy w ubezpieczeniu", "ParametryRSA"},
-    {"RZAdeklaracjazdrowotne1", "RZA - raport imienny tylko zdrowotne", "ParametryRZA"},
-    {"ZWUAwyrejestrowanie1", "ZWUA - wyrejestrowanie", "ParametryZWUA"},
+    {"ZUS_ZUA", "ZUA - zgłoszenie", "ParametryZUA", kRegistrationFiles},
+    {"PIT111", "ZCZA - zgłoszenie cz.rodziny", nullptr, {}},
+    {"ZUS_RCA", "RCA - raport imienny", "ParametryRCA", kReportFiles},
+    {"PIT4pop1", "RSA - raport przerwy w ubezpieczeniu", "ParametryRSA", kRsaFiles},
+    {"RZAdeklaracjazdrowotne1", "RZA - raport imienny tylko zdrowotne", "ParametryRZA", kReportFiles},
+    {"ZWUAwyrejestrowanie1", "ZWUA - wyrejestrowanie", "ParametryZWUA", kRegistrationFiles},
 };
 
 constexpr const char* kSections[] = {"- Twórz dok. Zus", "- Dodaj", "- Kasuj", "- szukaj", "- zmiana klucza",
@@ -157,7 +173,10 @@ void TBrowZusOsob::BuildForm() {
     QAction* action = PopupMenuPIT->addAction(U(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     action->setEnabled(item.window != nullptr);
-    if (item.window) connect(action, &QAction::triggered, this, Guarded([w = item.window] { ShowWindow(w); }));
+    if (item.window)
+      connect(action, &QAction::triggered, this, Guarded([w = item.window, files = item.files] {
+                if (FilesOpen(files)) ShowWindow(w);
+              }));
   }
 
   OvcButtonHeader1->SetHandler(0, [this] { ShowPopupUnderSection(); });
@@ -180,20 +199,22 @@ void TBrowZusOsob::BuildForm() {
   connect(XDBGridSkZusOsob, &DataGrid::rowDoubleClicked, this, Guarded([this] { ShowMonth(); }));
 }
 
+// Without its cards the window has nothing to show: it is not shown, the
+// clerk told why by the file's open routine.
+bool TBrowZusOsob::FormCanShow() { return OpenMainFile(FileSet::ZusOsob); }
+
+// Another file that does not open was told by its routine; the rest are
+// opened all the same, and each command that needs a file not open is
+// refused by its name.
 void TBrowZusOsob::FormShow() {
-  if (!EngineInitialized()) {
-    InitEngine(2, 30);
-    if (!Engine.EngineOk) return;
-  }
   sort_order_ = 1;
-  if (!AttachWithBrowser(DMDidur1->KoZusOsob, FileSet::ZusOsob, sort_order_)) return;
-  if (!AttachWithBrowser(DMDidur1->KoSkladZusOsob, FileSet::SkladZusOsob, 1)) return;
+  if (!OpenMainFile(FileSet::ZusOsob) || !AttachWithBrowser(DMDidur1->KoZusOsob, FileSet::ZusOsob, sort_order_))
+    return;
+  AttachWithBrowser(DMDidur1->KoSkladZusOsob, FileSet::SkladZusOsob, 1);
   for (FileSet set : {FileSet::DefSkl, FileSet::PlacOsob, FileSet::SkladPlacOsob, FileSet::ZmianZusOsob})
-    if (!OpenFileSet(set)) return;
-  TFrmDaneCfg* rate_sets = FrmDaneCfg();
-  if (!rate_sets || !AttachDaneCfgTable(rate_sets->KoDaneCfg)) return;
-  for (FileSet set : {FileSet::BazaKodysklad, FileSet::BazaOsob, FileSet::UrzadSkarb})
-    if (!OpenFileSet(set)) return;
+    OpenFileSet(set);
+  if (TFrmDaneCfg* rate_sets = FrmDaneCfg(); OpenDaneCfg() && rate_sets) AttachDaneCfgTable(rate_sets->KoDaneCfg);
+  for (FileSet set : {FileSet::BazaKodysklad, FileSet::BazaOsob, FileSet::UrzadSkarb}) OpenFileSet(set);
   // The transfer's rate lookups and the editor's rate codes read the tax
   // cards, whichever browser was shown before.
   if (!DMDidur1->KoKartPod.Active()) AttachWithBrowser(DMDidur1->KoKartPod, FileSet::KartPod, 1);
@@ -324,6 +345,7 @@ void TBrowZusOsob::ShowStatementParams() {
 }
 
 void TBrowZusOsob::TransferCards() {
+  if (!FilesOpen(kTransferFiles)) return;
   CopyCurrentCard();
   Tax.TransferMode = "02";
   // The tax side's transfer window reaches the ZUS transfer only through

@@ -45,6 +45,7 @@ class TBrowZusOsob : public ModalForm {
 
  protected:
   void BuildForm() override;
+  bool FormCanShow() override;
   void FormShow() override;
 
  private:
