@@ -448,7 +448,7 @@ TEST_F(ZusTransfer, AMediumGoneReadOnlyAtACardsSumsIsToldOnce) {
   {
     RefusingMedium medium;
     medium.read_only_from = UpperPl(FileNameOf(FileSet::ZusOsob)) + ".DAT";
-    prompts->Expect("Zbiór jest tylko do odczytu (brak prawa zapisu w folderze danych).");
+    prompts->Expect("Zbiór ZusOsob jest tylko do odczytu (brak prawa zapisu w folderze danych).");
     EXPECT_EQ(Transfer(), "");
     prompts->Verify();
     EXPECT_GT(medium.refused, 0) << "the medium never refused";
