@@ -31,6 +31,11 @@ std::string FileNotOpenText(std::string_view set_name) {
   return "Zbiór " + std::string(set_name) + " nie jest otwarty; tej czynności nie można wykonać.";
 }
 
+std::string CodeNotCheckedText(FileSet set, std::string_view caption) {
+  return "Zbiór " + std::string(FileSetOf(set).set_name) + " nie jest otwarty; nie można sprawdzić kodu: " +
+         std::string(caption);
+}
+
 bool FilesOpen(std::initializer_list<NeededFile> files) {
   for (const NeededFile& file : files) {
     if (file.open) continue;

@@ -56,6 +56,16 @@ struct NeededFile {
 // "Zbiór ZusOsob nie jest otwarty; tej czynności nie można wykonać."
 std::string FileNotOpenText(std::string_view set_name);
 
+// Whether a window's table is open; a window not made yet has none open.
+template <class Window>
+bool TableOpen(const Window* window, TBtTable Window::*table) {
+  return window && (window->*table).Active();
+}
+
+// "Zbiór BazaKody nie jest otwarty; nie można sprawdzić kodu: <caption>" —
+// a dictionary that is not open cannot tell a code from a wrong one.
+std::string CodeNotCheckedText(FileSet set, std::string_view caption);
+
 // True when every file is open; otherwise the first that is not is told
 // (FileNotOpenText) and false.
 bool FilesOpen(std::initializer_list<NeededFile> files);

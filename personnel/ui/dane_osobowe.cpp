@@ -1106,12 +1106,16 @@ std::string TDaneOsobowe::CheckChanges() {
         if (!text.empty() && !DateTextValid(text)) refusal = "Niepoprawna data: " + label;
         break;
       case C::Code:
-        if (!trimmed.empty() &&
-            !TFrmKody::KodExists(static_cast<std::uint8_t>(s.category), s.conv ? Win1250ToMazovia(trimmed) : trimmed))
+        if (trimmed.empty()) break;
+        if (!TableOpen(FrmKody(), &TFrmKody::KoKody)) refusal = CodeNotCheckedText(FileSet::BazaKody, label);
+        else if (!TFrmKody::KodExists(static_cast<std::uint8_t>(s.category),
+                                      s.conv ? Win1250ToMazovia(trimmed) : trimmed))
           refusal = "Nie ma takiego kodu: " + label;
         break;
       case C::TaxOffice:
-        if (!trimmed.empty() && !TFRMUrzedySk::UrzadExists(trimmed)) refusal = "Nie ma takiego kodu: " + label;
+        if (trimmed.empty()) break;
+        if (!TableOpen(FRMUrzedySk(), &TFRMUrzedySk::KoIzbaSkarb)) refusal = CodeNotCheckedText(FileSet::UrzadSkarb, label);
+        else if (!TFRMUrzedySk::UrzadExists(trimmed)) refusal = "Nie ma takiego kodu: " + label;
         break;
       case C::Title:
         if (!trimmed.empty() && !IsInsuranceCode(trimmed)) refusal = "Nie ma takiego kodu: " + label;
@@ -1121,8 +1125,10 @@ std::string TDaneOsobowe::CheckChanges() {
         break;
       case C::Fund: {
         std::string name;
+        if (trimmed.empty()) break;
         TFrmKasaChor::LookupKasa(trimmed, name);
-        if (!trimmed.empty() && name.empty()) refusal = "Nie ma takiego kodu: " + label;
+        if (!TableOpen(FrmKasaChor(), &TFrmKasaChor::KoKasaChor)) refusal = CodeNotCheckedText(FileSet::KasaChor, label);
+        else if (name.empty()) refusal = "Nie ma takiego kodu: " + label;
         break;
       }
       case C::RateSet: {

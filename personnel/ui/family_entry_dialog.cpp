@@ -10,6 +10,7 @@
 #include "data/medium_refusals.h"
 #include "data/text_utils.h"
 #include "data/ui/typed_signs.h"
+#include "data/window_files.h"
 #include "personnel/employee_checks.h"
 #include "personnel/personnel_globals.h"
 #include "personnel/ui/frm_kody.h"
@@ -130,7 +131,9 @@ void FamilyEntryDialog::OkClick() {
         if (!text.empty() && !PeselValid(text)) refusal = "Niepoprawny PESEL: " + Named(r.caption);
         break;
       case Check::Code:
-        if (!text.empty() && !TFrmKody::KodExists(static_cast<std::uint8_t>(r.category), Win1250ToMazovia(text)))
+        if (text.empty()) break;
+        if (!TableOpen(FrmKody(), &TFrmKody::KoKody)) refusal = CodeNotCheckedText(FileSet::BazaKody, Named(r.caption));
+        else if (!TFrmKody::KodExists(static_cast<std::uint8_t>(r.category), Win1250ToMazovia(text)))
           refusal = "Nie ma takiego kodu: " + Named(r.caption);
         break;
       case Check::None: break;

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include "personnel/ui/brow_kart_osob.h"
 #include "personnel/ui/dane_osobowe.h"
 #include "platform/widgets/modal_form.h"
+#include "platform/widgets/picture_field.h"
 #include "platform/widgets/window_registry.h"
 #include "shell/main_menu.h"
 #include "tests/fixtures/shared_data_set.h"
@@ -200,9 +202,21 @@ TEST_F(MissingFiles, TheCodesDeclinedAreAskedOncePerOpeningOfTheWindowThatNeedsT
       w.findChild<QAction*>("Umowaoprac1")->trigger();
       prompts->Verify();
       MessageOver(w);
-      // The employee himself is edited as ever.
+      // The employee himself is edited as ever; a code typed there cannot
+      // be checked without the codes, and saying it does not exist would
+      // be untrue.
       bool edited = false;
-      OnNextModal<TDaneOsobowe>([&](TDaneOsobowe&) { edited = true; });
+      OnNextModal<TDaneOsobowe>([&](TDaneOsobowe& editor) {
+        edited = true;
+        if (opening > 0) return;
+        auto* code = editor.findChild<PictureField*>("EZatrStanowisko");
+        ASSERT_NE(code, nullptr);
+        code->SetText(QStringLiteral("0001"));
+        prompts->Expect(CodeNotCheckedText(FileSet::BazaKody, "Stanowisko"));
+        QTest::mouseClick(editor.BitBtn1, Qt::LeftButton);
+        prompts->Verify();
+        EXPECT_TRUE(editor.isVisible());
+      });
       static_cast<TBrowKartOsob&>(w).DBGrid1DblClick();
       EXPECT_TRUE(edited);
     }));
