@@ -22,6 +22,9 @@ TStatForm::TStatForm(QWidget* parent) : ModalForm(QStringLiteral("StatForm"), pa
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFont(QFont(QStringLiteral("System")));
   setFixedSize(256, 177);
+  // The rebuild runs inside an engine call and lets events through for
+  // "Anuluj": input to any other window would start engine calls inside it.
+  setWindowModality(Qt::ApplicationModal);
   label1_ = MakeLabel(this, "Label1", 24);
   label2_ = MakeLabel(this, "Label2", 52);
   label3_ = MakeLabel(this, "Label3", 80);

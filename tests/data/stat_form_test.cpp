@@ -80,6 +80,28 @@ TEST_F(StatFormTest, AnulujStopsOneRebuildOnly) {
   StatForm().Close();
 }
 
+// While a rebuild shows its progress, a click on another window of the
+// program would start other engine calls inside the rebuild's; only the
+// progress window takes the clerk's input.
+TEST_F(StatFormTest, OtherWindowsTakeNoInputWhileItIsShown) {
+  QPushButton other(QStringLiteral("Kartoteka"));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  int clicked = 0;
+  QObject::connect(&other, &QPushButton::clicked, [&] { ++clicked; });
+  // Through the window system, as the clerk's click comes.
+  const auto click = [&] { QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center()); };
+  StatForm().Show();
+  RebuildStatus(0, 0, 0);
+  click();
+  RebuildStatus(0, 1, 1);
+  EXPECT_EQ(clicked, 0);
+  EXPECT_TRUE(Engine.EngineOk);
+  StatForm().Close();
+  click();
+  EXPECT_EQ(clicked, 1);
+}
+
 TEST_F(StatFormTest, EscDoesNotCloseIt) {
   StatForm().Show();
   QTest::keyClick(&form, Qt::Key_Escape);
