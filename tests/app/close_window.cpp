@@ -9,13 +9,30 @@
 
 namespace {
 
-Window Find(Display* display, Window window, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return window;
+// The title as the program sets it in UTF-8 (_NET_WM_NAME), so that a title
+// with Polish letters is found; the Latin-1 name otherwise.
+bool HasTitle(Display* display, Window window, const char* title) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* utf8 = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                         &utf8) == Success &&
+      utf8) {
+    const bool match = std::strcmp(reinterpret_cast<const char*>(utf8), title) == 0;
+    XFree(utf8);
+    if (match) return true;
   }
+  char* name = nullptr;
+  if (!XFetchName(display, window, &name) || !name) return false;
+  const bool match = std::strcmp(name, title) == 0;
+  XFree(name);
+  return match;
+}
+
+Window Find(Display* display, Window window, const char* title) {
+  if (HasTitle(display, window, title)) return window;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
