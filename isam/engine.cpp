@@ -636,4 +636,177 @@ void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::i
   FinishAtRecord(call, found, key_nr, recno, key);
 }
 
+// --- Keys in batches ------------------------------------------------------
+
+namespace {
+
+// The record is free or does not give the key that led to it in a batch.
+// Under the read lock the index and the records agree unless the file is
+// damaged: the entry still standing is damage, an entry gone another
+// station's change since the batch. The index's position is kept for the
+// walk's next batch.
+Status EntryStillStands(Fileblock& fb, int key_nr, const std::string& key, std::int32_t recno) {
+  IndexState& ix = fb.ix(key_nr);
+  const KeyPath position = ix.position;
+  const bool position_valid = ix.position_valid;
+  const std::int64_t walk_steps = ix.walk_steps;
+  std::string sought(Cut(key));
+  std::int32_t found = recno;
+  // Without duplicates the key alone is the entry: it must lead to recno.
+  const Status searched = ix.header.allow_duplicates != 0 ? IndexFindWithRecNo(fb, key_nr, &sought, &found, 0)
+                                                          : IndexFindExact(fb, key_nr, sought, &found);
+  ix.position = position;
+  ix.position_valid = position_valid;
+  ix.walk_steps = walk_steps;
+  if (searched) return found == recno ? Damaged(fb) : kOk;
+  return searched.code() == 10200 || searched.code() == 10270 ? kOk : searched;
+}
+
+// The most bytes of the data file read at once for a batch's marks.
+constexpr std::size_t kMarkSpanBytes = 64 * 1024;
+
+// Each entry leads to a record in use within the record count, as
+// CheckKeyedRecord checks one key. The count is checked under the read
+// lock the steps were made in. The marks are read straight from the data
+// file, which holds every change, one read per run of nearby records, and
+// on a shared file with that lock released, so that a long walk keeps no
+// writer waiting; a record read as free is looked at again under the lock,
+// where it is damage while its key still leads to it. *good: the entries,
+// in index order, before the first that fails; its failure is returned.
+Status CheckKeyedRecords(OpenFileblock& of, int key_nr, const std::vector<KeyEntry>& entries, std::size_t* good) {
+  Fileblock& fb = *of.fb;
+  *good = entries.size();
+  if (fb.unrefreshed) return kOk;
+  Status first;
+  auto fail = [&](std::size_t i, Status status) {
+    if (i >= *good) return;
+    *good = i;
+    first = status;
+  };
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].recno < 1 || entries[i].recno > fb.header.record_count) {
+      fail(i, Damaged(fb));
+      break;
+    }
+  }
+  const std::size_t checked = *good;
+  NetState* ns = of.net.get();
+  const bool relock = ns != nullptr && ns->read_locked;
+  if (relock) {
+    if (const Status released = ReleaseReadLock(of); !released) {
+      fail(0, released);
+      return first;
+    }
+  }
+
+  std::vector<std::size_t> order(checked);
+  for (std::size_t i = 0; i < checked; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].recno < entries[b].recno; });
+  const auto rl = static_cast<std::size_t>(fb.header.record_length);
+  auto offset = [&](std::int32_t from, std::int32_t recno) { return static_cast<std::size_t>(recno - from) * rl; };
+  std::vector<bool> suspect(checked, false);
+  bool any = false;
+  std::vector<std::uint8_t> span;
+  for (std::size_t a = 0; a < checked;) {
+    const std::int32_t from = entries[order[a]].recno;
+    std::size_t b = a + 1;
+    while (b < checked && offset(from, entries[order[b]].recno) + 4 <= kMarkSpanBytes) ++b;
+    span.resize(offset(from, entries[order[b - 1]].recno) + 4);
+    // Unlocked, a read may meet a change half-written: it only raises a
+    // suspicion, which the lock settles.
+    const bool read = static_cast<bool>(FileReadAt(fb.data, std::int64_t{from} * fb.header.record_length,
+                                                   span.data(), span.size()));
+    for (std::size_t i = a; i < b; ++i) {
+      if (!read || !RecordInUse(span.data() + offset(from, entries[order[i]].recno))) {
+        suspect[order[i]] = true;
+        any = true;
+      }
+    }
+    a = b;
+  }
+  if (!any) return first;
+
+  if (relock) {
+    if (const Status locked = TakeReadLock(of); !locked) {
+      const auto at = static_cast<std::size_t>(std::find(suspect.begin(), suspect.end(), true) - suspect.begin());
+      fail(at, locked.code() == 10140 ? Fail(10399) : locked);
+      return first;
+    }
+  }
+  for (std::size_t i = 0; i < checked; ++i) {
+    if (!suspect[i]) continue;
+    std::uint8_t mark[4];
+    Status verdict = FileReadAt(fb.data, std::int64_t{entries[i].recno} * fb.header.record_length, mark, 4);
+    // In use now: taken again by another station since the steps.
+    if (verdict && !RecordInUse(mark)) verdict = EntryStillStands(fb, key_nr, entries[i].key, entries[i].recno);
+    if (!verdict) {
+      fail(i, verdict);
+      break;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+void StepToNextKeys(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key,
+                    std::vector<KeyEntry>& entries, int most) {
+  entries.clear();
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok()) return;
+  Fileblock& fb = call.fb();
+  // Each record the batch led to is compared when read (ReadKeyedRecord).
+  ForgetLedKey(fb);
+  CutInPlace(key);
+  std::string at = key;
+  std::int32_t at_recno = recno;
+  Status stepped;
+  while (static_cast<int>(entries.size()) < most) {
+    stepped = IndexNext(fb, key_nr, &at, &at_recno);
+    if (!stepped) break;
+    entries.push_back({at_recno, at});
+  }
+  std::size_t good = 0;
+  const Status checked = CheckKeyedRecords(call.of(), key_nr, entries, &good);
+  if (good < entries.size()) {
+    entries.resize(good);
+    stepped = checked;
+    // The position stands beyond the entries returned: the next step
+    // finds its place from the last of them.
+    fb.ix(key_nr).position_valid = false;
+  }
+  if (!entries.empty()) {
+    recno = entries.back().recno;
+    key = entries.back().key;
+  }
+  call.Finish(stepped);
+}
+
+void ReadKeyedRecord(FileblockHandle handle, int key_nr, const IsamKeyStr& key, std::int32_t recno,
+                     RecordBuffer buffer) {
+  EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
+  if (!call.ok() || !call.Finish(CheckBuffer(call.fb(), buffer))) return;
+  Fileblock& fb = call.fb();
+  void* rec = buffer.data();
+  fb.reads_past_cache = false;
+  ForgetLedKey(fb);
+  if (!call.Finish(ReadRecord(fb, recno, rec))) return;
+  // A fileblock that takes in no other station's changes may read pages
+  // older than its records: not compared, as its steps are not checked.
+  if (!fb.unrefreshed) {
+    // A record freed since the batch: damage too while the key stays.
+    bool differs = !RecordInUse(rec);
+    if (fb.key_of && !differs) {
+      fb.led.pending = true;
+      fb.led.key_nr = key_nr;
+      fb.led.recno = recno;
+      fb.led.key.assign(Cut(key));
+      CompareLedKey(fb, recno, rec, &differs);
+    }
+    if (differs && !call.Finish(EntryStillStands(fb, key_nr, key, recno))) return;
+  }
+  call.of().CallHook(rec, fb.header.record_length, 1);
+}
+
 }  // namespace didur

@@ -21,6 +21,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "isam/engine_status.h"
 #include "isam/file_names.h"  // FileNameExists, NameWithExtension
@@ -171,5 +172,33 @@ void GetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t& pos, std::
 // 0..Scale, 10280 empty); the sequential position does not move.
 void SetKeyPosition(FileblockHandle handle, int key_nr, std::int32_t pos, std::int32_t scale, IsamKeyStr& key,
                     std::int32_t& recno);
+
+// --- Keys in batches --------------------------------------------------------
+// A reader walking an index on a shared file takes the read lock once per
+// batch of keys rather than once per key: a lock and a look at the own slot
+// cost more than the step.
+
+// An entry of an index: a key and the record it leads to.
+struct KeyEntry {
+  std::int32_t recno = 0;
+  IsamKeyStr key;
+};
+
+// Up to `most` steps of StepToNextKey under one read lock, their entries in
+// `entries` (emptied first) in order, each checked as StepToNextKey checks
+// it. Key and RecNo go in and come out as for StepToNextKey (the entry
+// returned last). A step that fails ends the batch: the entries stepped
+// before it are returned and its failure reported (10250 past the last key,
+// the position then reset).
+void StepToNextKeys(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key,
+                    std::vector<KeyEntry>& entries, int most);
+// Record RecNo, which entry (Key, RecNo) of index KeyNr led to in a batch,
+// read as ReadDataRecord reads it under the read lock. It must be in use
+// and, on a fileblock attached with its key builder, give that key: when it
+// does not while the entry still stands in the index, 10010, the file
+// marked; an entry gone meanwhile is another station's change, no fault
+// (a record deleted since reads as not in use).
+void ReadKeyedRecord(FileblockHandle handle, int key_nr, const IsamKeyStr& key, std::int32_t recno,
+                     RecordBuffer rec);
 
 }  // namespace didur

@@ -30,6 +30,7 @@ const std::vector<Operation>& Operations() {
   static std::int32_t recno = 1;
   static std::string key = "K1";
   static std::int32_t pos = 0;
+  static std::vector<KeyEntry> entries;
   static const std::vector<Operation> ops = {
       {"ReadDataRecord", 0, [](FileblockHandle h, int) { ReadDataRecord(h, 1, rec.bytes, false); }},
       {"WriteDataRecord", kCheckWrite | kCheckLock, [](FileblockHandle h, int) { WriteDataRecord(h, 1, rec.bytes, false); }},
@@ -47,6 +48,8 @@ const std::vector<Operation>& Operations() {
       {"ResetKeyPosition", kCheckKey, [](FileblockHandle h, int k) { ResetKeyPosition(h, k); }},
       {"StepToNextKey", kCheckKey, [](FileblockHandle h, int k) { StepToNextKey(h, k, recno, key); }},
       {"StepToPrevKey", kCheckKey, [](FileblockHandle h, int k) { StepToPrevKey(h, k, recno, key); }},
+      {"StepToNextKeys", kCheckKey, [](FileblockHandle h, int k) { StepToNextKeys(h, k, recno, key, entries, 5); }},
+      {"ReadKeyedRecord", kCheckKey, [](FileblockHandle h, int k) { ReadKeyedRecord(h, k, "K1", 1, rec.bytes); }},
       {"FindExactKey", kCheckKey, [](FileblockHandle h, int k) { FindExactKey(h, k, recno, "K1"); }},
       {"FindKeyAtOrAfter", kCheckKey, [](FileblockHandle h, int k) { FindKeyAtOrAfter(h, k, recno, key); }},
       {"FindKeyWithRecNo", kCheckKey, [](FileblockHandle h, int k) { FindKeyWithRecNo(h, k, recno, key, 1); }},
@@ -376,6 +379,86 @@ TEST_F(EngineTest, KeysThroughThePublicCalls) {
   EXPECT_EQ(check.records_in_use, 200);
 }
 
+// A walk in batches of keys gives the entries single steps give, whatever
+// the batch's size, in an index without and with duplicates: the batch that
+// runs past the last key brings the keys before the end and 10250, after
+// which the walk begins again. Keys inserted and removed between two
+// batches: the walk goes on after the last entry it returned.
+TEST_F(EngineTest, KeysInBatchesAreTheKeysOfSingleSteps) {
+  Init();
+  Create();
+  FileblockHandle h = Attach();
+  for (int i = 0; i < 200; ++i) {
+    char k1[16];
+    std::snprintf(k1, sizeof k1, "K%04d", i * 2);
+    Add(h, k1, "D" + std::to_string(i % 7));
+  }
+  std::vector<KeyEntry> batch;
+  const auto walk = [&](int k, int most, const std::function<void(const KeyEntry& last)>& between) {
+    std::vector<std::pair<std::string, std::int32_t>> out;
+    ResetKeyPosition(h, k);
+    std::int32_t recno = 0;
+    std::string key;
+    for (;;) {
+      StepToNextKeys(h, k, recno, key, batch, most);
+      const int code = LastCode();
+      EXPECT_LE(static_cast<int>(batch.size()), most);
+      for (const KeyEntry& e : batch) out.emplace_back(e.key, e.recno);
+      if (code != 0) {
+        EXPECT_EQ(code, 10250);
+        break;
+      }
+      EXPECT_EQ(static_cast<int>(batch.size()), most) << "a batch short of the end is full";
+      if (between) between(batch.back());
+    }
+    return out;
+  };
+  for (int k : {1, 2}) {
+    const auto single = Forward(h, k);
+    for (int most : {1, 7, 62, 63, 200, 500}) {
+      SCOPED_TRACE("index " + std::to_string(k) + ", batches of " + std::to_string(most));
+      EXPECT_EQ(walk(k, most, nullptr), single);
+      std::int32_t recno = 0;
+      std::string key;
+      StepToNextKeys(h, k, recno, key, batch, 2);
+      ASSERT_EQ(batch.size(), 2u) << "begun again";
+      EXPECT_EQ(batch[0].key, single[0].first);
+    }
+  }
+
+  // After the first batch: a key before the last one returned, a key
+  // after it and the key that would come next.
+  bool changed = false;
+  const auto got = walk(1, 50, [&](const KeyEntry& last) {
+    if (changed) return;
+    changed = true;
+    EXPECT_EQ(last.key, "K0098");
+    InsertKey(h, 1, 1, "K0001");
+    InsertKey(h, 1, 2, "K0099");
+    RemoveKey(h, 1, 51, "K0100");
+    ASSERT_EQ(LastCode(), 0);
+  });
+  ASSERT_EQ(got.size(), 200u) << "the key put before the last one returned is not met";
+  EXPECT_EQ(got[49].first, "K0098");
+  EXPECT_EQ(got[50].first, "K0099");
+  EXPECT_EQ(got[51].first, "K0102");
+
+  // A key leading beyond the records ends the batch that meets it: the
+  // keys before it come, then the damage, the file marked.
+  InsertKey(h, 1, 999, "K0101");
+  ResetKeyPosition(h, 1);
+  std::int32_t recno = 0;
+  std::string key;
+  StepToNextKeys(h, 1, recno, key, batch, 30);
+  ASSERT_EQ(LastCode(), 0);
+  StepToNextKeys(h, 1, recno, key, batch, 62);
+  EXPECT_EQ(LastCode(), 10010);
+  EXPECT_EQ(batch.size(), 22u);
+  EXPECT_EQ(key, "K0099");
+  DetachFileblock(h);
+  EXPECT_EQ(ReadFileBytes("T.DAT")[20], 1);
+}
+
 // A failed exact search in an index with duplicates leaves the position
 // before the first greater key, whatever lies around it.
 TEST_F(EngineTest, FailedExactFindStepsToTheFirstGreaterKey) {
@@ -433,6 +516,15 @@ TEST_F(EngineTest, RecordsAndKeysAtOddsAreFoundBeforeAWrite) {
     FindExactKey(h, 1, recno, "K1");
     return recno;
   };
+  const auto first_in_a_batch = [](FileblockHandle h) {
+    std::vector<KeyEntry> batch;
+    std::int32_t recno = 0;
+    std::string key;
+    ResetKeyPosition(h, 1);
+    StepToNextKeys(h, 1, recno, key, batch, 10);
+    EXPECT_TRUE(batch.empty());
+    return recno;
+  };
   struct Case {
     const char* what;
     std::function<void(FileblockHandle)> before;
@@ -458,6 +550,10 @@ TEST_F(EngineTest, RecordsAndKeysAtOddsAreFoundBeforeAWrite) {
          return recno;
        },
        false, 10010},
+      {"a key leading to a freed record, met in a batch", last_freed,
+       [&](std::string&, std::string& ix) { first_key_to(ix, 5); }, first_in_a_batch, false, 10010},
+      {"a key leading beyond the records, met in a batch", nullptr,
+       [&](std::string&, std::string& ix) { first_key_to(ix, 9); }, first_in_a_batch, false, 10010},
       {"a free chain leading nowhere", last_freed, [](std::string& dat, std::string&) { PutI32(dat, 5 * kRecLen, 77); },
        add, false, 10170},
       {"a free chain leading nowhere, in save mode", last_freed,

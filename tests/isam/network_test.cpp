@@ -240,6 +240,28 @@ void StationKey(const void* rec, int key_nr, std::string& key) {
   key.assign(text, strnlen(text, 59));
 }
 
+// A file of the given records of 64 bytes whose key of index 1 (20
+// characters) is their text "K0000000", "K0000001"...
+void MakeStationFile(const std::string& name, int records) {
+  constexpr int kRecordBytes = 64;
+  IsamIndDescr iid;
+  iid.keys[0] = {20, false};
+  NewFileblock(name, kRecordBytes, 1, iid);
+  FileblockHandle h;
+  AttachFileblock(h, name, false, false, false, true);
+  LockWholeFileblock(h);
+  for (int i = 0; i < records && LastCode() == 0; ++i) {
+    char rec[kRecordBytes] = {};
+    std::snprintf(rec + 4, kRecordBytes - 4, "K%07d", i);
+    std::int32_t recno = 0;
+    AddDataRecord(h, recno, rec);
+    if (LastCode() == 0) InsertKey(h, 1, recno, rec + 4);
+  }
+  ASSERT_EQ(LastCode(), 0);
+  UnlockWholeFileblock(h);
+  DetachFileblock(h);
+}
+
 // A station's first open counts a file of 30,000 records (about 3 MB of
 // index and data) over a slow medium while another station saves a change
 // every 20 ms, each moving a key and rewriting its record, which leaves
@@ -248,25 +270,7 @@ void StationKey(const void* rec, int key_nr, std::string& key) {
 // leaves nothing marked and the file to be counted at the next first open,
 // which, the station idle, counts it.
 TEST_F(NetworkTest, ACountKeepsNoStationsSaveWaiting) {
-  constexpr int kRecords = 30000;
-  constexpr int kRecordBytes = 64;
-  IsamIndDescr iid;
-  iid.keys[0] = {20, false};
-  NewFileblock("BIG", kRecordBytes, 1, iid);
-  {
-    FileblockHandle h = Attach("BIG", true);
-    LockWholeFileblock(h);
-    for (int i = 0; i < kRecords && LastCode() == 0; ++i) {
-      char rec[kRecordBytes] = {};
-      std::snprintf(rec + 4, kRecordBytes - 4, "K%07d", i);
-      std::int32_t recno = 0;
-      AddDataRecord(h, recno, rec);
-      if (LastCode() == 0) InsertKey(h, 1, recno, rec + 4);
-    }
-    ASSERT_EQ(LastCode(), 0);
-    UnlockWholeFileblock(h);
-    DetachFileblock(h);
-  }
+  MakeStationFile("BIG", 30000);
   auto saver = Attached("attach BIG 0 0 1");
   saver->Send("saves 1 4000 20");
   // Its first saves under way.
@@ -295,6 +299,131 @@ TEST_F(NetworkTest, ACountKeepsNoStationsSaveWaiting) {
   AttachFileblockCounted(h, "BIG", false, false, false, true, StationKey);
   EXPECT_EQ(LastCode(), 0);
   EXPECT_EQ(Isam.counted.size(), 1u);
+  DetachFileblock(h);
+  EXPECT_EQ(saver->Ask("detach"), "0");
+}
+
+// A record read through a key of a batch, another station having changed
+// the file between the batch and the read. A change that keeps keys and
+// records together is read as the record stands now (one deleted with its
+// keys reads as not in use); a record that no longer gives the key still
+// standing in the index, or freed under it, is damage: 10010, the file
+// marked.
+TEST_F(NetworkTest, ARecordReadThroughAKeyOfABatchGivesThatKey) {
+  // Key 1 is the record's text, key 2 "D".
+  const auto text_key = [](const void* rec, int key_nr, std::string& key) {
+    const char* text = static_cast<const char*>(rec) + 4;
+    key = key_nr == 1 ? std::string(text, strnlen(text, 35)) : std::string("D");
+  };
+  const auto deleted = [](FileblockHandle h) {
+    RemoveKey(h, 1, 3, "K3");
+    RemoveKey(h, 2, 3, "D");
+    FreeDataRecord(h, 3);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(FileblockHandle)> change;
+    int code;
+    const char* text;  // nullptr: the record read is not in use
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](FileblockHandle) {}, 0, "K3"},
+      {"its key moved with it",
+       [](FileblockHandle h) {
+         RemoveKey(h, 1, 3, "K3");
+         InsertKey(h, 1, 3, "K3Z");
+         Rec r("K3Z");
+         WriteDataRecord(h, 3, r.bytes, false);
+       },
+       0, "K3Z"},
+      {"deleted with its keys", deleted, 0, nullptr},
+      {"deleted, its record taken by another",
+       [&](FileblockHandle h) {
+         deleted(h);
+         EXPECT_EQ(Add(h, "Q1", "D"), 3);
+       },
+       0, "Q1"},
+      {"rewritten under its key",
+       [](FileblockHandle h) {
+         Rec r("K8");
+         WriteDataRecord(h, 3, r.bytes, false);
+       },
+       10010, nullptr},
+      {"freed under its key", [](FileblockHandle h) { FreeDataRecord(h, 3); }, 10010, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Create();
+    FileblockHandle other = Attach("T", true);
+    LockWholeFileblock(other);
+    for (int i = 1; i <= 5; ++i) Add(other, "K" + std::to_string(i), "D");
+    UnlockWholeFileblock(other);
+    FileblockHandle h;
+    AttachFileblockCounted(h, "T", false, false, false, true, text_key);
+    ASSERT_EQ(LastCode(), 0);
+    std::vector<KeyEntry> batch;
+    std::int32_t recno = 0;
+    std::string key;
+    StepToNextKeys(h, 1, recno, key, batch, 10);
+    ASSERT_EQ(batch.size(), 5u);
+    ASSERT_EQ(batch[2].recno, 3);
+
+    LockWholeFileblock(other);
+    c.change(other);
+    UnlockWholeFileblock(other);
+    ASSERT_EQ(LastCode(), 0);
+    Rec r;
+    ReadKeyedRecord(h, 1, batch[2].key, 3, r.bytes);
+    EXPECT_EQ(LastCode(), c.code);
+    EXPECT_EQ(ReadFileBytes("T.DAT").at(20), c.code != 0 ? 1 : 0) << "marked";
+    if (c.code == 0) {
+      EXPECT_EQ(RecordInUse(r.bytes), c.text != nullptr);
+      if (c.text != nullptr) {
+        EXPECT_EQ(r.Text(), c.text);
+      }
+    }
+    DetachFileblock(h);
+    DetachFileblock(other);
+  }
+}
+
+// A reader walks a file of 20,000 keys from its first key to its end in
+// batches, as the employee browser's query steps to a row far down its
+// list, every 20 ms, while another station saves a change every 20 ms: the
+// batches' read locks make no save fail or wait long.
+TEST_F(NetworkTest, WalksInBatchesKeepNoStationsSaveWaiting) {
+  MakeStationFile("WALK", 20000);
+  auto saver = Attached("attach WALK 0 0 1");
+  saver->Send("saves 1 3000 20");
+  FileblockHandle h;
+  AttachFileblockCounted(h, "WALK", false, false, false, true, StationKey);
+  ASSERT_EQ(LastCode(), 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2800);
+  std::vector<KeyEntry> batch;
+  int walks = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    ResetKeyPosition(h, 1);
+    std::int32_t recno = 0;
+    std::string key;
+    int keys = 0;
+    do {
+      StepToNextKeys(h, 1, recno, key, batch, 64);
+      for (const KeyEntry& e : batch) keys += e.key[0] == 'K' ? 1 : 0;
+    } while (Engine.EngineOk);
+    ASSERT_EQ(Engine.EngineError, 10250);
+    ASSERT_EQ(keys, 20000);
+    ++walks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::istringstream saved(saver->Answer());
+  int code = -1, saves = 0;
+  long longest = -1;
+  saved >> code >> saves >> longest;
+  EXPECT_EQ(code, 0) << "no save failed";
+  EXPECT_GT(saves, 10);
+  EXPECT_GT(walks, 10);
+  EXPECT_LE(longest, 500) << "the longest wait for the whole-file lock, ms";
+  RecordProperty("longest_wait_ms", static_cast<int>(longest));
   DetachFileblock(h);
   EXPECT_EQ(saver->Ask("detach"), "0");
 }
