@@ -1,6 +1,7 @@
 #include "personnel/personnel_query.h"
 
 #include "data/data_module.h"
+#include "data/file_set.h"
 #include "data/layouts.h"
 #include "data/text_utils.h"
 #include "isam/dataset/fileblock_source.h"
@@ -10,9 +11,9 @@ namespace didur {
 
 void SetUpPersonnelQuery(TSqlQuery& query, const TBtTable& ko_osoba) {
   query.SQL = {"select *", "from BOsoba"};
-  query.AddTable(kPersonnelAlias, std::make_shared<FileblockTableSource>(ko_osoba, [](std::string_view stored) {
-                   return MazoviaToUtf8(stored);
-                 }));
+  query.AddTable(kPersonnelAlias, std::make_shared<FileblockTableSource>(
+                                      ko_osoba, [](std::string_view stored) { return MazoviaToUtf8(stored); },
+                                      FileSetOf(FileSet::BazaOsob).key_builder));
   AddLayoutPersistentFields(query, layouts::Osoby);
   for (const char* name :
        {"NazwaOsob",   "Imie1",        "Imie2",       "NazwaPan",       "IOjca",        "IMatki",

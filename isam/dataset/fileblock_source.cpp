@@ -33,12 +33,14 @@ bool InUse(const std::uint8_t* record) {
 
 class FileblockTableSource::Cursor : public TableCursor {
  public:
-  explicit Cursor(const FileblockTableSource& source) : source_(source) {}
+  explicit Cursor(FileblockTableSource& source) : source_(source) {}
 
   bool First() override {
     ResetKeyPosition(source_.Handle(), 1);
-    key_.clear();
-    recno_ = 0;
+    if (!Engine.EngineOk) throw EBTreeError(source_.file_name_, Engine.EngineError);
+    batch_.clear();
+    at_ = 0;
+    failure_ = 0;
     return Next();
   }
 
@@ -47,27 +49,55 @@ class FileblockTableSource::Cursor : public TableCursor {
   // condition, no order) reads their keys alone. A record freed after its
   // key was read gives no values, and the query passes its row over.
   bool Next() override {
-    StepToNextKey(source_.Handle(), 1, recno_, key_);
-    if (Engine.EngineOk) return true;
-    if (Engine.EngineError == kEndOfIndex) return false;
-    throw EBTreeError(source_.file_name_, Engine.EngineError);
+    if (at_ + 1 < batch_.size()) {
+      ++at_;
+      return true;
+    }
+    if (failure_ == 0) {
+      // From the entry returned last, which finds the place again should
+      // another station have changed the index meanwhile.
+      std::int32_t recno = batch_.empty() ? 0 : batch_.back().recno;
+      IsamKeyStr key = batch_.empty() ? IsamKeyStr() : batch_.back().key;
+      StepToNextKeys(source_.Handle(), 1, recno, key, batch_, kKeysPerLock);
+      failure_ = Engine.EngineOk ? 0 : Engine.EngineError;
+      at_ = 0;
+      for (const KeyEntry& e : batch_) {
+        std::vector<IsamKeyStr>& keys = source_.led_[e.recno];
+        if (std::find(keys.begin(), keys.end(), e.key) == keys.end()) keys.push_back(e.key);
+      }
+      if (!batch_.empty()) return true;
+    }
+    // A failing step is told after the entries stepped before it.
+    batch_.clear();
+    if (failure_ == kEndOfIndex) return false;
+    throw EBTreeError(source_.file_name_, failure_);
   }
 
-  std::int64_t RowId() const override { return recno_; }
+  std::int64_t RowId() const override { return batch_[at_].recno; }
 
   ColumnValue Column(int column) const override {
-    if (source_.cached_recno_ != recno_ && !source_.Load(recno_)) return {};
+    const std::int32_t recno = batch_[at_].recno;
+    if (source_.cached_recno_ != recno && !source_.Load(recno)) return {};
     return source_.Value(column, source_.cached_.data());
   }
 
  private:
-  const FileblockTableSource& source_;
-  std::int32_t recno_ = 0;
-  IsamKeyStr key_;
+  // About a leaf page of keys: the read lock is held for microseconds, so
+  // another station's writer hardly waits for it.
+  static constexpr int kKeysPerLock = 64;
+
+  FileblockTableSource& source_;
+  std::vector<KeyEntry> batch_;
+  std::size_t at_ = 0;
+  int failure_ = 0;  // of the step after the batch's last entry
 };
 
-FileblockTableSource::FileblockTableSource(const TBtTable& table, TextDecoder decoder)
-    : file_name_(table.FileName), net_(table.Net()), fields_(table.BtFields()), decoder_(std::move(decoder)) {
+FileblockTableSource::FileblockTableSource(const TBtTable& table, TextDecoder decoder, KeyOfRecord key_of)
+    : file_name_(table.FileName),
+      net_(table.Net()),
+      fields_(table.BtFields()),
+      decoder_(std::move(decoder)),
+      key_of_(key_of) {
   if (fields_.Count() == 0) throw EBTreeError(file_name_, 0, "The table's layout is not known");
   const TFieldDefs& defs = table.FieldDefs();
   for (int i = 0; i < fields_.Count(); ++i) {
@@ -88,8 +118,14 @@ FileblockHandle FileblockTableSource::Handle() const {
   FileblockHandle h;
   // Attached as the tables attach it, though never written: a read-only
   // station cannot clear its marks of other stations' changes, and would
-  // take in the whole file again at every read.
-  AttachFileblock(h, file_name_, false, false, false, net_);
+  // take in the whole file again at every read. With the key builder, as
+  // the data layer attaches it: counted at its first open in the run, and
+  // every record read through a key compared with the key.
+  if (key_of_ != nullptr) {
+    AttachFileblockCounted(h, file_name_, false, false, false, net_, key_of_);
+  } else {
+    AttachFileblock(h, file_name_, false, false, false, net_);
+  }
   if (!Engine.EngineOk) throw EBTreeError(file_name_, Engine.EngineError);
   handle_ = h;
   record_length_ = DataRecordLength(h);
@@ -108,10 +144,22 @@ std::unique_ptr<TableCursor> FileblockTableSource::OpenCursor() {
   return std::make_unique<Cursor>(*this);
 }
 
+const std::vector<IsamKeyStr>* FileblockTableSource::LedTo(std::int32_t recno) const {
+  const auto at = led_.find(recno);
+  return at != led_.end() ? &at->second : nullptr;
+}
+
 bool FileblockTableSource::Load(std::int32_t recno) const {
   const FileblockHandle h = Handle();
   cached_recno_ = 0;
-  ReadDataRecord(h, recno, cached_, false);
+  if (const std::vector<IsamKeyStr>* led = LedTo(recno)) {
+    for (const IsamKeyStr& key : *led) {
+      ReadKeyedRecord(h, 1, key, recno, cached_);
+      if (!Engine.EngineOk) break;
+    }
+  } else {
+    ReadDataRecord(h, recno, cached_, false);
+  }
   if (!Engine.EngineOk) {
     if (Engine.EngineError == kPastLastRecord) return false;
     throw EBTreeError(file_name_, Engine.EngineError);

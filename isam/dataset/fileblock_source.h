@@ -2,15 +2,18 @@
 // The SQL query's view of a fileblock (platform/table_source.h): the layout
 // and file of a fileblock table, read through a handle of the source's own,
 // so that nothing done to the table (a search, an edit, a key range, a
-// filter, closing it) moves the query. Cursors walk index 1 one key per
-// step and read a record when a column of it is asked for; a row's id is
-// its record number. Text columns go to SQL through the owner's decoder
-// (the stored code page into UTF-8).
+// filter, closing it) moves the query. Cursors walk index 1 in batches of
+// keys, one read lock each, and read a record when a column of it is asked
+// for; a row's id is its record number. Given the file's key builder, a
+// record read after a step met its key must give that key while the key
+// stands. Text columns go to SQL through the owner's decoder (the stored
+// code page into UTF-8).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "isam/dataset/bt_fields.h"
@@ -26,8 +29,9 @@ class FileblockTableSource : public TableSource {
   using TextDecoder = std::function<std::string(std::string_view stored)>;
 
   // The table's file name, network mode and layout (the table must know its
-  // layout: it is open, or has been). The file is attached at first use.
-  FileblockTableSource(const TBtTable& table, TextDecoder decoder);
+  // layout: it is open, or has been). The file is attached at first use,
+  // with key_of as the data layer attaches it.
+  FileblockTableSource(const TBtTable& table, TextDecoder decoder, KeyOfRecord key_of = nullptr);
   ~FileblockTableSource() override;
 
   const std::vector<SourceColumn>& Columns() const override { return columns_; }
@@ -42,6 +46,8 @@ class FileblockTableSource : public TableSource {
   FileblockHandle Handle() const;
   // Reads record recno into the cache; false when it is not in use.
   bool Load(std::int32_t recno) const;
+  // The keys of index 1 the cursors' steps met leading to recno.
+  const std::vector<IsamKeyStr>* LedTo(std::int32_t recno) const;
   ColumnValue Value(int column, const std::uint8_t* bytes) const;
 
   std::string file_name_;
@@ -50,6 +56,7 @@ class FileblockTableSource : public TableSource {
   std::vector<int> data_sizes_;
   std::vector<SourceColumn> columns_;
   TextDecoder decoder_;
+  KeyOfRecord key_of_;
   mutable FileblockHandle handle_;
   mutable std::int32_t record_length_ = 0;
   mutable std::int64_t rows_read_ = 0;
@@ -57,6 +64,10 @@ class FileblockTableSource : public TableSource {
   // without reading it twice.
   mutable std::int32_t cached_recno_ = 0;
   mutable std::vector<std::uint8_t> cached_;
+  // Every record the cursors' steps met, with the keys that led to it: the
+  // query reads rows by their ids, long after the step that met them. More
+  // than one key is damage unless another station changed the file since.
+  std::unordered_map<std::int32_t, std::vector<IsamKeyStr>> led_;
 };
 
 }  // namespace didur

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/data_module.h"
+#include "data/file_set.h"
 #include "data/text_utils.h"
 #include "isam/dataset/bt_table.h"
 #include "personnel/personnel_query.h"
@@ -18,6 +19,7 @@
 #include "platform/sql_query.h"
 #include "tests/personnel/personnel_files.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_dir.h"
 
 namespace didur::testing {
 namespace {
@@ -263,6 +265,141 @@ TEST_F(PersonnelQuery, LocatingARowByItsRecordReadsNoRowBeforeIt) {
   const std::string stays = query.FieldByName("IndeksOsob").AsString();
   EXPECT_FALSE(query.LocateRow(recno));
   EXPECT_EQ(query.FieldByName("IndeksOsob").AsString(), stays);
+}
+
+// P0001's key of index 1 bent by another station after the file was
+// counted sound: to another person's record, or its text changed in its
+// place. The query meets the key when it reads the first row, by the row's
+// id or through a condition's column, or reads that row again after going
+// to the last row, many batches of keys later: the record does not give
+// the key, 10010, and the file is marked, as a step and read through the
+// key would have it. Nothing else changed: the rows come as before.
+TEST_F(PersonnelQuery, AKeyBentFromItsRecordIsDamageThroughTheQuery) {
+  const std::string p0001 = "P0001         ";
+  struct Bend {
+    const char* what;
+    std::string key;
+    int to;  // the person the key leads to
+  };
+  const Bend bends[] = {
+      {"to another person's record", p0001, 9},
+      {"its text changed", "P0001        X", 1},
+      {"not bent", p0001, 1},
+  };
+  for (const Bend& b : bends) {
+    for (const char* sql : {"select * from BOsoba", "select * from BOsoba where NazwaOsob <> ''", "last, first"}) {
+      SCOPED_TRACE(std::string(b.what) + ": " + sql);
+      const bool back = std::string(sql) == "last, first";
+      TearDown();
+      SetUp();
+      Store(PolishPersons(back ? 300 : 80));
+      OpenModule();
+      const std::string name = FileNameOf(FileSet::BazaOsob);
+      FileblockHandle h;
+      AttachFileblock(h, name, false, false, false, true);
+      std::int32_t own = 0;
+      std::int32_t to = 0;
+      FindExactKey(h, 1, own, p0001);
+      FindExactKey(h, 1, to, b.to == 1 ? p0001 : "P000" + std::to_string(b.to) + "         ");
+      LockWholeFileblock(h);
+      RemoveKey(h, 1, own, p0001);
+      InsertKey(h, 1, to, b.key);
+      UnlockWholeFileblock(h);
+      DetachFileblock(h);
+      ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+
+      TSqlQuery bent;
+      SetUpPersonnelQuery(bent, module->KoOsoba);
+      if (!back) bent.SQL = {sql};
+      const bool sound = b.key == p0001 && b.to == 1;
+      try {
+        if (back) {
+          // The first row not read before the walk: the key met once only.
+          bent.SQL = {"select * from BOsoba where IndeksOsob > 'P0001'"};
+          bent.Open();
+          bent.ChangeSql({"select * from BOsoba"});
+          bent.Last();
+          EXPECT_EQ(bent.RowsFetched(), 300);
+          bent.First();
+        } else {
+          bent.Open();
+        }
+        EXPECT_TRUE(sound) << "opened";
+        EXPECT_EQ(bent.FieldByName("IndeksOsob").AsString(), "P0001");
+      } catch (const EBTreeError& e) {
+        EXPECT_FALSE(sound);
+        EXPECT_EQ(e.ErrorCode(), 10010);
+      }
+      EXPECT_EQ(ReadFileBytes(name + ".DAT").at(20), sound ? 0 : 1) << "marked";
+    }
+  }
+}
+
+// Another station changes P0010 after the query stepped over his key, and
+// the query reads his row only after it went on to its last row, many
+// batches of keys later: deleted, he is passed over; his record rewritten
+// as another person's under his key, 10010 and the file marked.
+TEST_F(PersonnelQuery, ARowReadLongAfterItsKeyWasSteppedKeepsToThatKey) {
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    int code;
+  };
+  const Change changes[] = {
+      {"deleted",
+       [this] {
+         TBtTable& osoby = module->KoOsoba;
+         ASSERT_TRUE(osoby.Locate("", "P0010         ", {}));
+         osoby.Delete();
+       },
+       0},
+      {"rewritten under his key",
+       [] {
+         FileblockHandle h;
+         AttachFileblock(h, FileNameOf(FileSet::BazaOsob), false, false, false, true);
+         std::int32_t recno = 0;
+         FindExactKey(h, 1, recno, "P0010         ");
+         std::vector<std::uint8_t> rec(static_cast<std::size_t>(DataRecordLength(h)));
+         LockWholeFileblock(h);
+         ReadDataRecord(h, recno, rec, false);
+         const auto at = std::search(rec.begin(), rec.end(), std::begin("P0010"), std::end("P0010") - 1);
+         ASSERT_NE(at, rec.end());
+         std::copy_n("P0277", 5, at);
+         WriteDataRecord(h, recno, rec, false);
+         UnlockWholeFileblock(h);
+         DetachFileblock(h);
+         ASSERT_TRUE(Engine.EngineOk) << Engine.EngineError;
+       },
+       10010},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Store(PolishPersons(300));
+    OpenModule();
+    TSqlQuery walked;
+    SetUpPersonnelQuery(walked, module->KoOsoba);
+    walked.Open();
+    c.change();
+    walked.Last();
+    ASSERT_EQ(walked.RowsFetched(), 300);
+    std::vector<std::string> rows;
+    try {
+      for (walked.First(); !walked.Eof(); walked.Next()) rows.push_back(walked.FieldByName("IndeksOsob").AsString());
+      EXPECT_EQ(c.code, 0);
+    } catch (const EBTreeError& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code);
+    }
+    EXPECT_EQ(ReadFileBytes(FileNameOf(FileSet::BazaOsob) + ".DAT").at(20), c.code != 0 ? 1 : 0) << "marked";
+    if (c.code == 0) {
+      ASSERT_EQ(rows.size(), 299u);
+      EXPECT_EQ(rows[8], "P0009");
+      EXPECT_EQ(rows[9], "P0011");
+    } else {
+      EXPECT_EQ(rows.size(), 9u) << "the rows before his";
+    }
+  }
 }
 
 TEST_F(PersonnelQuery, WorkOnThePersonnelTableDoesNotMoveTheQuery) {
