@@ -18,6 +18,7 @@
 //   saves K MS PAUSE            -> for MS milliseconds, a change every PAUSE
 //                                  ms (a key of index K moved under the
 //                                  lock): code saves longest-lock-wait-ms
+//                                  saves-that-waited-a-pause
 //   change                      -> lock, add a record with a key, then
 //                                  answer "changing" and wait to be killed
 //   stress ID SECONDS LOG       -> runs the stress loop (see RunStress)
@@ -262,6 +263,7 @@ int main() {
       const std::int64_t end = Os().NowMs() + ms;
       std::int64_t longest = 0;
       int saves = 0;
+      int waits = 0;
       // A record whose text is its key of index K; each save gives it the
       // other of two texts, a change that leaves every count as it was.
       std::string key = "SAVE-A";
@@ -277,7 +279,9 @@ int main() {
       for (; code == 0 && Os().NowMs() < end; ++saves) {
         const std::int64_t asked = Os().NowMs();
         LockWholeFileblock(h);
-        longest = std::max(longest, Os().NowMs() - asked);
+        const std::int64_t waited = Os().NowMs() - asked;
+        longest = std::max(longest, waited);
+        if (waited >= kLockPauseMs) ++waits;
         if (!Engine.EngineOk) {
           code = Code();
           break;
@@ -293,7 +297,7 @@ int main() {
         if (code == 0) code = Code();
         Os().SleepMs(pause);
       }
-      out << code << " " << saves << " " << longest;
+      out << code << " " << saves << " " << longest << " " << waits;
     } else if (cmd == "change") {
       LockWholeFileblock(h);
       Record r;

@@ -416,14 +416,17 @@ TEST_F(NetworkTest, WalksInBatchesKeepNoStationsSaveWaiting) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   std::istringstream saved(saver->Answer());
-  int code = -1, saves = 0;
+  int code = -1, saves = 0, waited = -1;
   long longest = -1;
-  saved >> code >> saves >> longest;
+  saved >> code >> saves >> longest >> waited;
   EXPECT_EQ(code, 0) << "no save failed";
   EXPECT_GT(saves, 10);
   EXPECT_GT(walks, 10);
   EXPECT_LE(longest, 500) << "the longest wait for the whole-file lock, ms";
   RecordProperty("longest_wait_ms", static_cast<int>(longest));
+  RecordProperty("saves", saves);
+  RecordProperty("saves_that_waited_a_pause", waited);
+  RecordProperty("walks", walks);
   DetachFileblock(h);
   EXPECT_EQ(saver->Ask("detach"), "0");
 }
