@@ -753,7 +753,7 @@ Status CheckIndexRoots(Fileblock& fb) {
   return kOk;
 }
 
-Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key) {
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, std::string_view key) {
   fb.led.pending = false;
   if (fb.unrefreshed) return kOk;
   if (recno < 1 || recno > fb.header.record_count) return Damaged(fb);
@@ -775,7 +775,9 @@ Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std
     fb.led.pending = true;
     fb.led.key_nr = key_nr;
     fb.led.recno = recno;
-    fb.led.key = key;
+    // A key an index gives is never longer than the room.
+    fb.led.key_len = static_cast<std::uint8_t>(std::min(key.size(), sizeof fb.led.key));
+    std::memcpy(fb.led.key, key.data(), fb.led.key_len);
   }
   return kOk;
 }
@@ -788,7 +790,7 @@ void CompareLedKey(Fileblock& fb, std::int32_t recno, const void* rec, bool* dif
   if (led.recno != recno || !fb.key_of) return;
   led.built.clear();
   fb.key_of(rec, led.key_nr, led.built);
-  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.key;
+  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.Key();
 }
 
 void MarkDamaged(Fileblock& fb) {

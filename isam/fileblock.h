@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "isam/file_layer.h"
@@ -138,8 +139,11 @@ struct KeyLed {
   bool pending = false;
   int key_nr = 0;
   std::int32_t recno = 0;
-  std::string key;
+  // Room of its own: a find or step that keeps its key allocates nothing.
+  std::uint8_t key_len = 0;
+  char key[kMaxKeyLength] = {};
   std::string built;  // the record's key, its room kept from read to read
+  std::string_view Key() const { return {key, key_len}; }
 };
 
 struct Fileblock {
@@ -239,7 +243,7 @@ Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of = nullptr,
 // cache when it holds the record, else past it when the caller reads past
 // it. A fileblock that never takes in other stations' changes is not
 // checked: its header may be older than the pages it reads.
-Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key);
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, std::string_view key);
 // The record just read, through the key that led to it: it must give that
 // key. A difference is told by *differs; whether it is damage the caller
 // decides (another station may have changed the record since).
