@@ -177,6 +177,17 @@ struct Fileblock {
   // The caller reads its records past the cache (unlocked on a shared
   // file): a key's record is checked without bringing it into the cache.
   bool reads_past_cache = false;
+  // Records per cached block (0: a record is larger than a buffer).
+  std::int32_t records_per_block = 0;
+  // Where the record looked up last stands: a key's record is looked up by
+  // its check and again by the read. The buffer is the cache's, which
+  // outlives every fileblock; its page tells whether it still holds it.
+  struct RecordSpot {
+    std::int32_t recno = 0;
+    std::int32_t block = 0;
+    std::size_t slot = 0;
+    PageBuffer* buffer = nullptr;
+  } last_record;
 
   int num_keys() const { return static_cast<int>(indexes.size()); }
   IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
