@@ -519,7 +519,9 @@ class KeyText {
   }
   void Blanks(std::size_t count) {
     count = std::min(count, kRoom - n_);
-    std::memset(buf_ + n_, ' ', count);
+    // Eight at a time into the room's spare bytes: what lands past the end
+    // is never read, and a call would cost more than the blanks.
+    for (std::size_t i = 0; i < count; i += 8) std::memcpy(buf_ + n_ + i, "        ", 8);
     n_ += count;
   }
   // The text through the table (a byte each, no call: the parts are
@@ -535,7 +537,7 @@ class KeyText {
   std::string_view view() const { return {buf_, n_}; }
 
  private:
-  char buf_[kRoom];
+  char buf_[kRoom + 8];
   std::size_t n_ = 0;
 };
 
