@@ -159,7 +159,16 @@ class Count {
   // Adds (sign 1) or takes away (sign -1) a page's entries.
   void Note(int k, const Page& page, int sign, bool* stray) {
     const std::int32_t count = fb_.header.record_count;
+    // A page's entries lead all over the file: their words are asked for
+    // some entries ahead, or each add waits for memory.
+    constexpr int kAhead = 8;
+    auto fetch = [&](int i) {
+      const std::int32_t r = page.entries[i].recno;
+      if (r >= 1 && r <= count) __builtin_prefetch(&records_[static_cast<std::size_t>(r)], 1);
+    };
+    for (int i = 1; i <= std::min(page.count, kAhead); ++i) fetch(i);
     for (int i = 1; i <= page.count; ++i) {
+      if (i + kAhead <= page.count) fetch(i + kAhead);
       const PageEntry& e = page.entries[i];
       if (e.recno < 1 || e.recno > count) {
         *stray = true;
