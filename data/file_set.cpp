@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <charconv>
+#include <cstring>
 
 #include "data/amounts.h"
 #include "data/layouts.h"
@@ -477,10 +479,9 @@ constexpr std::array<FileSetInfo, kDataFileCount> kFiles = {{
 
 // A STRING field's text; a length byte beyond the field (a damaged record)
 // is read as the field's size.
-std::string FieldText(const std::uint8_t* rec, const FieldRef& f) {
+std::string_view FieldText(const std::uint8_t* rec, const FieldRef& f) {
   const std::uint8_t* p = rec + f.offset;
-  const int len = std::min<int>(p[0], f.size);
-  return std::string(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(len));
+  return {reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], f.size)};
 }
 
 std::int64_t FieldInt(const std::uint8_t* rec, const FieldRef& f) {
@@ -496,36 +497,111 @@ std::int64_t FieldInt(const std::uint8_t* rec, const FieldRef& f) {
   }
 }
 
-std::string MakePart(const std::uint8_t* rec, const KeyPart& part) {
+// The bytes of a text part as they go into its key.
+constexpr std::array<std::uint8_t, 256> kSameBytes = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+  return t;
+}();
+
+// A key as it is built, in room of its own: a count builds one for every
+// record it reads, and none of them allocates. A part is never longer than
+// 255 (a byte-counted text, a width), and a key has at most four parts.
+constexpr std::size_t kMaxKeyParts = 4;
+class KeyText {
+  static constexpr std::size_t kRoom = kMaxKeyParts * 256;
+
+ public:
+  void Put(std::string_view text) {
+    text = text.substr(0, kRoom - n_);
+    std::memcpy(buf_ + n_, text.data(), text.size());
+    n_ += text.size();
+  }
+  void Blanks(std::size_t count) {
+    count = std::min(count, kRoom - n_);
+    // Eight at a time into the room's spare bytes: what lands past the end
+    // is never read, and a call would cost more than the blanks.
+    for (std::size_t i = 0; i < count; i += 8) std::memcpy(buf_ + n_ + i, "        ", 8);
+    n_ += count;
+  }
+  // The text through the table (a byte each, no call: the parts are
+  // short), cut to width or filled with blanks up to it (FitStr); as long
+  // as the text when width is 0.
+  void Fit(std::string_view text, std::size_t width, const std::array<std::uint8_t, 256>& table) {
+    const std::size_t w = width > 0 ? width : text.size();
+    const std::size_t n = std::min({text.size(), w, kRoom - n_});
+    for (std::size_t i = 0; i < n; ++i) buf_[n_ + i] = static_cast<char>(table[static_cast<std::uint8_t>(text[i])]);
+    n_ += n;
+    Blanks(w - n);
+  }
+  std::string_view view() const { return {buf_, n_}; }
+
+ private:
+  char buf_[kRoom + 8];
+  std::size_t n_ = 0;
+};
+
+constexpr bool KeysHaveFewParts() {
+  for (const FileSetInfo& f : kFiles) {
+    for (const FileSetKey& k : f.keys) {
+      if (k.parts.size() > kMaxKeyParts) return false;
+    }
+  }
+  return true;
+}
+static_assert(KeysHaveFewParts());
+
+void PutPart(const std::uint8_t* rec, const KeyPart& part, KeyText& key) {
   const FieldRef& f = part.field;
   switch (part.form) {
     case KeyForm::Text:
     case KeyForm::Upper: {
-      std::string text = FieldText(rec, f);
-      if (part.take > 0 && text.size() > part.take) text.resize(part.take);
-      if (part.form == KeyForm::Upper) text = UpperPl(text);
-      return part.width > 0 ? FitStr(text, part.width) : text;
+      std::string_view text = FieldText(rec, f);
+      if (part.take > 0) text = text.substr(0, part.take);
+      key.Fit(text, part.width, part.form == KeyForm::Upper ? UpperPlTable() : kSameBytes);
+      return;
     }
-    case KeyForm::PadLeft: return PadLeft(FieldText(rec, f), part.width);
-    case KeyForm::Decimal: return FitStr(std::to_string(FieldInt(rec, f)), part.width);
-    case KeyForm::FirstDigit:
-      return std::to_string(static_cast<std::int16_t>(FieldInt(rec, f))).substr(0, 1);
-    case KeyForm::TwoDigits: return FormatAmount("@#", static_cast<double>(FieldInt(rec, f)));
+    case KeyForm::PadLeft: {
+      const std::string_view text = FieldText(rec, f);
+      if (text.size() < part.width) key.Blanks(part.width - text.size());
+      key.Put(text);
+      return;
+    }
+    case KeyForm::Decimal: {
+      // FitStr's: a width of 0 gives nothing.
+      char digits[24];
+      const char* end = std::to_chars(digits, digits + sizeof digits, FieldInt(rec, f)).ptr;
+      const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+      if (part.width > 0) key.Fit(text, part.width, kSameBytes);
+      return;
+    }
+    case KeyForm::FirstDigit: {
+      char digits[8];
+      (void)std::to_chars(digits, digits + sizeof digits, static_cast<std::int16_t>(FieldInt(rec, f)));
+      key.Put(std::string_view(digits, 1));
+      return;
+    }
+    case KeyForm::TwoDigits: key.Put(FormatAmount("@#", static_cast<double>(FieldInt(rec, f)))); return;
     case KeyForm::KindPrefix: {
       // A kind beyond the prefix table (a damaged record) gets no prefix.
       const std::int64_t kind = FieldInt(rec, f);
-      return kind < static_cast<std::int64_t>(DaneCfgPrefix.size()) ? std::string(DaneCfgPrefix[kind]) : std::string();
+      if (kind < static_cast<std::int64_t>(DaneCfgPrefix.size())) key.Put(DaneCfgPrefix[kind]);
+      return;
     }
     case KeyForm::DateYmd: {
       // A short date gives what it holds.
-      const std::string date = FieldText(rec, f);
+      const std::string_view date = FieldText(rec, f);
       auto at = [&date](std::size_t from, std::size_t count) {
-        return from < date.size() ? date.substr(from, count) : std::string();
+        return from < date.size() ? date.substr(from, count) : std::string_view();
       };
-      return at(6, 4) + "-" + at(3, 2) + "-" + at(0, 2);
+      key.Put(at(6, 4));
+      key.Put("-");
+      key.Put(at(3, 2));
+      key.Put("-");
+      key.Put(at(0, 2));
+      return;
     }
   }
-  return {};
 }
 
 // A question as the clerk sees it: DaneCfg's texts are Mazovia text shown
@@ -570,9 +646,9 @@ void BuildKey(FileSet set, const void* rec, int key_nr, std::string& key) {
   const FileSetInfo& info = FileSetOf(set);
   if (key_nr < 1 || key_nr > info.num_keys) return;
   const auto* bytes = static_cast<const std::uint8_t*>(rec);
-  std::string built;
-  for (const KeyPart& part : info.keys[static_cast<std::size_t>(key_nr - 1)].parts) built += MakePart(bytes, part);
-  key = std::move(built);
+  KeyText built;
+  for (const KeyPart& part : info.keys[static_cast<std::size_t>(key_nr - 1)].parts) PutPart(bytes, part, built);
+  key.assign(built.view());
 }
 
 std::string InterruptedCopyQuestion(FileSet set) {

@@ -157,6 +157,8 @@ char UpperPlChar(char c) { return static_cast<char>(kUpper[static_cast<std::uint
 
 std::string UpperPl(std::string_view s) { return Translate(s, kUpper); }
 
+const std::array<std::uint8_t, 256>& UpperPlTable() { return kUpper; }
+
 bool StartsWithPl(std::string_view prefix, std::string_view s) {
   if (prefix.empty()) return true;
   if (prefix.size() > s.size()) return false;

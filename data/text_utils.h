@@ -14,6 +14,7 @@
 //   3 printer overstrike: base letter, backspace (8), accent character
 //   4 ISO 8859-2 capitals, as the target of CP852 text
 //   5 ISO 8859-2 capitals, as the target of Mazovia text
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ std::string CenterStr(std::string_view s, int width);
 // Upper case in Mazovia: a..z and the accented small letters of the page.
 std::string UpperPl(std::string_view s);
 char UpperPlChar(char c);
+// The byte UpperPl makes of each byte.
+const std::array<std::uint8_t, 256>& UpperPlTable();
 // True when prefix is empty or UpperPl(s) begins with UpperPl(prefix).
 bool StartsWithPl(std::string_view prefix, std::string_view s);
 

@@ -109,17 +109,27 @@ Status PositionAt(Fileblock& fb, int k, const SearchKey& s, bool* found) {
   return kOk;
 }
 
+std::string_view EntryKey(const PageEntry& e) { return {reinterpret_cast<const char*>(e.key), e.key_len}; }
+
 void CopyOut(const PageEntry& e, std::string* key, std::int32_t* recno) {
   key->assign(reinterpret_cast<const char*>(e.key), e.key_len);
   *recno = e.recno;
 }
 
-// The entry at the position's top level.
-Status CurrentEntry(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+// The entry at the position's top level, where it stands in the cache:
+// good until the cache is used again.
+Status CurrentEntryAt(Fileblock& fb, int k, const PageEntry** entry) {
   const KeyPath& path = fb.ix(k).position;
   PageBuffer* b = nullptr;
   DIDUR_TRY(FetchPage(fb, k, path.page[path.depth - 1], &b));
-  CopyOut(b->page.entries[path.index[path.depth - 1]], key, recno);
+  *entry = &b->page.entries[path.index[path.depth - 1]];
+  return kOk;
+}
+
+Status CurrentEntry(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  const PageEntry* e = nullptr;
+  DIDUR_TRY(CurrentEntryAt(fb, k, &e));
+  CopyOut(*e, key, recno);
   return kOk;
 }
 
@@ -141,7 +151,8 @@ class PositionLostOnFailure {
     if (const Status step_status = (step); !step_status) return fail(step_status); \
   } while (0)
 
-Status StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+// The next entry, where it stands in the cache (as CurrentEntryAt).
+Status StepNextEntry(Fileblock& fb, int k, const PageEntry** entry) {
   KeyPath& path = fb.ix(k).position;
   PositionLostOnFailure fail(path);
   std::int32_t p;
@@ -157,18 +168,26 @@ Status StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
     DIDUR_TRY_STEP(Push(fb, &path, p, 0));
     p = b->page.entries[0].child;
   }
+  // b is the page at the top of the path, the last one fetched.
   while (path.depth >= 1) {
-    DIDUR_TRY_STEP(FetchPage(fb, k, path.page[path.depth - 1], &b));
     int& at = path.index[path.depth - 1];
     if (at < b->page.count) {
       ++at;
-      CopyOut(b->page.entries[at], key, recno);
+      *entry = &b->page.entries[at];
       return kOk;
     }
     if (path.depth == 1) break;
     --path.depth;
+    DIDUR_TRY_STEP(FetchPage(fb, k, path.page[path.depth - 1], &b));
   }
   return fail(Fail(10250));
+}
+
+Status StepNext(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
+  const PageEntry* e = nullptr;
+  DIDUR_TRY(StepNextEntry(fb, k, &e));
+  CopyOut(*e, key, recno);
+  return kOk;
 }
 
 Status StepPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
@@ -565,21 +584,20 @@ Status IndexPrev(Fileblock& fb, int k, std::string* key, std::int32_t* recno) {
 Status IndexFindExact(Fileblock& fb, int k, std::string_view key, std::int32_t* recno) {
   bool found = false;
   DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(key, 0), &found));
-  std::string got;
-  std::int32_t got_recno = 0;
+  const PageEntry* got = nullptr;
   if (found) {
-    DIDUR_TRY(CurrentEntry(fb, k, &got, &got_recno));
+    DIDUR_TRY(CurrentEntryAt(fb, k, &got));
   } else {
     // With duplicates record number 0 stands before every entry of the key:
     // the next entry is the key's first when it is there at all.
-    if (!Duplicates(fb, k) || !StepNext(fb, k, &got, &got_recno) || got != key) {
+    if (!Duplicates(fb, k) || !StepNextEntry(fb, k, &got) || EntryKey(*got) != key) {
       // Back to the entry before the key's place, so that the next step
       // returns the first greater key, not the one after it.
       if (Duplicates(fb, k)) DIDUR_TRY(PositionAt(fb, k, MakeSearchKey(key, 0), &found));
       return Fail(10200);
     }
   }
-  *recno = got_recno;
+  *recno = got->recno;
   return kOk;
 }
 

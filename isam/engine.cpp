@@ -559,8 +559,8 @@ namespace {
 
 // A key found leads to a record in use within the record count: one that
 // leads elsewhere is damage, told before the caller reads or reuses what
-// it points at. The record number is taken once the search has set it.
-void FinishAtRecord(EngineCall& call, Status found, int key_nr, const std::int32_t& recno, const std::string& key) {
+// it points at.
+void FinishAtRecord(EngineCall& call, Status found, int key_nr, std::int32_t recno, std::string_view key) {
   if (!found) ForgetLedKey(call.fb());
   call.Finish(found ? CheckKeyedRecord(call.fb(), key_nr, recno, key) : found);
 }
@@ -571,35 +571,40 @@ void StepToNextKey(FileblockHandle handle, int key_nr, std::int32_t& recno, Isam
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexNext(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
+  const Status found = IndexNext(call.fb(), key_nr, &key, &recno);
+  FinishAtRecord(call, found, key_nr, recno, key);
 }
 
 void StepToPrevKey(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexPrev(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
+  const Status found = IndexPrev(call.fb(), key_nr, &key, &recno);
+  FinishAtRecord(call, found, key_nr, recno, key);
 }
 
 void FindExactKey(FileblockHandle handle, int key_nr, std::int32_t& recno, const IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
-  const std::string sought(Cut(key));
-  FinishAtRecord(call, IndexFindExact(call.fb(), key_nr, sought, &recno), key_nr, recno, sought);
+  const std::string_view sought = Cut(key);
+  const Status found = IndexFindExact(call.fb(), key_nr, sought, &recno);
+  FinishAtRecord(call, found, key_nr, recno, sought);
 }
 
 void FindKeyAtOrAfter(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno), key_nr, recno, key);
+  const Status found = IndexFindAtOrAfter(call.fb(), key_nr, &key, &recno);
+  FinishAtRecord(call, found, key_nr, recno, key);
 }
 
 void FindKeyWithRecNo(FileblockHandle handle, int key_nr, std::int32_t& recno, IsamKeyStr& key, int direction) {
   EngineCall call(handle, kCheckKey | kCheckRead, key_nr);
   if (!call.ok()) return;
   CutInPlace(key);
-  FinishAtRecord(call, IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction), key_nr, recno, key);
+  const Status found = IndexFindWithRecNo(call.fb(), key_nr, &key, &recno, direction);
+  FinishAtRecord(call, found, key_nr, recno, key);
 }
 
 void InsertKey(FileblockHandle handle, int key_nr, std::int32_t recno, const IsamKeyStr& key) {
@@ -798,10 +803,7 @@ void ReadKeyedRecord(FileblockHandle handle, int key_nr, const IsamKeyStr& key, 
     // A record freed since the batch: damage too while the key stays.
     bool differs = !RecordInUse(rec);
     if (fb.key_of && !differs) {
-      fb.led.pending = true;
-      fb.led.key_nr = key_nr;
-      fb.led.recno = recno;
-      fb.led.key.assign(Cut(key));
+      fb.led.Expect(key_nr, recno, Cut(key));
       CompareLedKey(fb, recno, rec, &differs);
     }
     if (differs && !call.Finish(EntryStillStands(fb, key_nr, key, recno))) return;

@@ -302,6 +302,7 @@ Status OpenFileblockFiles(const std::string& name, const FileblockOpenOptions& o
   if (Status s = FileSize(fb->data, &size); !s) return fail(s);
   if ((std::int64_t{fb->header.record_count} + 1) * fb->header.record_length > size) return fail(Fail(10010));
   fb->data_size = size;
+  fb->records_per_block = static_cast<std::int32_t>(sizeof(Page) / static_cast<std::size_t>(fb->header.record_length));
   if (!FreeChainHeadAgrees(fb->header.first_free, fb->header.free_count, fb->header.record_count)) {
     return fail(Fail(10010));
   }
@@ -440,18 +441,22 @@ Status CloseFileblockFiles(Fileblock& fb, bool discard) {
 
 namespace {
 
-// Records per cached block; 0 when a record is larger than a buffer.
-std::int32_t RecordsPerBlock(const Fileblock& fb) {
-  return static_cast<std::int32_t>(sizeof(Page) / static_cast<std::size_t>(fb.header.record_length));
-}
-
 // The cached block of record recno (nullptr when none) and the record's
 // place in it; *held tells whether the block holds the record.
 PageBuffer* RecordBlock(Fileblock& fb, std::int32_t recno, std::size_t* slot, bool* held) {
-  const std::int32_t per_block = RecordsPerBlock(fb);
-  if (recno < 1 || per_block == 0) return nullptr;
-  PageBuffer* b = fb.cache->Find(&fb, 0, (recno - 1) / per_block);
-  *slot = static_cast<std::size_t>((recno - 1) % per_block);
+  Fileblock::RecordSpot& spot = fb.last_record;
+  PageBuffer* b = spot.buffer;
+  if (recno == spot.recno && b && b->owner == &fb && b->index == 0 && b->page_no == spot.block) {
+    fb.cache->MakeMostRecent(b);
+  } else {
+    const std::int32_t per_block = fb.records_per_block;
+    if (recno < 1 || per_block == 0) return nullptr;
+    spot.recno = recno;
+    spot.block = (recno - 1) / per_block;
+    spot.slot = static_cast<std::size_t>((recno - 1) % per_block);
+    b = spot.buffer = fb.cache->Find(&fb, 0, spot.block);
+  }
+  *slot = spot.slot;
   *held = b && b->held[*slot];
   return b;
 }
@@ -489,8 +494,10 @@ namespace {
 Status CachedRecord(Fileblock& fb, std::int32_t recno, PageBuffer* b, std::size_t slot, const std::uint8_t** bytes) {
   if (!b) {
     DIDUR_TRY(TakeBuffer(*fb.cache, &b, true));
-    fb.cache->Assign(b, &fb, 0, (recno - 1) / RecordsPerBlock(fb));
+    const std::int32_t block = (recno - 1) / fb.records_per_block;
+    fb.cache->Assign(b, &fb, 0, block);
     fb.cache->MakeMostRecent(b);
+    fb.last_record = {recno, block, slot, b};
   }
   std::uint8_t* at = RecordBytes(fb, b, slot);
   DIDUR_TRY(ReadRecordUncached(fb, recno, at));
@@ -511,7 +518,7 @@ Status ReadRecord(Fileblock& fb, std::int32_t recno, void* rec) {
     return kOk;
   }
   // The header is read as it stands; a record too large for a buffer too.
-  if (recno < 1 || RecordsPerBlock(fb) == 0) return ReadRecordUncached(fb, recno, rec);
+  if (recno < 1 || fb.records_per_block == 0) return ReadRecordUncached(fb, recno, rec);
   const std::uint8_t* bytes = nullptr;
   DIDUR_TRY(CachedRecord(fb, recno, b, slot, &bytes));
   std::memcpy(rec, bytes, rl);
@@ -753,7 +760,7 @@ Status CheckIndexRoots(Fileblock& fb) {
   return kOk;
 }
 
-Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key) {
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, std::string_view key) {
   fb.led.pending = false;
   if (fb.unrefreshed) return kOk;
   if (recno < 1 || recno > fb.header.record_count) return Damaged(fb);
@@ -764,19 +771,14 @@ Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std
   PageBuffer* b = RecordBlock(fb, recno, &slot, &held);
   if (held) {
     mark = RecordBytes(fb, b, slot);
-  } else if (fb.reads_past_cache || RecordsPerBlock(fb) == 0) {
+  } else if (fb.reads_past_cache || fb.records_per_block == 0) {
     DIDUR_TRY(FileReadAt(fb.data, std::int64_t{recno} * fb.header.record_length, own, 4));
   } else {
     // The caller reads the record through the cache next: read it there.
     DIDUR_TRY(CachedRecord(fb, recno, b, slot, &mark));
   }
   if (!RecordInUse(mark)) return Damaged(fb);
-  if (fb.key_of) {
-    fb.led.pending = true;
-    fb.led.key_nr = key_nr;
-    fb.led.recno = recno;
-    fb.led.key = key;
-  }
+  if (fb.key_of) fb.led.Expect(key_nr, recno, key);
   return kOk;
 }
 
@@ -788,7 +790,7 @@ void CompareLedKey(Fileblock& fb, std::int32_t recno, const void* rec, bool* dif
   if (led.recno != recno || !fb.key_of) return;
   led.built.clear();
   fb.key_of(rec, led.key_nr, led.built);
-  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.key;
+  *differs = std::string_view(led.built).substr(0, kMaxKeyLength) != led.Key();
 }
 
 void MarkDamaged(Fileblock& fb) {

@@ -46,10 +46,13 @@
 //   0  Byte     no meaning
 //   1  Word     2000 when the slot area is valid
 //   3 + s * SS  slot s, SS = (number of keys + 1) / 8 + 1 bytes
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "isam/file_layer.h"
@@ -138,8 +141,20 @@ struct KeyLed {
   bool pending = false;
   int key_nr = 0;
   std::int32_t recno = 0;
-  std::string key;
+  // Room of its own: a find or step that keeps its key allocates nothing.
+  std::uint8_t key_len = 0;
+  char key[kMaxKeyLength] = {};
   std::string built;  // the record's key, its room kept from read to read
+  std::string_view Key() const { return {key, key_len}; }
+  // The next read of record `at` is to give `led_by`. A key an index gives
+  // is never longer than the room.
+  void Expect(int index, std::int32_t at, std::string_view led_by) {
+    pending = true;
+    key_nr = index;
+    recno = at;
+    key_len = static_cast<std::uint8_t>(std::min(led_by.size(), sizeof key));
+    std::memcpy(key, led_by.data(), key_len);
+  }
 };
 
 struct Fileblock {
@@ -173,6 +188,17 @@ struct Fileblock {
   // The caller reads its records past the cache (unlocked on a shared
   // file): a key's record is checked without bringing it into the cache.
   bool reads_past_cache = false;
+  // Records per cached block (0: a record is larger than a buffer).
+  std::int32_t records_per_block = 0;
+  // Where the record looked up last stands: a key's record is looked up by
+  // its check and again by the read. The buffer is the cache's, which
+  // outlives every fileblock; its page tells whether it still holds it.
+  struct RecordSpot {
+    std::int32_t recno = 0;
+    std::int32_t block = 0;
+    std::size_t slot = 0;
+    PageBuffer* buffer = nullptr;
+  } last_record;
 
   int num_keys() const { return static_cast<int>(indexes.size()); }
   IndexState& ix(int k) { return indexes[static_cast<std::size_t>(k - 1)]; }
@@ -239,7 +265,7 @@ Status CountIndexEntries(Fileblock& fb, KeyOfRecord key_of = nullptr,
 // cache when it holds the record, else past it when the caller reads past
 // it. A fileblock that never takes in other stations' changes is not
 // checked: its header may be older than the pages it reads.
-Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, const std::string& key);
+Status CheckKeyedRecord(Fileblock& fb, int key_nr, std::int32_t recno, std::string_view key);
 // The record just read, through the key that led to it: it must give that
 // key. A difference is told by *differs; whether it is damage the caller
 // decides (another station may have changed the record since).

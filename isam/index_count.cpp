@@ -7,8 +7,10 @@
 // whole rows, the data file in spans that hold keyed records. What is kept
 // is proportional to the pages, not to their bytes: per page its count and
 // its first and last entry, the bytes of the inner pages (a few in a
-// hundred), and per record a mark of the indexes whose keys lead to it with
-// a sum of those keys' hashes.
+// hundred), and per record one word: a mark of the indexes whose keys lead
+// to it in its low bits, one bit above them that an index counted twice
+// carries into, and a sum of those keys' hashes above that (a bent key
+// whose sum still agrees goes unseen one time in 2^(31 - indexes)).
 //
 // Pages are read before the tree says which of them it reaches, so every
 // page that decodes adds its entries to the records' marks and sums; the
@@ -21,6 +23,7 @@
 // lock), and may stop it between spans when it knows it overtaken.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "isam/btree.h"
@@ -39,38 +42,89 @@ constexpr int kComparedIndexes = 15;
 
 std::uint16_t IndexBit(int k) { return static_cast<std::uint16_t>(1u << (std::min(k, kComparedIndexes + 1) - 1)); }
 
-std::uint32_t KeyHash(int k, const std::uint8_t* key, std::size_t n) {
-  std::uint32_t h = 2166136261u ^ (static_cast<std::uint32_t>(k) * 0x9E3779B9u);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ key[i]) * 16777619u;
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  return h ^ (h >> 16);
+// Eight bytes at a time: every entry's key is hashed, and every record's.
+// The index and the length go in first, so that no key is a longer one's
+// hash with zeros after it. Each step is a bijection of the state, so keys
+// that differ in one place never meet before the last mix.
+inline std::uint32_t KeyHash(int k, const std::uint8_t* key, std::size_t n) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  auto step = [](std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * kMul;
+    return h << 29 | h >> 35;
+  };
+  std::uint64_t h = (static_cast<std::uint64_t>(k) << 8 | n) * kMul;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, key + i, 8);
+    h = step(h, w);
+  }
+  // The last one to seven bytes: with the length known, their first and
+  // last four (or first, middle and last) tell them apart.
+  if (const std::size_t rest = n - i; rest >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, key + i, 4);
+    std::memcpy(&last, key + n - 4, 4);
+    h = step(h, std::uint64_t{last} << 32 | first);
+  } else if (rest > 0) {
+    h = step(h, std::uint64_t{key[i]} | std::uint64_t{key[i + rest / 2]} << 8 | std::uint64_t{key[n - 1]} << 16);
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 struct PageSeen {
+  std::uint32_t inner = 0;  // of an inner page: its number among them
   std::uint16_t count = 0;
   bool decoded = false;
   bool leaf = false;
   bool stray = false;       // an entry leads outside the record count
-  std::int64_t inner = -1;  // where its bytes stand among the inner pages'
+};
+
+// The inner pages' bytes as stored, in blocks that never move: one vector
+// grown by doubling would hold its old bytes and its new ones at once.
+class InnerPages {
+ public:
+  std::uint32_t Add(const std::uint8_t* raw, std::size_t n) {
+    if (blocks_.empty() || used_ + n > kBlockBytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes));
+      used_ = 0;
+    }
+    std::uint8_t* at = blocks_.back().get() + used_;
+    std::memcpy(at, raw, n);
+    used_ += n;
+    pages_.push_back(at);
+    return static_cast<std::uint32_t>(pages_.size() - 1);
+  }
+  const std::uint8_t* operator[](std::uint32_t i) const { return pages_[i]; }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;  // many pages of any key length
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::vector<const std::uint8_t*> pages_;
+  std::size_t used_ = 0;
 };
 
 struct IndexSeen {
-  std::vector<PageSeen> pages;      // 0 .. pages
-  std::vector<std::uint8_t> ends;   // per page: first and last entry
-  std::vector<std::uint8_t> inner;  // the inner pages' bytes as stored
-  std::size_t entry_bytes = 0;      // of an end: recno, length, key
+  std::vector<PageSeen> pages;         // 0 .. pages
+  std::vector<std::uint8_t> ends;      // per page: first and last entry
+  InnerPages inner;
+  std::size_t entry_bytes = 0;         // of an end: recno, length, key
 };
 
 class Count {
  public:
   Count(Fileblock& fb, KeyOfRecord key_of, const std::function<bool()>& overtaken)
-      : fb_(fb), key_of_(key_of), overtaken_(overtaken), seen_(fb.indexes.size()) {
-    const auto records = static_cast<std::size_t>(fb.header.record_count) + 1;
-    marks_.assign(records, 0);
-    if (key_of_) sums_.assign(records, 0);
+      : fb_(fb),
+        key_of_(key_of),
+        overtaken_(overtaken),
+        seen_(fb.indexes.size()),
+        mark_bits_(std::min(fb.num_keys() + 1, kComparedIndexes + 1)) {
+    records_.assign(static_cast<std::size_t>(fb.header.record_count) + 1, 0);
+    for (int k = 1; k <= fb.num_keys(); ++k) known_ = static_cast<std::uint16_t>(known_ | IndexBit(k));
     for (int k = 1; k <= fb.num_keys(); ++k) {
       IndexSeen& s = Seen(k);
       s.pages.resize(static_cast<std::size_t>(fb.ix(k).header.pages) + 1);
@@ -96,18 +150,32 @@ class Count {
     return !stopped_;
   }
 
+  // What an entry of index k with that key adds to its record's word.
+  std::uint32_t Weight(int k, const std::uint8_t* key, std::size_t n) const {
+    const bool compared = key_of_ && k <= kComparedIndexes;
+    return IndexBit(k) + (compared ? KeyHash(k, key, n) << mark_bits_ : 0u);
+  }
+
   // Adds (sign 1) or takes away (sign -1) a page's entries.
   void Note(int k, const Page& page, int sign, bool* stray) {
     const std::int32_t count = fb_.header.record_count;
+    // A page's entries lead all over the file: their words are asked for
+    // some entries ahead, or each add waits for memory.
+    constexpr int kAhead = 8;
+    auto fetch = [&](int i) {
+      const std::int32_t r = page.entries[i].recno;
+      if (r >= 1 && r <= count) __builtin_prefetch(&records_[static_cast<std::size_t>(r)], 1);
+    };
+    for (int i = 1; i <= std::min(page.count, kAhead); ++i) fetch(i);
     for (int i = 1; i <= page.count; ++i) {
+      if (i + kAhead <= page.count) fetch(i + kAhead);
       const PageEntry& e = page.entries[i];
       if (e.recno < 1 || e.recno > count) {
         *stray = true;
         continue;
       }
-      const auto r = static_cast<std::size_t>(e.recno);
-      marks_[r] = static_cast<std::uint16_t>(marks_[r] + sign * IndexBit(k));
-      if (key_of_ && k <= kComparedIndexes) sums_[r] += static_cast<std::uint32_t>(sign) * KeyHash(k, e.key, e.key_len);
+      const std::uint32_t weight = Weight(k, e.key, e.key_len);
+      records_[static_cast<std::size_t>(e.recno)] += sign > 0 ? weight : 0u - weight;
     }
   }
 
@@ -136,9 +204,7 @@ class Count {
       PutEnd(at + s.entry_bytes, page.entries[page.count]);
     }
     if (!ps.leaf) {
-      ps.inner = static_cast<std::int64_t>(s.inner.size());
-      const std::size_t used = kPageHeaderBytes + static_cast<std::size_t>(page.count) * (s.entry_bytes + 4);
-      s.inner.insert(s.inner.end(), raw, raw + used);
+      ps.inner = s.inner.Add(raw, kPageHeaderBytes + static_cast<std::size_t>(page.count) * (s.entry_bytes + 4));
     }
     Note(k, page, 1, &ps.stray);
   }
@@ -193,7 +259,7 @@ class Count {
       return leaf_depth_ == depth ? kOk : Fail(10010);
     }
     Page page;
-    if (!DecodePage(ix, s.inner.data() + ps.inner, p, &page)) return Fail(10010);
+    if (!DecodePage(ix, s.inner[ps.inner], p, &page)) return Fail(10010);
     for (int i = 0; i <= page.count; ++i) {
       DIDUR_TRY(Visit(k, live, page.entries[i].child, depth + 1, i == 0 ? low : &page.entries[i],
                       i == page.count ? high : &page.entries[i + 1]));
@@ -223,24 +289,24 @@ class Count {
     return kOk;
   }
 
-  bool Keyed(std::size_t r) const { return marks_[r] != 0 || (key_of_ && sums_[r] != 0); }
+  bool Keyed(std::size_t r) const { return records_[r] != 0; }
 
+  // The record's word must be what its own keys give, for the indexes its
+  // marks name.
   Status CheckRecord(std::size_t r, const std::uint8_t* rec) {
     if (!RecordInUse(rec)) return Fail(10010);
     if (!key_of_) return kOk;
-    const int compared = std::min(fb_.num_keys(), kComparedIndexes);
-    std::uint32_t expected = 0;
-    std::uint16_t known = 0;
-    for (int k = 1; k <= fb_.num_keys(); ++k) known = static_cast<std::uint16_t>(known | IndexBit(k));
-    if ((marks_[r] & ~known) != 0) return Fail(10010);
-    for (int k = 1; k <= compared; ++k) {
-      if ((marks_[r] & IndexBit(k)) == 0) continue;
+    const std::uint32_t marks = records_[r] & ((1u << mark_bits_) - 1);
+    if ((marks & ~std::uint32_t{known_}) != 0) return Fail(10010);
+    std::uint32_t expected = marks;
+    for (int k = 1; k <= std::min(fb_.num_keys(), kComparedIndexes); ++k) {
+      if ((marks & IndexBit(k)) == 0) continue;
       key_.clear();
       key_of_(rec, k, key_);
       const std::size_t n = std::min(key_.size(), static_cast<std::size_t>(kMaxKeyLength));
-      expected += KeyHash(k, reinterpret_cast<const std::uint8_t*>(key_.data()), n);
+      expected += Weight(k, reinterpret_cast<const std::uint8_t*>(key_.data()), n) - IndexBit(k);
     }
-    return expected == sums_[r] ? kOk : Fail(10010);
+    return expected == records_[r] ? kOk : Fail(10010);
   }
 
   // The keyed records, in spans of the file that hold them.
@@ -273,8 +339,9 @@ class Count {
   const std::function<bool()>& overtaken_;
   bool stopped_ = false;
   std::vector<IndexSeen> seen_;
-  std::vector<std::uint16_t> marks_;
-  std::vector<std::uint32_t> sums_;
+  const int mark_bits_;                  // the low bits of a record's word
+  std::uint16_t known_ = 0;              // the marks the indexes can set
+  std::vector<std::uint32_t> records_;  // per record: marks and the sum
   std::int64_t entries_ = 0;
   int leaf_depth_ = 0;
   std::string key_;

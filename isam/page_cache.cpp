@@ -23,13 +23,6 @@ int PageCache::Allocate(int count) {
   return size();
 }
 
-std::size_t PageCache::Slot(const Fileblock* owner, int index, std::int32_t page_no) const {
-  std::uint64_t h = reinterpret_cast<std::uintptr_t>(owner);
-  h ^= (std::uint64_t{static_cast<std::uint32_t>(page_no)} << 8) ^ static_cast<std::uint64_t>(index);
-  h *= 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>(h >> 20) & (table_.size() - 1);
-}
-
 void PageCache::Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no) {
   // A buffer given to a page holds no unwritten change of another.
   DIDUR_INVARIANT(!b->dirty);
@@ -102,21 +95,6 @@ void PageCache::Unlink(PageBuffer* b) { Unlist<&PageBuffer::prev, &PageBuffer::n
 
 void PageCache::Append(PageBuffer* b) { Enlist<&PageBuffer::prev, &PageBuffer::next>(lru_, mru_, b); }
 
-const PageBuffer* PageCache::Peek(const Fileblock* owner, int index, std::int32_t page_no) const {
-  if (table_.empty()) return nullptr;
-  for (std::size_t i = Slot(owner, index, page_no); table_[i]; i = (i + 1) & (table_.size() - 1)) {
-    const PageBuffer* b = table_[i];
-    if (b->owner == owner && b->page_no == page_no && b->index == index) return b;
-  }
-  return nullptr;
-}
-
-PageBuffer* PageCache::Find(const Fileblock* owner, int index, std::int32_t page_no) {
-  PageBuffer* b = const_cast<PageBuffer*>(Peek(owner, index, page_no));
-  if (b) MakeMostRecent(b);
-  return b;
-}
-
 void PageCache::MarkDirty(PageBuffer* b) {
   if (b->dirty) return;
   b->dirty = true;
@@ -139,7 +117,7 @@ void PageCache::UnlinkBlock(PageBuffer* b) {
   --blocks_;
 }
 
-void PageCache::MakeMostRecent(PageBuffer* b) {
+void PageCache::Promote(PageBuffer* b) {
   if (b->owner && b->index == 0 && b != block_mru_) {
     UnlinkBlock(b);
     LinkBlock(b);

@@ -71,11 +71,24 @@ class PageCache {
   int size() const { return static_cast<int>(buffers_.size()); }
 
   // The buffer that holds the page, moved to the most recently used end;
-  // nullptr on a miss.
-  PageBuffer* Find(const Fileblock* owner, int index, std::int32_t page_no);
+  // nullptr on a miss. Inline: every page and record an operation touches
+  // is looked up here.
+  PageBuffer* Find(const Fileblock* owner, int index, std::int32_t page_no) {
+    PageBuffer* b = const_cast<PageBuffer*>(Peek(owner, index, page_no));
+    if (b) MakeMostRecent(b);
+    return b;
+  }
   // The same without moving it: a look that must not change which buffer is
   // taken next.
-  const PageBuffer* Peek(const Fileblock* owner, int index, std::int32_t page_no) const;
+  const PageBuffer* Peek(const Fileblock* owner, int index, std::int32_t page_no) const {
+    if (table_.empty()) return nullptr;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = Slot(owner, index, page_no); table_[i]; i = (i + 1) & mask) {
+      const PageBuffer* b = table_[i];
+      if (b->owner == owner && b->page_no == page_no && b->index == index) return b;
+    }
+    return nullptr;
+  }
   // Gives a buffer to a page (and takes it from the page it held).
   void Assign(PageBuffer* b, const Fileblock* owner, int index, std::int32_t page_no);
   // Takes a buffer from its page (owner none, clean) where it stands.
@@ -87,7 +100,11 @@ class PageCache {
   // half the buffers, the least recently used of them, so that records read
   // once never crowd the index pages out of more than half the cache.
   PageBuffer* ForRecords() { return 2 * blocks_ >= static_cast<int>(buffers_.size()) ? block_lru_ : lru_; }
-  void MakeMostRecent(PageBuffer* b);
+  void MakeMostRecent(PageBuffer* b) {
+    // Most often it is already: the page an operation uses again.
+    if (b == mru_ && (!b->owner || b->index != 0 || b == block_mru_)) return;
+    Promote(b);
+  }
   // Releases a buffer (owner none, clean) to the least recently used end,
   // so that free buffers are taken first and the owned ones keep their
   // order.
@@ -116,9 +133,16 @@ class PageCache {
   void Unlink(PageBuffer* b);
   void Append(PageBuffer* b);
 
+  void Promote(PageBuffer* b);
+
   // Open addressing over the owned buffers, twice as many slots as buffers,
   // so that a lookup does not walk the ring of a large cache.
-  std::size_t Slot(const Fileblock* owner, int index, std::int32_t page_no) const;
+  std::size_t Slot(const Fileblock* owner, int index, std::int32_t page_no) const {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(owner);
+    h ^= (std::uint64_t{static_cast<std::uint32_t>(page_no)} << 8) ^ static_cast<std::uint64_t>(index);
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> 20) & (table_.size() - 1);
+  }
   void Unhash(PageBuffer* b);
 
   std::vector<std::unique_ptr<PageBuffer>> buffers_;
