@@ -514,6 +514,7 @@ class KeyText {
  public:
   void Put(std::string_view text) {
     text = text.substr(0, kRoom - n_);
+    if (text.empty()) return;  // an empty view may have no data to copy from
     std::memcpy(buf_ + n_, text.data(), text.size());
     n_ += text.size();
   }
