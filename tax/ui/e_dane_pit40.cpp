@@ -288,17 +288,17 @@ void TEDanePit40Form::BindFieldEvents() {
       {&Form::EH3_NadplataEnter, {}, {"EH3_Nadplata"}, {}},
   };
   for (const Binding& b : bindings) {
-    // The handler runs for the field entered, clicked or left.
-    const auto run_for = [this, handler = b.handler](PictureField* f) {
-      return [this, handler, field = fields_.at(f->objectName().toStdString())] {
-        event_field_ = field;
+    const auto run = [this, handler = b.handler] { (this->*handler)(); };
+    each(b.leave, [&](PictureField* f) { f->SetOnExit(run); });
+    each(b.enter, [&](PictureField* f) { OnFieldEnter(f, run); });
+    // A click asks for the clicked field's own figure again.
+    each(b.click, [&](PictureField* f) {
+      OnFieldClick(f, [this, handler = b.handler, field = fields_.at(f->objectName().toStdString())] {
+        clicked_field_ = field;
         (this->*handler)();
-        event_field_.clear();
-      };
-    };
-    each(b.leave, [&](PictureField* f) { f->SetOnExit(run_for(f)); });
-    each(b.enter, [&](PictureField* f) { OnFieldEnter(f, run_for(f)); });
-    each(b.click, [&](PictureField* f) { OnFieldClick(f, run_for(f)); });
+        clicked_field_.clear();
+      });
+    });
   }
 }
 
@@ -429,9 +429,10 @@ void TEDanePit40Form::FormShow() {
 }
 
 void TEDanePit40Form::Compute(const Pit40Steps& steps) {
-  // A field event leaves every figure the clerk typed but its own field's.
+  // A field event leaves every figure the clerk typed, but for a clicked
+  // field's own: only a full recomputation sets them again.
   Pit40Kept kept = typed_;
-  kept.erase(event_field_);
+  kept.erase(clicked_field_);
   Pit40Rec rec;
   FieldsInto(rec);
   steps(rec, kept);

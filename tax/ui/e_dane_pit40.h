@@ -98,8 +98,8 @@ class TEDanePit40Form : public ModalForm {
   // Record fields whose control holds a figure the clerk typed (or a
   // stored declaration's own figure) that no computation has set since.
   Pit40Kept typed_;
-  // The field whose event runs, which may set its own figure.
-  std::string event_field_;
+  // The field whose click runs an event, which sets its own figure again.
+  std::string clicked_field_;
   // The tax card was summed for this declaration, not a stored one shown.
   bool summed_ = false;
   QButtonGroup* costs_ = nullptr;

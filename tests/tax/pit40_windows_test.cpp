@@ -917,9 +917,9 @@ TEST_F(Pit40Stored, AReliefOfNothingBecomesTheYears) {
 }
 
 // A figure the clerk typed stays when another field whose events compute
-// it is entered and left; only a full recomputation sets it again. The
-// person of AddPerson: social 3,600, health 3,000, income after costs
-// 47,400, nothing overpaid.
+// it, or its own, is entered and left; only a full recomputation sets it
+// again. The person of AddPerson: social 3,600, health 3,000, income after
+// costs 47,400, nothing overpaid.
 TEST_F(Pit40Windows, ATypedFigureStaysWhenAnotherFieldIsEnteredOrLeft) {
   AddPerson("P13", "Mazur");
   const struct {
@@ -940,6 +940,10 @@ TEST_F(Pit40Windows, ATypedFigureStaysWhenAnotherFieldIsEnteredOrLeft) {
       const Clerk clerk{w};
       w.Amount(c.typed)->setFocus(Qt::TabFocusReason);
       clerk.Types(std::to_string(c.value).c_str());
+      // Its own field entered again from the other: still the clerk's.
+      w.Amount(c.other)->setFocus(Qt::TabFocusReason);
+      w.Amount(c.typed)->setFocus(Qt::TabFocusReason);
+      EXPECT_EQ(clerk.Shown(c.typed), c.value);
       w.Amount(c.other)->setFocus(Qt::TabFocusReason);
       clerk.Tab();
       EXPECT_EQ(clerk.Shown(c.typed), c.value);
