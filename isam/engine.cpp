@@ -274,8 +274,11 @@ Status Attach(Attaching& a, const std::string& name, bool read_only, bool all_re
   of.fb->key_of = key_of;
   // The trees are counted at every open alone on the fileblock and once a
   // run with other stations attached. Files no other station can open are
-  // counted here; a shared fileblock once the open lock is released.
-  const bool count_shared = count_entries && shared &&
+  // counted here; a shared fileblock once the open lock is released, but
+  // not by a station that opens it read-only: it cannot clear its own
+  // slot's mark of others' changes, so every try would seem overtaken, nor
+  // mark the file on a verdict.
+  const bool count_shared = count_entries && shared && !read_only &&
                             (NoOtherStation(of.dia) || !Isam.counted.contains(a.names.data));
   if (count_entries && !network) {
     if (const Status verdict = CountIndexEntries(*of.fb, key_of); !verdict) {

@@ -92,7 +92,8 @@ void AttachFileblock(FileblockHandle& handle, const std::string& name, bool read
 // alone on the fileblock and, with other stations attached, at the first
 // attach of the run; on a shared folder without a lock that others' changes
 // wait for (when they keep changing the files it is left for the next first
-// open). With the builder, every record read after a key led to it is
+// open; a station opening a shared file read-only leaves it to the stations
+// that can write). With the builder, every record read after a key led to it is
 // compared with that key as well (ReadDataRecord).
 void AttachFileblockCounted(FileblockHandle& handle, const std::string& name, bool read_only, bool all_read_only,
                             bool save_mode, bool net, KeyOfRecord key_of = nullptr);

@@ -431,6 +431,32 @@ TEST_F(NetworkTest, WalksInBatchesKeepNoStationsSaveWaiting) {
   EXPECT_EQ(saver->Ask("detach"), "0");
 }
 
+// A station that opens a shared file read-only cannot take in another
+// station's change as told (it writes nothing, its own slot's mark
+// included), so a count of its would be overtaken at every try and at
+// every open: it leaves the count to the stations that can write, and its
+// opens read no more than their headers.
+TEST_F(NetworkTest, AReadOnlyStationLeavesTheCountToOthers) {
+  MakeStationFile("ROCOUNT", 20000);
+  auto writer = Attached("attach ROCOUNT 0 0 1");
+  Isam.counted.clear();
+  SlowMedium reading;
+  SetOsEnv(&reading);
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open);
+    EXPECT_EQ(writer->Ask("lock"), "0");
+    EXPECT_EQ(writer->Ask("add K9" + std::to_string(open)).substr(0, 2), "0 ");
+    EXPECT_EQ(writer->Ask("unlock"), "0");
+    FileblockHandle h;
+    AttachFileblockCounted(h, "ROCOUNT", true, false, false, true, StationKey);
+    EXPECT_EQ(LastCode(), 0);
+    DetachFileblock(h);
+  }
+  SetOsEnv(nullptr);
+  EXPECT_LT(reading.bytes, 64 * 1024) << "headers and pages to open, no count";
+  EXPECT_EQ(writer->Ask("detach"), "0");
+}
+
 // The count reads each file front to back in spans: its reads of a
 // kilobyte or more are at most the bytes over the span, and one more, per
 // file, besides the attach's reads of the two roots; the small reads of the
